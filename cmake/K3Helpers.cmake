@@ -1,0 +1,34 @@
+# k3_library(<target> [DEPS <targets>...])
+# One static library per source folder, made of every .cpp/.c below it, so a
+# new class is added by adding its files. A folder without sources yet gives an
+# interface library, so dependants can already name it. A "main.cpp" is a
+# program entry and never part of a library.
+function(k3_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# k3_test_area(<name> LABELS <label>... [DEPS <targets>...])
+# One test program per test folder, made of every .cpp in it, each GoogleTest
+# case registered with CTest under the given labels.
+function(k3_test_area name)
+  cmake_parse_arguments(A "" "" "LABELS;DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    PROPERTIES LABELS "${A_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,86 @@
+#include "platform/system/SingleInstance.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        saved = old ? old : "";
+        hadOld = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        platform::SingleInstance::release();
+        if (hadOld)
+            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    k3test::TempDir runtime;
+    std::string saved;
+    bool hadOld = false;
+};
+
+// Runs claim() in a forked process and returns what it got as its exit code.
+// The fork shares this process's state, so use it only while this process
+// holds no name.
+int claimInChild(const std::string& name)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        auto result = platform::SingleInstance::claim(name);
+        _exit(static_cast<int>(result));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SingleInstanceTest, OtherNamesAndReleasedNamesAreFree)
+{
+    ASSERT_EQ(platform::SingleInstance::claim("__nuvar_wclass_A__"), platform::SingleInstance::Result::First);
+    platform::SingleInstance::release();
+    EXPECT_EQ(claimInChild("__nuvar_wclass_A__"), static_cast<int>(platform::SingleInstance::Result::First));
+}
+
+TEST_F(SingleInstanceTest, AnythingButRaiseIsIgnored)
+{
+    ASSERT_EQ(platform::SingleInstance::claim("__nuvar_wclass_B__"), platform::SingleInstance::Result::First);
+    pid_t child = fork();
+    if (child == 0) {
+        int peer = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::string path = std::string(getenv("XDG_RUNTIME_DIR")) + "/__nuvar_wclass_B__.sock";
+        snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+        if (connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            (void)!write(peer, "quit!", 5);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(platform::SingleInstance::pollRaiseRequest());
+}
+
+TEST_F(SingleInstanceTest, NamesThatWouldBePathsAreRefused)
+{
+    EXPECT_EQ(platform::SingleInstance::claim("../escape"), platform::SingleInstance::Result::Unavailable);
+    EXPECT_EQ(platform::SingleInstance::claim(""), platform::SingleInstance::Result::Unavailable);
+}
+
+} // namespace
