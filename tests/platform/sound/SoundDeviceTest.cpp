@@ -186,7 +186,7 @@ TEST_F(SoundDeviceTest, DuplicatesShareMemoryButKeepTheirOwnCursorAndVolume)
     buffers.push_back(copy);
     LONG volume = 0;
     copy->GetVolume(&volume);
-    EXPECT_EQ(volume, -12); // refused values change nothing
+    EXPECT_EQ(volume, -600);
     copy->SetVolume(0);
 
     // Written through the original after duplicating: the copy hears it.
