@@ -1,5 +1,6 @@
 #include "engine/sound/KSound.h"
 
+#include "engine/files/KResource.h"
 #include "engine/system/KList.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KSysLock.h"
@@ -14,7 +15,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -216,11 +216,12 @@ int32_t KSound::streamVolume() const
 
 bool KSound::readFile(const char* path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (!loadResourceFile(path, bytes, size))
         return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    data = std::move(bytes);
+    data.assign(bytes, bytes + size);
+    delete[] bytes;
     dataPosition = 0;
     return true;
 }

@@ -149,7 +149,7 @@ TEST_F(KSoundSampleTest, WavFilesAreWalkedWithinTheirBounds)
         }
     }
     KSound missing;
-    EXPECT_FALSE(missing.loadSample(folder.file("none.wav").c_str(), 100, false, 1));
+    EXPECT_FALSE(missing.loadSample("none.wav", 100, false, 1));
 }
 
 TEST_F(KSoundSampleTest, EightBitAndOggSamplesDecodeToTheirPcm)

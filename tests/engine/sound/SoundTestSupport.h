@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,24 @@ namespace k3test {
 // pulls mixed frames, so what is heard is exactly what is read.
 class ManualMixerTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::testing::driveMixerManually(true); }
-    void TearDown() override { platform::testing::driveMixerManually(false); }
+    // Content is read relative to the current folder: the test works in its own.
+    void SetUp() override
+    {
+        platform::testing::driveMixerManually(true);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        platform::testing::driveMixerManually(false);
+    }
 
+    // Writes a content file and returns its content name.
     std::string file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        std::string path = folder.file(name);
-        writeBinaryFile(path, bytes);
-        return path;
+        writeBinaryFile(folder.file(name), bytes);
+        return name;
     }
 
     static std::vector<int16_t> pull(uint32_t frames)
@@ -37,6 +48,7 @@ protected:
     static double gain(int hundredthsOfDecibel) { return std::pow(10.0, hundredthsOfDecibel / 2000.0); }
 
     TempDir folder;
+    std::filesystem::path previous;
 };
 
 // The samples vorbisfile decodes from an Ogg Vorbis file (interleaved).
