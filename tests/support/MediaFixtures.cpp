@@ -197,7 +197,13 @@ std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
     ogg_packet packet;
     ogg_page page;
     bool first = true;
-    while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
+    std::vector<unsigned char> damaged;
+    for (int header = 0; th_encode_flushheader(encoder, &comment, &packet) > 0; header++) {
+        if (header == 1 && spec.damagedVideoHeader) {
+            damaged.assign(packet.packet, packet.packet + packet.bytes);
+            damaged[1] = 'x';
+            packet.packet = damaged.data();
+        }
         ogg_stream_packetin(&video, &packet);
         if (first) {
             while (ogg_stream_flush(&video, &page))

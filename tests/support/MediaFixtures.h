@@ -34,6 +34,8 @@ struct MovieSpec {
     std::vector<int16_t> sound;
     int soundChannels = 1;
     int soundRate = 22050;
+    // Spoils the signature of the Theora comment header.
+    bool damagedVideoHeader = false;
 };
 
 // An Ogg file with a Theora stream of flat frames and optionally a Vorbis
