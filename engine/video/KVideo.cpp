@@ -109,12 +109,20 @@ bool KVideo::openVideo(const char* videoPath, bool preload, KVideo* alpha, KSoun
     std::snprintf(path, sizeof(path), "%s", videoPath);
 
     if (alpha) {
-        for (int i = 0; i < 256; i++) {
-            double level = (i - 128) * 1.0 + 128 + 0;
-            alpha->alphaTable[i] = static_cast<uint32_t>(std::clamp(static_cast<int>(level), 0, 255)) << 24;
+        {
+            // The alpha video's decoder reads these while converting.
+            Guard guard(alpha->codecLock);
+            const double contrast = 1.0;
+            const double brightness = 0.0;
+            for (int i = 0; i < 256; i++) {
+                double level = (i - 128) * contrast + 128 + brightness;
+                alpha->alphaTable[i] = static_cast<uint32_t>(std::clamp(static_cast<int>(level), 0, 255)) << 24;
+            }
+            alpha->isAlphaSource = true;
+            alpha->loop = loopVideo;
         }
-        alpha->isAlphaSource = true;
-        alpha->loop = loopVideo;
+        // Frames it decoded before it knew are decoded again as alpha.
+        alpha->rewind();
         alphaVideo = alpha;
     }
 

@@ -36,9 +36,9 @@ uint32_t expectedPixel(MovieColour colour)
 }
 
 // Each channel within a small distance: the frames went through a lossy codec.
-::testing::AssertionResult looksLike(uint32_t pixel, MovieColour colour)
+::testing::AssertionResult looksLike(uint32_t pixel, MovieColour colour, uint32_t alpha = 255)
 {
-    uint32_t expected = expectedPixel(colour);
+    uint32_t expected = (expectedPixel(colour) & 0x00FFFFFFu) | alpha << 24;
     for (int shift = 0; shift < 32; shift += 8) {
         int got = static_cast<int>((pixel >> shift) & 0xFF);
         int want = static_cast<int>((expected >> shift) & 0xFF);
@@ -205,6 +205,26 @@ TEST_F(KVideoTest, LateFramesAreDroppedAndNoFrameShowsBeforeItsTime)
     EXPECT_GT(video.getDroppedFrames(), 0);
     EXPECT_EQ(postProcessingLowered, fullPostProcessing > 0);
     EXPECT_TRUE(looksLike(centre(video), video.getFrameNumber() % 2 ? kGreen : kBlue));
+}
+
+TEST_F(KVideoTest, AlphaVideoSuppliesTheAlphaOfEachFrame)
+{
+    KVideo mask;
+    ASSERT_TRUE(mask.openVideo(movie("mask.ogv", frames({ { 16, 128, 128 }, { 126, 128, 128 }, { 235, 128, 128 } })).c_str(),
+                               false, nullptr, nullptr, false, false));
+    KVideo video;
+    ASSERT_TRUE(video.openVideo(movie("colour.ogv", frames({ kRed, kGreen, kBlue })).c_str(), false, &mask, nullptr,
+                                false, false));
+    const struct {
+        uint64_t milliseconds;
+        MovieColour colour;
+        uint32_t alpha;
+    } steps[] = { { 0, kRed, 0 }, { 100, kGreen, 128 }, { 200, kBlue, 255 } };
+    for (size_t i = 0; i < 3; i++) {
+        now = steps[i].milliseconds;
+        ASSERT_TRUE(readUntil(video, [&] { return video.getFrameNumber() == static_cast<int64_t>(i); }));
+        EXPECT_TRUE(looksLike(centre(video), steps[i].colour, steps[i].alpha)) << i;
+    }
 }
 
 TEST_F(KVideoTest, OpeningChecksTheExtensionAndTheHeaders)

@@ -310,3 +310,22 @@ TEST_F(SoundDeviceTest, LostPlaysAndAMissingDeviceCanBeSimulated)
 }
 
 } // namespace
+
+namespace {
+
+// A machine without any sound output: the device still opens and mixes into
+// nothing. Runs in a fresh process, where the output was never opened.
+TEST(SoundDeviceWithoutOutput, OpensOnTheDummyOutput)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "no-such-output", 1);
+            IDirectSound* device = nullptr;
+            HRESULT result = DirectSoundCreate(nullptr, &device, nullptr);
+            std::exit(result == DS_OK && device ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
