@@ -157,6 +157,18 @@ bool hasExtension(const char* path, const char* extension)
     return true;
 }
 
+WAVEFORMATEX pcmFormat(int32_t channels, uint32_t rate, int32_t bits)
+{
+    WAVEFORMATEX format;
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(channels);
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = static_cast<WORD>(bits);
+    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    format.nAvgBytesPerSec = rate * format.nBlockAlign;
+    return format;
+}
+
 uint32_t readLittle32(const uint8_t* bytes)
 {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
@@ -272,13 +284,7 @@ bool KSound::openOgg()
         return false;
     vorbisOpen = true;
     vorbis_info* info = ov_info(vorbisFile, -1);
-    format = WAVEFORMATEX();
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(info->channels);
-    format.nSamplesPerSec = static_cast<DWORD>(info->rate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(info->channels * 2);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format = pcmFormat(info->channels, static_cast<uint32_t>(info->rate), 16);
     return true;
 }
 
@@ -306,13 +312,9 @@ bool KSound::decodeWav(std::vector<uint8_t>& pcm)
         if (std::memcmp(bytes + chunk, "fmt ", 4) == 0) {
             if (length < 16 || body + 16 > size)
                 return false;
-            format = WAVEFORMATEX();
-            format.wFormatTag = WAVE_FORMAT_PCM;
-            format.nChannels = readLittle16(bytes + chunk + 10);
-            format.nSamplesPerSec = readLittle32(bytes + chunk + 12);
-            format.wBitsPerSample = readLittle16(bytes + chunk + 22);
-            format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
-            format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+            // The format tag is not read: every WAV is taken as PCM.
+            format = pcmFormat(readLittle16(bytes + chunk + 10), readLittle32(bytes + chunk + 12),
+                               readLittle16(bytes + chunk + 22));
             formatSeen = true;
         } else if (std::memcmp(bytes + chunk, "data", 4) == 0) {
             uint64_t stop = std::min(body + length, size);
@@ -609,13 +611,7 @@ bool KSound::createCallbackStream(int32_t channels, int32_t bitsPerSample, int32
     userData = user;
     blockSize = size;
     kind = 1;
-    format = WAVEFORMATEX();
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = static_cast<DWORD>(sampleRate);
-    format.wBitsPerSample = static_cast<WORD>(bitsPerSample);
-    format.nBlockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format = pcmFormat(channels, static_cast<uint32_t>(sampleRate), bitsPerSample);
     if (createStreamBuffer())
         return true;
     rewindCallback = nullptr;

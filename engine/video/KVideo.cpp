@@ -311,6 +311,25 @@ bool KVideo::readHeaders(bool withAudio)
     return true;
 }
 
+// Back to the start of the file with fresh streams; the codec lock is held.
+void KVideo::restartDecoding()
+{
+    rewindSource();
+    audioSamplePosition = 0;
+    if (!codec)
+        return;
+    ogg_sync_reset(&codec->sync);
+    if (hasVideo) {
+        ogg_stream_reset(&codec->theoraStream);
+        ogg_int64_t granule = 0;
+        th_decode_ctl(codec->theoraDecoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
+    }
+    if (hasAudio) {
+        ogg_stream_reset(&codec->vorbisStream);
+        vorbis_synthesis_restart(&codec->vorbisState);
+    }
+}
+
 // Reads the whole file once for the time and number of the last frame, then
 // goes back to where the headers ended.
 void KVideo::buildFrameIndex()
@@ -463,18 +482,7 @@ void KVideo::decodingStep(int frameSlot, int audioSlot)
                 // The file is read; later steps decode what the streams still hold.
                 break;
             } else if (loop) {
-                rewindSource();
-                ogg_sync_reset(&codec->sync);
-                if (hasVideo) {
-                    ogg_stream_reset(&codec->theoraStream);
-                    ogg_int64_t granule = 0;
-                    th_decode_ctl(codec->theoraDecoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
-                }
-                if (hasAudio) {
-                    ogg_stream_reset(&codec->vorbisStream);
-                    vorbis_synthesis_restart(&codec->vorbisState);
-                }
-                audioSamplePosition = 0;
+                restartDecoding();
                 loopCount++;
             } else {
                 Guard guard(lock);
@@ -740,22 +748,9 @@ void KVideo::rewind()
         alphaVideo->rewind();
     Guard codecGuard(codecLock);
     Guard guard(lock);
-    rewindSource();
-    if (codec) {
-        ogg_sync_reset(&codec->sync);
-        if (hasVideo) {
-            ogg_stream_reset(&codec->theoraStream);
-            ogg_int64_t granule = 0;
-            th_decode_ctl(codec->theoraDecoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
-        }
-        if (hasAudio) {
-            ogg_stream_reset(&codec->vorbisStream);
-            vorbis_synthesis_restart(&codec->vorbisState);
-        }
-    }
+    restartDecoding();
     resetClock();
     useSystemClock = !(hasVideo && hasAudio);
-    audioSamplePosition = 0;
     loopCount = 0;
     decodedFrames = 0;
     droppedFrames = 0;
@@ -796,6 +791,7 @@ void KVideo::closeVideo()
     frameShown = false;
     opened = false;
     loop = false;
+    isAlphaSource = false;
     alphaVideo = nullptr;
     width = 0;
     height = 0;

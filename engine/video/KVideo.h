@@ -72,6 +72,7 @@ private:
     bool readHeaders(bool withAudio);
     int32_t readChunk();
     void rewindSource();
+    void restartDecoding();
     void buildFrameIndex();
     void resetClock();
     double elapsedSeconds();

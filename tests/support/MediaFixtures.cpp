@@ -166,18 +166,18 @@ std::vector<uint8_t> encodeVorbis(const std::vector<int16_t>& samples, int chann
     return out;
 }
 
-std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
+std::vector<uint8_t> encodeMovie(const MovieRecipe& recipe)
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.frame_width = static_cast<ogg_uint32_t>((recipe.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((recipe.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(recipe.width);
+    info.pic_height = static_cast<ogg_uint32_t>(recipe.height);
     info.pic_x = 0;
     info.pic_y = 0;
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fpsNumerator);
-    info.fps_denominator = static_cast<ogg_uint32_t>(spec.fpsDenominator);
+    info.fps_numerator = static_cast<ogg_uint32_t>(recipe.fpsNumerator);
+    info.fps_denominator = static_cast<ogg_uint32_t>(recipe.fpsDenominator);
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
@@ -199,7 +199,7 @@ std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
     bool first = true;
     std::vector<unsigned char> damaged;
     for (int header = 0; th_encode_flushheader(encoder, &comment, &packet) > 0; header++) {
-        if (header == 1 && spec.damagedVideoHeader) {
+        if (header == 1 && recipe.damagedVideoHeader) {
             damaged.assign(packet.packet, packet.packet + packet.bytes);
             damaged[1] = 'x';
             packet.packet = damaged.data();
@@ -216,8 +216,8 @@ std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
 
     std::vector<TimedPage> pages;
     std::unique_ptr<VorbisWriter> audio;
-    if (!spec.sound.empty()) {
-        audio = std::make_unique<VorbisWriter>(spec.soundChannels, spec.soundRate, 8);
+    if (!recipe.sound.empty()) {
+        audio = std::make_unique<VorbisWriter>(recipe.soundChannels, recipe.soundRate, 8);
         audio->headers(out, laterHeaders);
     }
     out.insert(out.end(), laterHeaders.begin(), laterHeaders.end());
@@ -227,18 +227,18 @@ std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
     std::vector<uint8_t> planeY(info.frame_width * info.frame_height);
     std::vector<uint8_t> planeCb(static_cast<size_t>(chromaWidth * chromaHeight));
     std::vector<uint8_t> planeCr(planeCb.size());
-    const double frameSeconds = static_cast<double>(spec.fpsDenominator) / spec.fpsNumerator;
-    for (size_t i = 0; i < spec.frames.size(); i++) {
-        std::fill(planeY.begin(), planeY.end(), spec.frames[i].y);
-        std::fill(planeCb.begin(), planeCb.end(), spec.frames[i].cb);
-        std::fill(planeCr.begin(), planeCr.end(), spec.frames[i].cr);
+    const double frameSeconds = static_cast<double>(recipe.fpsDenominator) / recipe.fpsNumerator;
+    for (size_t i = 0; i < recipe.frames.size(); i++) {
+        std::fill(planeY.begin(), planeY.end(), recipe.frames[i].y);
+        std::fill(planeCb.begin(), planeCb.end(), recipe.frames[i].cb);
+        std::fill(planeCr.begin(), planeCr.end(), recipe.frames[i].cr);
         th_ycbcr_buffer image;
         image[0] = { static_cast<int>(info.frame_width), static_cast<int>(info.frame_height),
                      static_cast<int>(info.frame_width), planeY.data() };
         image[1] = { chromaWidth, chromaHeight, chromaWidth, planeCb.data() };
         image[2] = { chromaWidth, chromaHeight, chromaWidth, planeCr.data() };
         th_encode_ycbcr_in(encoder, image);
-        bool last = i + 1 == spec.frames.size();
+        bool last = i + 1 == recipe.frames.size();
         while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0)
             ogg_stream_packetin(&video, &packet);
         while (ogg_stream_flush(&video, &page)) {
@@ -248,7 +248,7 @@ std::vector<uint8_t> encodeMovie(const MovieSpec& spec)
         }
     }
     if (audio)
-        audio->encode(spec.sound, pages);
+        audio->encode(recipe.sound, pages);
     std::stable_sort(pages.begin(), pages.end(),
                      [](const TimedPage& a, const TimedPage& b) { return a.time < b.time; });
     for (const TimedPage& timed : pages)

@@ -24,7 +24,7 @@ struct MovieColour {
     uint8_t cr;
 };
 
-struct MovieSpec {
+struct MovieRecipe {
     int width = 32;
     int height = 32;
     int fpsNumerator = 10;
@@ -40,7 +40,7 @@ struct MovieSpec {
 
 // An Ogg file with a Theora stream of flat frames and optionally a Vorbis
 // stream, pages interleaved by time as a muxer writes them.
-std::vector<uint8_t> encodeMovie(const MovieSpec& spec);
+std::vector<uint8_t> encodeMovie(const MovieRecipe& recipe);
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -63,19 +63,19 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    std::string movie(const std::string& name, const k3test::MovieSpec& spec)
+    std::string movie(const std::string& name, const k3test::MovieRecipe& recipe)
     {
-        k3test::writeBinaryFile(folder.file(name), k3test::encodeMovie(spec));
+        k3test::writeBinaryFile(folder.file(name), k3test::encodeMovie(recipe));
         return name;
     }
 
-    static k3test::MovieSpec frames(std::vector<MovieColour> colours, int fpsNumerator = 10, int fpsDenominator = 1)
+    static k3test::MovieRecipe frames(std::vector<MovieColour> colours, int fpsNumerator = 10, int fpsDenominator = 1)
     {
-        k3test::MovieSpec spec;
-        spec.frames = std::move(colours);
-        spec.fpsNumerator = fpsNumerator;
-        spec.fpsDenominator = fpsDenominator;
-        return spec;
+        k3test::MovieRecipe recipe;
+        recipe.frames = std::move(colours);
+        recipe.fpsNumerator = fpsNumerator;
+        recipe.fpsDenominator = fpsDenominator;
+        return recipe;
     }
 
     // Calls readFrame until the condition holds; the decoder thread works
@@ -233,7 +233,7 @@ TEST_F(KVideoTest, OpeningChecksTheExtensionAndTheHeaders)
     openLogFile(logPath.c_str(), "Test", "1", false);
     std::vector<uint8_t> good = k3test::encodeMovie(frames({ kRed }));
     k3test::writeBinaryFile(folder.file("clip.avi"), good);
-    k3test::MovieSpec damaged = frames({ kRed });
+    k3test::MovieRecipe damaged = frames({ kRed });
     damaged.damagedVideoHeader = true;
     movie("damaged.ogv", damaged);
     // Cut after the first page: the stream is found, its other headers never come.
@@ -277,11 +277,11 @@ protected:
 
 TEST_F(KVideoSoundTest, SoundOfTheMoviePlaysThroughACallbackStream)
 {
-    k3test::MovieSpec spec = frames({ kRed, kGreen });
-    spec.sound = k3test::makeTone(22050 * 4, 1, 22050, 441.0, 8000.0);
+    k3test::MovieRecipe recipe = frames({ kRed, kGreen });
+    recipe.sound = k3test::makeTone(22050 * 4, 1, 22050, 441.0, 8000.0);
     KSound sound;
     KVideo video;
-    ASSERT_TRUE(video.openVideo(movie("talking.ogv", spec).c_str(), false, nullptr, &sound, false, false));
+    ASSERT_TRUE(video.openVideo(movie("talking.ogv", recipe).c_str(), false, nullptr, &sound, false, false));
     ASSERT_TRUE(readUntil(video, [&] { return sound.isPlaying(); }));
     double energy = 0.0;
     size_t frames = 0;
@@ -307,11 +307,11 @@ TEST_F(KVideoSoundTest, SoundOfTheMoviePlaysThroughACallbackStream)
 
 TEST_F(KVideoSoundTest, FrameRateBelowOnePerSecondOpensWithSound)
 {
-    k3test::MovieSpec spec = frames({ kRed, kGreen }, 1, 2);
-    spec.sound = k3test::makeTone(22050, 1, 22050, 441.0, 8000.0);
+    k3test::MovieRecipe recipe = frames({ kRed, kGreen }, 1, 2);
+    recipe.sound = k3test::makeTone(22050, 1, 22050, 441.0, 8000.0);
     KSound sound;
     KVideo video;
-    ASSERT_TRUE(video.openVideo(movie("slow.ogv", spec).c_str(), false, nullptr, &sound, false, false));
+    ASSERT_TRUE(video.openVideo(movie("slow.ogv", recipe).c_str(), false, nullptr, &sound, false, false));
     ASSERT_TRUE(readUntil(video, [&] { return video.hasFrame(); }));
     EXPECT_TRUE(looksLike(centre(video), kRed));
     for (uint64_t t = 0; t <= 2000; t += 50) {
