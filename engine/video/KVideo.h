@@ -48,6 +48,7 @@ public:
     int64_t getFrameNumber() const { return currentFrame.load(); }
     int64_t getFrameCount() const { return frameCount; }
     double getDuration() const { return duration.load(); }
+    int32_t getDecodedFrames() const { return decodedFrames.load(); }
     int32_t getDroppedFrames() const { return droppedFrames.load(); }
     int32_t getPostProcessingLevel() const { return postProcessingLevel.load(); }
 

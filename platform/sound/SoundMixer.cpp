@@ -39,7 +39,8 @@ SoundMixer& SoundMixer::instance()
 
 HRESULT SoundMixer::openOutput()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    // Not the state lock: SDL holds its device lock while it calls the mixer.
+    std::lock_guard<std::mutex> guard(outputLock);
     if (gFailNextCreation.exchange(false))
         return DSERR_NODRIVER;
     if (outputOpened)
@@ -63,7 +64,7 @@ HRESULT SoundMixer::openOutput()
 
 void SoundMixer::startOutput()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(outputLock);
     if (device != 0)
         SDL_PauseAudioDevice(device, 0);
 }

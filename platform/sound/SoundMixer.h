@@ -53,6 +53,7 @@ private:
     std::recursive_mutex lock;
     std::vector<IDirectSoundBuffer*> voices;
     std::vector<float> accumulator;
+    std::mutex outputLock; // opening and starting the output
     bool outputOpened = false;
     HRESULT openResult = DS_OK;
     uint32_t device = 0;

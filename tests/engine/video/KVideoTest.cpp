@@ -210,16 +210,20 @@ TEST_F(KVideoTest, LateFramesAreDroppedAndNoFrameShowsBeforeItsTime)
 TEST_F(KVideoTest, AlphaVideoSuppliesTheAlphaOfEachFrame)
 {
     KVideo mask;
-    ASSERT_TRUE(mask.openVideo(movie("mask.ogv", frames({ { 16, 128, 128 }, { 126, 128, 128 }, { 235, 128, 128 } })).c_str(),
+    ASSERT_TRUE(mask.openVideo(movie("mask.ogv", frames({ { 126, 128, 128 }, { 235, 128, 128 }, { 16, 128, 128 } })).c_str(),
                                false, nullptr, nullptr, false, false));
     KVideo video;
     ASSERT_TRUE(video.openVideo(movie("colour.ogv", frames({ kRed, kGreen, kBlue })).c_str(), false, &mask, nullptr,
                                 false, false));
+    // A mask frame that is not decoded yet when its frame is due adds no alpha.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mask.getDecodedFrames() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const struct {
         uint64_t milliseconds;
         MovieColour colour;
         uint32_t alpha;
-    } steps[] = { { 0, kRed, 0 }, { 100, kGreen, 128 }, { 200, kBlue, 255 } };
+    } steps[] = { { 0, kRed, 128 }, { 100, kGreen, 255 }, { 200, kBlue, 0 } };
     for (size_t i = 0; i < 3; i++) {
         now = steps[i].milliseconds;
         ASSERT_TRUE(readUntil(video, [&] { return video.getFrameNumber() == static_cast<int64_t>(i); }));
