@@ -892,8 +892,14 @@ void KSound::pause(bool pausing)
 
 void setGlobalVolumes(int32_t streamVolume, int32_t sampleVolume)
 {
-    if (gSuspended || !gStarted)
+    if (gSuspended)
         return;
+    if (!gStarted) {
+        // No sound exists yet: the volumes wait for the first one.
+        gStreamVolume = streamVolume;
+        gSampleVolume = sampleVolume;
+        return;
+    }
     Guard guard(gSystem->lock);
     gStreamVolume = streamVolume;
     gSampleVolume = sampleVolume;
