@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -186,6 +187,40 @@ TEST_F(KSoundSampleTest, ALostBufferIsReloadedBeforePlaying)
     sound.playSample();
     EXPECT_NEAR(pull(2)[2], 5000 * gain(-12), 1.0);
     EXPECT_TRUE(sound.isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+// When even the device cannot be made, the engine goes on without sound:
+// loads fail and every other call does nothing. A fresh process, where the
+// sound system starts without a device.
+TEST(KSoundWithoutDevice, LoadsFailAndEverythingElseDoesNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    k3test::TempDir folder;
+    const std::string wav = folder.file("beep.wav");
+    const std::string ogg = folder.file("music.ogg");
+    k3test::writeBinaryFile(wav, makeWav(std::vector<int16_t>(64, 1000), 2, 44100));
+    k3test::writeBinaryFile(ogg, k3test::encodeVorbis(k3test::makeTone(4000, 2, 44100, 440, 8000), 2, 44100));
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder.path());
+            platform::testing::failNextDeviceCreation();
+            KSound sound;
+            bool loaded = sound.loadSample("beep.wav", 100, false, 2) || sound.loadStream("music.ogg") ||
+                          sound.createCallbackStream(2, 16, 44100, nullptr,
+                                                     [](void*, void*, int32_t bytes) { return bytes; }, nullptr, 4096);
+            sound.playSample();
+            sound.playStream(true);
+            sound.pause(true);
+            setGlobalVolumes(50, 50);
+            suspendAllSounds();
+            resumeAllSounds();
+            std::exit(!loaded && !sound.isPlaying() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
