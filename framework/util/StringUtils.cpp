@@ -105,21 +105,29 @@ const std::ctype<wchar_t>& caseRules()
     return std::use_facet<std::ctype<wchar_t>>(rules);
 }
 
+// The frame of both number readers: the empty text fails, one leading '-' is
+// remembered, and every other character goes to `take` with its index; a
+// character it refuses fails the text.
+template <typename Char, typename Take>
+bool readSigned(std::basic_string_view<Char> text, bool& negative, Take take)
+{
+    if (text.empty())
+        return false;
+    negative = text[0] == '-';
+    for (size_t index = negative ? 1 : 0; index < text.size(); index++)
+        if (!take(text[index], index))
+            return false;
+    return true;
+}
+
 template <typename Char>
 bool readInt(std::basic_string_view<Char> text, int& result)
 {
-    result = 0;
-    if (text.empty())
-        return false;
-    size_t index = 0;
-    bool negative = text[0] == '-';
-    if (negative)
-        index = 1;
     // Unsigned, so that overflow wraps instead of being undefined.
     uint32_t value = 0;
     uint32_t base = 10;
-    for (; index < text.size(); index++) {
-        Char c = text[index];
+    bool negative = false;
+    bool ok = readSigned(text, negative, [&](Char c, size_t index) {
         uint32_t digit;
         if (c >= '0' && c <= '9')
             digit = static_cast<uint32_t>(c - '0');
@@ -129,32 +137,24 @@ bool readInt(std::basic_string_view<Char> text, int& result)
             digit = static_cast<uint32_t>(c - 'A' + 10);
         else if ((c == 'x' || c == 'X') && index == 1 && value == 0) {
             base = 16;
-            continue;
+            return true;
         } else
             return false;
         value = value * base + digit;
-    }
-    if (negative)
-        value = 0u - value;
-    result = static_cast<int>(value);
-    return true;
+        return true;
+    });
+    result = ok ? static_cast<int>(negative ? 0u - value : value) : 0;
+    return ok;
 }
 
 template <typename Char>
 bool readDouble(std::basic_string_view<Char> text, double& result)
 {
-    result = 0;
-    if (text.empty())
-        return false;
-    size_t index = 0;
-    bool negative = text[0] == '-';
-    if (negative)
-        index = 1;
     double value = 0;
     bool fraction = false;
     double factor = 0.1;
-    for (; index < text.size(); index++) {
-        Char c = text[index];
+    bool negative = false;
+    bool ok = readSigned(text, negative, [&](Char c, size_t) {
         if (c == '.' && !fraction) {
             fraction = true;
         } else if (c >= '0' && c <= '9') {
@@ -168,9 +168,10 @@ bool readDouble(std::basic_string_view<Char> text, double& result)
         } else {
             return false;
         }
-    }
-    result = negative ? -value : value;
-    return true;
+        return true;
+    });
+    result = ok ? (negative ? -value : value) : 0;
+    return ok;
 }
 
 } // namespace

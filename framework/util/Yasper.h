@@ -84,6 +84,7 @@ public:
 
     void Release()
     {
+        static_assert(sizeof(T) > 0, "the pointee must be a complete type where a pointer is released");
         Counter* oldCounter = counter;
         T* oldRaw = raw;
         // Emptied first, so that the object's destructor may touch this pointer.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -88,14 +89,32 @@ TEST(StrFormat, LongResults)
     EXPECT_EQ(WStrFormat(L"%s", "bad \xC3"), L"");
 }
 
-template <typename Text>
-void expectIntTable()
+template <typename Value>
+struct ReadCase {
+    const char* text;
+    bool ok;
+    Value value;
+};
+
+// Runs a table through the narrow and the wide form of a reader.
+template <typename Value, size_t N, typename Reader>
+void expectReads(const ReadCase<Value> (&cases)[N], Reader read)
 {
-    struct Case {
-        const char* text;
-        bool ok;
-        int value;
-    } cases[] = {
+    for (const ReadCase<Value>& c : cases) {
+        std::string narrow = c.text;
+        std::wstring wide(narrow.begin(), narrow.end());
+        Value fromNarrow = 99;
+        Value fromWide = 99;
+        EXPECT_EQ(read(std::string_view(narrow), fromNarrow), c.ok) << c.text;
+        EXPECT_EQ(read(std::wstring_view(wide), fromWide), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(fromNarrow, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(fromWide, c.value) << c.text;
+    }
+}
+
+TEST(NumberReaders, StringToInt)
+{
+    const ReadCase<int> cases[] = {
         { "0", true, 0 },          { "42", true, 42 },          { "-12", true, -12 },
         { "0x1F", true, 31 },      { "0Xff", true, 255 },       { "0x", true, 0 },
         { "-", true, 0 },          { "-x10", true, -16 },       { "0xFFFFFFFF", true, -1 },
@@ -105,23 +124,12 @@ void expectIntTable()
         { "00x5", false, 0 },      { "-0x5", false, 0 },        { "x5", false, 0 },
         { "1x5", false, 0 },       { "0xx5", false, 0 },        { "--1", false, 0 },
     };
-    for (const Case& c : cases) {
-        std::string narrow = c.text;
-        Text text(narrow.begin(), narrow.end());
-        int value = 99;
-        EXPECT_EQ(StringToInt(text, value), c.ok) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
-    }
+    expectReads(cases, [](auto text, int& value) { return StringToInt(text, value); });
 }
 
-template <typename Text>
-void expectDoubleTable()
+TEST(NumberReaders, StringToDouble)
 {
-    struct Case {
-        const char* text;
-        bool ok;
-        double value;
-    } cases[] = {
+    const ReadCase<double> cases[] = {
         { "0", true, 0 },        { "-0.5", true, -0.5 },  { "12.375", true, 12.375 },
         { "1.", true, 1 },       { ".", true, 0 },        { ".25", true, 0.25 },
         { "-3", true, -3 },      { "100.01", true, 100.01 },
@@ -129,25 +137,7 @@ void expectDoubleTable()
         { " 1", false, 0 },      { "1 ", false, 0 },      { "1.2.3", false, 0 },
         { "3,5", false, 0 },     { "--1", false, 0 },     { "nan", false, 0 },
     };
-    for (const Case& c : cases) {
-        std::string narrow = c.text;
-        Text text(narrow.begin(), narrow.end());
-        double value = 99;
-        EXPECT_EQ(StringToDouble(text, value), c.ok) << c.text;
-        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
-    }
-}
-
-TEST(NumberReaders, StringToInt)
-{
-    expectIntTable<std::string>();
-    expectIntTable<std::wstring>();
-}
-
-TEST(NumberReaders, StringToDouble)
-{
-    expectDoubleTable<std::string>();
-    expectDoubleTable<std::wstring>();
+    expectReads(cases, [](auto text, double& value) { return StringToDouble(text, value); });
 }
 
 TEST(DecodeUtf8, Table)
