@@ -12,7 +12,8 @@ namespace Vela {
 
 std::wstring AppSettings::GetUserSettingsPath()
 {
-    return GetAppDataFolder() + L"settings.xml";
+    std::wstring folder = GetAppDataFolder();
+    return folder.empty() ? folder : folder + L"settings.xml";
 }
 
 void AppSettings::ReadSettings()
@@ -21,7 +22,9 @@ void AppSettings::ReadSettings()
         settings = std::make_unique<VelaProperties>();
     VelaPropertiesParser parser(settings.get());
     parser.ParsePropertiesFile(ConvertToWString(kShippedSettingsPath));
-    parser.ParsePropertiesFile(GetUserSettingsPath());
+    std::wstring userFile = GetUserSettingsPath();
+    if (!userFile.empty())
+        parser.ParsePropertiesFile(userFile);
 
     const VelaProperties& store = *settings;
     if (store.HasBoolean(L"IsWindowed"))

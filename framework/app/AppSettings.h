@@ -28,7 +28,7 @@ public:
     // Copies the fields into the store and writes the player's file; true
     // when it was written.
     bool WriteSettings();
-    // The player's settings file.
+    // The player's settings file; empty when there is no per-user data folder.
     static std::wstring GetUserSettingsPath();
 
     // False without a store or without a value of that type under the key

@@ -28,9 +28,13 @@ std::wstring wideText(const char* utf8)
     return XMLUnescapeString(ConvertToWString(utf8));
 }
 
+// CDATA is taken as it stands: nothing in it was escaped.
 std::wstring elementText(const pugi::xml_node& element)
 {
-    return wideText(element.first_child().value());
+    pugi::xml_node text = element.first_child();
+    if (text.type() == pugi::node_cdata)
+        return ConvertToWString(text.value());
+    return wideText(text.value());
 }
 
 uint32_t readUint32(Buffer& buffer)

@@ -210,13 +210,17 @@ TEST(PropertyFiles, XmlReaderConvertsOrStopsAtTheFirstBadValue)
 
     std::wstring path = k3test::dataFile("xmlread/values.xml");
     putFile(path, "<Properties><Integer id=\"hex\">0x1F</Integer><Boolean id=\"b\">yes</Boolean>"
-                  "<Unknown id=\"u\">1</Unknown><!-- note --><Double id=\"d\">-0.5</Double></Properties>");
+                  "<Unknown id=\"u\">1</Unknown><!-- note --><Double id=\"d\">-0.5</Double>"
+                  "<String id=\"cdata\"><![CDATA[a &lt; b]]></String><String id=\"ref&#9;\">&#x263A;&amp;lt;</String>"
+                  "</Properties>");
     VelaProperties store;
     VelaPropertiesParser parser(&store);
     EXPECT_TRUE(parser.ParsePropertiesFile(path));
     EXPECT_EQ(store.GetInteger(L"hex"), 31);
     EXPECT_TRUE(store.GetBoolean(L"b"));
     EXPECT_EQ(store.GetDouble(L"d"), -0.5);
+    EXPECT_EQ(store.GetString(L"cdata"), L"a &lt; b");
+    EXPECT_EQ(store.GetString(L"ref\t"), L"\u263A&lt;");
 }
 
 TEST(PropertyFiles, FailuresOfOneParserStayRecorded)
