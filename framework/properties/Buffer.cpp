@@ -20,31 +20,36 @@ bool decodeSurrogateUnit(const uint8_t* p, size_t available, uint32_t& unit)
     return true;
 }
 
-void appendUtf8(std::vector<uint8_t>& out, uint32_t value)
-{
-    if (value < 0x80) {
-        out.push_back(static_cast<uint8_t>(value));
-    } else if (value < 0x800) {
-        out.push_back(static_cast<uint8_t>(0xC0 | (value >> 6)));
-        out.push_back(static_cast<uint8_t>(0x80 | (value & 0x3F)));
-    } else if (value < 0x10000) {
-        out.push_back(static_cast<uint8_t>(0xE0 | (value >> 12)));
-        out.push_back(static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<uint8_t>(0x80 | (value & 0x3F)));
-    } else {
-        out.push_back(static_cast<uint8_t>(0xF0 | (value >> 18)));
-        out.push_back(static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F)));
-        out.push_back(static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<uint8_t>(0x80 | (value & 0x3F)));
-    }
-}
-
 size_t utf16Units(wchar_t c)
 {
     return static_cast<uint32_t>(c) >= 0x10000 ? 2 : 1;
 }
 
 } // namespace
+
+int EncodeUtf8(uint32_t value, uint8_t* out)
+{
+    if (value < 0x80) {
+        out[0] = static_cast<uint8_t>(value);
+        return 1;
+    }
+    if (value < 0x800) {
+        out[0] = static_cast<uint8_t>(0xC0 | (value >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (value & 0x3F));
+        return 2;
+    }
+    if (value < 0x10000) {
+        out[0] = static_cast<uint8_t>(0xE0 | (value >> 12));
+        out[1] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | (value & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<uint8_t>(0xF0 | ((value >> 18) & 0x07));
+    out[1] = static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
+    out[3] = static_cast<uint8_t>(0x80 | (value & 0x3F));
+    return 4;
+}
 
 void Buffer::Clear()
 {
@@ -119,11 +124,10 @@ void Buffer::WriteString(const std::wstring& text)
 
     WriteByte(static_cast<uint32_t>(units & 0xFF));
     WriteByte(static_cast<uint32_t>(units >> 8));
-    std::vector<uint8_t> bytes;
-    bytes.reserve(characters * 3);
-    for (size_t i = 0; i < characters; i++)
-        appendUtf8(bytes, static_cast<uint32_t>(text[i]));
-    WriteBytes(bytes.data(), bytes.size());
+    for (size_t i = 0; i < characters; i++) {
+        uint8_t bytes[4];
+        WriteBytes(bytes, static_cast<size_t>(EncodeUtf8(static_cast<uint32_t>(text[i]), bytes)));
+    }
 }
 
 std::wstring Buffer::ReadString()

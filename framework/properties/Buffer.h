@@ -62,4 +62,9 @@ private:
     int32_t writePosition = 0;
 };
 
+// Encodes one character as UTF-8 into out (room for 4 bytes) and returns the
+// length. A surrogate code unit is encoded by itself as three bytes, as
+// Buffer strings of older files hold them.
+int EncodeUtf8(uint32_t character, uint8_t* out);
+
 } // namespace Vela

@@ -4,6 +4,7 @@
 #include "framework/util/StringUtils.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vela {
 
@@ -17,10 +18,22 @@ uint32_t firstUnit(wchar_t c)
 }
 
 template <typename T>
-const T* find(const VelaProperties::Table<T>& table, const std::wstring& key)
+T valueOr(const VelaProperties::Table<T>& table, const std::wstring& key, T defaultValue)
 {
     auto it = table.find(key);
-    return it == table.end() ? nullptr : &it->second;
+    return it == table.end() ? defaultValue : it->second;
+}
+
+// The value, or an empty one and a warning naming the key.
+template <typename T>
+T valueOrWarn(const VelaProperties::Table<T>& table, const std::wstring& key, const char* getter,
+              const char* missing)
+{
+    auto it = table.find(key);
+    if (it != table.end())
+        return it->second;
+    logMessage("Vela::VelaProperties::%s :Warning: %s %s", getter, ConvertToString(key).c_str(), missing);
+    return T{};
 }
 
 } // namespace
@@ -49,71 +62,47 @@ VelaProperties::~VelaProperties()
 
 bool VelaProperties::GetBoolean(const std::wstring& key, bool defaultValue) const
 {
-    const bool* value = find(booleans, key);
-    return value ? *value : defaultValue;
+    return valueOr(booleans, key, defaultValue);
 }
 
 bool VelaProperties::GetBoolean(const std::wstring& key) const
 {
-    if (const bool* value = find(booleans, key))
-        return *value;
-    logMessage("Vela::VelaProperties::GetBoolean :Warning: %s Boolean Variable not found. {Default = false;}",
-               ConvertToString(key).c_str());
-    return false;
+    return valueOrWarn(booleans, key, "GetBoolean", "Boolean Variable not found. {Default = false;}");
 }
 
 int32_t VelaProperties::GetInteger(const std::wstring& key, int32_t defaultValue) const
 {
-    const int32_t* value = find(integers, key);
-    return value ? *value : defaultValue;
+    return valueOr(integers, key, defaultValue);
 }
 
 int32_t VelaProperties::GetInteger(const std::wstring& key) const
 {
-    if (const int32_t* value = find(integers, key))
-        return *value;
-    logMessage("Vela::VelaProperties::GetInteger :Warning: %s Integer Variable not found. {Default = 0;}",
-               ConvertToString(key).c_str());
-    return 0;
+    return valueOrWarn(integers, key, "GetInteger", "Integer Variable not found. {Default = 0;}");
 }
 
 double VelaProperties::GetDouble(const std::wstring& key, double defaultValue) const
 {
-    const double* value = find(doubles, key);
-    return value ? *value : defaultValue;
+    return valueOr(doubles, key, defaultValue);
 }
 
 double VelaProperties::GetDouble(const std::wstring& key) const
 {
-    if (const double* value = find(doubles, key))
-        return *value;
-    logMessage("Vela::VelaProperties::GetDouble :Warning: %s Double Variable not found. {Default = 0.0;}",
-               ConvertToString(key).c_str());
-    return 0.0;
+    return valueOrWarn(doubles, key, "GetDouble", "Double Variable not found. {Default = 0.0;}");
 }
 
 std::wstring VelaProperties::GetString(const std::wstring& key, std::wstring defaultValue) const
 {
-    const std::wstring* value = find(strings, key);
-    return value ? *value : defaultValue;
+    return valueOr(strings, key, std::move(defaultValue));
 }
 
 std::wstring VelaProperties::GetString(const std::wstring& key) const
 {
-    if (const std::wstring* value = find(strings, key))
-        return *value;
-    logMessage("Vela::VelaProperties::GetString :Warning: %s String Variable not found. {Default = ;}",
-               ConvertToString(key).c_str());
-    return {};
+    return valueOrWarn(strings, key, "GetString", "String Variable not found. {Default = ;}");
 }
 
 std::vector<std::wstring> VelaProperties::GetStringVector(const std::wstring& key) const
 {
-    if (const std::vector<std::wstring>* value = find(stringVectors, key))
-        return *value;
-    logMessage("Vela::VelaProperties::GetStringVector :Warning: %s String Vector not found. Default = {}",
-               ConvertToString(key).c_str());
-    return {};
+    return valueOrWarn(stringVectors, key, "GetStringVector", "String Vector not found. Default = {}");
 }
 
 void VelaProperties::SetBoolean(const std::wstring& key, bool value) { booleans[key] = value; }

@@ -119,45 +119,40 @@ void VelaPropertiesParser::ReadXml(const pugi::xml_document& document)
         failed = true;
         return;
     }
+    // Without a store the file is still read and checked.
+    VelaProperties scratch;
+    VelaProperties& target = properties ? *properties : scratch;
     for (pugi::xml_node element : root.children()) {
         if (element.type() != pugi::node_element)
             continue;
         std::string name = element.name();
         std::wstring key = wideText(element.attribute("id").value());
+        std::wstring text = elementText(element);
+        bool ok = true;
         if (name == "String") {
-            if (properties)
-                properties->SetString(key, elementText(element));
+            target.SetString(key, text);
         } else if (name == "Boolean") {
             bool value = false;
-            if (!parseBoolean(elementText(element), value)) {
-                failed = true;
-                return;
-            }
-            if (properties)
-                properties->SetBoolean(key, value);
+            if ((ok = parseBoolean(text, value)))
+                target.SetBoolean(key, value);
         } else if (name == "Integer") {
             int value = 0;
-            if (!StringToInt(elementText(element), value)) {
-                failed = true;
-                return;
-            }
-            if (properties)
-                properties->SetInteger(key, value);
+            if ((ok = StringToInt(text, value)))
+                target.SetInteger(key, value);
         } else if (name == "Double") {
             double value = 0.0;
-            if (!StringToDouble(elementText(element), value)) {
-                failed = true;
-                return;
-            }
-            if (properties)
-                properties->SetDouble(key, value);
+            if ((ok = StringToDouble(text, value)))
+                target.SetDouble(key, value);
         } else if (name == "StringVector") {
             // Written by the writer, so read back too.
             std::vector<std::wstring> vector;
             for (pugi::xml_node item : element.children("String"))
                 vector.push_back(elementText(item));
-            if (properties)
-                properties->SetStringVector(key, vector);
+            target.SetStringVector(key, vector);
+        }
+        if (!ok) {
+            failed = true;
+            return;
         }
     }
 }
@@ -186,6 +181,8 @@ bool VelaPropertiesParser::ParsePropertiesFileBinary(const std::wstring& path)
 
 void VelaPropertiesParser::ReadBinarySections(Buffer& buffer)
 {
+    VelaProperties scratch;
+    VelaProperties& target = properties ? *properties : scratch;
     while (!buffer.AtEnd()) {
         uint32_t kind = readUint32(buffer);
         if (kind > 4)
@@ -195,40 +192,20 @@ void VelaPropertiesParser::ReadBinarySections(Buffer& buffer)
             if (buffer.AtEnd())
                 return;
             std::wstring key = buffer.ReadString();
-            switch (kind) {
-            case 0: {
-                std::wstring value = XMLUnescapeString(buffer.ReadString());
-                if (properties)
-                    properties->SetString(key, value);
-                break;
-            }
-            case 1: {
-                bool value = buffer.ReadByte() != 0;
-                if (properties)
-                    properties->SetBoolean(key, value);
-                break;
-            }
-            case 2: {
-                int32_t value = static_cast<int32_t>(readUint32(buffer));
-                if (properties)
-                    properties->SetInteger(key, value);
-                break;
-            }
-            case 3: {
-                double value = readDouble(buffer);
-                if (properties)
-                    properties->SetDouble(key, value);
-                break;
-            }
-            default: {
+            if (kind == 0) {
+                target.SetString(key, XMLUnescapeString(buffer.ReadString()));
+            } else if (kind == 1) {
+                target.SetBoolean(key, buffer.ReadByte() != 0);
+            } else if (kind == 2) {
+                target.SetInteger(key, static_cast<int32_t>(readUint32(buffer)));
+            } else if (kind == 3) {
+                target.SetDouble(key, readDouble(buffer));
+            } else {
                 int32_t elements = static_cast<int32_t>(readUint32(buffer));
                 std::vector<std::wstring> vector;
                 for (int32_t e = 0; e < elements && !buffer.AtEnd(); e++)
                     vector.push_back(XMLUnescapeString(buffer.ReadString()));
-                if (properties)
-                    properties->SetStringVector(key, vector);
-                break;
-            }
+                target.SetStringVector(key, vector);
             }
         }
     }

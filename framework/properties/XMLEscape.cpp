@@ -1,6 +1,7 @@
 #include "framework/properties/XMLEscape.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Vela {
 
@@ -30,6 +31,11 @@ std::wstring XMLEscapeString(const std::wstring& text)
 }
 
 namespace {
+
+const std::pair<const wchar_t*, wchar_t> kEntities[] = {
+    { L"lt", L'<' },   { L"amp", L'&' },  { L"gt", L'>' },  { L"quot", L'"' },
+    { L"apos", L'\'' }, { L"nbsp", L' ' }, { L"cr", L'\n' },
+};
 
 // "#65" or "#x41": the character, or 0 when the name is no valid reference.
 uint32_t numericReference(const std::wstring& name)
@@ -77,23 +83,10 @@ std::wstring XMLUnescapeString(const std::wstring& text)
             continue;
         }
         std::wstring name = text.substr(i + 1, semicolon - i - 1);
-        wchar_t decoded = 0;
-        if (name == L"lt")
-            decoded = L'<';
-        else if (name == L"amp")
-            decoded = L'&';
-        else if (name == L"gt")
-            decoded = L'>';
-        else if (name == L"quot")
-            decoded = L'"';
-        else if (name == L"apos")
-            decoded = L'\'';
-        else if (name == L"nbsp")
-            decoded = L' ';
-        else if (name == L"cr")
-            decoded = L'\n';
-        else
-            decoded = static_cast<wchar_t>(numericReference(name));
+        wchar_t decoded = static_cast<wchar_t>(numericReference(name));
+        for (const auto& [entity, character] : kEntities)
+            if (name == entity)
+                decoded = character;
         if (decoded == 0) {
             out.push_back(c);
             i++;

@@ -46,27 +46,7 @@ void XMLWriter::Write(const std::wstring& text)
     for (wchar_t c : text) {
         if (stagedCount + 4 >= static_cast<int32_t>(sizeof staging))
             FlushBuffer();
-        uint32_t value = static_cast<uint32_t>(c);
-        uint8_t* out = staging + stagedCount;
-        if (value < 0x80) {
-            out[0] = static_cast<uint8_t>(value);
-            stagedCount += 1;
-        } else if (value < 0x800) {
-            out[0] = static_cast<uint8_t>(0xC0 | (value >> 6));
-            out[1] = static_cast<uint8_t>(0x80 | (value & 0x3F));
-            stagedCount += 2;
-        } else if (value < 0x10000) {
-            out[0] = static_cast<uint8_t>(0xE0 | (value >> 12));
-            out[1] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
-            out[2] = static_cast<uint8_t>(0x80 | (value & 0x3F));
-            stagedCount += 3;
-        } else {
-            out[0] = static_cast<uint8_t>(0xF0 | ((value >> 18) & 0x07));
-            out[1] = static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F));
-            out[2] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
-            out[3] = static_cast<uint8_t>(0x80 | (value & 0x3F));
-            stagedCount += 4;
-        }
+        stagedCount += EncodeUtf8(static_cast<uint32_t>(c), staging + stagedCount);
     }
 }
 
