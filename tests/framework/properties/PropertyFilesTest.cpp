@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <filesystem>
 
 namespace {
@@ -145,6 +146,25 @@ TEST(PropertyFiles, EveryTypeAndAwkwardTextRoundTripsInBothFormats)
     }
 }
 
+TEST(PropertyFiles, NeitherTheLocaleNorTheFolderNameGetsInTheWay)
+{
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    VelaProperties store;
+    store.SetDouble(L"scale", 0.5);
+    store.SetString(L"name", L"\u0416\u0435\u043D\u044F");
+    for (const char* name : { "Zo\xC3\xAB \xE2\x82\xAC/prefs.xml", "Zo\xC3\xAB \xE2\x82\xAC/prefs.dat" }) {
+        std::wstring path = k3test::dataFile(name);
+        EXPECT_TRUE(writeStore(store, path)) << name;
+        VelaProperties back;
+        VelaPropertiesParser parser(&back);
+        EXPECT_TRUE(parser.ParsePropertiesFile(path)) << name;
+        expectSameStore(back, store);
+    }
+    EXPECT_NE(fileText(k3test::dataFile("Zo\xC3\xAB \xE2\x82\xAC/prefs.xml")).find(">0.500000<"), std::string::npos);
+    std::setlocale(LC_ALL, "C");
+}
+
 TEST(PropertyFiles, BinaryReaderHeadersSectionsAndTruncation)
 {
     struct Case {
@@ -242,6 +262,25 @@ TEST(PropertyFiles, FailuresOfOneParserStayRecorded)
     VelaPropertiesParser fresh(&other);
     EXPECT_FALSE(fresh.ParsePropertiesFile(wrongRoot));
     EXPECT_FALSE(other.HasInteger(L"n"));
+
+    // Files that are no XML at all, or have no binary header, are reported.
+    std::wstring broken = k3test::dataFile("sticky/broken.xml");
+    std::wstring header = k3test::dataFile("sticky/header.dat");
+    putFile(broken, "<Properties><Integer id=\"n\">1</Properties>");
+    putFile(header, "skbq");
+    k3test::LogCapture log;
+    VelaPropertiesParser third(&other);
+    EXPECT_FALSE(third.ParsePropertiesFile(broken));
+    EXPECT_FALSE(third.ParsePropertiesFile(header));
+    EXPECT_FALSE(other.HasInteger(L"n"));
+    std::string text = log.text();
+    EXPECT_NE(text.find("Vela::VelaPropertiesParser::ParsePropertiesFile :Warning: Properties File cannot be parsed: \"" +
+                        Vela::ConvertToString(broken) + "\", because of \"Start-end tags mismatch\"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Vela::VelaPropertiesParser::ParsePropertiesFileBinary :Error: Failed to Parse Binary "
+                        "Properties File \"" +
+                        Vela::ConvertToString(header) + "\" with Bad Header."),
+              std::string::npos);
 }
 
 TEST(PropertyFiles, LaterFilesLayerOverEarlierOnes)
