@@ -71,7 +71,7 @@ bool parseBoolean(const std::wstring& text, bool& value)
 
 bool HasXmlExtension(const std::wstring& path)
 {
-    return ToLower(GetFileExtension(path)) == ToLower(L"xml");
+    return ToLower(GetFileExtension(path)) == L"xml";
 }
 
 VelaPropertiesParser::VelaPropertiesParser(VelaProperties* target)
