@@ -129,6 +129,10 @@ std::wstring MakeAppDataFolder(const std::wstring& company, const std::wstring& 
         logMessage("Vela::GetAppDataFolder: WARNING : cannot create the folder %s.", native.c_str());
         return {};
     }
+    if (!platform::FileSystem::isWritableDirectory(native)) {
+        logMessage("Vela::GetAppDataFolder: WARNING : cannot write in the folder %s.", native.c_str());
+        return {};
+    }
     return folder;
 }
 

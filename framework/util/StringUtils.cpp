@@ -58,7 +58,7 @@ std::wstring WStrFormat(const wchar_t* format, ...)
     std::wstring result;
     // The wide C function only says that the result did not fit, not how long
     // it is: try ever larger buffers.
-    std::vector<wchar_t> buffer(kFirstCapacity);
+    std::vector<wchar_t> buffer;
     for (size_t capacity = kFirstCapacity;; capacity = capacity == kFirstCapacity ? kHeapCapacity : capacity * 2) {
         buffer.resize(capacity);
         va_list attempt;

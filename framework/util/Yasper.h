@@ -90,10 +90,8 @@ public:
         // Emptied first, so that the object's destructor may touch this pointer.
         counter = nullptr;
         raw = nullptr;
-        if (oldCounter && oldCounter->fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            delete oldCounter;
-            delete oldRaw;
-        }
+        if (oldCounter && oldCounter->fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Destroy(oldCounter, oldRaw);
     }
     ptr& Reset()
     {
@@ -129,6 +127,14 @@ private:
     friend class ptr;
     template <typename A, typename B>
     friend ptr<A> PtrCopyChecked(const ptr<B>& source);
+
+    // The rare last release, out of line. (Inlined, it also leads compilers
+    // to think a later release of another copy reads the freed counter.)
+    [[gnu::noinline]] static void Destroy(Counter* lastCounter, T* object)
+    {
+        delete lastCounter;
+        delete object;
+    }
 
     void Share(Counter* sharedCounter, T* object)
     {

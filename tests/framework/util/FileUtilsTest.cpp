@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +130,18 @@ TEST(AppDataFolder, UnusableDataHomeGivesEmpty)
     ScopedEnvironment home("HOME", temp.path());
     ScopedEnvironment relative("XDG_DATA_HOME", "relative/path");
     EXPECT_EQ(MakeAppDataFolder(L"", L"K"), ConvertToWString(temp.file(".local/share/K/")));
+}
+
+TEST(AppDataFolder, ReadOnlyFolderGivesEmpty)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    k3test::TempDir temp;
+    ScopedEnvironment dataHome("XDG_DATA_HOME", temp.path());
+    ASSERT_EQ(MakeAppDataFolder(L"", L"locked"), ConvertToWString(temp.file("locked/")));
+    ASSERT_EQ(chmod(temp.file("locked").c_str(), 0500), 0);
+    EXPECT_EQ(MakeAppDataFolder(L"", L"locked"), L"");
+    chmod(temp.file("locked").c_str(), 0700);
 }
 
 TEST(FontsFolder, HoldsTheMetricCompatibleFonts)
