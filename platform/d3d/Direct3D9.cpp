@@ -602,3 +602,22 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion)
 }
 
 } // namespace platform::d3d
+
+namespace platform::d3d {
+
+SoftDevice* softDeviceOf(IDirect3DDevice9* device)
+{
+    return device ? &static_cast<Device9*>(device)->core() : nullptr;
+}
+
+SoftSurface* softSurfaceOf(IDirect3DSurface9* surface)
+{
+    return surface ? static_cast<Surface9*>(surface)->data().get() : nullptr;
+}
+
+D3DPOOL poolOf(IDirect3DSurface9* surface)
+{
+    return surface ? static_cast<Surface9*>(surface)->desc().Pool : D3DPOOL_DEFAULT;
+}
+
+} // namespace platform::d3d

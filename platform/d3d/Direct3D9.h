@@ -112,3 +112,15 @@ public:
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 
 } // namespace platform::d3d
+
+namespace platform::d3d {
+
+class SoftDevice;
+class SoftSurface;
+
+// For the Direct3D 8 facade, which runs on the same objects.
+SoftDevice* softDeviceOf(IDirect3DDevice9* device);
+SoftSurface* softSurfaceOf(IDirect3DSurface9* surface);
+D3DPOOL poolOf(IDirect3DSurface9* surface);
+
+} // namespace platform::d3d
