@@ -66,6 +66,13 @@ protected:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t colour = 0xFFFFFFFF);
 
+    // Draws `t` 1:1 at the top-left corner.
+    void blit(IDirect3DTexture9* t, uint32_t w, uint32_t h)
+    {
+        device->SetTexture(0, t);
+        quad(-0.5f, -0.5f, float(w) - 0.5f, float(h) - 0.5f, 0, 0, 1, 1);
+    }
+
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     D3DPRESENT_PARAMETERS params = {};
