@@ -95,12 +95,30 @@ inline __m128i factorx(__m128i s, __m128i d, __m128i sa, __m128i da)
     }
 }
 
-template <uint32_t S, uint32_t D>
-inline __m128i blendx(__m128i s, __m128i d)
+// One term of the sum for four pixels: `v` times factor F, as bytes. ONE
+// and ZERO need no arithmetic (mul8 by 255 is exact).
+template <uint32_t F>
+inline __m128i termx(__m128i v, __m128i vLo, __m128i vHi, __m128i sLo, __m128i sHi, __m128i dLo, __m128i dHi)
 {
-    __m128i sa = alphas(s), da = alphas(d);
-    __m128i r = _mm_add_epi16(mul8x(s, factorx<S>(s, d, sa, da)), mul8x(d, factorx<D>(s, d, sa, da)));
-    return _mm_min_epi16(r, _mm_set1_epi16(255));
+    if constexpr (F == D3DBLEND_ONE)
+        return v;
+    else if constexpr (F == D3DBLEND_ZERO)
+        return _mm_setzero_si128();
+    else {
+        __m128i lo = mul8x(vLo, factorx<F>(sLo, dLo, alphas(sLo), alphas(dLo)));
+        __m128i hi = mul8x(vHi, factorx<F>(sHi, dHi, alphas(sHi), alphas(dHi)));
+        return _mm_packus_epi16(lo, hi);
+    }
+}
+
+// Four pixels: the two terms added with byte saturation.
+template <uint32_t S, uint32_t D>
+inline __m128i blend4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    return _mm_adds_epu8(termx<S>(s, sLo, sHi, sLo, sHi, dLo, dHi), termx<D>(d, dLo, dHi, sLo, sHi, dLo, dHi));
 }
 #endif
 
@@ -127,9 +145,7 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
                 continue;
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i lo = blendx<S, D>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        __m128i hi = blendx<S, D>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4<S, D>(s, d));
     }
 #endif
     for (; i < count; ++i) {
@@ -170,6 +186,19 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
 #endif
     for (; i < count; ++i)
         pixels[i] = modulate(pixels[i], colour);
+}
+
+void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), alpha));
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i] | 0xFF000000u;
 }
 
 SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend)

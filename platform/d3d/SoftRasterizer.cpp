@@ -84,6 +84,26 @@ inline uint32_t lerp(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_
     return out;
 }
 
+// lerp() of the texel pairs p0[0..1] and p1[0..1].
+inline uint32_t lerpPairs(const uint32_t* p0, const uint32_t* p1, uint32_t fx, uint32_t fy)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    int16_t a = int16_t(256 - fx), b = int16_t(fx);
+    const __m128i wx = _mm_set_epi16(b, b, b, b, a, a, a, a);
+    __m128i t0 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)), zero), wx);
+    __m128i t1 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)), zero), wx);
+    __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t0, _mm_srli_si128(t0, 8)), round), 8);
+    __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t1, _mm_srli_si128(t1, 8)), round), 8);
+    __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(256 - fy))),
+                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(fy)))),
+                              round);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(v, 8), zero)));
+#else
+    return lerp(p0[0], p0[1], p1[0], p1[1], fx, fy);
+#endif
+}
+
 // Bilinear along a row at a constant horizontal weight: `out[i]` from
 // texels i and i + 1 of rows r0 and r1.
 void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
@@ -545,6 +565,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     Impl& t = *impl_;
     int32_t n = x1 - x0;
     uint32_t* out = span_.data();
+    // The source pixels of the span: `out`, or a texture row read in place.
+    const uint32_t* source = out;
     std::vector<uint8_t>* mask = nullptr;
     std::vector<uint8_t>& depthMask = impl_->depthMask;
 
@@ -599,14 +621,15 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                     continue;
                 }
                 int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
-                out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+                out[i] = xb == xa + 1 ? lerpPairs(r0 + xa, r1 + xa, fx, fy)
+                                      : lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
             }
         } else {
             const uint32_t* r0 = lv.px + size_t(address(toInt(vRow * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w);
             int32_t first = toInt((uRow + dudx * double(x0)) * lv.w);
             int32_t last = toInt((uRow + dudx * double(x1 - 1)) * lv.w);
             if (std::fabs(dudx * lv.w - 1.0) < 1e-9 && last - first == n - 1 && first >= 0 && last < lv.w) {
-                std::memcpy(out, r0 + first, size_t(n) * 4);
+                source = r0 + first;
             } else {
                 for (int32_t i = 0; i < n; ++i) {
                     double u = uRow + dudx * double(x0 + i);
@@ -617,9 +640,15 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         // With a constant diffuse, the usual stage (texture times diffuse,
         // or the texture alone, per colour and alpha) is one multiply.
         uint32_t scale;
-        if (t.stageScale(st, scale)) {
-            if (scale != kWhite)
-                SoftBlend::modulateSpan(out, n, scale);
+        bool scaled = t.stageScale(st, scale);
+        if (scaled && scale == kWhite)
+            break;
+        if (source != out) {
+            std::memcpy(out, source, size_t(n) * 4);
+            source = out;
+        }
+        if (scaled) {
+            SoftBlend::modulateSpan(out, n, scale);
         } else {
             uint32_t d = t.constantDiffuse;
             for (int32_t i = 0; i < n; ++i)
@@ -704,8 +733,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     }
     if (t.blend) {
         if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
-            for (int32_t i = 0; i < n; ++i)
-                dst[i] |= 0xFF000000u;
+            SoftBlend::copyOpaque(dst, dst, n);
         if (mask) {
             std::vector<uint32_t>& before = impl_->before;
             before.assign(dst, dst + n);
@@ -714,14 +742,15 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                 if (!(*mask)[size_t(i)])
                     dst[i] = before[size_t(i)];
         } else {
-            t.blend(dst, out, n);
+            t.blend(dst, source, n);
         }
+        if (x8)
+            SoftBlend::copyOpaque(dst, dst, n);
+    } else if (x8) {
+        SoftBlend::copyOpaque(dst, source, n);
     } else {
-        std::memcpy(dst, out, size_t(n) * 4);
+        std::memcpy(dst, source, size_t(n) * 4);
     }
-    if (x8)
-        for (int32_t i = 0; i < n; ++i)
-            dst[i] |= 0xFF000000u;
     if (!target.isDirect32()) {
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
