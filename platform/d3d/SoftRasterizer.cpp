@@ -611,18 +611,31 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                     i = hi;
                 }
             }
+            // Scaled: step the texel coordinate in 1/65536 of a weight step.
+            double start = (uRow + dudx * double(x0 + i)) * lv.w * 256.0 - 127.5;
+            double step = dudx * lv.w * 256.0;
+            if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
+                int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
+                for (; i < n; ++i, T += dT) {
+                    int32_t tu = int32_t(T >> 16);
+                    uint32_t fx = uint32_t(tu & 255);
+                    int32_t xa = tu >> 8;
+                    if (uint32_t(xa) < uint32_t(lv.w - 1)) {
+                        out[i] = lerpPairs(r0 + xa, r1 + xa, fx, fy);
+                        continue;
+                    }
+                    int32_t xb = address(xa + 1, lv.w, ss.s.addressU);
+                    xa = address(xa, lv.w, ss.s.addressU);
+                    out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+                }
+            }
             for (; i < n; ++i) {
                 double u = uRow + dudx * double(x0 + i);
                 int32_t tu = toInt(u * lv.w * 256.0 - 127.5);
                 uint32_t fx = uint32_t(tu & 255);
                 int32_t xa = address(tu >> 8, lv.w, ss.s.addressU);
-                if (fx == 0 && fy == 0) {
-                    out[i] = r0[xa];
-                    continue;
-                }
                 int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
-                out[i] = xb == xa + 1 ? lerpPairs(r0 + xa, r1 + xa, fx, fy)
-                                      : lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+                out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
             }
         } else {
             const uint32_t* r0 = lv.px + size_t(address(toInt(vRow * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w);
