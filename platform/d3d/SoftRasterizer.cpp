@@ -290,6 +290,10 @@ struct SoftRasterizer::Impl {
     uint32_t solid = 0;
     SoftBlend::SpanFn blend = nullptr;
     std::vector<uint8_t> depthMask;
+    // Aligned spans: the stage as one multiply, and 1:1 point sampling.
+    bool scaled = false, unitPoint = false;
+    uint32_t scale = kWhite;
+    int32_t pointOffset = 0;
 
     // The colour the texture is multiplied by when the stage is the texture
     // alone or the texture times the constant diffuse.
@@ -556,6 +560,15 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         t.mode = Impl::Mode::Aligned;
     else
         t.mode = Impl::Mode::General;
+    if (t.mode == Impl::Mode::Aligned) {
+        const StageSampler& ss = t.tex[0];
+        const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
+        t.scaled = t.stageScale(pipe_.stage[0], t.scale);
+        // One texel per pixel with point sampling: texel = pixel + offset.
+        t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
+        if (t.unitPoint)
+            t.pointOffset = toInt(u.row(0) * ss.level0.w);
+    }
 
     return true;
 }
@@ -639,9 +652,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             }
         } else {
             const uint32_t* r0 = lv.px + size_t(address(toInt(vRow * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w);
-            int32_t first = toInt((uRow + dudx * double(x0)) * lv.w);
-            int32_t last = toInt((uRow + dudx * double(x1 - 1)) * lv.w);
-            if (std::fabs(dudx * lv.w - 1.0) < 1e-9 && last - first == n - 1 && first >= 0 && last < lv.w) {
+            int32_t first = x0 + t.pointOffset;
+            if (t.unitPoint && first >= 0 && first + n <= lv.w) {
                 source = r0 + first;
             } else {
                 for (int32_t i = 0; i < n; ++i) {
@@ -652,8 +664,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         }
         // With a constant diffuse, the usual stage (texture times diffuse,
         // or the texture alone, per colour and alpha) is one multiply.
-        uint32_t scale;
-        bool scaled = t.stageScale(st, scale);
+        uint32_t scale = t.scale;
+        bool scaled = t.scaled;
         if (scaled && scale == kWhite)
             break;
         if (source != out) {
