@@ -457,6 +457,15 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
     }
 }
 
+// Whether stage `s` reads a bound texture; takes over its sampler states.
+static bool bindStage(const SoftPipeline& pipe, int s, StageSampler& ss)
+{
+    const SoftStage& st = pipe.stage[s];
+    ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe.texture[s].empty();
+    ss.s = pipe.sampler[s];
+    return ss.bound;
+}
+
 // Attribute planes through three vertices and the shading path for them.
 bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
 {
@@ -502,11 +511,9 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
     for (int s = 0; s < 2; ++s) {
         StageSampler& ss = t.tex[s];
         const SoftStage& st = pipe_.stage[s];
-        ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe_.texture[s].empty();
-        if (!ss.bound)
+        if (!bindStage(pipe_, s, ss))
             continue;
         anyTexture = true;
-        ss.s = pipe_.sampler[s];
         const std::vector<SoftSurface*>& chain = pipe_.texture[s];
         uint32_t set = st.texCoordIndex & 1;
         double w0 = chain[0]->width(), h0 = chain[0]->height();
@@ -877,12 +884,9 @@ void SoftRasterizer::point(const SoftVertex& p)
     t.diffuseConstant = false;
     for (int s = 0; s < 2; ++s) {
         StageSampler& ss = t.tex[s];
-        const SoftStage& st = pipe_.stage[s];
-        ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe_.texture[s].empty();
-        if (!ss.bound)
+        if (!bindStage(pipe_, s, ss))
             continue;
         SoftSurface* level = pipe_.texture[s][0];
-        ss.s = pipe_.sampler[s];
         ss.filter = ss.s.magFilter;
         ss.mipFrac = 0;
         ss.level0 = TexLevel{level->argb(), int32_t(level->width()), int32_t(level->height())};
