@@ -283,20 +283,27 @@ void BM_DeviceTypicalFrame(benchmark::State& state)
     background->Release();
 }
 
-BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond);
+// Repeated, and the ratios taken from each side's fastest repetition, so
+// that other work on the machine weighs on neither peer.
+BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the real time per iteration of every run for the ratios.
+// Keeps the fastest real time per iteration of each benchmark's runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            double perIteration = run.real_accumulated_time / double(run.iterations);
+            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added && perIteration < entry->second)
+                entry->second = perIteration;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -80,7 +80,8 @@ public:
         if (!lockable_)
             return D3DERR_INVALIDCALL;
         int32_t hr = lockSurface(*data_, locked, rect, locked_);
-        readOnly_ = (flags & D3DLOCK_READONLY) != 0;
+        if (SUCCEEDED(hr))
+            readOnly_ = (flags & D3DLOCK_READONLY) != 0;
         return hr;
     }
     int32_t UnlockRect() override

@@ -57,8 +57,9 @@ inline uint32_t channel(uint32_t s, uint32_t d)
 // Two pixels as eight 16-bit channels (b, g, r, a, b, g, r, a).
 inline __m128i mul8x(__m128i a, __m128i b)
 {
+    // (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for every 16-bit t.
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
