@@ -182,6 +182,7 @@ struct EncodeWork {
     JSAMPLE* row = nullptr;
     JOCTET* out = nullptr;
     size_t capacity = 0;
+    size_t written = 0;
     bool done = false;
 };
 
@@ -254,13 +255,12 @@ bool KImageHandlerJpg::encode(uint8_t*& buffer, uint32_t& byteCount, const KImag
     work->capacity = size_t(width) * height * 6 + 4096;
     work->out = new (std::nothrow) JOCTET[work->capacity];
     work->row = new (std::nothrow) JSAMPLE[size_t(width) * 3];
-    size_t written = 0;
     if (work->out && work->row) {
         if (setjmp(work->errors.recovery) == 0) {
             jpeg_create_compress(&work->info);
             writePicture(*work, image, quality);
             work->done = true;
-            written = work->capacity - work->info.dest->free_in_buffer;
+            work->written = work->capacity - work->info.dest->free_in_buffer;
         }
         jpeg_destroy_compress(&work->info);
     }
@@ -270,6 +270,6 @@ bool KImageHandlerJpg::encode(uint8_t*& buffer, uint32_t& byteCount, const KImag
         return false;
     }
     buffer = work->out;
-    byteCount = static_cast<uint32_t>(written);
+    byteCount = static_cast<uint32_t>(work->written);
     return true;
 }
