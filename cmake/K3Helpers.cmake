@@ -27,8 +27,10 @@ function(k3_test_area name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
+  # Labels go on the folder: CTest gives them to every test found in it
+  # (the discovery's own PROPERTIES cannot carry a list).
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
-    PROPERTIES LABELS "${A_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
