@@ -51,3 +51,17 @@ inline uint32_t pixelFrom565(uint32_t word)
 {
     return makePixel((word >> 11 & 0x1F) << 3, (word >> 5 & 0x3F) << 2, (word & 0x1F) << 3);
 }
+
+// Writes one row of KImage words as blue, green, red (and alpha) bytes, as
+// BMP and TGA store them; returns the end of what was written.
+inline uint8_t* writeBgrRow(uint8_t* out, const uint32_t* row, int64_t width, bool alpha)
+{
+    for (int64_t x = 0; x < width; x++) {
+        *out++ = static_cast<uint8_t>(row[x] >> 16);
+        *out++ = static_cast<uint8_t>(row[x] >> 8);
+        *out++ = static_cast<uint8_t>(row[x]);
+        if (alpha)
+            *out++ = static_cast<uint8_t>(row[x] >> 24);
+    }
+    return out;
+}

@@ -300,17 +300,8 @@ bool KImageHandlerBmp::encode(uint8_t*& buffer, uint32_t& byteCount, const KImag
     writeLe16(out + 28, alpha ? 32 : 24);
     writeLe32(out + 38, 2835);
     writeLe32(out + 42, 2835);
-    for (int64_t y = 0; y < height; y++) {
-        uint8_t* row = out + 54 + (height - 1 - y) * rowBytes;
-        for (int64_t x = 0; x < width; x++) {
-            uint32_t pixel = pixels[y * width + x];
-            *row++ = static_cast<uint8_t>(pixel >> 16);
-            *row++ = static_cast<uint8_t>(pixel >> 8);
-            *row++ = static_cast<uint8_t>(pixel);
-            if (alpha)
-                *row++ = static_cast<uint8_t>(pixel >> 24);
-        }
-    }
+    for (int64_t y = 0; y < height; y++)
+        writeBgrRow(out + 54 + (height - 1 - y) * rowBytes, pixels + y * width, width, alpha);
     buffer = out;
     byteCount = static_cast<uint32_t>(total);
     return true;

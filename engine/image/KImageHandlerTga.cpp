@@ -139,16 +139,8 @@ bool KImageHandlerTga::encode(uint8_t*& buffer, uint32_t& byteCount, const KImag
     writeLe16(out + 14, static_cast<uint32_t>(height));
     out[16] = alpha ? 32 : 24;
     uint8_t* at = out + 18;
-    for (int64_t y = height - 1; y >= 0; y--) {
-        for (int64_t x = 0; x < width; x++) {
-            uint32_t pixel = pixels[y * width + x];
-            *at++ = static_cast<uint8_t>(pixel >> 16);
-            *at++ = static_cast<uint8_t>(pixel >> 8);
-            *at++ = static_cast<uint8_t>(pixel);
-            if (alpha)
-                *at++ = static_cast<uint8_t>(pixel >> 24);
-        }
-    }
+    for (int64_t y = height - 1; y >= 0; y--)
+        at = writeBgrRow(at, pixels + y * width, width, alpha);
     buffer = out;
     byteCount = static_cast<uint32_t>(total);
     return true;
