@@ -13,7 +13,7 @@ using namespace k3test;
 // the pixels fails the test. A decode that succeeds must describe a whole picture.
 TEST(DamagedInput, CutsAndFlippedBytesNeverLeaveTheBuffers)
 {
-    GifSpec gif { .screenWidth = 7, .screenHeight = 5, .width = 7, .height = 5,
+    GifLayout gif { .screenWidth = 7, .screenHeight = 5, .width = 7, .height = 5,
                   .palette = { rgba(1, 2, 3), rgba(4, 5, 6), rgba(7, 8, 9), rgba(9, 9, 9) }, .interlaced = true,
                   .indices = Bytes(35, 2) };
     for (size_t i = 0; i < gif.indices.size(); i++)

@@ -163,51 +163,51 @@ Bytes lzw(const std::vector<uint8_t>& indices, uint32_t minimumCodeSize, bool cl
 }
 } // namespace
 
-Bytes makeGif(const GifSpec& spec)
+Bytes makeGif(const GifLayout& layout)
 {
     uint32_t tableBits = 0;
-    while ((2u << tableBits) < spec.palette.size())
+    while ((2u << tableBits) < layout.palette.size())
         tableBits++;
     uint32_t entries = 2u << tableBits;
     uint32_t minimumCodeSize = std::max<uint32_t>(2, tableBits + 1);
     Bytes out = { 'G', 'I', 'F', '8', '9', 'a' };
-    put16(out, spec.screenWidth);
-    put16(out, spec.screenHeight);
+    put16(out, layout.screenWidth);
+    put16(out, layout.screenHeight);
     auto table = [&](Bytes& into) {
         for (uint32_t i = 0; i < entries; i++) {
-            uint32_t colour = i < spec.palette.size() ? spec.palette[i] : 0;
+            uint32_t colour = i < layout.palette.size() ? layout.palette[i] : 0;
             into.push_back(colour & 0xFF);
             into.push_back(colour >> 8 & 0xFF);
             into.push_back(colour >> 16 & 0xFF);
         }
     };
-    out.push_back(static_cast<uint8_t>((spec.localTable ? 0 : 0x80) | tableBits));
-    out.push_back(spec.background);
+    out.push_back(static_cast<uint8_t>((layout.localTable ? 0 : 0x80) | tableBits));
+    out.push_back(layout.background);
     out.push_back(0);
-    if (!spec.localTable)
+    if (!layout.localTable)
         table(out);
     // A graphic control extension first, as most files have one.
     out.insert(out.end(), { 0x21, 0xF9, 4, 0, 0, 0, 0, 0 });
     out.push_back(0x2C);
-    put16(out, spec.left);
-    put16(out, spec.top);
-    put16(out, spec.width);
-    put16(out, spec.height);
-    out.push_back(static_cast<uint8_t>((spec.localTable ? 0x80 | tableBits : 0) | (spec.interlaced ? 0x40 : 0)));
-    if (spec.localTable)
+    put16(out, layout.left);
+    put16(out, layout.top);
+    put16(out, layout.width);
+    put16(out, layout.height);
+    out.push_back(static_cast<uint8_t>((layout.localTable ? 0x80 | tableBits : 0) | (layout.interlaced ? 0x40 : 0)));
+    if (layout.localTable)
         table(out);
     out.push_back(static_cast<uint8_t>(minimumCodeSize));
     std::vector<uint8_t> stored;
-    if (spec.interlaced) {
+    if (layout.interlaced) {
         const int starts[4] = { 0, 4, 2, 1 }, steps[4] = { 8, 8, 4, 2 };
         for (int pass = 0; pass < 4; pass++)
-            for (int y = starts[pass]; y < spec.height; y += steps[pass])
-                stored.insert(stored.end(), spec.indices.begin() + y * spec.width,
-                              spec.indices.begin() + (y + 1) * spec.width);
+            for (int y = starts[pass]; y < layout.height; y += steps[pass])
+                stored.insert(stored.end(), layout.indices.begin() + y * layout.width,
+                              layout.indices.begin() + (y + 1) * layout.width);
     } else {
-        stored = spec.indices;
+        stored = layout.indices;
     }
-    Bytes blocks = subBlocks(lzw(stored, minimumCodeSize, spec.clearWhenFull));
+    Bytes blocks = subBlocks(lzw(stored, minimumCodeSize, layout.clearWhenFull));
     out.insert(out.end(), blocks.begin(), blocks.end());
     out.push_back(0x3B);
     return out;
@@ -229,7 +229,7 @@ void appendToBytes(png_structp png, png_bytep data, size_t length)
 }
 } // namespace
 
-Bytes makePng(const PngSpec& spec)
+Bytes makePng(const PngLayout& layout)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -237,20 +237,20 @@ Bytes makePng(const PngSpec& spec)
     if (setjmp(png_jmpbuf(png)))
         throw std::runtime_error("libpng could not write the fixture");
     png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (uint32_t colour : spec.palette)
+    for (uint32_t colour : layout.palette)
         palette.push_back({ static_cast<png_byte>(colour), static_cast<png_byte>(colour >> 8),
                             static_cast<png_byte>(colour >> 16) });
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+    if (!layout.transparency.empty())
+        png_set_tRNS(png, info, layout.transparency.data(), static_cast<int>(layout.transparency.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const Bytes& row : spec.rows)
+    for (const Bytes& row : layout.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

@@ -44,7 +44,7 @@ void put32(Bytes& out, uint32_t value);
 
 // GIF files built in the test with our own LZW encoder: min code size from the
 // palette, optional interlace, optional clear when the table is full.
-struct GifSpec {
+struct GifLayout {
     int32_t screenWidth, screenHeight;
     int32_t left = 0, top = 0, width = 0, height = 0;
     std::vector<uint32_t> palette = {}; // RGB as rgba()
@@ -54,13 +54,13 @@ struct GifSpec {
     bool clearWhenFull = true;
     std::vector<uint8_t> indices = {}; // width x height, rows top down
 };
-Bytes makeGif(const GifSpec& spec);
+Bytes makeGif(const GifLayout& layout);
 // LZW codes of a given code size packed least significant bit first into
 // GIF sub-blocks (for hand-made damaged streams).
 Bytes packCodes(const std::vector<std::pair<uint32_t, uint32_t>>& codesAndSizes);
 
 // PNG files written by libpng itself.
-struct PngSpec {
+struct PngLayout {
     uint32_t width, height;
     int bitDepth;
     int colourType;
@@ -69,7 +69,7 @@ struct PngSpec {
     Bytes transparency = {}; // tRNS for palette images
     bool interlaced = false;
 };
-Bytes makePng(const PngSpec& spec);
+Bytes makePng(const PngLayout& layout);
 
 // Captures the engine log while alive.
 class LogCapture {

@@ -16,11 +16,11 @@ std::vector<uint32_t> palette(uint32_t count)
     return colours;
 }
 
-Picture expectedPicture(const GifSpec& spec)
+Picture expectedPicture(const GifLayout& layout)
 {
-    Picture picture { spec.width, spec.height, false, {} };
-    for (uint8_t index : spec.indices)
-        picture.pixels.push_back(spec.palette[index]);
+    Picture picture { layout.width, layout.height, false, {} };
+    for (uint8_t index : layout.indices)
+        picture.pixels.push_back(layout.palette[index]);
     return picture;
 }
 
@@ -40,7 +40,7 @@ TEST(KImageHandlerGif, DecodesWhatOurEncoderWrote)
 {
     struct Case {
         const char* title;
-        GifSpec spec;
+        GifLayout layout;
     } cases[] = {
         { "small palette", { .screenWidth = 9, .screenHeight = 7, .width = 9, .height = 7, .palette = palette(4),
                              .indices = indices(9, 7, 4, false) } },
@@ -57,29 +57,29 @@ TEST(KImageHandlerGif, DecodesWhatOurEncoderWrote)
     };
     for (const Case& c : cases) {
         bool ok = false;
-        EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(c.spec), &ok), expectedPicture(c.spec)) << c.title;
+        EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(c.layout), &ok), expectedPicture(c.layout)) << c.title;
         EXPECT_TRUE(ok) << c.title;
     }
 
     // An interlaced file decodes to the same pixels as its plain twin.
-    GifSpec plain = cases[1].spec;
+    GifLayout plain = cases[1].layout;
     plain.interlaced = false;
-    EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(plain)), decode(K_IMAGE_GIF, makeGif(cases[1].spec)));
+    EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(plain)), decode(K_IMAGE_GIF, makeGif(cases[1].layout)));
 }
 
 TEST(KImageHandlerGif, ImageOutsideTheScreenWidensTheCanvas)
 {
-    GifSpec spec { .screenWidth = 2, .screenHeight = 2, .left = 1, .top = 2, .width = 2, .height = 1,
+    GifLayout layout { .screenWidth = 2, .screenHeight = 2, .left = 1, .top = 2, .width = 2, .height = 1,
                    .palette = palette(4), .background = 3, .indices = { 1, 2 } };
-    const uint32_t back = spec.palette[3];
-    EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(spec)),
-              (Picture { 3, 3, false, { back, back, back, back, back, back, back, spec.palette[1], spec.palette[2] } }));
+    const uint32_t back = layout.palette[3];
+    EXPECT_EQ(decode(K_IMAGE_GIF, makeGif(layout)),
+              (Picture { 3, 3, false, { back, back, back, back, back, back, back, layout.palette[1], layout.palette[2] } }));
 }
 
 TEST(KImageHandlerGif, DamagedCodeStreamsKeepWhatWasDecoded)
 {
     // Header, 4-colour global table, image descriptor 4 x 4, minimum code size 2.
-    GifSpec base { .screenWidth = 4, .screenHeight = 4, .width = 4, .height = 4, .palette = palette(4),
+    GifLayout base { .screenWidth = 4, .screenHeight = 4, .width = 4, .height = 4, .palette = palette(4),
                    .background = 0, .indices = Bytes(16, 0) };
     Bytes prefix = makeGif(base);
     prefix.resize(13 + 12 + 8 + 10 + 1); // up to the minimum code size
@@ -119,9 +119,9 @@ TEST(KImageHandlerGif, DamagedCodeStreamsKeepWhatWasDecoded)
 
 TEST(KImageHandlerGif, FilesWithoutAnImageFail)
 {
-    GifSpec spec { .screenWidth = 2, .screenHeight = 2, .width = 2, .height = 2, .palette = palette(4),
+    GifLayout layout { .screenWidth = 2, .screenHeight = 2, .width = 2, .height = 2, .palette = palette(4),
                    .indices = Bytes(4, 1) };
-    Bytes good = makeGif(spec);
+    Bytes good = makeGif(layout);
     Bytes header(good.begin(), good.begin() + 13 + 12);
     struct Case {
         const char* title;

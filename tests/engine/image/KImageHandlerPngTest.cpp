@@ -32,7 +32,7 @@ TEST(KImageHandlerPng, ColourTypesAndTransformations)
     const std::vector<uint32_t> colours = { rgba(10, 20, 30), rgba(200, 100, 50), rgba(0, 255, 7) };
     struct Case {
         const char* title;
-        PngSpec spec;
+        PngLayout layout;
         Picture expected;
     } cases[] = {
         { "palette with transparency",
@@ -53,13 +53,13 @@ TEST(KImageHandlerPng, ColourTypesAndTransformations)
     };
     for (const Case& c : cases) {
         bool ok = false;
-        EXPECT_EQ(decode(K_IMAGE_PNG, makePng(c.spec), &ok), c.expected) << c.title;
+        EXPECT_EQ(decode(K_IMAGE_PNG, makePng(c.layout), &ok), c.expected) << c.title;
         EXPECT_TRUE(ok) << c.title;
     }
 
     // Interlaced files decode like their plain twins.
     Picture picture = gradient(13, 11, false);
-    PngSpec interlaced { 13, 11, 8, PNG_COLOR_TYPE_RGB, {}, {}, {}, true };
+    PngLayout interlaced { 13, 11, 8, PNG_COLOR_TYPE_RGB, {}, {}, {}, true };
     for (int32_t y = 0; y < 11; y++) {
         Bytes row;
         for (int32_t x = 0; x < 13; x++)
@@ -87,7 +87,7 @@ TEST(KImageHandlerPng, EncoderOutputReadsBackThroughLibpng)
 TEST(KImageHandlerPng, RefusedAndDamagedFilesFailCleanly)
 {
     Bytes good = encode(K_IMAGE_PNG, gradient(40, 30, false));
-    PngSpec greyAlpha { 1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, { { 9, 9 } }, {}, {} };
+    PngLayout greyAlpha { 1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, { { 9, 9 } }, {}, {} };
     // A header claiming 100000 x 1 pixels, with a correct CRC.
     Bytes huge = makePng({ 1, 1, 8, PNG_COLOR_TYPE_RGB, { { 1, 2, 3 } }, {}, {} });
     huge[16] = 0;
