@@ -4,6 +4,7 @@
 #include "engine/image/KImageBytes.h"
 #include "engine/system/KLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -85,21 +86,28 @@ bool readLayout(const uint8_t* data, uint32_t size, BmpLayout& layout)
     return true;
 }
 
-// Uncompressed and bit-field rows. False when the data is shorter than the
-// rows it promises.
-bool decodeRows(const uint8_t* data, uint32_t size, const BmpLayout& layout, const PixelRows& rows,
-                uint32_t (*convert)(const uint8_t*, const BmpLayout&, int64_t))
+using Converter = uint32_t (*)(const uint8_t* row, const BmpLayout& layout, int64_t x);
+
+uint64_t rowBytes(const BmpLayout& layout)
 {
-    uint64_t rowBytes = (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
-    if (layout.dataOffset > size || rowBytes * layout.height > size - layout.dataOffset)
-        return false;
+    return (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
+}
+
+// Uncompressed and bit-field pictures are not decoded when the data is
+// shorter than the rows it promises.
+bool rowsFit(uint32_t size, const BmpLayout& layout)
+{
+    return layout.dataOffset <= size && rowBytes(layout) * layout.height <= size - layout.dataOffset;
+}
+
+void decodeRows(const uint8_t* data, const BmpLayout& layout, const PixelRows& rows, Converter convert)
+{
     for (int64_t stored = 0; stored < layout.height; stored++) {
-        const uint8_t* in = data + layout.dataOffset + stored * rowBytes;
+        const uint8_t* in = data + layout.dataOffset + stored * rowBytes(layout);
         uint32_t* out = rows.row(stored);
         for (int64_t x = 0; x < layout.width; x++)
             out[x] = convert(in, layout, x);
     }
-    return true;
 }
 
 uint32_t indexed(const uint8_t* row, const BmpLayout& layout, int64_t x)
@@ -201,75 +209,68 @@ bool KImageHandlerBmp::decode(const uint8_t* data, uint32_t size, KImage& image)
     auto layout = std::make_unique<BmpLayout>();
     if (!readLayout(data, size, *layout))
         return false;
-    std::unique_ptr<uint32_t[]> pixels(allocatePixels(layout->width, layout->height));
-    if (!pixels)
-        return false;
-    PixelRows rows { pixels.get(), *layout };
     const uint32_t bits = layout->bitCount;
+    const bool runLength = layout->compression == kRle8 || layout->compression == kRle4;
+
+    // Pick the row reader (or check the run-length depth) before allocating.
+    Converter convert = nullptr;
     bool hasAlpha = false;
-    bool decoded = false;
     switch (layout->compression) {
     case kUncompressed:
-        switch (bits) {
-        case 1:
-        case 4:
-        case 8:
-            decoded = decodeRows(data, size, *layout, rows, indexed);
-            break;
-        case 16:
-            decoded = decodeRows(data, size, *layout, rows, words555);
-            break;
-        case 24:
-            decoded = decodeRows(data, size, *layout, rows, bgr);
-            break;
-        case 32:
-            decoded = decodeRows(data, size, *layout, rows, bgra);
-            hasAlpha = true;
-            break;
-        default:
+        if (bits == 1 || bits == 4 || bits == 8)
+            convert = indexed;
+        else if (bits == 16)
+            convert = words555;
+        else if (bits == 24)
+            convert = bgr;
+        else if (bits == 32)
+            convert = bgra;
+        else
             logMessage("BMP: unsupported bit depth of %d for uncompressed data", int(bits));
-            return false;
-        }
+        hasAlpha = bits == 32;
         break;
     case kRle8:
-    case kRle4: {
-        bool fourBit = layout->compression == kRle4;
-        if (bits != (fourBit ? 4u : 8u)) {
-            logMessage(fourBit ? "BMP: unsupported bit depth of %d for RLE4 method"
-                               : "BMP: unsupported bit depth of %d for RLE8 method",
-                       int(bits));
-            return false;
-        }
-        // Pixels the data never sets keep the first colour.
-        for (int64_t i = 0; i < layout->width * layout->height; i++)
-            pixels[i] = layout->palette[0];
-        decodeRunLength(data, size, *layout, rows, fourBit);
-        decoded = true;
+        if (bits != 8)
+            logMessage("BMP: unsupported bit depth of %d for RLE8 method", int(bits));
         break;
-    }
+    case kRle4:
+        if (bits != 4)
+            logMessage("BMP: unsupported bit depth of %d for RLE4 method", int(bits));
+        break;
     case kBitFields: {
         const uint32_t* m = layout->masks;
         auto masks = [m](uint32_t r, uint32_t g, uint32_t b) { return m[0] == r && m[1] == g && m[2] == b; };
-        if (bits == 16 && masks(0x7C00, 0x3E0, 0x1F)) {
-            decoded = decodeRows(data, size, *layout, rows, words555);
-        } else if (bits == 16 && masks(0xF800, 0x7E0, 0x1F)) {
-            decoded = decodeRows(data, size, *layout, rows, words565);
-        } else if (bits == 32 && masks(0xFF0000, 0xFF00, 0xFF)) {
-            decoded = decodeRows(data, size, *layout, rows, bgra);
-            hasAlpha = true;
-        } else if (bits == 32 && masks(0xFF000000, 0xFF0000, 0xFF00)) {
-            decoded = decodeRows(data, size, *layout, rows, xbgr);
-        } else if (bits != 16 && bits != 32) {
+        if (bits == 16 && masks(0x7C00, 0x3E0, 0x1F))
+            convert = words555;
+        else if (bits == 16 && masks(0xF800, 0x7E0, 0x1F))
+            convert = words565;
+        else if (bits == 32 && masks(0xFF0000, 0xFF00, 0xFF))
+            convert = bgra;
+        else if (bits == 32 && masks(0xFF000000, 0xFF0000, 0xFF00))
+            convert = xbgr;
+        else if (bits != 16 && bits != 32)
             logMessage("BMP: unsupported bit depth of %d for bitfields method", int(bits));
-        }
+        hasAlpha = convert == bgra;
         break;
     }
     default:
         logMessage("BMP: unsupported compression method %d", static_cast<int>(layout->compression));
         return false;
     }
-    if (!decoded)
+    if (runLength ? bits != (layout->compression == kRle4 ? 4u : 8u) : !convert || !rowsFit(size, *layout))
         return false;
+
+    std::unique_ptr<uint32_t[]> pixels(allocatePixels(layout->width, layout->height));
+    if (!pixels)
+        return false;
+    PixelRows rows { pixels.get(), *layout };
+    if (runLength) {
+        // Pixels the data never sets keep the first colour.
+        std::fill_n(pixels.get(), layout->width * layout->height, layout->palette[0]);
+        decodeRunLength(data, size, *layout, rows, layout->compression == kRle4);
+    } else {
+        decodeRows(data, *layout, rows, convert);
+    }
     image.setImage(static_cast<int32_t>(layout->width), static_cast<int32_t>(layout->height), hasAlpha,
                    pixels.release());
     return true;

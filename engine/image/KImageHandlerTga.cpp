@@ -76,14 +76,21 @@ bool KImageHandlerTga::decode(const uint8_t* data, uint32_t size, KImage& image)
         logMessage("TGA: unsupported pixel depth of %d", int(depth));
         return false;
     }
+    // Uncompressed pixels must all be there; run-length packets hold at most
+    // 128 pixels each.
+    const uint32_t bytes = (depth + 7) / 8;
+    const bool runLength = imageType & 8;
+    const uint64_t count = uint64_t(width) * height;
+    const uint64_t least = runLength ? (count + 127) / 128 * (1 + bytes) : count * bytes;
+    if (at + least > size && !runLength)
+        return tooShort();
+    if (at + least > size) {
+        logMessage("TGA: end of file met while decompressing");
+        return false;
+    }
     std::unique_ptr<uint32_t[]> pixels(allocatePixels(width, height));
     if (!pixels)
         return false;
-
-    const uint32_t bytes = (depth + 7) / 8;
-    const bool runLength = imageType & 8;
-    if (!runLength && at + uint64_t(width) * height * bytes > size)
-        return tooShort();
     for (int64_t stored = 0; stored < height; stored++) {
         int64_t y = descriptor & 0x20 ? stored : height - 1 - stored;
         uint32_t* row = pixels.get() + y * width;
