@@ -1,6 +1,7 @@
 #include "platform/win32/Win32State.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::win32 {
 
@@ -86,8 +87,13 @@ bool ensureVideo(const std::wstring& className)
         return true;
     // The X11 driver reads the class (WM_CLASS) when video starts: a second
     // process then finds the first one's windows by the same class name.
-    if (!className.empty())
-        SDL_SetHint(SDL_HINT_APP_NAME, toUtf8(className.c_str()).c_str());
+    if (!className.empty()) {
+        std::string name = toUtf8(className.c_str());
+        SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
+        // SDL's X11 driver reads the class from the environment only; a
+        // class the user set there is left alone.
+        setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    }
     // A click that activates the window is also delivered as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window procedure decides about the screen saver (SC_SCREENSAVE).
