@@ -15,8 +15,8 @@ std::function<void(HWND, UINT, WPARAM, LPARAM)> gDefWindowProcObserver;
 
 HWND targetOf(Uint32 sdlWindowId)
 {
-    if (HWND window = findWindowBySdlId(sdlWindowId))
-        return window;
+    if (sdlWindowId != 0)
+        return findWindowBySdlId(sdlWindowId); // none for a window already destroyed
     // Events pushed without a window go where keyboard input would go.
     auto& layer = state();
     if (IsWindow(layer.foreground))

@@ -220,8 +220,6 @@ bool DestroyWindow(HWND window)
         std::erase_if(layer.queue, [window](const MSG& msg) { return msg.hwnd == window; });
     }
     SDL_DestroyWindow(window->sdl);
-    // Events SDL still holds for the window would find no window: drop them.
-    SDL_PumpEvents();
     delete window;
     return true;
 }

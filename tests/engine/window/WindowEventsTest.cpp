@@ -11,11 +11,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
 namespace w32 = platform::win32;
+
+extern char** environ;
 
 namespace {
 
@@ -450,6 +455,31 @@ TEST_F(WindowEvents, MessagesBeforeTheUserDataGoToTheDefaultHandling)
     ASSERT_TRUE(second.openWindow(320, 240, 32, true, "second", 0));
     ASSERT_FALSE(defaults.empty());
     EXPECT_EQ(defaults.front(), w32::WM_CREATE);
+}
+
+TEST_F(WindowEvents, ASecondStartOfTheProgramRaisesTheWindow)
+{
+    std::string tag = "window-raise-" + std::to_string(getpid());
+    ASSERT_FALSE(findRunningInstance(tag.c_str()));
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window.processEvents();
+    ASSERT_FALSE(window.hasFocus());
+    gEvents.clear();
+
+    std::string program = K3_INSTANCE_PROBE;
+    char* argv[] = { program.data(), tag.data(), nullptr };
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 1); // it found this process and asked it to come forward
+
+    for (int i = 0; i < 200 && !window.hasFocus(); i++) {
+        window.processEvents();
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_EQ(typesOf(gEvents), (std::vector<int> { kEventFocusGained }));
 }
 
 } // namespace

@@ -19,6 +19,13 @@
 
 namespace w32 = platform::win32;
 
+// SDL's X11 driver opens the desktop session bus for its input-method
+// support; the bus library keeps that memory until process end by design.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 std::vector<EngineEvent> gEvents;
