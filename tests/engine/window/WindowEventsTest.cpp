@@ -44,14 +44,6 @@ bool recordHook(w32::HWND, w32::UINT message, w32::WPARAM wParam, w32::LPARAM)
     return !(gRefuseKeyDown && message == w32::WM_KEYDOWN);
 }
 
-std::vector<int> typesOf(const std::vector<EngineEvent>& events)
-{
-    std::vector<int> types;
-    for (const EngineEvent& event : events)
-        types.push_back(event.type);
-    return types;
-}
-
 class WindowEvents : public ::testing::Test {
 protected:
     void SetUp() override
@@ -375,6 +367,34 @@ TEST_F(WindowEvents, FocusLossAndGainInWindowedMode)
     ASSERT_EQ(typesOf(gEvents), (std::vector<int> { 14, 13 }));
     EXPECT_TRUE(window.hasFocus());
     EXPECT_LT(cursorCounter(), 0);
+}
+
+TEST_F(WindowEvents, FlipWaitsInTheBackgroundUntilTheWindowComesBack)
+{
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window.processEvents();
+    ASSERT_FALSE(window.hasFocus());
+    Uint32 before = SDL_GetTicks();
+    window.flipBackBuffer(true); // the first wait after a windowed focus loss is skipped
+    window.flipBackBuffer(false);
+    EXPECT_LT(SDL_GetTicks() - before, 80u);
+    Uint32 id = sdlId;
+    std::thread comeBack([id] {
+        SDL_Delay(100);
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = id;
+        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&event);
+    });
+    before = SDL_GetTicks();
+    window.flipBackBuffer(true);
+    comeBack.join();
+    EXPECT_GE(SDL_GetTicks() - before, 90u);
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_EQ(typesOf(gEvents), (std::vector<int> { 14, 13 }));
+    // Waiting is not a frame: the timing starts again.
+    EXPECT_DOUBLE_EQ(window.getFrameTime(), 16.666666666666668);
 }
 
 TEST_F(WindowEvents, CursorOverTheFrameShowsUntilItComesBack)

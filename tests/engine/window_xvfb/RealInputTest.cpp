@@ -67,14 +67,6 @@ std::vector<EngineEvent> withoutMoves()
     return out;
 }
 
-std::vector<int> typesOf(const std::vector<EngineEvent>& events)
-{
-    std::vector<int> types;
-    for (const EngineEvent& event : events)
-        types.push_back(event.type);
-    return types;
-}
-
 class RealInput : public ::testing::Test {
 protected:
     void SetUp() override
