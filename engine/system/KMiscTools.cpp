@@ -19,7 +19,8 @@
 #include <mutex>
 
 namespace {
-constexpr size_t kPathChars = 260;
+// Linux paths are far longer than the 260 characters the layout once allowed.
+constexpr size_t kPathChars = 4096;
 
 std::once_flag gTimerStarted;
 std::atomic<uint64_t> gTimerStart { 0 };
@@ -101,10 +102,8 @@ const char* makeDataFilePath(const char* path)
     thread_local char buffer[kPathChars];
     if (*path == '/' || *path == ':' || *path == '\\')
         path++;
-    if (path[0] && path[1] == ':')
-        std::snprintf(buffer, sizeof(buffer), "%s", path);
-    else
-        std::snprintf(buffer, sizeof(buffer), "%s/%s", getDataPath(), path);
+    std::string joined = (path[0] && path[1] == ':') ? std::string(path) : std::string(getDataPath()) + "/" + path;
+    std::snprintf(buffer, sizeof(buffer), "%s", joined.c_str());
     toNativeSeparators(buffer);
     return buffer;
 }

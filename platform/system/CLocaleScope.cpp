@@ -7,7 +7,14 @@ namespace platform {
 namespace {
 locale_t cLocale()
 {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    static locale_t locale = [] {
+        locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        // Narrow text is UTF-8: "%ls" and wide "%s" convert by UTF-8 rules.
+        if (c)
+            if (locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", c))
+                c = utf8;
+        return c;
+    }();
     return locale;
 }
 } // namespace

@@ -47,6 +47,11 @@ bool FileSystem::isDirectory(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool FileSystem::isWritableDirectory(const std::string& path)
+{
+    return isDirectory(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 bool FileSystem::listFolder(const std::string& path,
                             const std::function<bool(const std::string&, bool)>& visit)
 {

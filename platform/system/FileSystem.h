@@ -16,6 +16,8 @@ public:
     static bool createDirectories(const std::string& path, unsigned mode = 0755);
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
+    // A folder this process may create files in.
+    static bool isWritableDirectory(const std::string& path);
     // Calls visit(name, isFolder) for every entry, "." and ".." included,
     // until it returns false. False when the folder cannot be listed.
     static bool listFolder(const std::string& path,
