@@ -327,15 +327,22 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN)
         return FALSE;
-    // Printable characters arrive as SDL text; the control characters of
-    // these four keys are made here, right behind their key message.
+    // Printable characters arrive as SDL text; control characters are made
+    // here, right behind their key message.
     WPARAM character = 0;
     switch (msg->wParam) {
     case VK_BACK: character = 8; break;
     case VK_TAB: character = 9; break;
     case VK_RETURN: character = 13; break;
     case VK_ESCAPE: character = 27; break;
-    default: return FALSE;
+    default:
+        // Control with a letter types the letter's control character (1 to 26);
+        // with Alt as well it is AltGr, whose characters come as text.
+        if (msg->wParam >= 'A' && msg->wParam <= 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            character = msg->wParam - 'A' + 1;
+            break;
+        }
+        return FALSE;
     }
     MSG charMessage = *msg;
     charMessage.message = WM_CHAR;

@@ -260,6 +260,15 @@ TEST_F(WindowEvents, ControlKeysMakeTheirCharacters)
         EXPECT_EQ(gEvents[0].keyCode, c.scanCode);
         EXPECT_EQ(gEvents[2].character, c.character);
     }
+    // Control+C types character 3.
+    gEvents.clear();
+    key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+    key(SDL_SCANCODE_C, true, KMOD_LCTRL);
+    key(SDL_SCANCODE_C, false, KMOD_LCTRL);
+    key(SDL_SCANCODE_LCTRL, false);
+    window.processEvents();
+    ASSERT_EQ(typesOf(gEvents), (std::vector<int> { 6, 6, 5, 50, 7, 7 }));
+    EXPECT_EQ(gEvents[3].character, 3);
 }
 
 TEST_F(WindowEvents, WheelNotches)
