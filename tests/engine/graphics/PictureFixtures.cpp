@@ -1,0 +1,89 @@
+#include "PictureFixtures.h"
+
+#include "engine/graphics/KPictureUpload.h"
+#include "engine/graphics/KTexelFormat.h"
+#include "engine/system/KLog.h"
+
+#include <algorithm>
+
+namespace k3test {
+
+std::vector<uint32_t> numberedPicture(int width, int height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[size_t(y) * width + x] = uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8
+                | uint32_t(((x >> 8) & 0xF) | ((y >> 8) & 0xF) << 4) << 16 | 0xFF000000u;
+    return pixels;
+}
+
+bool MemoryTextures::createTexture(int index, int width, int height, int levels, int compression)
+{
+    int format = compression;
+    if (format == 0)
+        format = forcedFormat ? forcedFormat
+                              : KTexelFormat::chooseFormat(trueColor, hasAlpha, oneBitAlpha, supportedFormats);
+    Texture& t = textures[index];
+    if (t.exists && t.format == format && t.width == width && t.height == height)
+        return true;
+    creations++;
+    t = Texture { true, format, width, height, {} };
+    for (int l = 0; l < levels; l++) {
+        Level level;
+        level.width = std::max(1, width >> l);
+        level.height = std::max(1, height >> l);
+        level.pitch = KTexelFormat::isCompressed(format) ? int(KTexelFormat::blockRowBytes(format, level.width))
+                                                         : level.width * KTexelFormat::bytesPerTexel(format);
+        const int rows = KTexelFormat::isCompressed(format) ? (level.height + 3) / 4 : level.height;
+        level.bytes.assign(size_t(level.pitch) * rows, 0xCD);
+        t.levels.push_back(std::move(level));
+    }
+    // New textures start cleared, as the back end clears them.
+    KLockedRect rect;
+    lockLevel(index, 0, false, &rect);
+    KPictureUpload::clearLevel(rect);
+    return true;
+}
+
+void MemoryTextures::releaseTexturesFrom(int index)
+{
+    for (int i = index; i < kMaxPictureTextures; i++)
+        textures[i] = Texture {};
+}
+
+bool MemoryTextures::lockLevel(int index, int level, bool, KLockedRect* rect)
+{
+    Texture& t = textures[index];
+    if (!t.exists || level >= int(t.levels.size()))
+        return false;
+    Level& l = t.levels[level];
+    *rect = KLockedRect { l.bytes.data(), l.pitch, t.format, l.width, l.height };
+    return true;
+}
+
+int MemoryTextures::mipLevels(int side) const
+{
+    return KPictureUpload::mipLevelsDirect3D9(side);
+}
+
+LogCapture::LogCapture()
+{
+    openLogFile(dir.file("log.txt").c_str(), "pictures", "test", false);
+}
+
+LogCapture::~LogCapture()
+{
+    if (!closed)
+        closeLogFile();
+}
+
+std::string LogCapture::text()
+{
+    if (!closed)
+        closeLogFile();
+    closed = true;
+    return readTextFile(dir.file("log.txt"));
+}
+
+} // namespace k3test
