@@ -162,16 +162,24 @@ void KGraphic::textureSides(int neededWidth, int neededHeight, bool nonSquare, i
     }
 }
 
-KTiledFrame KGraphic::walkTiledBlit(const TileRecord* records, int count, float sx1, float sy1, float sx2, float sy2,
-                                    float dx, float dy, float zoom, bool flipX, bool flipY, float pivotX,
-                                    float pivotY, const std::function<void(const KTiledPiece&)>& draw)
+KTiledFrame KGraphic::tiledFrame(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float pivotX,
+                                 float pivotY)
 {
     const float halfW = (sx2 - sx1) / 2.0f + pivotX;
     const float halfH = (sy2 - sy1) / 2.0f + pivotY;
-    const KTiledFrame frame { halfW, halfH, dx + halfW, dy + halfH };
+    return KTiledFrame { halfW, halfH, dx + halfW, dy + halfH };
+}
+
+void KGraphic::walkTiledBlit(const TileRecord* records, int count, float sx1, float sy1, float sx2, float sy2,
+                             float dx, float dy, float zoom, bool flipX, bool flipY, float pivotX, float pivotY,
+                             const std::function<void(const KTiledPiece&)>& draw)
+{
+    const KTiledFrame frame = tiledFrame(sx1, sy1, sx2, sy2, dx, dy, pivotX, pivotY);
+    const float halfW = frame.halfWidth;
+    const float halfH = frame.halfHeight;
     count = std::min(count, kMaxTileRecords);
     if (count <= 0 || !(zoom > 0.0f))
-        return frame;
+        return;
 
     // Places come from the corner the caller asked for; the walk itself
     // starts inside the picture, so a part left of or above it is dropped
@@ -212,7 +220,6 @@ KTiledFrame KGraphic::walkTiledBlit(const TileRecord* records, int count, float 
             break;
         y += rowStep;
     }
-    return frame;
 }
 
 void KGraphic::walkMappedQuad(const TileRecord* records, int count, float pictureWidth, float pictureHeight,

@@ -187,10 +187,13 @@ public:
     // `minimum`; square (the larger side twice) unless nonSquare.
     static void textureSides(int neededWidth, int neededHeight, bool nonSquare, int minimum, int* width, int* height);
 
+    // The local frame the pieces of a tiled blit are placed in.
+    static KTiledFrame tiledFrame(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float pivotX,
+                                  float pivotY);
     // The walk that draws the source rectangle of a tiled blit piece by
-    // piece; `draw` gets each piece once. Returns the local frame the pieces
-    // are placed in; nothing is walked without tiles or with zoom <= 0.
-    static KTiledFrame walkTiledBlit(const TileRecord* tiles, int tileCount, float sx1, float sy1, float sx2,
+    // piece, in the frame above; `draw` gets each piece once. Nothing is
+    // walked without tiles or with zoom <= 0.
+    static void walkTiledBlit(const TileRecord* tiles, int tileCount, float sx1, float sy1, float sx2,
                                      float sy2, float dx, float dy, float zoom, bool flipX, bool flipY, float pivotX,
                                      float pivotY, const std::function<void(const KTiledPiece&)>& draw);
     // The walk of a quadrilateral drawn from a tiled picture: source corner i

@@ -218,9 +218,9 @@ struct TiledCanvas {
     {
         std::vector<uint32_t> canvas(size_t(canvasW) * canvasH, 0);
         int count = 0;
-        KTiledFrame frame {};
+        const KTiledFrame frame = KGraphic::tiledFrame(sx1, sy1, sx2, sy2, dx, dy, 0, 0);
         std::vector<KTiledPiece> drawn;
-        frame = KGraphic::walkTiledBlit(records.data(), int(records.size()), sx1, sy1, sx2, sy2, dx, dy, 1.0f, flipX,
+        KGraphic::walkTiledBlit(records.data(), int(records.size()), sx1, sy1, sx2, sy2, dx, dy, 1.0f, flipX,
                                         flipY, 0, 0, [&](const KTiledPiece& p) { drawn.push_back(p); });
         for (const KTiledPiece& p : drawn) {
             count++;
