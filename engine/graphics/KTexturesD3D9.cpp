@@ -75,14 +75,16 @@ bool KTexturesD3D9::createPictureTexture(int index, int width, int height, bool 
         }
         logMessage("D3D9: out of VRAM for render target, size %dx%d, pixel format %d, flushing", width, height,
                    format);
+        int flushed = 0;
         if (memoryFlush)
-            result = memoryFlush([&] { return create(1); });
+            result = memoryFlush([&] { return create(1); }, &flushed);
         if (FAILED(result) || !created) {
             logMessage("D3D9: CreateSurface (render target) returned 0x%X after flushing managed textures, size "
                        "%dx%d, pixel format %d, ERROR",
                        unsigned(result), width, height, format);
             return false;
         }
+        logMessage("D3D9: render target created after flushing %d texture%s", flushed, flushed > 1 ? "s" : "");
     }
 
     if (!renderTarget) {

@@ -22,10 +22,9 @@ struct KDeviceD3D9 {
 class KTexturesD3D9 : public KTextureSink {
 public:
     // Called when a render target cannot be made for lack of video memory:
-    // frees what it can, retrying `create` after each picture freed, and
-    // returns create's last result (or the original one when nothing could
-    // be freed).
-    using MemoryFlush = std::function<int32_t(const std::function<int32_t()>& create)>;
+    // frees what it can, retrying `create` after each picture freed; returns
+    // create's last result and the number of pictures freed.
+    using MemoryFlush = std::function<int32_t(const std::function<int32_t()>& create, int* flushed)>;
 
     explicit KTexturesD3D9(const KDeviceD3D9* context);
     ~KTexturesD3D9() override;

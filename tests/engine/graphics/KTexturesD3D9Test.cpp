@@ -2,6 +2,7 @@
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "engine/graphics/KTexturesD3D9.h"
+#include "engine/graphics/KVideoMemoryFlush.h"
 
 #include "PictureFixtures.h"
 #include "platform/d3d/D3DTesting.h"
@@ -254,6 +255,90 @@ TEST_F(DeviceTextures, CreationFailuresAreLogged)
               std::string::npos);
     EXPECT_NE(text.find("D3D9: CreateSurface (render target) returned 0x8876017C after flushing managed textures, "
                         "size 64x64, pixel format 21, ERROR"),
+              std::string::npos);
+}
+
+// A picture loaded from a "file" (kept pixels) or made as a render target,
+// in the list the flush walks.
+struct FilePicture;
+KDeviceObjectList<FilePicture>& filePictures()
+{
+    static KDeviceObjectList<FilePicture> list;
+    return list;
+}
+
+struct FilePicture : KObjectListable {
+    FilePicture(const KDeviceD3D9* context, bool fromFile, bool target)
+        : textures(context), fromFile(fromFile), target(target), pixels(256 * 256, 0xFF336699u)
+    {
+        filePictures().link(this);
+        textures.setPictureFlags(true, true, false);
+        textures.setMemoryFlush([](const std::function<int32_t()>& create, int* flushed) {
+            return flushPicturesForRenderTarget(filePictures(), create, flushed);
+        });
+    }
+    ~FilePicture() override { filePictures().unlink(this); }
+
+    bool load()
+    {
+        KUploadRequest request;
+        request.pixels = pixels.data();
+        request.width = request.height = 256;
+        request.hasAlpha = true;
+        KUploadLayout layout;
+        return KPictureUpload::upload(request, textures, &layout);
+    }
+    bool isRenderTargetPicture() const { return target; }
+    bool hasKeptFileName() const { return fromFile; }
+    void freePicture()
+    {
+        frees++;
+        textures.releaseTexturesFrom(0);
+    }
+    void reloadPicture()
+    {
+        reloads++;
+        load();
+    }
+
+    KTexturesD3D9 textures;
+    bool fromFile, target;
+    std::vector<uint32_t> pixels;
+    int frees = 0, reloads = 0;
+};
+
+TEST_F(DeviceTextures, RenderTargetsMakeRoomByFlushingFilePictures)
+{
+    // Room for three 256 x 256 pictures and a little more.
+    platform::testing::failD3DTextureMemoryAfter(3 * 256 * 256 * 4 + 1000);
+    FilePicture made(&context, false, false); // from an array: cannot be reloaded, never freed
+    FilePicture first(&context, true, false);
+    FilePicture second(&context, true, false);
+    ASSERT_TRUE(made.load());
+    ASSERT_TRUE(first.load());
+    ASSERT_TRUE(second.load());
+    FilePicture target(&context, false, true);
+    {
+        k3test::LogCapture log;
+        ASSERT_TRUE(target.textures.createPictureTexture(0, 256, 256, true, 1, 0));
+        EXPECT_NE(target.textures.texture(0), nullptr);
+        EXPECT_EQ(made.frees, 0);
+        EXPECT_EQ(first.frees, 1);
+        EXPECT_EQ(second.frees, 0);
+        EXPECT_EQ(first.reloads, 1);
+        EXPECT_EQ(second.reloads, 0);
+        const std::string text = log.text();
+        EXPECT_NE(text.find("D3D9: out of VRAM for render target, size 256x256, pixel format 21, flushing"),
+                  std::string::npos);
+        EXPECT_NE(text.find("D3D9: render target created after flushing 1 texture\n"), std::string::npos);
+    }
+
+    // Two targets more than the memory holds, even with every file picture freed.
+    FilePicture tooBig(&context, false, true);
+    k3test::LogCapture log;
+    EXPECT_FALSE(tooBig.textures.createPictureTexture(0, 512, 512, true, 1, 0));
+    EXPECT_NE(log.text().find("D3D9: CreateSurface (render target) returned 0x8876017C after flushing managed "
+                              "textures, size 512x512, pixel format 21, ERROR"),
               std::string::npos);
 }
 
