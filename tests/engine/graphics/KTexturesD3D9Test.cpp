@@ -84,21 +84,7 @@ protected:
     {
         IDirect3DSurface9* back = nullptr;
         device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        IDirect3DTexture9* copy = nullptr;
-        EXPECT_EQ(device->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-                  D3D_OK);
-        IDirect3DSurface9* level = nullptr;
-        copy->GetSurfaceLevel(0, &level);
-        EXPECT_EQ(device->GetRenderTargetData(back, level), D3D_OK);
-        D3DLOCKED_RECT lr;
-        copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY);
-        std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-        KPictureUpload::readRegion(KLockedRect { static_cast<uint8_t*>(lr.pBits), lr.Pitch, KTexelFormat::kX8R8G8B8,
-                                                 int(kWidth), int(kHeight) },
-                                   0, 0, kWidth, kHeight, pixels.data(), 0, 0, kWidth);
-        copy->UnlockRect(0);
-        level->Release();
-        copy->Release();
+        std::vector<uint32_t> pixels = k3test::readSurface(device, back);
         back->Release();
         return pixels;
     }

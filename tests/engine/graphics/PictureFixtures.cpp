@@ -18,6 +18,32 @@ std::vector<uint32_t> numberedPicture(int width, int height)
     return pixels;
 }
 
+std::vector<uint32_t> readSurface(platform::d3d::IDirect3DDevice9* device, platform::d3d::IDirect3DSurface9* surface,
+                                  int* width)
+{
+    using namespace platform::d3d;
+    D3DSURFACE_DESC desc;
+    surface->GetDesc(&desc);
+    IDirect3DTexture9* copy = nullptr;
+    std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height, 0);
+    if (FAILED(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr)))
+        return pixels;
+    IDirect3DSurface9* level = nullptr;
+    copy->GetSurfaceLevel(0, &level);
+    D3DLOCKED_RECT lr;
+    if (SUCCEEDED(device->GetRenderTargetData(surface, level)) && SUCCEEDED(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY))) {
+        KPictureUpload::readRegion(KLockedRect { static_cast<uint8_t*>(lr.pBits), lr.Pitch, int(desc.Format),
+                                                 int(desc.Width), int(desc.Height) },
+                                   0, 0, int(desc.Width), int(desc.Height), pixels.data(), 0, 0, int(desc.Width));
+        copy->UnlockRect(0);
+    }
+    level->Release();
+    copy->Release();
+    if (width)
+        *width = int(desc.Width);
+    return pixels;
+}
+
 bool MemoryTextures::createTexture(int index, int width, int height, int levels, int compression)
 {
     int format = compression;

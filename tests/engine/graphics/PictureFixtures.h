@@ -3,6 +3,7 @@
 #include "engine/graphics/KLockedRect.h"
 #include "engine/graphics/KTextureSink.h"
 #include "engine/graphics/TileRecord.h"
+#include "platform/d3d/Direct3D9.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace k3test {
 // A picture whose every pixel differs: (x, y) packs into the word, with an
 // alpha that is never 0.
 std::vector<uint32_t> numberedPicture(int width, int height);
+
+// A render-target surface of the device read back as KImage words.
+std::vector<uint32_t> readSurface(platform::d3d::IDirect3DDevice9* device, platform::d3d::IDirect3DSurface9* surface,
+                                  int* width = nullptr);
 
 // Textures in memory behind the upload's sink interface, standing in for a
 // device: formats follow the picture's flags like the Direct3D 9 back end's
