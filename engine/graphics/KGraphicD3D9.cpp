@@ -270,7 +270,8 @@ void KGraphicD3D9::fillDeviceRect(float x1, float y1, float x2, float y2, float 
 
 void KGraphicD3D9::selectTileBlended(KGraphic* picture, int index)
 {
-    static_cast<KGraphicD3D9*>(picture)->selectTileBlendedOwn(index);
+    if (picture && device())
+        static_cast<KGraphicD3D9*>(picture)->selectTileBlendedOwn(index);
 }
 
 bool KGraphicD3D9::isWorldDirty()
@@ -305,6 +306,11 @@ static bool deviceReady()
         return false;
     }
     return true;
+}
+
+bool KGraphicD3D9::isDeviceReady()
+{
+    return deviceReady();
 }
 
 void KGraphicD3D9::selectTile(int index)

@@ -30,6 +30,8 @@ public:
     // Binds a picture's texture for blended drawing (the batches draw so).
     static void selectTileBlended(KGraphic* picture, int index);
     // The world-dirty flag and the aspect mapping the batches share.
+    // True when the device can draw; otherwise the window learns that it is lost.
+    static bool isDeviceReady();
     static bool isWorldDirty();
     static void resetWorld();
     static void aspectMapping(bool* active, float* scale, float* offsetX, float* offsetY);

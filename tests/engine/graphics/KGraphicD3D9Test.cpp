@@ -1,6 +1,7 @@
 #include "engine/graphics/KGraphicD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 
+#include "D3D9Fixture.h"
 #include "PictureFixtures.h"
 #include "platform/d3d/D3DTesting.h"
 
@@ -13,138 +14,9 @@
 namespace {
 
 using namespace platform::d3d;
-
-constexpr int kScreenW = 256, kScreenH = 192;
-
-// The window's side of the pictures, over a device without a window: the
-// projection maps pixels (y stored negated) onto the current view.
-class TestHost : public KPictureHostD3D9 {
-public:
-    IDirect3DDevice9* device = nullptr;
-    bool lost = false;
-    int waits = 0;
-
-    void project(int w, int h)
-    {
-        D3DMATRIX identity = {};
-        D3DMATRIX projection = {};
-        for (int i = 0; i < 4; i++)
-            identity.m[i][i] = 1.0f;
-        projection.m[0][0] = 2.0f / float(w);
-        projection.m[1][1] = 2.0f / float(h);
-        projection.m[2][2] = 1.0f;
-        projection.m[3][0] = -1.0f;
-        projection.m[3][1] = 1.0f;
-        projection.m[3][3] = 1.0f;
-        device->SetTransform(D3DTS_VIEW, &identity);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
-    }
-
-    bool isDeviceLost() override { return lost; }
-    void setDeviceLost() override { lost = true; }
-    void waitForDevice() override
-    {
-        waits++;
-        lost = false;
-    }
-    bool wantDepthBuffer() override { return false; }
-    void beginTargetView(int w, int h, bool clear) override
-    {
-        project(w, h);
-        if (clear)
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    }
-    void endTargetView() override
-    {
-        const D3DVIEWPORT9 viewport { 0, 0, kScreenW, kScreenH, 0.0f, 1.0f };
-        device->SetViewport(&viewport);
-        project(kScreenW, kScreenH);
-    }
-    bool readBackBuffer(std::vector<uint32_t>& pixels, int& w, int& h) override
-    {
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        pixels = k3test::readSurface(device, back);
-        back->Release();
-        w = kScreenW;
-        h = kScreenH;
-        return true;
-    }
-    void aspectMapping(bool& active, float& scale, float& x, float& y) override
-    {
-        active = false;
-        scale = 1.0f;
-        x = y = 0.0f;
-    }
-};
-
-class PicturesD3D9 : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        platform::testing::resetD3D();
-        d3d = Direct3DCreate9(D3D9_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
-        // The window's default states.
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRS_LIGHTING, 0);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-        host.device = device;
-        host.project(kScreenW, kScreenH);
-        KDeviceD3D9 context;
-        context.device = device;
-        context.textureFormats = ~0u;
-        context.renderTargetFormats = KTexelFormat::bit(KTexelFormat::kA8R8G8B8) | KTexelFormat::bit(KTexelFormat::kX8R8G8B8);
-        context.nonSquareTextures = true;
-        KGraphicD3D9::bindPictureDevice(&host, context);
-        device->BeginScene();
-        clearScreen(0xFF000000u);
-    }
-    void TearDown() override
-    {
-        KGraphicD3D9::releasePictureDeviceObjects(true);
-        KGraphicD3D9::bindPictureDevice(nullptr, KDeviceD3D9 {});
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        platform::testing::resetD3D();
-    }
-
-    void clearScreen(uint32_t argb) { device->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0); }
-
-    std::vector<uint32_t> screen()
-    {
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        std::vector<uint32_t> pixels = k3test::readSurface(device, back);
-        back->Release();
-        return pixels;
-    }
-
-    std::unique_ptr<KGraphicD3D9> picture(const std::vector<uint32_t>& pixels, int w, int h, bool allowTiling = false,
-                                          bool trueColor = true, bool alpha = true)
-    {
-        auto p = std::make_unique<KGraphicD3D9>();
-        EXPECT_TRUE(p->makePictureFromArray(pixels.data(), w, h, trueColor, alpha, allowTiling, nullptr));
-        return p;
-    }
-
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    TestHost host;
-};
+using k3test::kScreenH;
+using k3test::kScreenW;
+using PicturesD3D9 = k3test::D3D9Pictures;
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
