@@ -1,6 +1,7 @@
 #include "platform/d3d/Direct3D8.h"
 
 #include "platform/d3d/Direct3D9.h"
+#include "platform/d3d/RefCounted.h"
 #include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
 #include "platform/d3d/SoftFormat.h"
@@ -14,25 +15,9 @@ namespace platform::d3d {
 
 namespace {
 
-template <class Interface>
-class Counted : public Interface {
-public:
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override
-    {
-        uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    uint32_t refs_ = 1;
-};
-
 // Each Direct3D 8 object holds one reference on its Direct3D 9 twin.
 template <class Interface, class Inner>
-class Wrapper : public Counted<Interface> {
+class Wrapper : public RefCounted<Interface> {
 public:
     explicit Wrapper(Inner* inner) : inner_(inner) {}
     ~Wrapper() override { inner_->Release(); }

@@ -1,6 +1,7 @@
 #include "platform/d3d/Direct3D9.h"
 
 #include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/RefCounted.h"
 #include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
 #include "platform/d3d/SoftFormat.h"
@@ -13,22 +14,6 @@
 namespace platform::d3d {
 
 namespace {
-
-template <class Interface>
-class Counted : public Interface {
-public:
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override
-    {
-        uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    uint32_t refs_ = 1;
-};
 
 class Device9;
 
@@ -95,7 +80,8 @@ public:
         if (!lockable_)
             return D3DERR_INVALIDCALL;
         int32_t hr = lockSurface(*data_, locked, rect, locked_);
-        readOnly_ = (flags & D3DLOCK_READONLY) != 0;
+        if (SUCCEEDED(hr))
+            readOnly_ = (flags & D3DLOCK_READONLY) != 0;
         return hr;
     }
     int32_t UnlockRect() override
@@ -122,7 +108,7 @@ public:
     bool locked_ = false, readOnly_ = false;
 };
 
-class Texture9 final : public Counted<IDirect3DTexture9> {
+class Texture9 final : public RefCounted<IDirect3DTexture9> {
 public:
     Texture9(Device9* device, std::shared_ptr<SoftTexture> data)
         : ref_(device, data->pool == D3DPOOL_DEFAULT), data_(std::move(data))
@@ -200,7 +186,7 @@ uint32_t Surface9::Release()
 
 void Texture9::delete_(Surface9* s) { delete s; }
 
-class VertexBuffer9 final : public Counted<IDirect3DVertexBuffer9> {
+class VertexBuffer9 final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
     VertexBuffer9(Device9* device, std::shared_ptr<SoftVertexBuffer> data)
         : ref_(device, data->pool == D3DPOOL_DEFAULT), data_(std::move(data))
@@ -241,7 +227,7 @@ private:
     bool locked_ = false;
 };
 
-class Query9 final : public Counted<IDirect3DQuery9> {
+class Query9 final : public RefCounted<IDirect3DQuery9> {
 public:
     int32_t Issue(uint32_t) override
     {
@@ -265,7 +251,7 @@ private:
     bool issued_ = false;
 };
 
-class PixelShader9 final : public Counted<IDirect3DPixelShader9> {};
+class PixelShader9 final : public RefCounted<IDirect3DPixelShader9> {};
 
 SoftDevice::Setup setupOf(const D3DPRESENT_PARAMETERS& pp)
 {
@@ -281,7 +267,7 @@ SoftDevice::Setup setupOf(const D3DPRESENT_PARAMETERS& pp)
     return s;
 }
 
-class Device9 final : public Counted<IDirect3DDevice9> {
+class Device9 final : public RefCounted<IDirect3DDevice9> {
 public:
     Device9(std::unique_ptr<SoftDevice> core, uint32_t behavior, bool lockableBackBuffer)
         : core_(std::move(core)), behavior_(behavior), lockableBackBuffer_(lockableBackBuffer)
@@ -536,7 +522,7 @@ DeviceRef::~DeviceRef()
     device->Release();
 }
 
-class Direct3D9 final : public Counted<IDirect3D9> {
+class Direct3D9 final : public RefCounted<IDirect3D9> {
 public:
     uint32_t GetAdapterCount() override { return 1; }
     int32_t GetAdapterIdentifier(uint32_t adapter, uint32_t, D3DADAPTER_IDENTIFIER9* id) override

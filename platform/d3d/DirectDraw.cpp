@@ -1,6 +1,7 @@
 #include "platform/d3d/DirectDraw.h"
 
 #include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/RefCounted.h"
 #include "platform/d3d/SoftDevice.h"
 
 #include <algorithm>
@@ -12,16 +13,8 @@ const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x
 
 namespace {
 
-class DirectDraw7 final : public IDirectDraw7 {
+class DirectDraw7 final : public RefCounted<IDirectDraw7> {
 public:
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override
-    {
-        uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int32_t GetAvailableVidMem(DDSCAPS2* caps, uint32_t* total, uint32_t* free) override
     {
         if (!caps || (!total && !free))
@@ -37,9 +30,6 @@ public:
         }
         return DD_OK;
     }
-
-private:
-    uint32_t refs_ = 1;
 };
 
 bool sameGuid(const GUID& a, const GUID& b)

@@ -553,7 +553,7 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
 
     bool lit = !layout.rhw && layout.normal && renderStates_[D3DRS_LIGHTING] != 0;
     D3DMATRIX wvp = multiply(multiply(world_, view_), projection_);
-    std::vector<ClipVertex> verts(count);
+    std::vector<ClipVertex> verts(count, ClipVertex{});
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* v = data + size_t(i) * stride;
         ClipVertex& out = verts[i];
@@ -687,10 +687,21 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
         }
         break;
     case D3DPT_TRIANGLELIST:
-        for (uint32_t i = 0; i < primitives; ++i)
+        for (uint32_t i = 0; i < primitives; ++i) {
+            // Quads sent as (a, b, c, c, b, d) are drawn as one rectangle.
+            const ClipVertex* q = &verts[3 * i];
+            if (layout.rhw && i + 1 < primitives && std::memcmp(&q[2].attr, &q[3].attr, sizeof(SoftVertex)) == 0 &&
+                std::memcmp(&q[1].attr, &q[4].attr, sizeof(SoftVertex)) == 0 &&
+                rasterizer_.rectangle(q[0].attr, q[1].attr, q[2].attr, q[5].attr)) {
+                ++i;
+                continue;
+            }
             drawTriangle(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]);
+        }
         break;
     case D3DPT_TRIANGLESTRIP:
+        if (layout.rhw && primitives == 2 && rasterizer_.rectangle(verts[0].attr, verts[1].attr, verts[2].attr, verts[3].attr))
+            break;
         for (uint32_t i = 0; i < primitives; ++i) {
             if (i & 1)
                 drawTriangle(verts[i + 1], verts[i], verts[i + 2]);

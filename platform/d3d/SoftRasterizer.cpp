@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::d3d {
 
 namespace {
@@ -61,20 +65,77 @@ inline int32_t toInt(double t)
 {
     if (!(t > -1e9 && t < 1e9))
         return t >= 1e9 ? 1000000000 : (t <= -1e9 ? -1000000000 : 0);
-    return int32_t(std::floor(t));
+    int32_t i = int32_t(t); // truncates towards zero
+    return double(i) > t ? i - 1 : i;
 }
 
+// Bilinear weights in 1/256, rounded after each direction (the vector
+// paths compute the same).
 inline uint32_t lerp(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t fx, uint32_t fy)
 {
     uint32_t out = 0;
     for (uint32_t shift = 0; shift < 32; shift += 8) {
         uint32_t a = (c0 >> shift) & 255, b = (c1 >> shift) & 255, c = (c2 >> shift) & 255,
                  d = (c3 >> shift) & 255;
-        uint32_t top = a * (256 - fx) + b * fx;
-        uint32_t bottom = c * (256 - fx) + d * fx;
-        out |= (((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
+        uint32_t top = (a * (256 - fx) + b * fx + 128) >> 8;
+        uint32_t bottom = (c * (256 - fx) + d * fx + 128) >> 8;
+        out |= ((top * (256 - fy) + bottom * fy + 128) >> 8) << shift;
     }
     return out;
+}
+
+// lerp() of the texel pairs p0[0..1] and p1[0..1].
+inline uint32_t lerpPairs(const uint32_t* p0, const uint32_t* p1, uint32_t fx, uint32_t fy)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    int16_t a = int16_t(256 - fx), b = int16_t(fx);
+    const __m128i wx = _mm_set_epi16(b, b, b, b, a, a, a, a);
+    __m128i t0 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)), zero), wx);
+    __m128i t1 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)), zero), wx);
+    __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t0, _mm_srli_si128(t0, 8)), round), 8);
+    __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t1, _mm_srli_si128(t1, 8)), round), 8);
+    __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(256 - fy))),
+                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(fy)))),
+                              round);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(v, 8), zero)));
+#else
+    return lerp(p0[0], p0[1], p1[0], p1[1], fx, fy);
+#endif
+}
+
+// Bilinear along a row at a constant horizontal weight: `out[i]` from
+// texels i and i + 1 of rows r0 and r1.
+void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i wx0 = _mm_set1_epi16(int16_t(256 - fx)), wx1 = _mm_set1_epi16(int16_t(fx));
+    const __m128i wy0 = _mm_set1_epi16(int16_t(256 - fy)), wy1 = _mm_set1_epi16(int16_t(fy));
+    auto horizontal = [&](const uint32_t* row) {
+        __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero);
+        __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 1)), zero);
+        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wx0), _mm_mullo_epi16(b, wx1)), round);
+        return _mm_srli_epi16(t, 8);
+    };
+    for (; i + 2 <= n; i += 2) {
+        __m128i top = horizontal(r0 + i);
+        __m128i bottom = horizontal(r1 + i);
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), round);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(_mm_srli_epi16(v, 8), zero));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = lerp(r0[i], r0[i + 1], r1[i], r1[i + 1], fx, fy);
+}
+
+void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+{
+    if (fx == 0 && fy == 0)
+        std::memcpy(out, r0, size_t(n) * 4);
+    else
+        lerpRow(r0, r1, fx, fy, out, n);
 }
 
 inline uint32_t samplePoint(const TexLevel& t, const SoftSampler& s, double u, double v)
@@ -147,7 +208,7 @@ inline uint32_t operation(uint32_t op, uint32_t a, uint32_t b)
     }
 }
 
-inline uint32_t combine(const SoftStage& st, uint32_t tex, uint32_t current, uint32_t diffuse)
+[[gnu::always_inline]] inline uint32_t combine(const SoftStage& st, uint32_t tex, uint32_t current, uint32_t diffuse)
 {
     uint32_t colour = operation(st.colorOp, argument(st.colorArg1, tex, current, diffuse),
                                 argument(st.colorArg2, tex, current, diffuse));
@@ -228,11 +289,38 @@ struct SoftRasterizer::Impl {
     bool stage1 = false;
     uint32_t solid = 0;
     SoftBlend::SpanFn blend = nullptr;
+    std::vector<uint8_t> depthMask;
+    // Aligned spans: the stage as one multiply, and 1:1 point sampling.
+    bool scaled = false, unitPoint = false;
+    uint32_t scale = kWhite;
+    int32_t pointOffset = 0;
+
+    // The colour the texture is multiplied by when the stage is the texture
+    // alone or the texture times the constant diffuse.
+    bool stageScale(const SoftStage& st, uint32_t& scale) const
+    {
+        auto part = [&](uint32_t op, uint32_t a1, uint32_t a2, uint32_t mask, uint32_t& out) {
+            auto tex = [](uint32_t a) { return (a & 0xF) == D3DTA_TEXTURE; };
+            auto diff = [](uint32_t a) { return (a & 0xF) == D3DTA_DIFFUSE || (a & 0xF) == D3DTA_CURRENT; };
+            if ((op == D3DTOP_SELECTARG1 && tex(a1)) || (op == D3DTOP_SELECTARG2 && tex(a2))) {
+                out |= kWhite & mask;
+                return true;
+            }
+            if (op == D3DTOP_MODULATE && ((tex(a1) && diff(a2)) || (diff(a1) && tex(a2)))) {
+                out |= constantDiffuse & mask;
+                return true;
+            }
+            return false;
+        };
+        scale = 0;
+        return part(st.colorOp, st.colorArg1, st.colorArg2, 0x00FFFFFFu, scale) &&
+               part(st.alphaOp, st.alphaArg1, st.alphaArg2, 0xFF000000u, scale);
+    }
+    std::vector<uint32_t> before;
 };
 
-namespace {
-thread_local SoftRasterizer::Impl tri;
-}
+SoftRasterizer::SoftRasterizer() : impl_(std::make_unique<Impl>()) {}
+SoftRasterizer::~SoftRasterizer() = default;
 
 bool SoftRasterizer::begin(const SoftPipeline& pipeline)
 {
@@ -257,7 +345,7 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline)
     // stage 0 is on.
     if (pipe_.stage[0].colorOp == D3DTOP_DISABLE)
         pipe_.stage[1].colorOp = D3DTOP_DISABLE;
-    tri.blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
+    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
@@ -348,17 +436,46 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
     if (y0 > y1 || bx0 > bx1)
         return;
 
-    // Attribute planes.
-    const SoftVertex& a = *in[0];
-    const SoftVertex& b = *in[1];
-    const SoftVertex& c = *in[2];
+    if (!prepare(*in[0], *in[1], *in[2]))
+        return;
+
+    for (int32_t y = y0; y <= y1; ++y) {
+        int64_t lo = bx0, hi = bx1;
+        int64_t Yp = int64_t(y) * kSub;
+        for (int i = 0; i < 3; ++i) {
+            int64_t K = Dx[i] * (Yp - Py[i]) + (A[i] / -kSub) * Px[i];
+            // A * x + K >= bias, x in pixels.
+            if (A[i] > 0)
+                lo = std::max(lo, ceilDiv(bias[i] - K, A[i]));
+            else if (A[i] < 0)
+                hi = std::min(hi, floorDiv(K - bias[i], -A[i]));
+            else if (K < bias[i])
+                hi = lo - 1;
+        }
+        if (lo <= hi)
+            shadeSpan(y, int32_t(lo), int32_t(hi + 1));
+    }
+}
+
+// Whether stage `s` reads a bound texture; takes over its sampler states.
+static bool bindStage(const SoftPipeline& pipe, int s, StageSampler& ss)
+{
+    const SoftStage& st = pipe.stage[s];
+    ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe.texture[s].empty();
+    ss.s = pipe.sampler[s];
+    return ss.bound;
+}
+
+// Attribute planes through three vertices and the shading path for them.
+bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
     double x0 = a.x, yy0 = a.y;
     double e1x = double(b.x) - x0, e1y = double(b.y) - yy0;
     double e2x = double(c.x) - x0, e2y = double(c.y) - yy0;
     double det = e1x * e2y - e2x * e1y;
     if (det == 0.0)
-        return;
-    Impl& t = tri;
+        return false;
+    Impl& t = *impl_;
     t.perspective = !(a.rhw == b.rhw && a.rhw == c.rhw);
     auto plane = [&](float va, float vb, float vc, bool weighted) {
         double pa = va, pb = vb, pc = vc;
@@ -394,11 +511,9 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
     for (int s = 0; s < 2; ++s) {
         StageSampler& ss = t.tex[s];
         const SoftStage& st = pipe_.stage[s];
-        ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe_.texture[s].empty();
-        if (!ss.bound)
+        if (!bindStage(pipe_, s, ss))
             continue;
         anyTexture = true;
-        ss.s = pipe_.sampler[s];
         const std::vector<SoftSurface*>& chain = pipe_.texture[s];
         uint32_t set = st.texCoordIndex & 1;
         double w0 = chain[0]->width(), h0 = chain[0]->height();
@@ -452,32 +567,28 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
         t.mode = Impl::Mode::Aligned;
     else
         t.mode = Impl::Mode::General;
-
-    for (int32_t y = y0; y <= y1; ++y) {
-        int64_t lo = bx0, hi = bx1;
-        int64_t Yp = int64_t(y) * kSub;
-        for (int i = 0; i < 3; ++i) {
-            int64_t K = Dx[i] * (Yp - Py[i]) + (A[i] / -kSub) * Px[i];
-            // A * x + K >= bias, x in pixels.
-            if (A[i] > 0)
-                lo = std::max(lo, ceilDiv(bias[i] - K, A[i]));
-            else if (A[i] < 0)
-                hi = std::min(hi, floorDiv(K - bias[i], -A[i]));
-            else if (K < bias[i])
-                hi = lo - 1;
-        }
-        if (lo <= hi)
-            shadeSpan(y, int32_t(lo), int32_t(hi + 1));
+    if (t.mode == Impl::Mode::Aligned) {
+        const StageSampler& ss = t.tex[0];
+        const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
+        t.scaled = t.stageScale(pipe_.stage[0], t.scale);
+        // One texel per pixel with point sampling: texel = pixel + offset.
+        t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
+        if (t.unitPoint)
+            t.pointOffset = toInt(u.row(0) * ss.level0.w);
     }
+
+    return true;
 }
 
 void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
 {
-    Impl& t = tri;
+    Impl& t = *impl_;
     int32_t n = x1 - x0;
     uint32_t* out = span_.data();
+    // The source pixels of the span: `out`, or a texture row read in place.
+    const uint32_t* source = out;
     std::vector<uint8_t>* mask = nullptr;
-    static thread_local std::vector<uint8_t> depthMask;
+    std::vector<uint8_t>& depthMask = impl_->depthMask;
 
     switch (t.mode) {
     case Impl::Mode::Solid:
@@ -501,24 +612,56 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             uint32_t fy = uint32_t(tv & 255);
             const uint32_t* r0 = lv.px + size_t(address(tv >> 8, lv.h, ss.s.addressV)) * size_t(lv.w);
             const uint32_t* r1 = lv.px + size_t(address((tv >> 8) + 1, lv.h, ss.s.addressV)) * size_t(lv.w);
-            for (int32_t i = 0; i < n; ++i) {
+            // At one texel per pixel the horizontal weight is the same along
+            // the row: the pixels whose texel pairs lie inside the texture
+            // go through the vector loop.
+            int32_t i = 0;
+            if (std::fabs(dudx * lv.w - 1.0) < 1e-9) {
+                int32_t t0 = toInt((uRow + dudx * double(x0)) * lv.w * 256.0 - 127.5);
+                int32_t tn = toInt((uRow + dudx * double(x1 - 1)) * lv.w * 256.0 - 127.5);
+                if (tn - t0 == 256 * (n - 1)) {
+                    int32_t base = t0 >> 8;
+                    int32_t lo = std::clamp(-base, 0, n), hi = std::clamp(lv.w - 1 - base, lo, n);
+                    for (; i < lo; ++i)
+                        out[i] = lerp(r0[address(base + i, lv.w, ss.s.addressU)],
+                                      r0[address(base + i + 1, lv.w, ss.s.addressU)],
+                                      r1[address(base + i, lv.w, ss.s.addressU)],
+                                      r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
+                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo);
+                    i = hi;
+                }
+            }
+            // Scaled: step the texel coordinate in 1/65536 of a weight step.
+            double start = (uRow + dudx * double(x0 + i)) * lv.w * 256.0 - 127.5;
+            double step = dudx * lv.w * 256.0;
+            if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
+                int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
+                for (; i < n; ++i, T += dT) {
+                    int32_t tu = int32_t(T >> 16);
+                    uint32_t fx = uint32_t(tu & 255);
+                    int32_t xa = tu >> 8;
+                    if (uint32_t(xa) < uint32_t(lv.w - 1)) {
+                        out[i] = lerpPairs(r0 + xa, r1 + xa, fx, fy);
+                        continue;
+                    }
+                    int32_t xb = address(xa + 1, lv.w, ss.s.addressU);
+                    xa = address(xa, lv.w, ss.s.addressU);
+                    out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+                }
+            }
+            for (; i < n; ++i) {
                 double u = uRow + dudx * double(x0 + i);
                 int32_t tu = toInt(u * lv.w * 256.0 - 127.5);
                 uint32_t fx = uint32_t(tu & 255);
                 int32_t xa = address(tu >> 8, lv.w, ss.s.addressU);
-                if (fx == 0 && fy == 0) {
-                    out[i] = r0[xa];
-                    continue;
-                }
                 int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
                 out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
             }
         } else {
             const uint32_t* r0 = lv.px + size_t(address(toInt(vRow * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w);
-            int32_t first = toInt((uRow + dudx * double(x0)) * lv.w);
-            int32_t last = toInt((uRow + dudx * double(x1 - 1)) * lv.w);
-            if (std::fabs(dudx * lv.w - 1.0) < 1e-9 && last - first == n - 1 && first >= 0 && last < lv.w) {
-                std::memcpy(out, r0 + first, size_t(n) * 4);
+            int32_t first = x0 + t.pointOffset;
+            if (t.unitPoint && first >= 0 && first + n <= lv.w) {
+                source = r0 + first;
             } else {
                 for (int32_t i = 0; i < n; ++i) {
                     double u = uRow + dudx * double(x0 + i);
@@ -526,15 +669,23 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                 }
             }
         }
-        uint32_t d = t.constantDiffuse;
-        bool identity = d == kWhite && st.colorOp == D3DTOP_MODULATE &&
-                        (st.alphaOp == D3DTOP_MODULATE ||
-                         (st.alphaOp == D3DTOP_SELECTARG1 && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE));
-        bool plainTexture = st.colorOp == D3DTOP_SELECTARG1 && (st.colorArg1 & 0xF) == D3DTA_TEXTURE &&
-                            st.alphaOp == D3DTOP_SELECTARG1 && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE;
-        if (!identity && !plainTexture)
+        // With a constant diffuse, the usual stage (texture times diffuse,
+        // or the texture alone, per colour and alpha) is one multiply.
+        uint32_t scale = t.scale;
+        bool scaled = t.scaled;
+        if (scaled && scale == kWhite)
+            break;
+        if (source != out) {
+            std::memcpy(out, source, size_t(n) * 4);
+            source = out;
+        }
+        if (scaled) {
+            SoftBlend::modulateSpan(out, n, scale);
+        } else {
+            uint32_t d = t.constantDiffuse;
             for (int32_t i = 0; i < n; ++i)
                 out[i] = combine(st, out[i], d, d);
+        }
         break;
     }
     case Impl::Mode::General: {
@@ -614,29 +765,67 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     }
     if (t.blend) {
         if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
-            for (int32_t i = 0; i < n; ++i)
-                dst[i] |= 0xFF000000u;
+            SoftBlend::copyOpaque(dst, dst, n);
         if (mask) {
-            static thread_local std::vector<uint32_t> before;
+            std::vector<uint32_t>& before = impl_->before;
             before.assign(dst, dst + n);
             t.blend(dst, out, n);
             for (int32_t i = 0; i < n; ++i)
                 if (!(*mask)[size_t(i)])
                     dst[i] = before[size_t(i)];
         } else {
-            t.blend(dst, out, n);
+            t.blend(dst, source, n);
         }
+        if (x8)
+            SoftBlend::copyOpaque(dst, dst, n);
+    } else if (x8) {
+        SoftBlend::copyOpaque(dst, source, n);
     } else {
-        std::memcpy(dst, out, size_t(n) * 4);
+        std::memcpy(dst, source, size_t(n) * 4);
     }
-    if (x8)
-        for (int32_t i = 0; i < n; ++i)
-            dst[i] |= 0xFF000000u;
     if (!target.isDirect32()) {
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
     }
     drew_ = true;
+}
+
+bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3)
+{
+    // Corners: v0 top-left or any corner, v1 across in x, v2 across in y,
+    // v3 opposite; attributes may only follow the axes.
+    if (!(v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!(v0.u[i] == v2.u[i] && v1.u[i] == v3.u[i] && v0.v[i] == v1.v[i] && v2.v[i] == v3.v[i]))
+            return false;
+    const SoftVertex* all[4] = {&v0, &v1, &v2, &v3};
+    for (const SoftVertex* v : all) {
+        if (!finite(*v) || v->rhw != v0.rhw || v->z != v0.z || v->b != v0.b || v->g != v0.g || v->r != v0.r ||
+            v->a != v0.a)
+            return false;
+        if (std::fabs(v->x) > kGuard || std::fabs(v->y) > kGuard)
+            return false;
+    }
+    double area = (double(v1.x) - v0.x) * (double(v2.y) - v0.y);
+    if (area == 0.0)
+        return true;
+    // Both triangles of the strip share the winding of the first one.
+    if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
+        return true;
+    // Pixel centres inside [left, right) x [top, bottom), as the two
+    // triangles' top-left rule gives them.
+    int64_t X0 = std::llround(double(std::min(v0.x, v1.x)) * kSub), X1 = std::llround(double(std::max(v0.x, v1.x)) * kSub);
+    int64_t Y0 = std::llround(double(std::min(v0.y, v2.y)) * kSub), Y1 = std::llround(double(std::max(v0.y, v2.y)) * kSub);
+    int32_t x0 = int32_t(std::max<int64_t>(ceilDiv(X0, kSub), pipe_.clipX0));
+    int32_t x1 = int32_t(std::min<int64_t>(ceilDiv(X1, kSub), pipe_.clipX1));
+    int32_t y0 = int32_t(std::max<int64_t>(ceilDiv(Y0, kSub), pipe_.clipY0));
+    int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
+    if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
+        return true;
+    for (int32_t y = y0; y < y1; ++y)
+        shadeSpan(y, x0, x1);
+    return true;
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)
@@ -675,7 +864,7 @@ void SoftRasterizer::point(const SoftVertex& p)
     if (px < pipe_.clipX0 || px >= pipe_.clipX1 || py < pipe_.clipY0 || py >= pipe_.clipY1)
         return;
     // One pixel drawn with constant attributes through the general path.
-    Impl& t = tri;
+    Impl& t = *impl_;
     t.perspective = false;
     auto constant = [](float v) {
         Plane plane;
@@ -695,12 +884,9 @@ void SoftRasterizer::point(const SoftVertex& p)
     t.diffuseConstant = false;
     for (int s = 0; s < 2; ++s) {
         StageSampler& ss = t.tex[s];
-        const SoftStage& st = pipe_.stage[s];
-        ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe_.texture[s].empty();
-        if (!ss.bound)
+        if (!bindStage(pipe_, s, ss))
             continue;
         SoftSurface* level = pipe_.texture[s][0];
-        ss.s = pipe_.sampler[s];
         ss.filter = ss.s.magFilter;
         ss.mipFrac = 0;
         ss.level0 = TexLevel{level->argb(), int32_t(level->width()), int32_t(level->height())};

@@ -8,6 +8,7 @@
 #include "platform/d3d/D3DTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform::d3d {
@@ -58,10 +59,19 @@ struct SoftPipeline {
 
 class SoftRasterizer {
 public:
+    SoftRasterizer();
+    ~SoftRasterizer();
+    SoftRasterizer(const SoftRasterizer&) = delete;
+    SoftRasterizer& operator=(const SoftRasterizer&) = delete;
+
     // Draws with `pipeline` until the next begin(); returns false when
     // nothing can be drawn (no target or an empty scissor).
     bool begin(const SoftPipeline& pipeline);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // An axis-aligned quad given as the strip v0 v1 v2 v3, drawn as one
+    // rectangle with the same pixels as its two triangles. False when the
+    // quad is not of that shape and must go through triangle().
+    bool rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3);
     void line(const SoftVertex& a, const SoftVertex& b);
     void point(const SoftVertex& a);
     // Marks the target as changed when anything was drawn.
@@ -70,8 +80,10 @@ public:
     struct Impl;
 
 private:
+    bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
 
+    std::unique_ptr<Impl> impl_;
     SoftPipeline pipe_;
     bool drew_ = false;
     std::vector<uint32_t> span_, dstSpan_;

@@ -37,12 +37,7 @@ uint32_t factor(uint32_t f, int ch, const uint32_t s[4], const uint32_t d[4])
 TEST_F(Blend, EveryFactorPairOnKnownColoursIncludingDestinationAlpha)
 {
     // An A8R8G8B8 target keeps destination alpha.
-    IDirect3DTexture9* rt = nullptr;
-    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* target = nullptr;
-    rt->GetSurfaceLevel(0, &target);
-    device->SetRenderTarget(0, target);
+    IDirect3DSurface9* target = bindTarget(4, 4);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     const uint32_t src = 0x90C86432, dst = 0x4028A0F0;
     const uint32_t s[4] = {src & 255, (src >> 8) & 255, (src >> 16) & 255, src >> 24};
@@ -66,8 +61,6 @@ TEST_F(Blend, EveryFactorPairOnKnownColoursIncludingDestinationAlpha)
     device->Clear(0, nullptr, D3DCLEAR_TARGET, dst, 1.0f, 0);
     quad(-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 1, 1, src);
     EXPECT_EQ(at(readBack(target), 4, 2, 2), src);
-    target->Release();
-    rt->Release();
 }
 
 TEST_F(Blend, OpaqueTargetReadsDestinationAlphaAsOne)
@@ -92,11 +85,7 @@ TEST_F(Blend, StageZeroModulatesTextureByDiffuseAndUnboundReadsWhite)
         {t, 0x80808080, 0x40804020},
         {nullptr, 0x7F123456, 0x7F123456},
     };
-    IDirect3DTexture9* rt = nullptr;
-    device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr);
-    IDirect3DSurface9* target = nullptr;
-    rt->GetSurfaceLevel(0, &target);
-    device->SetRenderTarget(0, target);
+    IDirect3DSurface9* target = bindTarget(4, 4);
     for (const Case& c : cases) {
         device->SetTexture(0, c.texture);
         quad(-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 1, 1, c.diffuse);
@@ -110,8 +99,6 @@ TEST_F(Blend, StageZeroModulatesTextureByDiffuseAndUnboundReadsWhite)
     std::vector<uint32_t> image = readBack(target);
     for (uint32_t x = 0; x < 4; ++x)
         EXPECT_EQ(at(image, 4, x, 1) & 0xFF, uint32_t(std::lround((x + 0.5) / 4 * 255))) << x;
-    target->Release();
-    rt->Release();
     t->Release();
 }
 
@@ -119,11 +106,7 @@ TEST_F(Blend, MaskStageMultipliesAlphaByTheSecondTexture)
 {
     IDirect3DTexture9* picture = texture(1, 1, {0xFF3060C0});
     IDirect3DTexture9* mask = texture(1, 1, {0x40FFFFFF});
-    IDirect3DTexture9* rt = nullptr;
-    device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr);
-    IDirect3DSurface9* target = nullptr;
-    rt->GetSurfaceLevel(0, &target);
-    device->SetRenderTarget(0, target);
+    IDirect3DSurface9* target = bindTarget(4, 4);
     device->SetTexture(0, picture);
     device->SetTexture(1, mask);
     device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
@@ -147,8 +130,6 @@ TEST_F(Blend, MaskStageMultipliesAlphaByTheSecondTexture)
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex2));
     EXPECT_EQ(at(readBack(target), 4, 0, 0), 0x803060C0u);
-    target->Release();
-    rt->Release();
     mask->Release();
     picture->Release();
 }

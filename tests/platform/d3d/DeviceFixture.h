@@ -28,6 +28,8 @@ protected:
     void SetUp() override { create(64, 64); }
     void TearDown() override
     {
+        for (IUnknownLike* object : targets_)
+            object->Release();
         if (device)
             device->Release();
         if (d3d)
@@ -66,6 +68,21 @@ protected:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t colour = 0xFFFFFFFF);
 
+    // A render-target texture bound as the target; released at tear-down.
+    IDirect3DSurface9* bindTarget(uint32_t w, uint32_t h, D3DFORMAT format = D3DFMT_A8R8G8B8)
+    {
+        IDirect3DTexture9* t = nullptr;
+        IDirect3DSurface9* s = nullptr;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &t, nullptr), D3D_OK);
+        if (!t)
+            return nullptr;
+        t->GetSurfaceLevel(0, &s);
+        EXPECT_EQ(device->SetRenderTarget(0, s), D3D_OK);
+        targets_.push_back(s);
+        targets_.push_back(t);
+        return s;
+    }
+
     // Draws `t` 1:1 at the top-left corner.
     void blit(IDirect3DTexture9* t, uint32_t w, uint32_t h)
     {
@@ -76,6 +93,9 @@ protected:
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     D3DPRESENT_PARAMETERS params = {};
+
+private:
+    std::vector<IUnknownLike*> targets_;
 };
 
 // Pixel (x, y) of a read-back image of width `w`.

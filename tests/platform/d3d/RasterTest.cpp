@@ -233,3 +233,64 @@ TEST_F(Raster, ClearTouchesOnlyTheViewportAndItsRectangles)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+struct NVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+
+TEST_F(Raster, DepthTestKeepsTheNearerSurfaceWhateverTheOrder)
+{
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(64, 64, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
+              D3D_OK);
+    device->SetDepthStencilSurface(depth);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    auto square = [&](float x0, float z, uint32_t colour) {
+        TVertex v[4] = {{x0, 0, z, 1, colour, 0, 0}, {x0 + 20, 0, z, 1, colour, 0, 0}, {x0, 20, z, 1, colour, 0, 0},
+                        {x0 + 20, 20, z, 1, colour, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TVertex));
+    };
+    square(0, 0.25f, 0xFFFF0000);  // near, drawn first
+    square(10, 0.75f, 0xFF00FF00); // far, overlaps x 10..19
+    std::vector<uint32_t> image = readBack();
+    EXPECT_EQ(at(image, 64, 15, 5), 0xFFFF0000u);
+    EXPECT_EQ(at(image, 64, 25, 5), 0xFF00FF00u);
+    // Without the depth test the later draw wins.
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    square(10, 0.75f, 0xFF00FF00);
+    EXPECT_EQ(at(readBack(), 64, 15, 5), 0xFF00FF00u);
+    device->SetDepthStencilSurface(nullptr);
+    depth->Release();
+}
+
+TEST_F(Raster, DirectionalLightShadesNormalFormatVertices)
+{
+    D3DMATRIX proj = {{{2.0f / 64, 0, 0, 0}, {0, 2.0f / 64, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_LIGHTING, 1);
+    D3DMATERIAL9 material = {};
+    material.Diffuse = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 0.5f, 0.0f, 1};
+    light.Direction = {0, 0, 1}; // shining along +z, onto faces whose normal is -z
+    device->SetLight(0, &light);
+    device->LightEnable(0, 1);
+    for (float nz : {-1.0f, 1.0f}) {
+        NVertex v[3] = {{-32, 32, 0.5f, 0, 0, nz, 0, 0}, {32, 32, 0.5f, 0, 0, nz, 0, 0}, {-32, -32, 0.5f, 0, 0, nz, 0, 0}};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(NVertex));
+        EXPECT_EQ(at(readBack(), 64, 2, 2), nz < 0 ? 0xFFFF8000u : 0xFF000000u) << nz;
+    }
+}
+
+} // namespace
+} // namespace k3test

@@ -33,12 +33,7 @@ TEST_F(Sampler, EveryFormatStoresExactBitsAndSamplesAsExpected)
         {D3DFMT_A4R4G4B4, {0x5A, 0x3C}, 0x33CC55AA},
     };
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-    IDirect3DTexture9* rt = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* target = nullptr;
-    rt->GetSurfaceLevel(0, &target);
-    device->SetRenderTarget(0, target);
+    IDirect3DSurface9* target = bindTarget(8, 8);
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.format);
         IDirect3DTexture9* t = nullptr;
@@ -60,8 +55,6 @@ TEST_F(Sampler, EveryFormatStoresExactBitsAndSamplesAsExpected)
         t->UnlockRect(0);
         t->Release();
     }
-    target->Release();
-    rt->Release();
 }
 
 TEST_F(Sampler, RenderTargetFormatsStoreTheQuantisedColour)
@@ -127,11 +120,7 @@ TEST_F(Sampler, CompressedBlocksDecodeOnSampling)
         {D3DFMT_DXT1, dxt1, 8, {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}},
         {D3DFMT_DXT5, dxt5, 16, {0x00FF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}},
     };
-    IDirect3DTexture9* rt = nullptr;
-    device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr);
-    IDirect3DSurface9* target = nullptr;
-    rt->GetSurfaceLevel(0, &target);
-    device->SetRenderTarget(0, target);
+    IDirect3DSurface9* target = bindTarget(8, 8);
     for (const Case& c : cases) {
         IDirect3DTexture9* t = nullptr;
         // 6x5: not a multiple of the block size, so the last blocks are partial.
@@ -153,8 +142,6 @@ TEST_F(Sampler, CompressedBlocksDecodeOnSampling)
         EXPECT_EQ(at(image, 8, 1, 4), at(image, 8, 1, 0)) << "partial block row";
         t->Release();
     }
-    target->Release();
-    rt->Release();
 }
 
 TEST_F(Sampler, AddressModesRepeatMirrorOrClampOutsideTheTexture)

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+// Libraries an X11 session loads keep allocations until exit (the session
+// bus connection); they are not the device's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 using namespace platform::d3d;
@@ -75,6 +82,9 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
         GTEST_SKIP() << "K3_XVFB_DISPLAY is not set (scripts/test starts Xvfb)";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", display, 1);
+    // The software renderer: the picture must come from the device, and no
+    // GL driver is needed to show it.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("present", 40, 30, 160, 120, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -120,7 +130,8 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
     device->Release();
     d3d->Release();
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL stays up until the program ends: quitting it unloads the X
+    // libraries it opened and leaves their allocations unattributable.
 }
 
 } // namespace
