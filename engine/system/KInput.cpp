@@ -86,37 +86,27 @@ bool setMouseViewTransform(int offsetX, int offsetY, float scale)
     return changed;
 }
 
-int getMouseX()
+namespace {
+// Window pixels to game coordinates along one axis; `centre` 0.5 reads the
+// pixel's centre.
+int toGame(bool xAxis, bool fromTouch, float centre)
 {
     if (!gWindow)
         return 0;
-    if (gTouchInput)
-        return static_cast<int>((gTouchX - gOffsetX) * gScale);
+    int offset = xAxis ? gOffsetX : gOffsetY;
+    if (fromTouch)
+        return static_cast<int>(((xAxis ? gTouchX : gTouchY) - offset) * gScale);
     POINT point;
-    return clientCursor(&point) ? static_cast<int>((point.x - gOffsetX) * gScale) : 0;
-}
-
-int getMouseY()
-{
-    if (!gWindow)
+    if (!clientCursor(&point))
         return 0;
-    if (gTouchInput)
-        return static_cast<int>((gTouchY - gOffsetY) * gScale);
-    POINT point;
-    return clientCursor(&point) ? static_cast<int>((point.y - gOffsetY) * gScale) : 0;
+    return static_cast<int>(((xAxis ? point.x : point.y) + centre - offset) * gScale);
 }
+} // namespace
 
-int getCursorX()
-{
-    POINT point;
-    return gWindow && clientCursor(&point) ? static_cast<int>((point.x + 0.5f - gOffsetX) * gScale) : 0;
-}
-
-int getCursorY()
-{
-    POINT point;
-    return gWindow && clientCursor(&point) ? static_cast<int>((point.y + 0.5f - gOffsetY) * gScale) : 0;
-}
+int getMouseX() { return toGame(true, gTouchInput, 0.0f); }
+int getMouseY() { return toGame(false, gTouchInput, 0.0f); }
+int getCursorX() { return toGame(true, false, 0.5f); }
+int getCursorY() { return toGame(false, false, 0.5f); }
 
 void setMousePosition(int x, int y)
 {

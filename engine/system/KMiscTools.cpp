@@ -172,12 +172,14 @@ bool launchFile(const char* pathOrUrl, bool maximised)
 
 void showWarningMessage(const char* caption, const char* text)
 {
-    // The box needs the desktop: the game leaves full screen first (only its
-    // own thread may switch the window) and the cursor shows while it is up.
+    // The box needs the desktop: the game leaves full screen first and the
+    // cursor shows while the box is up. Only the window's own thread may
+    // switch the window or the cursor; a box from another thread leaves both.
     KWindow* window = getGameWindow();
-    if (window && window->isWindowThread())
+    bool windowThread = !window || window->isWindowThread();
+    if (window && windowThread)
         window->suspendFullScreen();
-    bool cursorHidden = isSystemCursorHidden();
+    bool cursorHidden = windowThread && isSystemCursorHidden();
     if (cursorHidden)
         showSystemCursor();
     if (!platform::MessageBox::show(platform::MessageBox::Kind::Warning, caption, text))

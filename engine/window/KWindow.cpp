@@ -305,23 +305,21 @@ EngineEvent KWindow::buildEvent(UINT message, WPARAM wParam, LPARAM lParam)
         event.type = kEventMouseMove;
         break;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        event.type = kEventButtonDown;
-        event.button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 3;
-        break;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        event.type = kEventButtonUp;
-        event.button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 3;
-        break;
     case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-        event.type = kEventDoubleClick;
-        event.button = message == WM_LBUTTONDBLCLK ? 1 : message == WM_RBUTTONDBLCLK ? 2 : 3;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: {
+        // Three messages per button (down, up, double click), left, right, middle.
+        static constexpr int32_t kTypes[3] = { kEventButtonDown, kEventButtonUp, kEventDoubleClick };
+        UINT offset = message - WM_LBUTTONDOWN;
+        event.type = kTypes[offset % 3];
+        event.button = static_cast<int32_t>(offset / 3) + 1;
         break;
+    }
     case WM_MOUSEWHEEL:
         event.wheelDelta = static_cast<int16_t>(HIWORD(wParam));
         event.type = kEventWheel;

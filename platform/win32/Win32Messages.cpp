@@ -8,15 +8,16 @@ void setForeground(HWND window); // Win32Window.cpp
 
 namespace {
 // Activation changes travel through the queue so that they keep their place
-// among the input messages; they are acted on when taken, never dispatched.
+// among the input messages; dispatching one activates or deactivates (the
+// window procedure then hears WM_ACTIVATE), and it wakes a waiting loop.
 constexpr UINT kActivationChange = 0x7FF0;
 
 std::function<void(HWND, UINT, WPARAM, LPARAM)> gDefWindowProcObserver;
 
 HWND targetOf(Uint32 sdlWindowId)
 {
-    if (HWND window = findWindowBySdlId(sdlWindowId))
-        return window;
+    if (sdlWindowId != 0)
+        return findWindowBySdlId(sdlWindowId); // none for a window already destroyed
     // Events pushed without a window go where keyboard input would go.
     auto& layer = state();
     if (IsWindow(layer.foreground))
@@ -284,43 +285,29 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 {
     testing::pumpSdlEvents();
     auto& layer = state();
-    for (;;) {
-        MSG found;
-        {
-            std::lock_guard<std::mutex> guard(layer.queueLock);
-            auto it = std::find_if(layer.queue.begin(), layer.queue.end(),
-                                   [&](const MSG& m) { return matches(m, window, filterMin, filterMax); });
-            if (it == layer.queue.end()) {
-                if (!window && layer.quitPosted) {
-                    if (msg)
-                        *msg = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(layer.quitCode), 0, SDL_GetTicks(), {} };
-                    if (removeFlags & PM_REMOVE)
-                        layer.quitPosted = false;
-                    return TRUE;
-                }
+    MSG found;
+    {
+        std::lock_guard<std::mutex> guard(layer.queueLock);
+        auto it = std::find_if(layer.queue.begin(), layer.queue.end(),
+                               [&](const MSG& m) { return matches(m, window, filterMin, filterMax); });
+        if (it == layer.queue.end()) {
+            // The quit message comes once the queue has nothing else for the thread.
+            if (window || !layer.quitPosted)
                 return FALSE;
-            }
+            found = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(layer.quitCode), 0, SDL_GetTicks(), {} };
+            if (removeFlags & PM_REMOVE)
+                layer.quitPosted = false;
+        } else {
             found = *it;
             if (removeFlags & PM_REMOVE)
                 layer.queue.erase(it);
         }
-        if (!(removeFlags & PM_REMOVE)) {
-            if (msg)
-                *msg = found;
-            return TRUE;
-        }
-        if (found.message == kActivationChange) {
-            if (found.wParam)
-                setForeground(found.hwnd);
-            else if (layer.foreground == found.hwnd)
-                setForeground(nullptr);
-            continue;
-        }
-        takeMessage(found);
-        if (msg)
-            *msg = found;
-        return TRUE;
     }
+    if (removeFlags & PM_REMOVE)
+        takeMessage(found);
+    if (msg)
+        *msg = found;
+    return TRUE;
 }
 
 BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
@@ -340,15 +327,22 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN)
         return FALSE;
-    // Printable characters arrive as SDL text; the control characters of
-    // these four keys are made here, right behind their key message.
+    // Printable characters arrive as SDL text; control characters are made
+    // here, right behind their key message.
     WPARAM character = 0;
     switch (msg->wParam) {
     case VK_BACK: character = 8; break;
     case VK_TAB: character = 9; break;
     case VK_RETURN: character = 13; break;
     case VK_ESCAPE: character = 27; break;
-    default: return FALSE;
+    default:
+        // Control with a letter types the letter's control character (1 to 26);
+        // with Alt as well it is AltGr, whose characters come as text.
+        if (msg->wParam >= 'A' && msg->wParam <= 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            character = msg->wParam - 'A' + 1;
+            break;
+        }
+        return FALSE;
     }
     MSG charMessage = *msg;
     charMessage.message = WM_CHAR;
@@ -366,7 +360,16 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT DispatchMessageW(const MSG* msg)
 {
-    return msg ? SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    if (!msg)
+        return 0;
+    if (msg->message == kActivationChange) {
+        if (msg->wParam)
+            setForeground(msg->hwnd);
+        else if (state().foreground == msg->hwnd)
+            setForeground(nullptr);
+        return 0;
+    }
+    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 bool PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

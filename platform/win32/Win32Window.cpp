@@ -94,6 +94,10 @@ bool ensureVideo(const std::wstring& className)
         // class the user set there is left alone.
         setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
     }
+    // Double clicks as the desktop system counts them: within 500 ms and a
+    // 4-pixel square around the first click.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     // A click that activates the window is also delivered as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window procedure decides about the screen saver (SC_SCREENSAVE).
@@ -220,8 +224,6 @@ bool DestroyWindow(HWND window)
         std::erase_if(layer.queue, [window](const MSG& msg) { return msg.hwnd == window; });
     }
     SDL_DestroyWindow(window->sdl);
-    // Events SDL still holds for the window would find no window: drop them.
-    SDL_PumpEvents();
     delete window;
     return true;
 }

@@ -8,10 +8,12 @@
 #include "platform/win32/Win32Api.h"
 #include "tests/engine/window/TestWindow.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace w32 = platform::win32;
@@ -55,6 +57,34 @@ TEST(AspectCorrection, GameOf800x600OnEachKindOfDesktop)
     window.fullScreenFlag() = false;
     EXPECT_FALSE(window.applyAspectCorrection(1920, 1080));
     EXPECT_EQ(window.getActualWindowWidth(), 800);
+}
+
+TEST(AspectCorrection, FullScreenOpeningClipsTheCursorToTheCorrectedArea)
+{
+    w32::testing::setDesktopSize(1920, 1080);
+    {
+        TestWindow window;
+        window.setAspectCorrection(true);
+        ASSERT_TRUE(window.openWindow(800, 600, 32, false, "full", 0));
+        w32::RECT clip;
+        ASSERT_TRUE(w32::GetClipCursor(&clip));
+        EXPECT_EQ(clip.left, 240);
+        EXPECT_EQ(clip.right, 240 + 1439 - 1);
+        EXPECT_EQ(clip.bottom, 1078);
+        // The cursor stays inside, and reads in game coordinates.
+        w32::SetCursorPos(10, 2000);
+        w32::POINT at;
+        w32::GetCursorPos(&at);
+        EXPECT_EQ(at.x, 240);
+        EXPECT_EQ(at.y, 1077);
+        EXPECT_EQ(getCursorX(), 0);
+        EXPECT_EQ(getCursorY(), 599);
+        // Losing focus frees the cursor.
+        w32::SendMessageW(window.getWindowHandle(), w32::WM_ACTIVATE, w32::MAKEWPARAM(w32::WA_INACTIVE, 0), 0);
+        w32::GetClipCursor(&clip);
+        EXPECT_EQ(clip.right, 1920);
+    }
+    w32::testing::setDesktopSize(0, 0);
 }
 
 TEST(AspectCorrection, CursorClipFollowsTheGameArea)
@@ -172,6 +202,19 @@ TEST(DisplayQueries, CanFitWindowCountsTheFrame)
     EXPECT_FALSE(window.canFitWindow(1024 - 2 * w32::kFrameBorder + 1, 600));
     EXPECT_EQ(window.getDesktopWidth(), 1024);
     w32::testing::setDesktopSize(0, 0);
+}
+
+TEST(DisplayQueries, TitlesAreCutAt255Bytes)
+{
+    TestWindow window;
+    window.setTitle("before the window: ignored");
+    ASSERT_TRUE(window.openWindow(320, 240, 32, true, "first", 0));
+    auto* sdl = static_cast<SDL_Window*>(w32::nativeWindowOf(window.getWindowHandle()));
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "first");
+    window.setTitle(std::string(300, 't').c_str());
+    EXPECT_EQ(std::strlen(SDL_GetWindowTitle(sdl)), 255u);
+    window.setTitle("caf\xC3\xA9"); // UTF-8 stays one character
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "caf\xC3\xA9");
 }
 
 TEST(DisplayQueries, AdapterNameCopiesNeverOverflow)

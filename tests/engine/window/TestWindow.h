@@ -51,3 +51,12 @@ public:
 protected:
     const char* logPrefix() const override { return "Test"; }
 };
+
+// The codes of a sequence of events, for comparing sequences at a glance.
+inline std::vector<int> typesOf(const std::vector<EngineEvent>& events)
+{
+    std::vector<int> types;
+    for (const EngineEvent& event : events)
+        types.push_back(event.type);
+    return types;
+}

@@ -11,11 +11,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
 namespace w32 = platform::win32;
+
+extern char** environ;
 
 namespace {
 
@@ -37,14 +42,6 @@ bool recordHook(w32::HWND, w32::UINT message, w32::WPARAM wParam, w32::LPARAM)
     if (message == w32::WM_COMMAND)
         gCommands.push_back(w32::LOWORD(wParam));
     return !(gRefuseKeyDown && message == w32::WM_KEYDOWN);
-}
-
-std::vector<int> typesOf(const std::vector<EngineEvent>& events)
-{
-    std::vector<int> types;
-    for (const EngineEvent& event : events)
-        types.push_back(event.type);
-    return types;
 }
 
 class WindowEvents : public ::testing::Test {
@@ -263,6 +260,15 @@ TEST_F(WindowEvents, ControlKeysMakeTheirCharacters)
         EXPECT_EQ(gEvents[0].keyCode, c.scanCode);
         EXPECT_EQ(gEvents[2].character, c.character);
     }
+    // Control+C types character 3.
+    gEvents.clear();
+    key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+    key(SDL_SCANCODE_C, true, KMOD_LCTRL);
+    key(SDL_SCANCODE_C, false, KMOD_LCTRL);
+    key(SDL_SCANCODE_LCTRL, false);
+    window.processEvents();
+    ASSERT_EQ(typesOf(gEvents), (std::vector<int> { 6, 6, 5, 50, 7, 7 }));
+    EXPECT_EQ(gEvents[3].character, 3);
 }
 
 TEST_F(WindowEvents, WheelNotches)
@@ -372,6 +378,34 @@ TEST_F(WindowEvents, FocusLossAndGainInWindowedMode)
     EXPECT_LT(cursorCounter(), 0);
 }
 
+TEST_F(WindowEvents, FlipWaitsInTheBackgroundUntilTheWindowComesBack)
+{
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window.processEvents();
+    ASSERT_FALSE(window.hasFocus());
+    Uint32 before = SDL_GetTicks();
+    window.flipBackBuffer(true); // the first wait after a windowed focus loss is skipped
+    window.flipBackBuffer(false);
+    EXPECT_LT(SDL_GetTicks() - before, 80u);
+    Uint32 id = sdlId;
+    std::thread comeBack([id] {
+        SDL_Delay(100);
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = id;
+        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&event);
+    });
+    before = SDL_GetTicks();
+    window.flipBackBuffer(true);
+    comeBack.join();
+    EXPECT_GE(SDL_GetTicks() - before, 90u);
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_EQ(typesOf(gEvents), (std::vector<int> { 14, 13 }));
+    // Waiting is not a frame: the timing starts again.
+    EXPECT_DOUBLE_EQ(window.getFrameTime(), 16.666666666666668);
+}
+
 TEST_F(WindowEvents, CursorOverTheFrameShowsUntilItComesBack)
 {
     hideSystemCursor();
@@ -450,6 +484,31 @@ TEST_F(WindowEvents, MessagesBeforeTheUserDataGoToTheDefaultHandling)
     ASSERT_TRUE(second.openWindow(320, 240, 32, true, "second", 0));
     ASSERT_FALSE(defaults.empty());
     EXPECT_EQ(defaults.front(), w32::WM_CREATE);
+}
+
+TEST_F(WindowEvents, ASecondStartOfTheProgramRaisesTheWindow)
+{
+    std::string tag = "window-raise-" + std::to_string(getpid());
+    ASSERT_FALSE(findRunningInstance(tag.c_str()));
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window.processEvents();
+    ASSERT_FALSE(window.hasFocus());
+    gEvents.clear();
+
+    std::string program = K3_INSTANCE_PROBE;
+    char* argv[] = { program.data(), tag.data(), nullptr };
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 1); // it found this process and asked it to come forward
+
+    for (int i = 0; i < 200 && !window.hasFocus(); i++) {
+        window.processEvents();
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_EQ(typesOf(gEvents), (std::vector<int> { kEventFocusGained }));
 }
 
 } // namespace

@@ -19,6 +19,13 @@
 
 namespace w32 = platform::win32;
 
+// SDL's X11 driver opens the desktop session bus for its input-method
+// support; the bus library keeps that memory until process end by design.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 std::vector<EngineEvent> gEvents;
@@ -58,14 +65,6 @@ std::vector<EngineEvent> withoutMoves()
         if (event.type != kEventMouseMove)
             out.push_back(event);
     return out;
-}
-
-std::vector<int> typesOf(const std::vector<EngineEvent>& events)
-{
-    std::vector<int> types;
-    for (const EngineEvent& event : events)
-        types.push_back(event.type);
-    return types;
 }
 
 class RealInput : public ::testing::Test {
