@@ -190,36 +190,15 @@ void KGraphic::walkTiledBlit(const TileRecord* records, int count, float sx1, fl
     sy1 = std::max(sy1, 0.0f);
 
     bool drawn[kMaxTileRecords] = {};
-    float y = sy1;
-    while (y < sy2) {
-        float rowStep = (sy2 - sy1) + 1.0f;
-        float x = sx1;
-        while (x < sx2) {
-            bool advanced = false;
-            for (int i = 0; i < count && x < sx2; i++) {
-                const TileRecord& r = records[i];
-                if (!(r.left <= x && x < r.right && r.top <= y && y < r.bottom))
-                    continue;
-                const float w = std::min(sx2, r.right) - x;
-                const float h = std::min(sy2, r.bottom) - y;
-                const float localX = flipX ? (sx2 - placeX) - (x - placeX) - w - halfW : x - placeX - halfW;
-                const float localY = flipY ? (sy2 - placeY) - (y - placeY) - h - halfH : y - placeY - halfH;
-                if (!drawn[i] && w > 0.0f) {
-                    drawn[i] = true;
-                    draw(KTiledPiece { i, r.texture, x - r.left + r.textureX, y - r.top + r.textureY, w, h, localX,
-                                       localY });
-                }
-                x += w;
-                rowStep = std::min(rowStep, h);
-                advanced = true;
-            }
-            if (!advanced)
-                break;
-        }
-        if (rowStep <= 0.0f)
-            break;
-        y += rowStep;
-    }
+    KTiler::walkRecords(records, count, sx1, sy1, sx2, sy2, true, [&](int i, float x, float y, float w, float h) {
+        if (drawn[i] || !(w > 0.0f))
+            return;
+        drawn[i] = true;
+        const TileRecord& r = records[i];
+        const float localX = flipX ? (sx2 - placeX) - (x - placeX) - w - halfW : x - placeX - halfW;
+        const float localY = flipY ? (sy2 - placeY) - (y - placeY) - h - halfH : y - placeY - halfH;
+        draw(KTiledPiece { i, r.texture, x - r.left + r.textureX, y - r.top + r.textureY, w, h, localX, localY });
+    });
 }
 
 void KGraphic::walkMappedQuad(const TileRecord* records, int count, float pictureWidth, float pictureHeight,

@@ -268,34 +268,29 @@ bool KTiler::fail(const char* text)
     return false;
 }
 
-int KTiler::queryTilePieces(int count, const TileRecord* records, float width, float height, TileRecord* pieces)
+void KTiler::walkRecords(const TileRecord* records, int count, float x1, float y1, float x2, float y2,
+                         bool cutAtEnd,
+                         const std::function<void(int record, float x, float y, float w, float h)>& visit)
 {
     count = std::clamp(count, 0, kMaxTileRecords);
-    float givenOut[kMaxTileRecords] = {};
-    int written = 0;
-    float y = 0.0f;
-    while (y < height) {
-        float rowStep = height + 1.0f;
-        float x = 0.0f;
-        while (x < width) {
+    float y = y1;
+    while (y < y2) {
+        float rowStep = (y2 - y1) + 1.0f;
+        float x = x1;
+        while (x < x2) {
             bool advanced = false;
-            for (int i = 0; i < count && x < width; i++) {
+            for (int i = 0; i < count && x < x2; i++) {
                 const TileRecord& r = records[i];
                 if (!(r.left <= x && x < r.right && r.top <= y && y < r.bottom))
                     continue;
-                const float h = r.bottom - y;
-                const float o = y - r.top + r.textureY;
-                const float w = r.right - x;
-                if (givenOut[i] < h + o && w > 0.0f) {
-                    const float start = std::max(givenOut[i], o);
-                    pieces[written++] = TileRecord { x, start - r.textureY + r.top, r.right, r.bottom, r.texture,
-                                                     x - r.left + r.textureX, start };
-                    givenOut[i] = h + o;
-                }
+                const float w = (cutAtEnd ? std::min(x2, r.right) : r.right) - x;
+                const float h = (cutAtEnd ? std::min(y2, r.bottom) : r.bottom) - y;
+                visit(i, x, y, w, h);
                 x += w;
                 rowStep = std::min(rowStep, h);
                 advanced = true;
             }
+            // A pass that met no record: the rest of the row is empty.
             if (!advanced)
                 break;
         }
@@ -303,6 +298,23 @@ int KTiler::queryTilePieces(int count, const TileRecord* records, float width, f
             break;
         y += rowStep;
     }
+}
+
+int KTiler::queryTilePieces(int count, const TileRecord* records, float width, float height, TileRecord* pieces)
+{
+    // Per record, the texture row up to which it has been given out.
+    float givenOut[kMaxTileRecords] = {};
+    int written = 0;
+    walkRecords(records, count, 0.0f, 0.0f, width, height, false, [&](int i, float x, float y, float w, float h) {
+        const TileRecord& r = records[i];
+        const float o = y - r.top + r.textureY;
+        if (givenOut[i] < h + o && w > 0.0f) {
+            const float start = std::max(givenOut[i], o);
+            pieces[written++] = TileRecord { x, start - r.textureY + r.top, r.right, r.bottom, r.texture,
+                                             x - r.left + r.textureX, start };
+            givenOut[i] = h + o;
+        }
+    });
     return written;
 }
 

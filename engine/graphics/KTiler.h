@@ -3,6 +3,7 @@
 #include "engine/graphics/TileRecord.h"
 
 #include <cstdint>
+#include <functional>
 
 // A triangle of three (x, y) points, as the clipper hands them out.
 struct TilerTriangle {
@@ -37,6 +38,14 @@ public:
     // Why the last attempt failed ("Out of Nodes", "Out of Textures",
     // "NULL Node Pointer", "Out of Splices."); empty when none did.
     const char* lastFailure() const { return failure; }
+
+    // The walk over a rectangle of a picture made of tile records: rows from
+    // y1, each crossed from x1 through the records in order; `visit` gets
+    // each record met at (x, y) with the part of it from there (w x h, cut
+    // at x2 and y2 when `cutAtEnd`). Rows advance by the lowest part met.
+    static void walkRecords(const TileRecord* records, int count, float x1, float y1, float x2, float y2,
+                            bool cutAtEnd,
+                            const std::function<void(int record, float x, float y, float w, float h)>& visit);
 
     // Partitions a width x height picture into non-overlapping drawable
     // pieces of its records (margin records give no piece). `pieces` needs

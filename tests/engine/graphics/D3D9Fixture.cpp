@@ -52,23 +52,8 @@ bool TestHost::readBackBuffer(std::vector<uint32_t>& pixels, int& w, int& h)
 
 void D3D9Pictures::SetUp()
 {
-    platform::testing::resetD3D();
-    d3d = Direct3DCreate9(D3D9_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = kScreenW;
-    pp.BackBufferHeight = kScreenH;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = 1;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
-    // The window's default states.
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    device = createTestDevice(&d3d, kScreenW, kScreenH);
+    ASSERT_NE(device, nullptr);
     host.device = device;
     host.project(kScreenW, kScreenH);
     KDeviceD3D9 context;

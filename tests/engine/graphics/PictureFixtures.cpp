@@ -3,6 +3,7 @@
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "engine/system/KLog.h"
+#include "platform/d3d/D3DTesting.h"
 
 #include <algorithm>
 
@@ -16,6 +17,31 @@ std::vector<uint32_t> numberedPicture(int width, int height)
             pixels[size_t(y) * width + x] = uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8
                 | uint32_t(((x >> 8) & 0xF) | ((y >> 8) & 0xF) << 4) << 16 | 0xFF000000u;
     return pixels;
+}
+
+platform::d3d::IDirect3DDevice9* createTestDevice(platform::d3d::IDirect3D9** d3d, int width, int height)
+{
+    using namespace platform::d3d;
+    platform::testing::resetD3D();
+    *d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+    if (!*d3d)
+        return nullptr;
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferWidth = uint32_t(width);
+    pp.BackBufferHeight = uint32_t(height);
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = 1;
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED((*d3d)->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
+        return nullptr;
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    return device;
 }
 
 std::vector<uint32_t> readSurface(platform::d3d::IDirect3DDevice9* device, platform::d3d::IDirect3DSurface9* surface,

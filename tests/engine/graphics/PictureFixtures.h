@@ -16,6 +16,11 @@ namespace k3test {
 // alpha that is never 0.
 std::vector<uint32_t> numberedPicture(int width, int height);
 
+// A software device without a window, with a width x height X8R8G8B8 back
+// buffer and the window's default states (no culling, no lighting, texture
+// alpha times vertex alpha). Null when it cannot be made.
+platform::d3d::IDirect3DDevice9* createTestDevice(platform::d3d::IDirect3D9** d3d, int width, int height);
+
 // A render-target surface of the device read back as KImage words.
 std::vector<uint32_t> readSurface(platform::d3d::IDirect3DDevice9* device, platform::d3d::IDirect3DSurface9* surface,
                                   int* width = nullptr);
