@@ -187,4 +187,31 @@ TEST_F(Batches, DeviceResetsLoseStaticContentOnce)
     EXPECT_FALSE(batch.allocateVertexBuffer(30, 3));
 }
 
+TEST_F(Batches, WritesStayInsideSmallBuffers)
+{
+    const std::vector<uint32_t> white(4 * 4, 0xFFFFFFFFu);
+    auto p = picture(white, 4, 4);
+    // Room for one triangle but not for a quad: the quad is dropped.
+    KBatchD3D9 small;
+    ASSERT_TRUE(small.allocateVertexBuffer(4, KBatch::kScreenVertices));
+    const auto before = counters();
+    small.beginBatch(p.get());
+    small.addRect(0, 0, 8, 8, 1, 1, 1, 1);
+    small.addTriangle(0, 0, 8, 0, 0, 8, 1, 1, 1, 1);
+    small.endBatch();
+    EXPECT_EQ(counters().draws, before.draws + 1);
+    EXPECT_EQ(screen()[1 * kScreenW + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(screen()[7 * kScreenW + 7], 0xFF000000u);
+
+    // Ten mesh vertices: index 9 would be stored at slot 11, past the end.
+    KBatchD3D9 mesh;
+    ASSERT_TRUE(mesh.allocateVertexBuffer(10, KBatch::kStaticMesh));
+    mesh.beginVertexUpdate();
+    for (int i = 0; i < 10; i++)
+        mesh.setVertex(i, 0, 0, 0, 0, 0, 1, 0, 0);
+    mesh.endVertexUpdate();
+    mesh.drawVertices(-5, 30, p.get());
+    EXPECT_EQ(counters().draws, before.draws + 2);
+}
+
 } // namespace

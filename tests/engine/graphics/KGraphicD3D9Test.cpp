@@ -268,4 +268,31 @@ TEST_F(PicturesD3D9, BarsAndGrabs)
     EXPECT_EQ(grabbed, s);
 }
 
+TEST_F(PicturesD3D9, ArraysAreCopiedAndRefreshed)
+{
+    // A larger array into a picture made small first: the private copy
+    // follows the new size.
+    std::vector<uint32_t> pixels = k3test::numberedPicture(16, 16);
+    KGraphicD3D9 p;
+    ASSERT_TRUE(p.makePictureFromArray(pixels.data(), 16, 16, true, true, false, nullptr));
+    pixels = k3test::numberedPicture(100, 60);
+    ASSERT_TRUE(p.makePictureFromArray(pixels.data(), 100, 60, true, true, false, nullptr));
+    std::vector<uint32_t> read;
+    EXPECT_TRUE(p.readPicture(read));
+    EXPECT_EQ(read, pixels);
+
+    // The caller changes its array; a refresh uploads it again.
+    pixels[0] = 0xFF123456u;
+    p.refreshPicture();
+    EXPECT_TRUE(p.readPicture(read));
+    EXPECT_EQ(read[0], 0xFF123456u);
+
+    // After a release the picture is rebuilt from its copy.
+    KGraphicD3D9::releasePictureDeviceObjects(true);
+    EXPECT_EQ(p.getTextureWidth(), 128.0f);
+    ASSERT_TRUE(p.reloadPicture());
+    EXPECT_TRUE(p.readPicture(read));
+    EXPECT_EQ(read, pixels);
+}
+
 } // namespace
