@@ -1,4 +1,6 @@
+#include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
+#include "engine/graphics/KPixelShaderD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 
 #include "D3D9Fixture.h"
@@ -293,6 +295,61 @@ TEST_F(PicturesD3D9, ArraysAreCopiedAndRefreshed)
     ASSERT_TRUE(p.reloadPicture());
     EXPECT_TRUE(p.readPicture(read));
     EXPECT_EQ(read, pixels);
+}
+
+TEST_F(PicturesD3D9, TheResetSequenceLeavesNothingInTheDefaultPool)
+{
+    const std::vector<uint32_t> pixels(32 * 32, 0xFF00FF00u);
+    auto plain = picture(pixels, 32, 32);
+    KGraphicD3D9 target;
+    ASSERT_TRUE(target.makeRenderTarget(64, 64, true, true, false));
+    KBatchD3D9 batch;
+    ASSERT_TRUE(batch.allocateVertexBuffer(60, KBatch::kScreenVertices));
+    KPixelShaderD3D9::bindPixelShaderDevice(device);
+    KPixelShaderD3D9 shader({ 0xFFFF0200u, 0x0000FFFFu });
+
+    // What the window does around a reset.
+    device->EndScene();
+    KGraphicD3D9::releasePictureDeviceObjects(false);
+    KBatchD3D9::releaseBatchDeviceBuffers();
+    KPixelShaderD3D9::releasePixelShaders();
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferWidth = kScreenW;
+    pp.BackBufferHeight = kScreenH;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = 1;
+    ASSERT_EQ(device->Reset(&pp), D3D_OK) << "a default-pool object was left alive";
+    KGraphicD3D9::rebuildRenderTargets();
+    KBatchD3D9::recreateBatchDeviceBuffers();
+    KPixelShaderD3D9::recreatePixelShaders();
+    KDeviceD3D9 context;
+    context.device = device;
+    context.textureFormats = ~0u;
+    context.renderTargetFormats = KTexelFormat::bit(KTexelFormat::kA8R8G8B8);
+    context.nonSquareTextures = true;
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    host.project(kScreenW, kScreenH);
+    KGraphicD3D9::bindPictureDevice(&host, context);
+    device->BeginScene();
+
+    EXPECT_TRUE(target.isRenderTargetLost());
+    EXPECT_FALSE(target.isRenderTargetLost());
+    EXPECT_TRUE(shader.hasDeviceObject());
+    // The managed picture survived; the batch draws again.
+    clearScreen(kBlack);
+    plain->copyRegion(0, 0, 32, 32, 0, 0, false, false);
+    batch.beginBatch(plain.get());
+    // The batch's rectangles take the picture's texel (0, 0) times their colour.
+    batch.addRect(40, 0, 48, 8, 1, 1, 1, 1);
+    batch.endBatch();
+    const std::vector<uint32_t> s = screen();
+    EXPECT_EQ(s[5 * kScreenW + 5], 0xFF00FF00u);
+    EXPECT_EQ(s[4 * kScreenW + 44], 0xFF00FF00u);
+    EXPECT_EQ(s[4 * kScreenW + 50], kBlack);
+    KPixelShaderD3D9::bindPixelShaderDevice(nullptr);
 }
 
 } // namespace
