@@ -99,13 +99,15 @@ void bindPicturesToWindow(KWindowGL* window)
 void endPictureFrame()
 {
     KGLDrawState& state = KGLDrawState::instance();
-    if (state.targetCount > 0) {
+    // Ending the innermost target begins the outer one again, which then
+    // ends in turn.
+    while (state.targetCount > 0) {
         logMessage("OpenGL: missing endRenderToTarget");
-        // Ending the innermost target begins the outer one again; the stack
-        // is dropped whole below.
+        int before = state.targetCount;
         state.targets[state.targetCount - 1]->endRenderToTarget();
+        if (state.targetCount >= before)
+            state.targetCount = before - 1;
     }
-    state.targetCount = 0;
     state.boundTexture = 0; // forces unbindTexture to send the disables
     state.unbindTexture();
     state.forgetCaches();

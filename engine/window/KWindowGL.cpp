@@ -1,6 +1,7 @@
 #include "engine/window/KWindowGL.h"
 
 #include "engine/graphics/KGLDrawState.h"
+#include "engine/graphics/KGraphicGL.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
@@ -56,8 +57,6 @@ KWindowGL::~KWindowGL()
         ClipCursor(nullptr);
         if (getInputWindow() == this)
             unbindInputWindow();
-        if (KGLDrawState::instance().window == this)
-            bindPicturesToWindow(nullptr);
         if (getGameWindow() == this)
             setGameWindow(nullptr);
     }
@@ -328,36 +327,11 @@ bool KWindowGL::checkRequirements()
     return true;
 }
 
-// The 256 x 256 target a picture would make, through the same calls.
+// A picture must be able to make a 256 x 256 target.
 bool KWindowGL::renderTargetWorks()
 {
-    if (!probed.renderTargets)
-        return false;
-    const int attributes[] = { wgl::WGL_SUPPORT_OPENGL_ARB, 1, wgl::WGL_DRAW_TO_PBUFFER_ARB, 1,
-                               wgl::WGL_BIND_TO_TEXTURE_RGBA_ARB, 1, wgl::WGL_DOUBLE_BUFFER_ARB, 0,
-                               wgl::WGL_PIXEL_TYPE_ARB, wgl::WGL_TYPE_RGBA_ARB, wgl::WGL_RED_BITS_ARB, 8,
-                               wgl::WGL_GREEN_BITS_ARB, 8, wgl::WGL_BLUE_BITS_ARB, 8, wgl::WGL_ALPHA_BITS_ARB, 8,
-                               0 };
-    const int bufferAttributes[] = { wgl::WGL_TEXTURE_FORMAT_ARB, wgl::WGL_TEXTURE_RGBA_ARB,
-                                     wgl::WGL_TEXTURE_TARGET_ARB, wgl::WGL_TEXTURE_2D_ARB,
-                                     wgl::WGL_MIPMAP_TEXTURE_ARB, 0, 0 };
-    int chosen = 0;
-    UINT count = 0;
-    if (!probed.wglChoosePixelFormatARB(deviceContext, attributes, nullptr, 2, &chosen, &count) || count == 0)
-        return false;
-    wgl::HPBUFFERARB buffer = probed.wglCreatePbufferARB(deviceContext, chosen, 256, 256, bufferAttributes);
-    if (!buffer)
-        return false;
-    wgl::HDC bufferDC = probed.wglGetPbufferDCARB(buffer);
-    wgl::HGLRC bufferContext = wgl::wglCreateContext(bufferDC);
-    bool works = bufferContext && wgl::wglShareLists(renderingContext, bufferContext)
-        && wgl::wglMakeCurrent(bufferDC, bufferContext);
-    wgl::wglMakeCurrent(deviceContext, renderingContext);
-    if (bufferContext)
-        wgl::wglDeleteContext(bufferContext);
-    probed.wglReleasePbufferDCARB(buffer, bufferDC);
-    probed.wglDestroyPbufferARB(buffer);
-    return works;
+    KGraphicGL probe;
+    return probe.makeRenderTarget(256, 256, true, true, false);
 }
 
 void KWindowGL::applySwapInterval()
@@ -383,6 +357,11 @@ void KWindowGL::scissorGameAreaOrOff()
 
 void KWindowGL::releaseDeviceObjects()
 {
+    // Pictures let go of their textures while the context still exists.
+    if (KGLDrawState::instance().window == this) {
+        KGraphicGL::freeAllPictures();
+        bindPicturesToWindow(nullptr);
+    }
     if (renderingContext) {
         wgl::wglMakeCurrent(nullptr, nullptr);
         wgl::wglDeleteContext(renderingContext);
