@@ -365,6 +365,12 @@ BOOL SetPixelFormat(HDC context, int format, const PIXELFORMATDESCRIPTOR* descri
 {
     if (failing("SetPixelFormat") || !context || !context->window || format != 1 || !descriptor)
         return 0;
+    // The OpenGL library stays loaded once a window used it: SDL would
+    // otherwise unload it with the last OpenGL window and load the driver
+    // again for the next one (and the driver keeps memory across that).
+    static bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!libraryLoaded)
+        return 0;
     bool highColour = descriptor->cColorBits > 16;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
