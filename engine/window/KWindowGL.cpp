@@ -2,6 +2,7 @@
 
 #include "engine/graphics/KGLDrawState.h"
 #include "engine/graphics/KGraphicGL.h"
+#include "engine/graphics/KPixelShaderGL.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
@@ -229,6 +230,7 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
 
     if (!isTestWindow) {
         bindPicturesToWindow(this);
+        KPixelShaderGL::bindPixelShaderDevice(this);
         bindInputWindow(this);
         if (clip.corrected)
             setMouseViewTransform(clip.offsetX, clip.offsetY, clip.scale);
@@ -361,6 +363,7 @@ void KWindowGL::releaseDeviceObjects()
     if (KGLDrawState::instance().window == this) {
         KGraphicGL::freeAllPictures();
         bindPicturesToWindow(nullptr);
+        KPixelShaderGL::bindPixelShaderDevice(nullptr);
     }
     if (renderingContext) {
         wgl::wglMakeCurrent(nullptr, nullptr);
@@ -448,6 +451,7 @@ bool KWindowGL::toggleFullScreen(bool on)
     viewHeight = windowHeight;
     renderTargetBound = false;
     bindPicturesToWindow(this);
+    KPixelShaderGL::bindPixelShaderDevice(this);
     bindInputWindow(this);
     CursorClip clip = computeCursorClip();
     if (fullscreen && clip.corrected)
@@ -817,12 +821,14 @@ bool KWindowGL::saveBackBuffer(const char* path, int imageFormat, int width, int
 void KWindowGL::setPixelShader(KPixelShader* shader)
 {
     pixelShader = shader;
-    // Until the OpenGL shader objects exist, no shader is made current:
-    // fragment programs stay off, which is the fixed pipeline.
-    if (!shader && probed.pixelShaders)
-        glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    if (shader)
+        KPixelShaderGL::applyPixelShader(shader);
+    else
+        KPixelShaderGL::clearPixelShader();
 }
 
-void KWindowGL::setPixelShaderConstant(int, int)
+void KWindowGL::setPixelShaderConstant(int index, int value)
 {
+    if (pixelShader)
+        static_cast<KPixelShaderGL*>(pixelShader)->setConstant(index, value);
 }
