@@ -1,5 +1,6 @@
 #include "engine/window/KWindowGL.h"
 
+#include "engine/graphics/KBatchGL.h"
 #include "engine/graphics/KGLDrawState.h"
 #include "engine/graphics/KGraphicGL.h"
 #include "engine/graphics/KPixelShaderGL.h"
@@ -361,6 +362,7 @@ void KWindowGL::releaseDeviceObjects()
 {
     // Pictures let go of their textures while the context still exists.
     if (KGLDrawState::instance().window == this) {
+        KBatchGL::freeAllBatchBuffers();
         KGraphicGL::freeAllPictures();
         bindPicturesToWindow(nullptr);
         KPixelShaderGL::bindPixelShaderDevice(nullptr);
