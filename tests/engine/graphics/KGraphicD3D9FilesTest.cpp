@@ -241,6 +241,25 @@ TEST_F(PictureFiles, LoadsThatFailLeaveWhatTheyShould)
     EXPECT_NE(log.text().find("D3D9: mask small.png does not match picture good.png, ERROR"), std::string::npos);
 }
 
+TEST_F(PictureFiles, OnlyTheUploadWaitsForALostDevice)
+{
+    writeFile("good.png", encode(translucentPicture(8, 8), 8, 8, true, K_IMAGE_PNG));
+    KGraphicD3D9 p;
+    host.lost = true;
+    k3test::LogCapture log;
+    ASSERT_TRUE(p.loadPicture("good.png", true, true, false, KGraphic::kDecodeOnly, nullptr));
+    EXPECT_EQ(host.waits, 0);
+    host.lost = true;
+    ASSERT_TRUE(p.loadPicture("good.png", true, true, false, KGraphic::kUploadDecoded, nullptr));
+    EXPECT_EQ(host.waits, 1);
+    host.lost = true;
+    ASSERT_TRUE(p.loadPictureWithMask("good.png", "good.png", true, false, KGraphic::kLoadAndUpload, nullptr));
+    EXPECT_EQ(host.waits, 2);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("D3D9: device lost, waiting for reset (loadPictureFromPtr)"), std::string::npos);
+    EXPECT_NE(text.find("D3D9: device lost, waiting for reset (loadPictureWithMaskFromPtr)"), std::string::npos);
+}
+
 TEST_F(PictureFiles, CompressedPicturesGoUpAsTheyAreAndShortOnesAreRefused)
 {
     // 12 x 8 DXT1: three by two blocks of pure red.
