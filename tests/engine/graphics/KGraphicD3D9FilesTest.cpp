@@ -199,6 +199,24 @@ TEST_F(PictureFiles, DecodingOnAnotherThreadThenUploadingEqualsOneCallLoads)
     expectMasked(maskedFromMemory);
 }
 
+TEST_F(PictureFiles, AColourKeyKeepsAlphaForPicturesWithoutIt)
+{
+    std::vector<uint32_t> pixels(8 * 8, 0xFFFFFFFFu);
+    for (int x = 0; x < 8; x++)
+        pixels[3 * 8 + x] = 0xFF000000u;
+    writeFile("keyed.bmp", encode(pixels, 8, 8, false, K_IMAGE_BMP));
+    KGraphicD3D9 keyed, plain;
+    keyed.setColorKey(true, 0, 0, 0);
+    ASSERT_TRUE(keyed.loadPicture("keyed.bmp", true, true, false, KGraphic::kLoadAndUpload, nullptr));
+    ASSERT_TRUE(plain.loadPicture("keyed.bmp", true, true, false, KGraphic::kLoadAndUpload, nullptr));
+    const std::vector<uint32_t> k = readBack(keyed), p = readBack(plain);
+    ASSERT_EQ(k.size(), pixels.size());
+    EXPECT_EQ(k[3 * 8 + 2] >> 24, 0u);
+    EXPECT_EQ(k[2 * 8 + 2], 0xFFFFFFFFu);
+    // Without the key the picture has no alpha to keep: black stays opaque.
+    EXPECT_EQ(p, pixels);
+}
+
 TEST_F(PictureFiles, LoadsThatFailLeaveWhatTheyShould)
 {
     const std::vector<uint32_t> pixels = translucentPicture(16, 16);
