@@ -164,12 +164,12 @@ void releaseSavedSurfaces()
 // The image layer's resampler, for the mipmap levels.
 std::vector<uint32_t> resizeWithImage(const uint32_t* pixels, int width, int height, int newWidth, int newHeight)
 {
-    std::vector<uint32_t> copy(pixels, pixels + size_t(width) * size_t(height));
+    const size_t count = size_t(width) * size_t(height);
     if (newWidth == width && newHeight == height)
-        return copy;
+        return std::vector<uint32_t>(pixels, pixels + count);
     KImage image;
-    uint32_t* owned = new uint32_t[copy.size()];
-    std::copy(copy.begin(), copy.end(), owned);
+    uint32_t* owned = new uint32_t[count];
+    std::copy(pixels, pixels + count, owned);
     image.setImage(width, height, true, owned);
     image.resizeImage(newWidth, newHeight);
     if (image.getWidth() != newWidth || image.getHeight() != newHeight)
