@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace wgl = platform::gl;
@@ -541,8 +542,8 @@ void KGraphicGL::blendRegionStretchedMasked(float sx1, float sy1, float sx2, flo
 
 // Pictures from pixels and from the back buffer
 
-bool KGraphicGL::uploadPixels(const uint32_t* pixels, int pictureWidth, int pictureHeight, bool allowTiling,
-                              const TileRecord* tileList)
+bool KGraphicGL::uploadPixels(const uint32_t* pixels, const uint32_t* mask, int pictureWidth, int pictureHeight,
+                              bool allowTiling, const TileRecord* tileList, int compression, size_t blockBytes)
 {
     KWindowGL* target = window();
     if (!target)
@@ -551,6 +552,12 @@ bool KGraphicGL::uploadPixels(const uint32_t* pixels, int pictureWidth, int pict
     textures.setNonSquareTextures(target->extensions().nonSquareTextures);
     KUploadRequest request;
     request.pixels = pixels;
+    request.mask = mask;
+    // Blocks of a compressed file are refused by the upload: this back end
+    // has no compressed path.
+    request.compression = compression;
+    request.blocks = reinterpret_cast<const uint8_t*>(pixels);
+    request.blockBytes = blockBytes;
     request.width = pictureWidth;
     request.height = pictureHeight;
     request.allowTiling = allowTiling;
@@ -585,27 +592,96 @@ bool KGraphicGL::uploadPixels(const uint32_t* pixels, int pictureWidth, int pict
     return ok;
 }
 
-// Reading and decoding files comes with the resource files and image codecs
-// (as on the other back ends).
-bool KGraphicGL::loadPicture(const char*, bool, bool, bool, int, const TileRecord*)
+// Loads. The OpenGL back end keeps no file names: its textures are never
+// lost, so nothing is rebuilt from files.
+
+bool KGraphicGL::loadPicture(const char* name, bool wantTrueColor, bool wantAlpha, bool allowTiling, int loadMode,
+                             const TileRecord* tileList)
 {
-    return false;
+    std::unique_ptr<uint8_t[]> buffer;
+    int size = 0;
+    if (!isLoadMode(loadMode) || (loadMode != kUploadDecoded && !readFile(name, buffer, size)))
+        return false;
+    return loadFromMemory(name, buffer.get(), size, nullptr, nullptr, 0, wantTrueColor, wantAlpha, allowTiling,
+                          loadMode, tileList);
 }
 
-bool KGraphicGL::loadPictureFromPtr(const char*, const unsigned char*, int, bool, bool, bool, int, const TileRecord*)
+bool KGraphicGL::loadPictureFromPtr(const char* name, const unsigned char* data, int size, bool wantTrueColor,
+                                    bool wantAlpha, bool allowTiling, int loadMode, const TileRecord* tileList)
 {
-    return false;
+    return loadFromMemory(name, data, size, nullptr, nullptr, 0, wantTrueColor, wantAlpha, allowTiling, loadMode,
+                          tileList);
 }
 
-bool KGraphicGL::loadPictureWithMask(const char*, const char*, bool, bool, int, const TileRecord*)
+bool KGraphicGL::loadPictureWithMask(const char* name, const char* maskName, bool wantTrueColor, bool allowTiling,
+                                     int loadMode, const TileRecord* tileList)
 {
-    return false;
+    std::unique_ptr<uint8_t[]> buffer, maskBuffer;
+    int size = 0, maskSize = 0;
+    if (!isLoadMode(loadMode)
+        || (loadMode != kUploadDecoded
+            && (!readFile(name, buffer, size) || !readFile(maskName, maskBuffer, maskSize))))
+        return false;
+    return loadFromMemory(name, buffer.get(), size, maskName, maskBuffer.get(), maskSize, wantTrueColor, true,
+                          allowTiling, loadMode, tileList);
 }
 
-bool KGraphicGL::loadPictureWithMaskFromPtr(const char*, const unsigned char*, int, const char*, const unsigned char*,
-                                            int, bool, bool, int, const TileRecord*)
+bool KGraphicGL::loadPictureWithMaskFromPtr(const char* name, const unsigned char* data, int size,
+                                            const char* maskName, const unsigned char* maskData, int maskSize,
+                                            bool wantTrueColor, bool allowTiling, int loadMode,
+                                            const TileRecord* tileList)
 {
-    return false;
+    return loadFromMemory(name, data, size, maskName ? maskName : "", maskData, maskSize, wantTrueColor, true,
+                          allowTiling, loadMode, tileList);
+}
+
+bool KGraphicGL::loadFromMemory(const char* name, const unsigned char* data, int size, const char* maskName,
+                                const unsigned char* maskData, int maskSize, bool wantTrueColor, bool wantAlpha,
+                                bool allowTiling, int loadMode, const TileRecord* tileList)
+{
+    if (!isLoadMode(loadMode))
+        return false;
+    // Decoding alone touches no OpenGL state: it may run on the loading
+    // thread; what a picture had goes at the upload, on the drawing thread.
+    if (loadMode == kLoadAndUpload)
+        freePicture();
+    if (loadMode != kUploadDecoded) {
+        decodedMask.freePixels();
+        if (!decodeFile("OpenGL", name, data, size, decoded))
+            return false;
+        if (maskName) {
+            bool decodedToo = decodeFile("OpenGL", maskName, maskData, maskSize, decodedMask);
+            if (!decodedToo || decodedMask.getWidth() != decoded.getWidth()
+                || decodedMask.getHeight() != decoded.getHeight() || decoded.getCompression() != 0
+                || decodedMask.getCompression() != 0) {
+                if (decodedToo)
+                    logMessage("OpenGL: mask %s does not match picture %s, ERROR", maskName,
+                               name ? name : "(no name)");
+                decoded.freePixels();
+                decodedMask.freePixels();
+                return false;
+            }
+        }
+        trueColor = wantTrueColor;
+        hasAlpha = wantAlpha;
+        width = float(decoded.getWidth());
+        height = float(decoded.getHeight());
+    }
+    if (loadMode == kDecodeOnly)
+        return true;
+    if (!decoded.getPixels())
+        return false;
+    const bool withMask = decodedMask.getPixels() != nullptr;
+    if (!withMask && !decoded.hasAlpha() && !colorKeyOn)
+        hasAlpha = false;
+    freePicture();
+    callerPixels = nullptr;
+    const bool ok = uploadPixels(decoded.getPixels(), withMask ? decodedMask.getPixels() : nullptr,
+                                 decoded.getWidth(), decoded.getHeight(), allowTiling, tileList,
+                                 int(decoded.getCompression()), decoded.getByteCount());
+    decoded.freePixels();
+    decodedMask.freePixels();
+    return ok;
 }
 
 bool KGraphicGL::makePictureFromArray(const uint32_t* pixels, int pictureWidth, int pictureHeight,
@@ -617,7 +693,7 @@ bool KGraphicGL::makePictureFromArray(const uint32_t* pixels, int pictureWidth, 
     hasAlpha = wantAlpha;
     width = float(pictureWidth);
     height = float(pictureHeight);
-    if (!uploadPixels(pixels, pictureWidth, pictureHeight, allowTiling, tileList))
+    if (!uploadPixels(pixels, nullptr, pictureWidth, pictureHeight, allowTiling, tileList))
         return false;
     callerPixels = pixels;
     return true;
@@ -629,7 +705,7 @@ void KGraphicGL::refreshPicture()
         return;
     TileRecord list[kMaxTileRecords + 1] = {};
     std::copy(tiles, tiles + tileCount, list);
-    uploadPixels(callerPixels, int(width), int(height), tileCount > 0, tileCount > 0 ? list : nullptr);
+    uploadPixels(callerPixels, nullptr, int(width), int(height), tileCount > 0, tileCount > 0 ? list : nullptr);
 }
 
 void KGraphicGL::releaseTarget()
@@ -694,7 +770,7 @@ bool KGraphicGL::copyFromBackBuffer(KPixelFilter filter, bool allowTiling, const
     height = float(image.getHeight());
     trueColor = true;
     hasAlpha = false;
-    uploadPixels(image.getPixels(), image.getWidth(), image.getHeight(), allowTiling, tileList);
+    uploadPixels(image.getPixels(), nullptr, image.getWidth(), image.getHeight(), allowTiling, tileList);
     return true;
 }
 

@@ -95,7 +95,11 @@ public:
     bool readPicture(std::vector<uint32_t>& pixels);
 
 private:
-    bool uploadPixels(const uint32_t* pixels, int width, int height, bool allowTiling, const TileRecord* tiles);
+    bool uploadPixels(const uint32_t* pixels, const uint32_t* mask, int width, int height, bool allowTiling,
+                      const TileRecord* tiles, int compression = 0, size_t blockBytes = 0);
+    bool loadFromMemory(const char* name, const unsigned char* data, int size, const char* maskName,
+                        const unsigned char* maskData, int maskSize, bool trueColor, bool hasAlpha, bool allowTiling,
+                        int loadMode, const TileRecord* tiles);
     void bindTexture(int tile);
     void selectTile(int tile);
     void selectUntextured();

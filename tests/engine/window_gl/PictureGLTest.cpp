@@ -260,3 +260,94 @@ TEST_F(PictureGL, SavedAndGrabbedPicturesHoldTheirPixels)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> encodePng(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    KImage image;
+    auto* copy = new uint32_t[pixels.size()];
+    std::copy(pixels.begin(), pixels.end(), copy);
+    image.setImage(width, height, true, copy);
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    if (!image.encodeImage(K_IMAGE_PNG, bytes, count, 94))
+        return {};
+    std::vector<uint8_t> out(bytes, bytes + count);
+    delete[] bytes;
+    return out;
+}
+
+TEST_F(PictureGL, PicturesDecodedFromFilesInTheThreeLoadModes)
+{
+    open(64, 32);
+    std::vector<uint32_t> source = pattern(20, 10);
+    std::vector<uint8_t> png = encodePng(source, 20, 10);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false,
+                                           KGraphic::kLoadAndUpload, nullptr));
+    picture.copyRegion(0, 0, 20, 10, 2, 3, false, false);
+    EXPECT_EQ(readRegion(2, 3, 20, 10, windowHeight), source);
+
+    // Decoding alone makes no texture; the upload of what was decoded does.
+    KGraphicGL later;
+    ASSERT_TRUE(later.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false,
+                                         KGraphic::kDecodeOnly, nullptr));
+    EXPECT_EQ(later.getWidth(), 20.0f);
+    window.setViewTransform(0, 0, 0, 1, true);
+    later.copyRegion(0, 0, 20, 10, 30, 3, false, false);
+    EXPECT_EQ(at(31, 4, windowHeight), (Pixel { 0, 0, 0, 255 }));
+    ASSERT_TRUE(later.loadPictureFromPtr("pattern.png", nullptr, 0, true, false, false, KGraphic::kUploadDecoded,
+                                         nullptr));
+    later.copyRegion(0, 0, 20, 10, 30, 3, false, false);
+    EXPECT_EQ(readRegion(30, 3, 20, 10, windowHeight), source);
+    EXPECT_FALSE(later.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false, 3,
+                                          nullptr));
+    EXPECT_FALSE(later.loadPictureFromPtr("broken.png", png.data(), 20, true, false, false,
+                                          KGraphic::kLoadAndUpload, nullptr));
+}
+
+TEST_F(PictureGL, MaskFileGreenBecomesAlphaAndCompressedFilesAreRefused)
+{
+    k3test::TempDir dir;
+    std::string log = dir.file("log.txt");
+    openLogFile(log.c_str(), "t", "v", false);
+    open(32, 16);
+    std::vector<uint32_t> red(32 * 16, word(255, 0, 0)), mask;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++)
+            mask.push_back(word(0, x < 16 ? 0 : 255, 0));
+    std::vector<uint8_t> redPng = encodePng(red, 32, 16), maskPng = encodePng(mask, 32, 16);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "mask.png",
+                                                   maskPng.data(), int(maskPng.size()), true, false,
+                                                   KGraphic::kLoadAndUpload, nullptr));
+    window.setClearColor(0, 0, 1, 1);
+    window.setViewTransform(0, 0, 0, 1, true);
+    picture.blendRegion(0, 0, 32, 16, 0, 0, false, false);
+    EXPECT_EQ(at(4, 8, 16), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(at(28, 8, 16), (Pixel { 255, 0, 0, 255 }));
+    // A mask of another size is refused.
+    std::vector<uint8_t> smallMask = encodePng(std::vector<uint32_t>(4, word(0, 255, 0)), 2, 2);
+    EXPECT_FALSE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "small.png",
+                                                    smallMask.data(), int(smallMask.size()), true, false,
+                                                    KGraphic::kLoadAndUpload, nullptr));
+
+    // DXT1 blocks cannot be drawn by this back end: refused, not read as pixels.
+    std::vector<uint8_t> dds(128, 0);
+    std::copy_n("DDS ", 4, dds.begin());
+    dds[12] = 8;
+    dds[16] = 8;
+    dds[80] = 4;
+    std::copy_n("DXT1", 4, dds.begin() + 84);
+    dds.resize(128 + 4 * 8, 0xF8);
+    KGraphicGL compressed;
+    EXPECT_FALSE(compressed.loadPictureFromPtr("blocks.dds", dds.data(), int(dds.size()), true, true, false,
+                                               KGraphic::kLoadAndUpload, nullptr));
+    closeLogFile();
+    EXPECT_NE(k3test::readTextFile(log).find(
+                  "OpenGL: compressed pictures (DXT1) are not supported by this renderer, ERROR"),
+              std::string::npos);
+}
+
+} // namespace
