@@ -21,6 +21,21 @@ void KGLDrawState::forgetCaches()
     currentBatch = nullptr;
 }
 
+void KGLDrawState::restoreDefaults()
+{
+    forgetCaches();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    pointAtQuadArrays();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    boundSource = GL_SRC_ALPHA;
+    boundDestination = GL_ONE_MINUS_SRC_ALPHA;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void KGLDrawState::unbindTexture()
 {
     if (boundTexture == -1)
@@ -77,23 +92,15 @@ void bindPicturesToWindow(KWindowGL* window)
     KGLDrawState& state = KGLDrawState::instance();
     state.window = window;
     state.flipHeight = window ? static_cast<float>(window->getWindowHeight()) : 0.0f;
-    state.forgetCaches();
     state.targetCount = 0;
-    if (!window)
+    if (!window) {
+        state.forgetCaches();
         return;
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_RECTANGLE);
     glShadeModel(GL_SMOOTH);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    state.pointAtQuadArrays();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    state.boundSource = GL_SRC_ALPHA;
-    state.boundDestination = GL_ONE_MINUS_SRC_ALPHA;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    state.restoreDefaults();
 }
 
 void endPictureFrame()

@@ -24,6 +24,9 @@ public:
 
     // Forgets every cached value: the next use sends everything again.
     void forgetCaches();
+    // Caches forgotten and the pictures' defaults sent: no texture, the
+    // quad arrays, source-alpha blending factors, opaque white.
+    void restoreDefaults();
     // Unbinds any texture: both targets off, texture coordinates off.
     void unbindTexture();
     // Blending on with these factors (sent when they differ).

@@ -1,10 +1,10 @@
 #include "engine/graphics/KGraphicGL.h"
 
+#include "engine/graphics/KPictureFile.h"
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KLog.h"
 #include "engine/window/KWindowGL.h"
-#include "platform/system/AtomicFile.h"
 
 #include <GL/glext.h>
 
@@ -37,25 +37,6 @@ KWindowGL* window()
 GLenum blendFactor(int code)
 {
     return kGLBlend[std::clamp(code, 0, 10)];
-}
-
-// Caches back to "nothing known" and the pictures' own arrays in place, as
-// after the context was made.
-void resetPictureCaches()
-{
-    KGLDrawState& state = drawState();
-    state.forgetCaches();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_RECTANGLE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    state.pointAtQuadArrays();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    state.boundSource = GL_SRC_ALPHA;
-    state.boundDestination = GL_ONE_MINUS_SRC_ALPHA;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 } // namespace
@@ -870,7 +851,7 @@ void KGraphicGL::beginRenderToTarget()
     target->setClearColor(saved[0], saved[1], saved[2], saved[3]);
     clearOnNextBegin = false;
     state.flipHeight = 0.0f;
-    resetPictureCaches();
+    drawState().restoreDefaults();
 }
 
 void KGraphicGL::endRenderToTarget()
@@ -888,7 +869,7 @@ void KGraphicGL::endRenderToTarget()
     glBindTexture(textureTarget, static_cast<GLuint>(textures.name(0)));
     target->extensions().wglBindTexImageARB(pbuffer, wgl::WGL_FRONT_LEFT_ARB);
     state.flipHeight = float(target->getWindowHeight());
-    resetPictureCaches();
+    drawState().restoreDefaults();
     target->setRenderTargetView(false, target->getWindowWidth(), target->getWindowHeight());
     int x = 0, y = 0, w = 0, h = 0;
     target->getGameViewport(&x, &y, &w, &h);
@@ -945,23 +926,16 @@ bool KGraphicGL::readPicture(std::vector<uint32_t>& pixels)
 bool KGraphicGL::savePicture(const char* fileName, int imageFormat)
 {
     std::vector<uint32_t> pixels;
-    if (!fileName || !readPicture(pixels) || pixels.empty())
+    // A picture that cannot be read back is not written as an empty image.
+    if (!readPicture(pixels) || pixels.empty()) {
+        logMessage("OpenGL: cannot read the picture back for savePicture, ERROR");
         return false;
+    }
     auto* copy = new uint32_t[pixels.size()];
     std::copy(pixels.begin(), pixels.end(), copy);
     KImage image;
     image.setImage(int(width), int(height), hasAlpha, copy);
-    uint8_t* encoded = nullptr;
-    uint32_t byteCount = 0;
-    if (!image.encodeImage(imageFormat, encoded, byteCount, 94)) {
-        logMessage("OpenGL: failed to encode image in format %d for savePicture", imageFormat);
-        return false;
-    }
-    bool written = platform::AtomicFile::replace(fileName, encoded, byteCount);
-    delete[] encoded;
-    if (!written)
-        logMessage("OpenGL: failed to write '%s' for savePicture", fileName);
-    return written;
+    return writePictureFile(image, imageFormat, fileName, "OpenGL", "savePicture");
 }
 
 float KGraphicGL::getTextureScaleU()

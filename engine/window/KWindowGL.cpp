@@ -3,12 +3,12 @@
 #include "engine/graphics/KBatchGL.h"
 #include "engine/graphics/KGLDrawState.h"
 #include "engine/graphics/KGraphicGL.h"
+#include "engine/graphics/KPictureFile.h"
 #include "engine/graphics/KPixelShaderGL.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
-#include "platform/system/AtomicFile.h"
 
 #include <GL/glext.h>
 
@@ -83,26 +83,6 @@ void KWindowGL::note(const char* format, ...)
     logMessage("%s", line);
 }
 
-bool KWindowGL::registerClass()
-{
-    if (!isTestWindow)
-        return registerWindowClass();
-    size_t length = std::strlen(kTestClassName);
-    for (size_t i = 0; i < length; i++)
-        className[i] = static_cast<wchar_t>(kTestClassName[i]);
-    className[length] = 0;
-    HINSTANCE module = GetModuleHandleW(nullptr);
-    WNDCLASSEXW existing;
-    if (GetClassInfoExW(module, className, &existing))
-        UnregisterClassW(className, module);
-    WNDCLASSEXW windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &KWindow::windowProcedure;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = className;
-    return RegisterClassExW(&windowClass);
-}
-
 void KWindowGL::failCreation(const char* message)
 {
     if (message)
@@ -120,7 +100,7 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
 {
     cleanUpWindow();
     note("OpenGL: creating %dx%d game window (%s mode)", width, height, windowed ? "windowed" : "fullscreen");
-    if (!registerClass())
+    if (!registerWindowClass(isTestWindow ? kTestClassName : nullptr, isTestWindow))
         return false;
 
     windowWidth = actualWidth = width;
@@ -144,21 +124,11 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
     modeHeight = desktopSized ? desktopHeight : height;
 
     if (fullscreen) {
-        DEVMODEW mode;
-        mode.dmPelsWidth = static_cast<DWORD>(modeWidth);
-        mode.dmPelsHeight = static_cast<DWORD>(modeHeight);
-        mode.dmBitsPerPel = static_cast<DWORD>(depth);
-        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+        if (!switchDisplayMode(static_cast<DWORD>(depth))) {
             note("OpenGL: failed to switch to fullscreen, continuing in windowed mode");
             fullscreen = false;
-            actualWidth = modeWidth = width;
-            actualHeight = modeHeight = height;
-            offsetX = offsetY = 0;
-            aspectCorrected = false;
-            aspectScale = 1.0f;
+            useWindowSizedArea();
         } else {
-            displayModeSet = true;
             note("OpenGL: switched to fullscreen mode, %dx%dx%d", modeWidth, modeHeight, depth);
         }
     }
@@ -245,6 +215,26 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
     resetFrameTiming();
     processEvents();
     return true;
+}
+
+bool KWindowGL::switchDisplayMode(DWORD bitsPerPixel)
+{
+    DEVMODEW mode;
+    mode.dmPelsWidth = static_cast<DWORD>(modeWidth);
+    mode.dmPelsHeight = static_cast<DWORD>(modeHeight);
+    mode.dmBitsPerPel = bitsPerPixel;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    displayModeSet = ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    return displayModeSet;
+}
+
+void KWindowGL::useWindowSizedArea()
+{
+    actualWidth = modeWidth = windowWidth;
+    actualHeight = modeHeight = windowHeight;
+    offsetX = offsetY = 0;
+    aspectCorrected = false;
+    aspectScale = 1.0f;
 }
 
 void KWindowGL::setUpFixedPipeline()
@@ -405,22 +395,12 @@ bool KWindowGL::toggleFullScreen(bool on)
         depth = static_cast<int>(current.dmBitsPerPel);
         displayFrequency = static_cast<int>(current.dmDisplayFrequency);
         note("OpenGL: toggling display mode to fullscreen");
-        DEVMODEW mode;
-        mode.dmPelsWidth = static_cast<DWORD>(modeWidth);
-        mode.dmPelsHeight = static_cast<DWORD>(modeHeight);
-        mode.dmBitsPerPel = current.dmBitsPerPel;
-        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+        if (!switchDisplayMode(current.dmBitsPerPel)) {
             note("OpenGL: failed to switch to fullscreen, continuing in windowed mode");
             fullscreen = false;
-            actualWidth = modeWidth = windowWidth;
-            actualHeight = modeHeight = windowHeight;
-            offsetX = offsetY = 0;
-            aspectCorrected = false;
-            aspectScale = 1.0f;
+            useWindowSizedArea();
             result = false;
         } else {
-            displayModeSet = true;
             note("OpenGL: toggled to fullscreen mode, %dx%dx%d", modeWidth, modeHeight, depth);
             SetWindowLongPtrW(windowHandle, GWL_STYLE, static_cast<LONG_PTR>(style));
             SetWindowPos(windowHandle, nullptr, 0, 0, modeWidth, modeHeight, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
@@ -431,11 +411,7 @@ bool KWindowGL::toggleFullScreen(bool on)
         note("OpenGL: toggling to windowed mode");
         ChangeDisplaySettingsW(nullptr, 0);
         displayModeSet = false;
-        actualWidth = modeWidth = windowWidth;
-        actualHeight = modeHeight = windowHeight;
-        offsetX = offsetY = 0;
-        aspectCorrected = false;
-        aspectScale = 1.0f;
+        useWindowSizedArea();
         depth = static_cast<int>(currentDisplaySettings().dmBitsPerPel);
         SetWindowLongPtrW(windowHandle, GWL_STYLE, static_cast<LONG_PTR>(style));
         int frameWidth = frame.right - frame.left;
@@ -807,17 +783,7 @@ bool KWindowGL::saveBackBuffer(const char* path, int imageFormat, int width, int
     KImage image;
     image.setImage(actualWidth, actualHeight, false, pixels);
     image.resizeImage(width, height);
-    uint8_t* encoded = nullptr;
-    uint32_t byteCount = 0;
-    if (!image.encodeImage(imageFormat, encoded, byteCount, 94)) {
-        logMessage("OpenGL: failed to encode image in format %d for saveBackBuffer", imageFormat);
-        return false;
-    }
-    bool written = platform::AtomicFile::replace(path, encoded, byteCount);
-    delete[] encoded;
-    if (!written)
-        logMessage("OpenGL: failed to write '%s' for saveBackBuffer", path);
-    return written;
+    return writePictureFile(image, imageFormat, path, "OpenGL", "saveBackBuffer");
 }
 
 void KWindowGL::setPixelShader(KPixelShader* shader)

@@ -59,8 +59,11 @@ protected:
     void releaseDeviceObjects() override;
 
 private:
-    bool registerClass();
     void failCreation(const char* message);
+    // Full screen in the mode size; false when the display refused it.
+    bool switchDisplayMode(platform::win32::DWORD bitsPerPixel);
+    // The game area becomes the whole window again, uncorrected.
+    void useWindowSizedArea();
     void setUpFixedPipeline();
     void readDriver();
     void logCapabilities();

@@ -58,6 +58,10 @@ class LoggedTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Lines logged before (by earlier tests) wait in the early buffer:
+        // they go to a file of their own.
+        openLogFile(dir.file("earlier.txt").c_str(), "t", "v", false);
+        closeLogFile();
         logPath = dir.file("log.txt");
         openLogFile(logPath.c_str(), "t", "v", false);
     }
@@ -367,7 +371,7 @@ TEST_F(WindowGL, CaptureIsScaledAndReportsAFileItCannotWrite)
     EXPECT_FALSE(window.saveBackBuffer(dir.file("shot.xyz").c_str(), 77, 0, 0));
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 2u) << joined(lines);
-    EXPECT_EQ(lines[0], "OpenGL: failed to write '" + nowhere + "' for saveBackBuffer");
+    EXPECT_EQ(lines[0], "OpenGL: cannot write " + nowhere + " for saveBackBuffer, ERROR");
     EXPECT_EQ(lines[1], "OpenGL: failed to encode image in format 77 for saveBackBuffer");
 }
 
