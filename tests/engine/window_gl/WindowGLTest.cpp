@@ -457,3 +457,50 @@ TEST_F(WindowGL, FullScreenSwitchesTheModeAndBack)
 }
 
 } // namespace
+
+namespace {
+
+// Window pixel counted from the top of the whole drawable.
+Pixel drawablePixel(int x, int y, int drawableHeight)
+{
+    unsigned char rgba[4] = {};
+    glReadPixels(x, drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return { rgba[0], rgba[1], rgba[2], rgba[3] };
+}
+
+TEST_F(WindowGL, CorrectedFullScreenDrawsBarsAroundTheGameArea)
+{
+    // A 640 x 400 game on a 1024 x 768 screen: narrow, scale 1.6, the game
+    // area 1024 x 640 at y 64.
+    w32::testing::setDesktopSize(1024, 768);
+    {
+        KWindowGL window(false);
+        window.setAspectCorrection(true);
+        ASSERT_TRUE(window.openWindow(640, 400, -1, false, "bars", 0));
+        ASSERT_TRUE(window.isAspectCorrected());
+        int x = 0, y = 0, width = 0, height = 0;
+        window.getGameViewport(&x, &y, &width, &height);
+        EXPECT_EQ((std::array<int, 4> { x, y, width, height }), (std::array<int, 4> { 0, 64, 1024, 640 }));
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[1], 64);
+
+        // Everything white, then the game area red: only the bars turn black.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        window.setClearColor(1, 0, 0, 1);
+        window.setViewTransform(0, 0, 0, 1, true);
+        fillWindowRect(0, 0, 10, 10, 0, 0, 1, 1); // game (0, 0) is the area's top left
+        window.flipBackBuffer(false);
+        EXPECT_EQ(drawablePixel(512, 30, 768), (Pixel { 0, 0, 0, 255 }));
+        EXPECT_EQ(drawablePixel(512, 740, 768), (Pixel { 0, 0, 0, 255 }));
+        EXPECT_EQ(drawablePixel(512, 384, 768), (Pixel { 255, 0, 0, 255 }));
+        EXPECT_EQ(drawablePixel(8, 72, 768), (Pixel { 0, 0, 255, 255 }));
+        EXPECT_EQ(drawablePixel(20, 72, 768), (Pixel { 255, 0, 0, 255 }));
+    }
+    w32::testing::setDesktopSize(0, 0);
+}
+
+} // namespace
