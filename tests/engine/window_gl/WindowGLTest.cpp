@@ -504,3 +504,83 @@ TEST_F(WindowGL, CorrectedFullScreenDrawsBarsAroundTheGameArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowGL, WorldMatrixMovesDrawingInGameCoordinates)
+{
+    KWindowGL window(false);
+    ASSERT_TRUE(window.openWindow(64, 64, -1, true, "world", 0));
+    window.setClearColor(0, 0, 0, 1);
+    window.setViewTransform(0, 0, 0, 1, true);
+    KMatrix shift;
+    shift.setTranslation(20.0f, 0.0f, 0.0f);
+    window.setWorldMatrix(&shift);
+    fillWindowRect(0, 0, 8, 8, 1, 1, 1, 1);
+    EXPECT_EQ(readPixel(24, 4, 64), (Pixel { 255, 255, 255, 255 }));
+    EXPECT_EQ(readPixel(4, 4, 64), (Pixel { 0, 0, 0, 255 }));
+}
+
+TEST_F(WindowGL, ThreeDimensionalStatesOnAndOff)
+{
+    KWindowGL window(true);
+    ASSERT_TRUE(window.openWindow(64, 64, -1, true, "3d", 0));
+    struct Case {
+        int cull;
+        bool culling;
+        GLint front;
+    } cases[] = { { 0, false, GL_CCW }, { 1, true, GL_CW }, { 2, true, GL_CCW } };
+    for (const Case& c : cases) {
+        window.begin3D(true, true, c.cull);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(bool(glIsEnabled(GL_CULL_FACE)), c.culling);
+        GLint front = 0;
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        if (c.culling) {
+            EXPECT_EQ(front, c.front);
+        }
+        GLboolean mask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_TRUE(mask);
+    }
+    Light light;
+    light.kind = 1;
+    light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = light.diffuse[3] = 1.0f;
+    light.direction[2] = 1.0f;
+    window.setAmbientLight(0.2f, 0.2f, 0.2f, 1.0f);
+    window.setLight(0, &light);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHTING));
+    GLfloat position[4] = {};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+    EXPECT_EQ(position[3], 0.0f); // directional
+    window.setLight(0, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    window.end3D();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_CULL_FACE) || glIsEnabled(GL_LIGHTING));
+    GLfloat ambient[4] = { 1, 1, 1, 1 };
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    EXPECT_EQ(ambient[0], 0.0f);
+}
+
+TEST_F(WindowGL, CloseAndTerminatePostTheQuitMessage)
+{
+    KWindowGL window(false);
+    ASSERT_TRUE(window.openWindow(64, 64, -1, true, "quit", 0));
+    EXPECT_EQ(w32::SendMessageW(window.getWindowHandle(), w32::WM_CLOSE, 0, 0), 1);
+    EXPECT_TRUE(window.isQuitRequested());
+    EXPECT_NE(window.getWindowHandle(), nullptr); // closing does not destroy it
+    w32::MSG msg;
+    bool quitPosted = false;
+    while (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE))
+        quitPosted = quitPosted || msg.message == w32::WM_QUIT;
+    EXPECT_TRUE(quitPosted);
+    window.setQuitRequested(false);
+    window.terminate();
+    EXPECT_TRUE(window.isQuitRequested());
+    quitPosted = false;
+    while (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE))
+        quitPosted = quitPosted || msg.message == w32::WM_QUIT;
+    EXPECT_TRUE(quitPosted);
+}
+
+} // namespace
