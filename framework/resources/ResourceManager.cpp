@@ -142,14 +142,15 @@ void ResourceManager::StartLoadResources(const std::wstring& group)
     }
     currentGroup = group;
     currentList = &groupMap[group];
-    cursor = currentList->begin();
+    loadingList = currentList;
+    cursor = loadingList->begin();
 }
 
 bool ResourceManager::LoadNextResource()
 {
-    if (HasFailed() || !currentList)
+    if (HasFailed() || !loadingList)
         return false;
-    while (cursor != currentList->end()) {
+    while (cursor != loadingList->end()) {
         BaseRes* record = *cursor;
         ++cursor;
         if (record->fromProgram || record->IsLoaded())

@@ -189,6 +189,9 @@ private:
     std::map<std::wstring, ResList> groupMap;
     std::wstring currentGroup;
     ResList* currentList = nullptr;
+    // The list and position of the group being loaded; null before the
+    // first group load.
+    ResList* loadingList = nullptr;
     ResList::iterator cursor;
     std::unique_ptr<pugi::xml_document> document;
     // The failure state is shared by the loading thread and the main thread.
