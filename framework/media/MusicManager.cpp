@@ -67,18 +67,10 @@ void MusicManager::ReleaseStream(int id)
     if (!ValidId(id))
         return;
     std::lock_guard<KSysLock> guard(lock);
-    SoundSlot& slot = slots[id];
-    if (slot.sound) {
-        slot.sound->stopStream();
-        slot.sound->freeSound();
-        delete slot.sound;
-        slot.sound = nullptr;
-    }
+    if (slots[id].sound)
+        slots[id].sound->stopStream();
+    FreeSlot(slots[id]);
     fadingStreams.erase(id);
-    slot.path.clear();
-    slot.initialVolume = 0;
-    slot.fadeVolume = 0.0f;
-    slot.volume = 0;
 }
 
 void MusicManager::SetStreamVolume(int id, int volume)

@@ -71,6 +71,19 @@ SoundSlot* MusicSoundBase::Enter(int id, const char* operation, std::unique_lock
     return &slots[id];
 }
 
+void MusicSoundBase::FreeSlot(SoundSlot& slot)
+{
+    if (slot.sound) {
+        slot.sound->freeSound();
+        delete slot.sound;
+        slot.sound = nullptr;
+    }
+    slot.path.clear();
+    slot.initialVolume = 0;
+    slot.fadeVolume = 0.0f;
+    slot.volume = 0;
+}
+
 void MusicSoundBase::ResumeBeforeLoad()
 {
     if (GetMediaHost()->AudioSuspended().exchange(false))

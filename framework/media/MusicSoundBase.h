@@ -51,6 +51,8 @@ protected:
     // after a warning.
     SoundSlot* Enter(int id, const char* operation, std::unique_lock<KSysLock>& guard);
     void WarnInvalidId(const char* operation) const;
+    // Frees and deletes the slot's (stopped) sound and empties the slot.
+    static void FreeSlot(SoundSlot& slot);
     void WarnNoSound(const char* operation) const;
 
     // The engine refuses loads while its output is suspended: resumed just

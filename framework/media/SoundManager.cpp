@@ -79,19 +79,11 @@ void SoundManager::ReleaseSample(int id)
     if (!ValidId(id))
         return;
     std::lock_guard<KSysLock> guard(lock);
-    SoundSlot& slot = slots[id];
-    if (slot.sound) {
-        slot.sound->stopSample();
-        slot.sound->freeSound();
-        delete slot.sound;
-        slot.sound = nullptr;
-    }
+    if (slots[id].sound)
+        slots[id].sound->stopSample();
+    FreeSlot(slots[id]);
     loopingSamples.erase(id);
     std::erase_if(chainedPlays, [id](const ChainedPlay& play) { return play.first == id; });
-    slot.path.clear();
-    slot.initialVolume = 0;
-    slot.fadeVolume = 0.0f;
-    slot.volume = 0;
 }
 
 void SoundManager::Play(int id)

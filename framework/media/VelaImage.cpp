@@ -308,6 +308,11 @@ VelaRect VelaImage::GetCelRect(int col, int row) const
         col %= cols;
     if (rows > 0 && row >= rows)
         row %= rows;
+    return CelArea(col, row);
+}
+
+VelaRect VelaImage::CelArea(int col, int row) const
+{
     VelaRect area;
     area.width = GetCelWidth();
     area.height = GetCelHeight();
@@ -333,12 +338,7 @@ VelaRect VelaImage::GetAnimCelRect(int time) const
         row = rows > 0 ? cel % rows : 0;
         col = rows > 0 ? cel / rows : 0;
     }
-    VelaRect area;
-    area.width = GetCelWidth();
-    area.height = GetCelHeight();
-    area.x = col * area.width + (hasRect ? rect.x : 0);
-    area.y = row * area.height + (hasRect ? rect.y : 0);
-    return area;
+    return CelArea(col, row);
 }
 
 void VelaImage::PurgeBits()

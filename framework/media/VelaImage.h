@@ -92,6 +92,9 @@ public:
     const std::wstring& GetMaskFileName() const { return maskFileName; }
 
 protected:
+    // The rectangle of the cel at (col, row), inside the sub-rectangle.
+    VelaRect CelArea(int col, int row) const;
+
     bool allowTiling = true;
     bool trueColor = false;
     int modeChangeStamp = 0;

@@ -1,6 +1,6 @@
 #include "engine/sound/KSound.h"
 #include "framework/media/MusicManager.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/framework/media/MixerHostTest.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/MediaTestSupport.h"
 
@@ -12,19 +12,8 @@ namespace {
 
 using Vela::MusicManager;
 
-class MusicManagerTest : public k3test::ManualMixerTest {
+class MusicManagerTest : public k3test::MixerHostTest {
 protected:
-    void SetUp() override
-    {
-        ManualMixerTest::SetUp();
-        setGlobalVolumes(100, 100);
-        host = std::make_unique<k3test::TestHost>();
-    }
-    void TearDown() override
-    {
-        host.reset();
-        ManualMixerTest::TearDown();
-    }
     MusicManager& music() { return *host->music; }
 
     // A 44100 Hz stereo Ogg Vorbis tone.
@@ -49,7 +38,6 @@ protected:
             music().Update();
     }
 
-    std::unique_ptr<k3test::TestHost> host;
 };
 
 TEST_F(MusicManagerTest, AFadeInRisesToTheVolumeAndAFadeOutStopsTheStream)

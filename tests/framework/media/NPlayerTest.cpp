@@ -1,6 +1,6 @@
 #include "engine/sound/KSound.h"
 #include "framework/media/NPlayer.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/framework/media/MixerHostTest.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/MediaTestSupport.h"
 
@@ -11,13 +11,11 @@ namespace {
 using Vela::NPlayer;
 
 // The game's layout: stream 0 the menu music, 1 to 7 the playlist.
-class NPlayerTest : public k3test::ManualMixerTest {
+class NPlayerTest : public k3test::MixerHostTest {
 protected:
     void SetUp() override
     {
-        ManualMixerTest::SetUp();
-        setGlobalVolumes(100, 100);
-        host = std::make_unique<k3test::TestHost>();
+        MixerHostTest::SetUp();
         file("track.ogg", k3test::encodeVorbis(k3test::makeTone(4410, 2, 44100, 440.0, 9000.0), 2, 44100));
         for (int id = 0; id < 8; id++)
             ASSERT_TRUE(host->music->LoadStream(id, L"track.ogg"));
@@ -32,8 +30,7 @@ protected:
     void TearDown() override
     {
         NPlayer::ReleaseInstance();
-        host.reset();
-        ManualMixerTest::TearDown();
+        MixerHostTest::TearDown();
     }
     void update(int count = 1)
     {
@@ -55,7 +52,6 @@ protected:
 
     const std::string manifest = R"(<ResourceManifest><Resources id="SOUNDS">
         <Sound id="SND_wind" path="wind.wav"/><Sound id="SND_rain" path="rain.wav"/></Resources></ResourceManifest>)";
-    std::unique_ptr<k3test::TestHost> host;
     NPlayer* player = nullptr;
 };
 

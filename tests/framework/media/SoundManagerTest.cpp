@@ -1,6 +1,6 @@
 #include "engine/sound/KSound.h"
 #include "framework/media/SoundManager.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/framework/media/MixerHostTest.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/MediaTestSupport.h"
 
@@ -16,19 +16,8 @@ using Vela::SoundManager;
 
 // The mixer moves only when the test pulls frames, so every play and every
 // volume change is read back from the output.
-class SoundManagerTest : public k3test::ManualMixerTest {
+class SoundManagerTest : public k3test::MixerHostTest {
 protected:
-    void SetUp() override
-    {
-        ManualMixerTest::SetUp();
-        setGlobalVolumes(100, 100);
-        host = std::make_unique<k3test::TestHost>();
-    }
-    void TearDown() override
-    {
-        host.reset();
-        ManualMixerTest::TearDown();
-    }
     SoundManager& sounds() { return *host->sounds; }
 
     // A stereo 44100 Hz WAV of `frames` frames at a constant level.
@@ -53,7 +42,6 @@ protected:
     // The level of the next frame, as a fraction of the level at full volume.
     static double loudness() { return pull(1)[0] / (10000.0 * gain(-12)); }
 
-    std::unique_ptr<k3test::TestHost> host;
 };
 
 TEST_F(SoundManagerTest, BadAndEmptyIdsOnlyLogTheirOperationsWarning)
