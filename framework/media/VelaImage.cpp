@@ -107,6 +107,21 @@ VelaImage* VelaImage::Duplicate(bool tiling)
     return copy;
 }
 
+VelaImage* VelaImage::DuplicateStacked()
+{
+    hasRect = false;
+    auto* copy = width > 512 || height > 512 ? new VelaImage(true, true) : new VelaImage(false, true);
+    copy->SetPurgeBits(false);
+    const size_t count = static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height));
+    std::vector<uint32_t> stacked(count * 2, 0u);
+    if (const uint32_t* pixels = GetBits()) {
+        std::copy(pixels, pixels + count, stacked.begin());
+        std::copy(pixels, pixels + count, stacked.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    copy->SetBits(stacked.data(), width, height * 2);
+    return copy;
+}
+
 bool VelaImage::IsLost()
 {
     if (modeChangeStamp != GetMediaHost()->GetScreenModeChanges())

@@ -39,6 +39,9 @@ public:
     virtual bool Create(int newWidth, int newHeight);
     virtual void Clear();
     virtual VelaImage* Duplicate(bool tiling);
+    // A new image twice as high holding this image's pixels twice, one copy
+    // above the other (for scrolling loops).
+    virtual VelaImage* DuplicateStacked();
     virtual int GetX() const { return hasRect ? rect.x : 0; }
     virtual int GetY() const { return hasRect ? rect.y : 0; }
     virtual int GetWidth() const { return hasRect ? rect.width : width; }

@@ -115,6 +115,10 @@ TEST_F(ImageTest, RotationsMirrorsAndScales)
     ImageManager::MirrorImageY(image.get());
     EXPECT_EQ(wordsOf(*image), (Words { 8, 7, 6, 5, 4, 3, 2, 1 }));
 
+    std::unique_ptr<VelaImage> stacked(imageOf(2, 1, { 1, 2 })->DuplicateStacked());
+    EXPECT_EQ(stacked->GetHeight(), 2);
+    EXPECT_EQ(wordsOf(*stacked), (Words { 1, 2, 1, 2 }));
+
     auto square = imageOf(3, 3, Words(9, 0xFF204060u));
     EXPECT_TRUE(ImageManager::ScaleImage(square.get(), 0.5f, 0.5f));
     EXPECT_EQ(square->GetWidth(), 1);
