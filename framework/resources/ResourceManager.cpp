@@ -212,7 +212,10 @@ bool ResourceManager::DoLoadImage(ImageRes& res)
         if (!res.alphaGrid.empty() && !LoadAlphaGridImage(res, image))
             return false;
     }
-    image->BitsChanged();
+    // A new entry's picture is made from what was decoded (and processed
+    // below) on its first use; an entry already shared is left as it is.
+    if (isNew)
+        image->BitsChanged();
     res.image = std::move(shared);
     image->SetPurgeBits(res.purgeBits);
     if (res.animInfo.animType != AnimInfo::kNone)
