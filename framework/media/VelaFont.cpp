@@ -68,6 +68,8 @@ int VelaFont::Reset()
     ascent = descent = lineGap = height = kerning = lineSpacing = 0;
     pointSize = 12;
     charTable.clear();
+    // The face is deleted rather than forgotten: nothing else owns it.
+    delete face;
     face = nullptr;
     prepared = false;
     return 0;

@@ -38,12 +38,7 @@ struct PictureLog {
     std::atomic<int> decodes { 0 };
     std::atomic<int> uploads { 0 };
     std::atomic<int> uploadsOffMainThread { 0 };
-    std::atomic<int> created { 0 };
-    std::atomic<int> createdOffMainThread { 0 };
-    void reset()
-    {
-        decodes = uploads = uploadsOffMainThread = created = createdOffMainThread = 0;
-    }
+    void reset() { decodes = uploads = uploadsOffMainThread = 0; }
 };
 
 inline PictureLog& pictureLog()
@@ -57,11 +52,6 @@ inline PictureLog& pictureLog()
 // does not happen on the main thread. The uploaded pixels can be read back.
 class FakePicture : public Vela::VelaPicture {
 public:
-    FakePicture()
-    {
-        pictureLog().created++;
-    }
-
     bool loadPictureFromPtr(const char* fileName, const unsigned char* data, int size, bool, bool, bool,
                             int loadMode) override
     {
