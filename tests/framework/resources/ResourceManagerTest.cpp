@@ -76,6 +76,38 @@ TEST_F(ResourceManagerTest, GroupsLoadOneResourceAtATimeAndUnload)
     EXPECT_EQ(host.images->GetEntryCount(), 0u);
 }
 
+TEST_F(ResourceManagerTest, SoundsMusicAndMoviesLoadThroughTheirManagers)
+{
+    content.write("beep.wav", k3test::makeWav(std::vector<int16_t>(200, 1000), 1, 22050));
+    content.write("theme.ogg", k3test::encodeVorbis(k3test::makeTone(4410, 2, 44100, 440.0, 8000.0), 2, 44100));
+    k3test::MovieRecipe recipe;
+    recipe.frames = { { 100, 128, 128 } };
+    content.write("intro.ogv", k3test::encodeMovie(recipe));
+    ASSERT_TRUE(parse(R"(<Resources id="G"><Sound path="beep.wav" volume="30"/><Music path="theme.ogg" volume="40"/>
+        <Music id="again" path="theme.ogg" volume="40"/><Music id="forced" path="theme.ogg" forceload=""/>
+        <Movie path="intro.ogv"/></Resources>
+        <Resources id="NO_MUSIC"><Music path="none.ogg"/></Resources>
+        <Resources id="NO_MOVIE"><Movie path="none.ogv"/></Resources>)"));
+    ASSERT_TRUE(manager().LoadResources(L"G"));
+    const int sample = manager().GetSoundThrow(L"beep");
+    EXPECT_EQ(host.sounds->GetInitialSampleVolume(sample), 30);
+    const int stream = manager().GetMusicThrow(L"theme");
+    EXPECT_EQ(host.music->GetCurrentStreamVolume(stream), 40);
+    EXPECT_EQ(manager().GetMusicThrow(L"again"), stream) << "an already loaded stream is shared";
+    EXPECT_NE(manager().GetMusicThrow(L"forced"), stream);
+    ASSERT_NE(manager().GetMovieThrow(L"intro"), nullptr);
+
+    manager().DeleteGroup(L"G");
+    EXPECT_EQ(host.sounds->GetPath(sample), L"") << "the sample is released";
+    EXPECT_EQ(host.music->GetPath(stream), L"");
+    EXPECT_THROW(manager().GetMovieThrow(L"intro"), Vela::ResourceManagerException);
+
+    EXPECT_FALSE(manager().LoadResources(L"NO_MUSIC"));
+    EXPECT_EQ(manager().GetErrorText(), L"Failed to load stream: none.ogg");
+    EXPECT_FALSE(manager().LoadResources(L"NO_MOVIE"));
+    EXPECT_EQ(manager().GetErrorText(), L"Vela::ResourceManager::DoLoadMovie : ERROR : Failed to load Movie: none.ogv");
+}
+
 TEST_F(ResourceManagerTest, AFailedGroupStopsLoadingUntilTheNextStart)
 {
     content.writeNumbered("ok.png", 1, 1);
