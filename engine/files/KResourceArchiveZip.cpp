@@ -1,0 +1,199 @@
+#include "engine/files/KResourceArchiveZip.h"
+
+#include "engine/files/KResourceFileZip.h"
+#include "engine/files/KZipCipher.h"
+#include "engine/system/KLog.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include <zlib.h>
+
+namespace {
+constexpr size_t kNameChars = 259;
+constexpr size_t kPasswordChars = 255;
+
+// Inflates deflated data that must come out at exactly length bytes.
+bool inflateRaw(uint8_t* data, uint32_t size, uint8_t* out, uint32_t length)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = data;
+    stream.avail_in = size;
+    stream.next_out = out;
+    stream.avail_out = length;
+    int result = inflate(&stream, Z_FINISH);
+    bool complete = result == Z_STREAM_END && stream.total_out == length;
+    inflateEnd(&stream);
+    return complete;
+}
+} // namespace
+
+KResourceArchiveZip::~KResourceArchiveZip()
+{
+    close();
+}
+
+void KResourceArchiveZip::close()
+{
+    if (handle)
+        unzClose(handle);
+    handle = nullptr;
+    entries.clear();
+    password.clear();
+}
+
+int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPassword)
+{
+    std::lock_guard<KSysLock> guard(lock);
+    close();
+    handle = unzOpen(path);
+    if (!handle)
+        return K_RES_NOARCHIVE;
+    if (newPassword)
+        password.assign(newPassword, strnlen(newPassword, kPasswordChars));
+
+    unz_global_info global {};
+    if (unzGetGlobalInfo(handle, &global) == UNZ_OK)
+        logAdded(path, static_cast<int32_t>(global.number_entry));
+    else
+        logMessage("Resource: added archive '%s'", path);
+
+    for (int found = unzGoToFirstFile(handle); found == UNZ_OK; found = unzGoToNextFile(handle)) {
+        KResourceArchiveZipEntry entry;
+        char name[kNameChars + 1] = {};
+        if (unzGetCurrentFileInfo(handle, &entry.info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        entry.name = name;
+        entry.isFolder = !entry.name.empty() && entry.name.back() == '/';
+        if (unzGetFilePos(handle, &entry.position) != UNZ_OK)
+            break;
+        entries.push_back(std::move(entry));
+    }
+    return K_RES_OK;
+}
+
+const KResourceArchiveZipEntry* KResourceArchiveZip::findFile(const char* path) const
+{
+    for (const KResourceArchiveZipEntry& entry : entries)
+        if (!entry.isFolder && sameName(entry.name, path))
+            return &entry;
+    return nullptr;
+}
+
+bool KResourceArchiveZip::enumerateFolder(const char* folderPath, KResourceFolderCallback callback, void* userData)
+{
+    for (const KResourceArchiveZipEntry& entry : entries)
+        if (!listChild(entry.name, entry.isFolder, folderPath, callback, userData))
+            return false;
+    return true;
+}
+
+bool KResourceArchiveZip::stat(const char* path, KResourceFileInfo& info)
+{
+    std::string folder = std::string(path) + "/";
+    for (const KResourceArchiveZipEntry& entry : entries) {
+        if (!sameName(entry.name, path) && !sameName(entry.name, folder.c_str()))
+            continue;
+        // MS-DOS date and time, taken as local time.
+        uint32_t dos = static_cast<uint32_t>(entry.info.dosDate);
+        std::tm calendar {};
+        calendar.tm_sec = (dos & 0x1F) * 2;
+        calendar.tm_min = (dos >> 5) & 0x3F;
+        calendar.tm_hour = (dos >> 11) & 0x1F;
+        calendar.tm_mday = (dos >> 16) & 0x1F;
+        calendar.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
+        calendar.tm_year = static_cast<int>((dos >> 25) & 0x7F) + 80;
+        calendar.tm_isdst = -1;
+        info.isFolder = entry.isFolder ? 1 : 0;
+        info.inArchive = 1;
+        info.modificationTime = std::mktime(&calendar);
+        info.size = static_cast<uint32_t>(entry.info.uncompressed_size);
+        return true;
+    }
+    return false;
+}
+
+bool KResourceArchiveZip::readRaw(const KResourceArchiveZipEntry& entry, uint8_t* raw, uint32_t rawSize)
+{
+    std::lock_guard<KSysLock> guard(lock);
+    unz_file_pos position = entry.position;
+    int method = 0, level = 0;
+    if (!handle || unzGoToFilePos(handle, &position) != UNZ_OK
+        || unzOpenCurrentFile2(handle, &method, &level, 1) != UNZ_OK)
+        return false;
+    int got = rawSize ? unzReadCurrentFile(handle, raw, rawSize) : 0;
+    return unzCloseCurrentFile(handle) == UNZ_OK && got == static_cast<int>(rawSize);
+}
+
+bool KResourceArchiveZip::readEntry(const char* path, uint8_t*& buffer, uint32_t& size)
+{
+    const KResourceArchiveZipEntry* entry = findFile(path);
+    if (!entry || entry->info.uncompressed_size > INT32_MAX || entry->info.compressed_size > INT32_MAX)
+        return false;
+    bool encrypted = entry->info.flag & 1;
+    int method = static_cast<int>(entry->info.compression_method);
+    if ((encrypted && password.empty()) || (method != 0 && method != Z_DEFLATED))
+        return false;
+
+    // The stored bytes, read raw: minizip as distributed cannot decrypt.
+    uint32_t rawSize = static_cast<uint32_t>(entry->info.compressed_size);
+    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawSize ? rawSize : 1]);
+    if (!raw || !readRaw(*entry, raw.get(), rawSize))
+        return false;
+    uint8_t* data = raw.get();
+    uint32_t dataSize = rawSize;
+    if (encrypted) {
+        if (rawSize < KZipCipher::kHeaderSize)
+            return false;
+        // With the sizes after the data, the check byte comes from the time.
+        uint32_t check = entry->info.flag & 8 ? static_cast<uint32_t>(entry->info.dosDate) << 16
+                                              : static_cast<uint32_t>(entry->info.crc);
+        KZipCipher cipher(password.c_str());
+        if (!cipher.openHeader(data, static_cast<uint8_t>(check >> 24)))
+            return false;
+        data += KZipCipher::kHeaderSize;
+        dataSize -= KZipCipher::kHeaderSize;
+        cipher.decrypt(data, dataSize);
+    }
+
+    uint32_t length = static_cast<uint32_t>(entry->info.uncompressed_size);
+    uint8_t* bytes = new (std::nothrow) uint8_t[length ? length : 1]();
+    if (!bytes)
+        return false;
+    bool complete;
+    if (method == 0) {
+        complete = dataSize == length;
+        if (complete)
+            std::memcpy(bytes, data, length);
+    } else {
+        complete = inflateRaw(data, dataSize, bytes, length);
+    }
+    // A CRC mismatch is a wrong password or a damaged entry: not present.
+    if (!complete || crc32(0L, bytes, length) != entry->info.crc) {
+        delete[] bytes;
+        return false;
+    }
+    buffer = bytes;
+    size = length;
+    return true;
+}
+
+KResourceFile* KResourceArchiveZip::openFile(const char* path)
+{
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!readEntry(path, data, size))
+        return nullptr;
+    return new KResourceFileZip(data, size);
+}
+
+bool KResourceArchiveZip::readWholeFile(const char* path, uint8_t*& buffer, uint32_t& size)
+{
+    return readEntry(path, buffer, size);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/files/KResourceArchive.h"
+#include "engine/files/KResourceArchiveZipEntry.h"
+#include "engine/system/KSysLock.h"
+
+#include <string>
+#include <vector>
+
+// A zip archive read through minizip, optionally with one password for every
+// entry. Entries are decompressed whole when opened.
+class KResourceArchiveZip : public KResourceArchive {
+public:
+    ~KResourceArchiveZip() override;
+
+    int32_t open(const char* path, int32_t flags, const char* password) override;
+    bool enumerateFolder(const char* folderPath, KResourceFolderCallback callback, void* userData) override;
+    bool stat(const char* path, KResourceFileInfo& info) override;
+    KResourceFile* openFile(const char* path) override;
+    bool readWholeFile(const char* path, uint8_t*& buffer, uint32_t& size) override;
+
+private:
+    void close();
+    const KResourceArchiveZipEntry* findFile(const char* path) const;
+    // The whole entry, or false when it cannot be read, decrypted or checked.
+    bool readEntry(const char* path, uint8_t*& buffer, uint32_t& size);
+    bool readRaw(const KResourceArchiveZipEntry& entry, uint8_t* raw, uint32_t rawSize);
+
+    unzFile handle = nullptr;
+    std::string password;
+    std::vector<KResourceArchiveZipEntry> entries;
+    // The handle has one current entry: locate, open, read and close run as one.
+    // The entry list and the password change only in open().
+    KSysLock lock;
+};

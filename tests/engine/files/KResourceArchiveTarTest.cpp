@@ -1,0 +1,129 @@
+#include "ArchiveFixtures.h"
+
+#include "engine/files/KResource.h"
+#include "engine/files/KResourceArchiveTar.h"
+#include "engine/files/KResourceArchiveZip.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using k3test::readWhole;
+
+namespace {
+
+std::vector<std::string> entryNames(const KResourceArchiveTar& tar)
+{
+    std::vector<std::string> names;
+    for (const KTarEntry& entry : tar.getEntries())
+        names.push_back(entry.name);
+    return names;
+}
+
+TEST(KResourceArchiveTar, LongNamesAndUstarPrefixes)
+{
+    k3test::ResourceFolder folder;
+    std::string longName = "res/" + std::string(296, 'n');
+    k3test::TarBuilder()
+        .addLongName(longName, "long data")
+        .add("short.txt", "short data")
+        .add("name.txt", "prefixed data", '0', "res/deep")
+        .write("long.tar");
+    ASSERT_EQ(mountArchive("long.tar", 0, nullptr), K_RES_OK);
+
+    EXPECT_EQ(readWhole(longName.substr(0, 255).c_str()), "long data");
+    EXPECT_EQ(readWhole(longName.c_str()), "<missing>");
+    // The long name applies to the next header only.
+    EXPECT_EQ(readWhole("short.txt"), "short data");
+    EXPECT_EQ(readWhole("res/deep/name.txt"), "prefixed data");
+}
+
+TEST(KResourceArchiveTar, ZeroBlocksAndDamagedHeadersEndTheScan)
+{
+    k3test::ResourceFolder folder;
+    struct Case {
+        const char* title;
+        k3test::TarBuilder tar;
+        std::vector<std::string> names;
+    } cases[] = {
+        { "single zero block is skipped", k3test::TarBuilder().add("a", "1").zeroBlock().add("b", "2"), { "a", "b" } },
+        { "two zero blocks end it", k3test::TarBuilder().add("a", "1").zeroBlock().zeroBlock().add("b", "2"), { "a" } },
+        { "negative size ends it", k3test::TarBuilder().add("a", "1").addNegativeSize("bad").add("b", "2"),
+          { "a", "bad" } },
+        { "folders and other types", k3test::TarBuilder().add("d/", "", '5').add("d/f", "x").add("link", "", '2'),
+          { "d/", "d/f" } },
+    };
+    for (Case& c : cases) {
+        c.tar.write(folder.file("case.tar"));
+        KResourceArchiveTar tar;
+        ASSERT_EQ(tar.open(folder.file("case.tar").c_str(), 0, nullptr), K_RES_OK) << c.title;
+        EXPECT_EQ(entryNames(tar), c.names) << c.title;
+    }
+
+    KResourceArchiveTar tar;
+    EXPECT_EQ(tar.open("absent.tar", 0, nullptr), K_RES_NOTFOUND);
+    EXPECT_EQ(tar.openFile("a"), nullptr);
+}
+
+// A tar that ends inside an entry's data delivers what is there and no more.
+TEST(KResourceArchiveTar, TruncatedDataIsAShortRead)
+{
+    k3test::ResourceFolder folder;
+    k3test::TarBuilder().add("big.bin", std::string(2000, 'q')).write("full.tar");
+    std::string bytes = k3test::readTextFile(folder.file("full.tar"));
+    k3test::writeTextFile(folder.file("cut.tar"), bytes.substr(0, 512 + 700));
+    ASSERT_EQ(mountArchive("cut.tar", 0, nullptr), K_RES_OK);
+    EXPECT_EQ(readWhole("big.bin"), "<missing>");
+    KResource resource;
+    ASSERT_EQ(resource.open("big.bin", K_RES_READ), K_RES_OK);
+    std::string buffer(2000, '#');
+    EXPECT_EQ(resource.read(buffer.data(), 2000), K_RES_INPUT);
+    EXPECT_EQ(buffer.substr(0, 700), std::string(700, 'q'));
+    EXPECT_EQ(buffer.substr(700), std::string(1300, '#'));
+}
+
+// Both archive kinds list direct children of a folder and describe entries.
+TEST(KResourceArchive, FolderListingAndStat)
+{
+    k3test::ResourceFolder folder;
+    k3test::TarBuilder()
+        .add("res/", "", '5')
+        .add("res/a.txt", "aaa")
+        .add("res/sub/", "", '5')
+        .add("res/sub/b.txt", "b")
+        .add("resources/c.txt", "c")
+        .write("l.tar");
+    k3test::writeZip("l.zip",
+                     { { "res/", "" }, { "res/a.txt", "aaa" }, { "res/sub/", "" }, { "res/sub/b.txt", "b" },
+                       { "resources/c.txt", "c" } },
+                     nullptr);
+    std::vector<std::unique_ptr<KResourceArchive>> archives;
+    archives.emplace_back(new KResourceArchiveTar);
+    archives.emplace_back(new KResourceArchiveZip);
+    ASSERT_EQ(archives[0]->open("l.tar", 0, nullptr), K_RES_OK);
+    ASSERT_EQ(archives[1]->open("l.zip", 0, nullptr), K_RES_OK);
+    for (auto& archive : archives) {
+        std::vector<std::string> children;
+        auto collect = [](const char* name, bool isFolder, void* user) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(name) + (isFolder ? "+" : ""));
+            return true;
+        };
+        EXPECT_TRUE(archive->enumerateFolder("RES", collect, &children));
+        EXPECT_EQ(children, (std::vector<std::string> { "a.txt", "sub/+" }));
+        auto stop = [](const char*, bool, void*) { return false; };
+        EXPECT_FALSE(archive->enumerateFolder("res/", stop, nullptr));
+
+        KResourceFileInfo info;
+        ASSERT_TRUE(archive->stat("res/A.txt", info));
+        EXPECT_EQ(info.size, 3u);
+        EXPECT_EQ(info.isFolder, 0);
+        EXPECT_EQ(info.inArchive, 1);
+        ASSERT_TRUE(archive->stat("res/sub", info));
+        EXPECT_EQ(info.isFolder, 1);
+        EXPECT_FALSE(archive->stat("res/none", info));
+    }
+}
+
+} // namespace

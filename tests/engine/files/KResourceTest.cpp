@@ -1,0 +1,215 @@
+#include "ArchiveFixtures.h"
+
+#include "engine/files/KResource.h"
+#include "engine/system/KMiscTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using k3test::readWhole;
+
+namespace {
+
+TEST(KResource, ArchivesAreAskedInMountOrderThenTheFileSystem)
+{
+    k3test::ResourceFolder folder;
+    k3test::writeZip(folder.file("first.rfa"), { { "res/a.txt", "from first" } }, "Secret1");
+    k3test::writeZip(folder.file("second.rfa"),
+                     { { "res/a.txt", "from second" }, { "res/b.txt", "b from second", false } }, "Secret2");
+    k3test::TarBuilder().add("res/c.txt", "c from tar").add("res/a.txt", "a from tar").write(folder.file("third.tar"));
+    folder.put("res/a.txt", "a on disk");
+    folder.put("res/d.txt", "d on disk");
+
+    ASSERT_EQ(mountArchive("first.rfa", 0, "Secret1"), K_RES_OK);
+    ASSERT_EQ(mountArchive("second.rfa", 0, "Secret2"), K_RES_OK);
+    ASSERT_EQ(mountArchive(folder.file("third.tar").c_str(), 0, nullptr), K_RES_OK);
+
+    EXPECT_EQ(readWhole("res/a.txt"), "from first");
+    EXPECT_EQ(readWhole("res/b.txt"), "b from second");
+    EXPECT_EQ(readWhole("res/c.txt"), "c from tar");
+    EXPECT_EQ(readWhole("res/d.txt"), "d on disk");
+
+    uint8_t* untouched = reinterpret_cast<uint8_t*>(&folder);
+    uint8_t* buffer = untouched;
+    uint32_t size = 77;
+    EXPECT_FALSE(loadResourceFile("res/none.txt", buffer, size));
+    EXPECT_EQ(buffer, untouched);
+    EXPECT_EQ(size, 77u);
+
+    KResource resource;
+    ASSERT_EQ(resource.open("res/b.txt", K_RES_READ), K_RES_OK);
+    char text[13] = {};
+    EXPECT_EQ(resource.read(text, 12), K_RES_OK);
+    EXPECT_STREQ(text, "b from secon");
+    EXPECT_EQ(resource.open("res/none.txt", K_RES_READ), K_RES_NOTFOUND);
+    EXPECT_EQ(resource.read(text, 1), K_RES_NOFILE);
+}
+
+TEST(KResource, PathFormsFindTheSameEntryAndUnsafePathsAreRefused)
+{
+    k3test::ResourceFolder folder;
+    k3test::writeZip(folder.file("c.rfa"), { { "res/img/pic.png", "zip pic" } }, nullptr);
+    folder.put("inner/keep.txt", "kept");
+    folder.put("secret.txt", "outside");
+    ASSERT_EQ(mountArchive("c.rfa", 0, nullptr), K_RES_OK);
+
+    std::string data = getDataPath();
+    for (std::string path : std::vector<std::string> { "res/img/pic.png", "RES\\IMG\\Pic.PNG", "res\\img/pic.png", (data + "\\res\\img\\pic.png"),
+                              (data + "/res/img/pic.png"), (data + ":res/img/pic.png") })
+        EXPECT_EQ(readWhole(path.c_str()), "zip pic") << path;
+
+    std::filesystem::current_path(folder.file("inner"));
+    EXPECT_EQ(readWhole("keep.txt"), "kept");
+    for (std::string path : std::vector<std::string> { "../secret.txt", "x/../../secret.txt", "..\\secret.txt", folder.file("secret.txt"),
+                              "/res/img/pic.png", (data + "x/res/img/pic.png"), std::string(300, 'a') }) {
+        EXPECT_EQ(readWhole(path.c_str()), "<missing>") << path;
+        KResource resource;
+        EXPECT_EQ(resource.open(path.c_str(), K_RES_READ), K_RES_NOTFOUND) << path;
+    }
+}
+
+TEST(KResource, UnreadableZipEntriesCountAsNotPresent)
+{
+    k3test::ResourceFolder folder;
+    // Letters that do not compress, so the damage below hits deflated data too.
+    std::string text(3000, 'x');
+    uint32_t seed = 12345;
+    for (char& c : text) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    k3test::writeZip(folder.file("locked.rfa"),
+                     { { "res/stored.txt", text, false }, { "res/deflated.txt", text, true } }, "RightPass1");
+    folder.put("res/stored.txt", "stored on disk");
+    folder.put("res/deflated.txt", "deflated on disk");
+
+    ASSERT_EQ(mountArchive("locked.rfa", 0, "WrongPass1"), K_RES_OK);
+    EXPECT_EQ(readWhole("res/stored.txt"), "stored on disk");
+    EXPECT_EQ(readWhole("res/deflated.txt"), "deflated on disk");
+    KResource resource;
+    ASSERT_EQ(resource.open("res/stored.txt", K_RES_READ), K_RES_OK);
+    char first[5] = {};
+    resource.read(first, 4);
+    EXPECT_STREQ(first, "stor");
+
+    unmountAllArchives();
+    ASSERT_EQ(mountArchive("locked.rfa", 0, "RightPass1"), K_RES_OK);
+    EXPECT_EQ(readWhole("res/stored.txt"), text);
+    EXPECT_EQ(readWhole("res/deflated.txt"), text);
+    unmountAllArchives();
+
+    // Damage one byte in the middle of each entry's data.
+    std::string zip = k3test::readTextFile(folder.file("locked.rfa"));
+    for (const char* name : { "res/stored.txt", "res/deflated.txt" }) {
+        size_t header = zip.find(name);
+        ASSERT_NE(header, std::string::npos);
+        zip[header + std::strlen(name) + 500] ^= 0x40;
+    }
+    k3test::writeTextFile(folder.file("damaged.rfa"), zip);
+    ASSERT_EQ(mountArchive("damaged.rfa", 0, "RightPass1"), K_RES_OK);
+    EXPECT_EQ(readWhole("res/stored.txt"), "stored on disk");
+    EXPECT_EQ(readWhole("res/deflated.txt"), "deflated on disk");
+}
+
+TEST(KResource, MountingSomethingThatIsNoFileFails)
+{
+    k3test::ResourceFolder folder;
+    EXPECT_EQ(mountArchive("absent.rfa", 1, "x"), K_RES_NOARCHIVE);
+    EXPECT_EQ(mountArchive(nullptr, 1, nullptr), K_RES_NOARCHIVE);
+    EXPECT_EQ(readWhole("absent.rfa"), "<missing>");
+}
+
+// Each container answers reads at and past its edges in its own way.
+TEST(KResource, ReadsAtTheEdgesOfEachContainer)
+{
+    k3test::ResourceFolder folder;
+    std::string text;
+    for (int i = 0; i < 50; i++)
+        text += static_cast<char>('A' + i % 26);
+    k3test::writeZip(folder.file("z.rfa"), { { "zip.txt", text } }, "Pw12345");
+    k3test::TarBuilder().add("tar.txt", text).write(folder.file("t.tar"));
+    folder.put("disk.txt", text);
+    ASSERT_EQ(mountArchive("z.rfa", 0, "Pw12345"), K_RES_OK);
+    ASSERT_EQ(mountArchive("t.tar", 0, nullptr), K_RES_OK);
+
+    KResource zip, tar, disk;
+    ASSERT_EQ(zip.open("zip.txt", K_RES_READ), K_RES_OK);
+    ASSERT_EQ(tar.open("tar.txt", K_RES_READ), K_RES_OK);
+    ASSERT_EQ(disk.open("disk.txt", K_RES_READ), K_RES_OK);
+
+    char buffer[100];
+    int32_t position = -1;
+    // 10 bytes before the end, 100 asked.
+    for (KResource* file : { &zip, &tar, &disk }) {
+        EXPECT_EQ(file->seek(K_RES_SEEK_END, -10), K_RES_OK);
+        EXPECT_EQ(file->tell(position), K_RES_OK);
+        EXPECT_EQ(position, 40);
+    }
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(zip.read(buffer, 100), K_RES_OK);
+    EXPECT_EQ(std::string(buffer, 10), text.substr(40));
+    EXPECT_EQ(std::string(buffer + 10, 90), std::string(90, '\0'));
+
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(tar.read(buffer, 100), K_RES_INPUT);
+    EXPECT_EQ(std::string(buffer, 10), text.substr(40));
+    EXPECT_EQ(std::string(buffer + 10, 90), std::string(90, '#'));
+
+    EXPECT_EQ(disk.read(buffer, 100), K_RES_INPUT);
+
+    // At the end.
+    zip.seek(K_RES_SEEK_SET, 50);
+    tar.seek(K_RES_SEEK_SET, 50);
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(zip.read(buffer, 4), K_RES_INPUT);
+    EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+    EXPECT_EQ(zip.read(buffer, 0), K_RES_OK);
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(tar.read(buffer, 4), K_RES_OK);
+    EXPECT_EQ(std::string(buffer, 4), "####");
+
+    // Before the start: the zip file gives zeros up to it; the tar file reads nothing.
+    zip.seek(K_RES_SEEK_SET, 0);
+    zip.seek(K_RES_SEEK_CUR, -3);
+    EXPECT_EQ(zip.read(buffer, 5), K_RES_OK);
+    EXPECT_EQ(std::string(buffer, 5), std::string("\0\0\0AB", 5));
+    EXPECT_EQ(zip.tell(position), K_RES_OK);
+    EXPECT_EQ(position, 2);
+    tar.seek(K_RES_SEEK_SET, -3);
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(tar.read(buffer, 5), K_RES_INPUT);
+    EXPECT_EQ(std::string(buffer, 5), "#####");
+
+    // A read in the middle.
+    tar.seek(K_RES_SEEK_SET, 26);
+    EXPECT_EQ(tar.read(buffer, 3), K_RES_OK);
+    EXPECT_EQ(std::string(buffer, 3), "ABC");
+    EXPECT_EQ(tar.tell(position), K_RES_OK);
+    EXPECT_EQ(position, 29);
+}
+
+TEST(KResource, OperationsWithoutAnOpenFileAndBadModes)
+{
+    k3test::ResourceFolder folder;
+    folder.put("a.txt", "abc");
+    KResource resource;
+    int32_t position = 0;
+    char byte;
+    EXPECT_EQ(resource.seek(K_RES_SEEK_SET, 0), K_RES_NOFILE);
+    EXPECT_EQ(resource.tell(position), K_RES_NOFILE);
+    EXPECT_EQ(resource.read(&byte, 1), K_RES_NOFILE);
+
+    ASSERT_EQ(resource.open("a.txt", K_RES_READ), K_RES_OK);
+    EXPECT_EQ(resource.open("a.txt", 1001), K_RES_BADMODE);
+    EXPECT_EQ(resource.read(&byte, 1), K_RES_NOFILE);
+    resource.close();
+    resource.close();
+    EXPECT_EQ(resource.open("", K_RES_READ), K_RES_NOTFOUND);
+    EXPECT_EQ(resource.open(".", K_RES_READ), K_RES_NOTFOUND);
+}
+
+} // namespace
