@@ -201,9 +201,12 @@ void KTrueText::buildGlyphCache()
     layoutPageSize = lineHeight() > 19 ? 512 : 256;
     int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
 
-    // Layout: every character of the set that the font has (U+FFFD always,
-    // as the font's own or its missing-glyph shape).
+    // Layout: every character of the set that the font has. U+FFFD comes
+    // first, as the font's own or its missing-glyph shape, so that running
+    // out of pages never takes the fallback away.
     KTextCharacterSet set = getTextCharacterSet();
+    std::stable_partition(set.codes.begin(), set.codes.end(),
+                          [](uint32_t code) { return code == kReplacementCharacter; });
     glyphs.clear();
     glyphs.reserve(set.codes.size() + 1);
     KGlyphPacker packer(layoutPageSize, kTrueTextMaxPages);
@@ -266,6 +269,11 @@ int32_t KTrueText::getPageCount()
 {
     prepareMeasuring();
     return static_cast<int32_t>(pagePixels.size());
+}
+
+int32_t KTrueText::getLineHeight()
+{
+    return prepareMeasuring() ? lineHeight() : 0;
 }
 
 int32_t KTrueText::getLayoutPageSize()

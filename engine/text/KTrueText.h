@@ -53,6 +53,7 @@ public:
     // The cache as built (building it first when dirty).
     const std::vector<KTrueTextGlyph>& getGlyphs();
     int32_t getPageCount();
+    int32_t getLineHeight();       // the font's line height, without extraTop
     int32_t getLayoutPageSize();   // 256 or 512
     int32_t getPageSide();         // side of every page array
     const std::vector<uint32_t>& getPagePixels(int32_t page);
