@@ -5,7 +5,7 @@
 
 namespace {
 
-// Font files of the other system that the game names, and the Debian fonts
+// System font files that the game names, and the Debian fonts
 // with the same metrics.
 struct StandIn {
     const char* name;

@@ -8,7 +8,7 @@
 #include <string>
 
 // The system's font folder. Debian's Liberation fonts stand in for the
-// Windows fonts that content and dialogs name ("arial.ttf").
+// system fonts that dialogs fall back to ("arial.ttf").
 constexpr const char* kSystemFontsFolder = "/usr/share/fonts/truetype/liberation2/";
 
 // A font file read by FreeType: content through the engine's file access, or

@@ -452,8 +452,10 @@ int32_t KTextFace::getCharacterIndexAt(const void* text, float x, float, float x
     return characterIndexAt(text, x + xOffset, spacing, pointX, clamp, encoding);
 }
 
-void KTextFace::drawParagraph(const void* text, float x1, float x2, float y, int32_t alignment, float spacing,
-                              float lineHeight)
+namespace {
+// The box of the unclipped paragraph operations: x1..x2 from y down.
+KTextParagraph openParagraph(const void* text, float x1, float x2, float y, int32_t alignment, float spacing,
+                             float lineHeight)
 {
     KTextParagraph paragraph;
     paragraph.text = text;
@@ -463,20 +465,21 @@ void KTextFace::drawParagraph(const void* text, float x1, float x2, float y, int
     paragraph.alignment = alignment;
     paragraph.spacing = spacing;
     paragraph.lineHeight = lineHeight;
+    return paragraph;
+}
+} // namespace
+
+void KTextFace::drawParagraph(const void* text, float x1, float x2, float y, int32_t alignment, float spacing,
+                              float lineHeight)
+{
+    KTextParagraph paragraph = openParagraph(text, x1, x2, y, alignment, spacing, lineHeight);
     KTextParagraphLayout::run(*this, paragraph, KTextParagraphLayout::Draw);
 }
 
 float KTextFace::getParagraphWidth(const void* text, float x1, float x2, float y, int32_t alignment, float spacing,
                                    float lineHeight)
 {
-    KTextParagraph paragraph;
-    paragraph.text = text;
-    paragraph.x1 = x1;
-    paragraph.x2 = x2;
-    paragraph.y1 = y;
-    paragraph.alignment = alignment;
-    paragraph.spacing = spacing;
-    paragraph.lineHeight = lineHeight;
+    KTextParagraph paragraph = openParagraph(text, x1, x2, y, alignment, spacing, lineHeight);
     return KTextParagraphLayout::run(*this, paragraph, KTextParagraphLayout::WidestLine).widest;
 }
 
@@ -484,13 +487,7 @@ int32_t KTextFace::getParagraphHeight(const void* text, float x1, float x2, floa
                                       float spacing, float lineHeight)
 {
     // Measured from 0: the result is a height, not a bottom edge.
-    KTextParagraph paragraph;
-    paragraph.text = text;
-    paragraph.x1 = x1;
-    paragraph.x2 = x2;
-    paragraph.alignment = alignment;
-    paragraph.spacing = spacing;
-    paragraph.lineHeight = lineHeight;
+    KTextParagraph paragraph = openParagraph(text, x1, x2, 0, alignment, spacing, lineHeight);
     return static_cast<int32_t>(KTextParagraphLayout::run(*this, paragraph, KTextParagraphLayout::Height).bottom);
 }
 
