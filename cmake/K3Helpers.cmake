@@ -27,8 +27,17 @@ function(k3_test_area name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
+  # Labels go on the folder: CTest gives them to every test found in it
+  # (the discovery's own PROPERTIES cannot carry a list).
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
+  # Tests labelled xvfb share one X server, its focus and its pointer: they
+  # run one at a time.
+  set(lock "")
+  if("xvfb" IN_LIST A_LABELS)
+    set(lock PROPERTIES RESOURCE_LOCK x_server)
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
-    PROPERTIES LABELS "${A_LABELS}"
+    ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,0 +1,214 @@
+#include "framework/properties/VelaPropertiesParser.h"
+
+#include "engine/system/KLog.h"
+#include "framework/properties/Buffer.h"
+#include "framework/properties/BufferFile.h"
+#include "framework/properties/VelaProperties.h"
+#include "framework/properties/XMLEscape.h"
+#include "framework/util/FileUtils.h"
+#include "framework/util/StringUtils.h"
+#include "framework/util/XmlFile.h"
+
+#include <bit>
+#include <pugixml.hpp>
+
+namespace Vela {
+
+namespace {
+
+// The writer escapes texts and keys itself ("&nbsp;" and "&cr;" included),
+// so the reader takes them raw and reverses that escaping; tabs in keys stay
+// tabs, and a value of one blank is kept rather than dropped as white space
+// between elements.
+constexpr unsigned kPropertyParseOptions =
+    (pugi::parse_default & ~(pugi::parse_escapes | pugi::parse_wconv_attribute)) | pugi::parse_ws_pcdata_single;
+
+std::wstring wideText(const char* utf8)
+{
+    return XMLUnescapeString(ConvertToWString(utf8));
+}
+
+// CDATA is taken as it stands: nothing in it was escaped.
+std::wstring elementText(const pugi::xml_node& element)
+{
+    pugi::xml_node text = element.first_child();
+    if (text.type() == pugi::node_cdata)
+        return ConvertToWString(text.value());
+    return wideText(text.value());
+}
+
+uint32_t readUint32(Buffer& buffer)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; i++)
+        value |= static_cast<uint32_t>(buffer.ReadByte()) << (8 * i);
+    return value;
+}
+
+double readDouble(Buffer& buffer)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; i++)
+        bits |= static_cast<uint64_t>(buffer.ReadByte()) << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+bool parseBoolean(const std::wstring& text, bool& value)
+{
+    std::wstring upper = ToUpper(text);
+    if (upper == L"1" || upper == L"YES" || upper == L"ON" || upper == L"TRUE") {
+        value = true;
+        return true;
+    }
+    if (upper == L"0" || upper == L"NO" || upper == L"OFF" || upper == L"FALSE") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasXmlExtension(const std::wstring& path)
+{
+    return ToLower(GetFileExtension(path)) == L"xml";
+}
+
+VelaPropertiesParser::VelaPropertiesParser(VelaProperties* target)
+    : properties(target)
+{
+}
+
+bool VelaPropertiesParser::ParsePropertiesFile(const std::wstring& path)
+{
+    if (!HasXmlExtension(path))
+        return ParsePropertiesFileBinary(path);
+
+    std::string narrow = ConvertToString(path);
+    pugi::xml_document document;
+    pugi::xml_parse_result result;
+    if (!narrow.empty() && narrow[0] == '/') {
+        // A per-user file (the player's settings): from the disk, not from
+        // the content, which only knows relative names.
+        Buffer buffer;
+        if (ReadBufferFromFile(path, buffer, true))
+            result = document.load_buffer(buffer.GetData(), buffer.GetDataSize(), kPropertyParseOptions);
+        else
+            result.status = pugi::status_file_not_found;
+    } else {
+        result = LoadXmlFile(document, narrow.c_str(), kPropertyParseOptions);
+    }
+    if (!result) {
+        logMessage("Vela::VelaPropertiesParser::ParsePropertiesFile :Warning: Properties File cannot be parsed: "
+                   "\"%s\", because of \"%s\".",
+                   narrow.c_str(), result.description());
+        return false;
+    }
+    if (!properties)
+        logMessage("Vela::VelaPropertiesParser::ParsePropertiesFile :Warning: Attempting to Parse Properties File "
+                   "\"%s\" with NULL Properties Pointer.",
+                   narrow.c_str());
+    ReadXml(document);
+    return !failed;
+}
+
+void VelaPropertiesParser::ReadXml(const pugi::xml_document& document)
+{
+    pugi::xml_node root = document.child("Properties");
+    if (!root) {
+        failed = true;
+        return;
+    }
+    // Without a store the file is still read and checked.
+    VelaProperties scratch;
+    VelaProperties& target = properties ? *properties : scratch;
+    for (pugi::xml_node element : root.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        std::string name = element.name();
+        std::wstring key = wideText(element.attribute("id").value());
+        std::wstring text = elementText(element);
+        bool ok = true;
+        if (name == "String") {
+            target.SetString(key, text);
+        } else if (name == "Boolean") {
+            bool value = false;
+            if ((ok = parseBoolean(text, value)))
+                target.SetBoolean(key, value);
+        } else if (name == "Integer") {
+            int value = 0;
+            if ((ok = StringToInt(text, value)))
+                target.SetInteger(key, value);
+        } else if (name == "Double") {
+            double value = 0.0;
+            if ((ok = StringToDouble(text, value)))
+                target.SetDouble(key, value);
+        } else if (name == "StringVector") {
+            // Written by the writer, so read back too.
+            std::vector<std::wstring> vector;
+            for (pugi::xml_node item : element.children("String"))
+                vector.push_back(elementText(item));
+            target.SetStringVector(key, vector);
+        }
+        if (!ok) {
+            failed = true;
+            return;
+        }
+    }
+}
+
+bool VelaPropertiesParser::ParsePropertiesFileBinary(const std::wstring& path)
+{
+    std::string narrow = ConvertToString(path);
+    if (!properties)
+        logMessage("Vela::VelaPropertiesParser::ParsePropertiesFileBinary :Warning: Attempting to Parse Properties "
+                   "File \"%s\" with NULL Properties Pointer.",
+                   narrow.c_str());
+    Buffer buffer;
+    if (!ReadBufferFromFile(path, buffer, true))
+        return false;
+    uint8_t magic[4];
+    buffer.ReadBytes(magic, 4);
+    if (magic[0] != 0x73 || magic[1] != 0x6B || magic[2] != 0x62 || magic[3] != 0x70) {
+        logMessage("Vela::VelaPropertiesParser::ParsePropertiesFileBinary :Error: Failed to Parse Binary Properties "
+                   "File \"%s\" with Bad Header.",
+                   narrow.c_str());
+        return false;
+    }
+    ReadBinarySections(buffer);
+    return true;
+}
+
+void VelaPropertiesParser::ReadBinarySections(Buffer& buffer)
+{
+    VelaProperties scratch;
+    VelaProperties& target = properties ? *properties : scratch;
+    while (!buffer.AtEnd()) {
+        uint32_t kind = readUint32(buffer);
+        if (kind > 4)
+            continue;
+        int32_t count = static_cast<int32_t>(readUint32(buffer));
+        for (int32_t i = 0; i < count; i++) {
+            if (buffer.AtEnd())
+                return;
+            std::wstring key = buffer.ReadString();
+            if (kind == 0) {
+                target.SetString(key, XMLUnescapeString(buffer.ReadString()));
+            } else if (kind == 1) {
+                target.SetBoolean(key, buffer.ReadByte() != 0);
+            } else if (kind == 2) {
+                target.SetInteger(key, static_cast<int32_t>(readUint32(buffer)));
+            } else if (kind == 3) {
+                target.SetDouble(key, readDouble(buffer));
+            } else {
+                int32_t elements = static_cast<int32_t>(readUint32(buffer));
+                std::vector<std::wstring> vector;
+                for (int32_t e = 0; e < elements && !buffer.AtEnd(); e++)
+                    vector.push_back(XMLUnescapeString(buffer.ReadString()));
+                target.SetStringVector(key, vector);
+            }
+        }
+    }
+}
+
+} // namespace Vela

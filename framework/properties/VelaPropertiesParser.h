@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace Vela {
+
+class Buffer;
+class VelaProperties;
+
+// True when the extension of the path's file name is "xml" in any letter case:
+// the property files choose their format by it.
+bool HasXmlExtension(const std::wstring& path);
+
+// Fills a store from a property file: XML when the file's extension is "xml"
+// (any case), binary otherwise. Values are set over what the store holds, so
+// a second file layers over the first. Without a store the file is still
+// read and checked, and nothing is stored.
+class VelaPropertiesParser {
+public:
+    explicit VelaPropertiesParser(VelaProperties* properties);
+    virtual ~VelaPropertiesParser() = default;
+
+    virtual VelaProperties* GetProperties() const { return properties; }
+    virtual void SetProperties(VelaProperties* target) { properties = target; }
+
+    // True when the file was read without a failure. A failure inside an XML
+    // file stays recorded: every later XML parse of this parser returns false
+    // too, although it still stores its values.
+    bool ParsePropertiesFile(const std::wstring& path);
+    bool ParsePropertiesFileBinary(const std::wstring& path);
+
+private:
+    void ReadXml(const pugi::xml_document& document);
+    void ReadBinarySections(Buffer& buffer);
+
+    bool failed = false;
+    VelaProperties* properties;
+};
+
+} // namespace Vela
