@@ -32,19 +32,22 @@ void KText::setCharacterTable(const KTextCharacter* characters)
 
 void KText::setPageGraphic(KGraphic* picture, int32_t index)
 {
-    if (index < 0 || index >= kTextPages)
+    if (index < 0 || index >= kTextFacePages)
         return;
     pages[index] = picture;
+    // The shared batch is made at the first draw: fonts are loaded off the
+    // drawing thread.
+    updatePages();
 }
 
 KGraphic* KText::getPageGraphic(int32_t index) const
 {
-    return index >= 0 && index < kTextPages ? pages[index] : nullptr;
+    return index >= 0 && index < kTextFacePages ? pages[index] : nullptr;
 }
 
 void KText::setPageParameter(int32_t index, float value)
 {
-    if (index >= 0 && index < kTextPages)
+    if (index >= 0 && index < kTextFacePages)
         pageAdvance[index] = value;
 }
 
@@ -71,7 +74,7 @@ bool KText::findGlyph(uint32_t code, Glyph& glyph)
     const KTextCharacter& entry = table[index];
     bool extended = extendedFields;
     int32_t page = extended ? entry.page : 0;
-    if (page < 0 || page >= kTextPages)
+    if (page < 0 || page >= kTextFacePages)
         return false;
     glyph.page = page;
     glyph.advance = entry.advance + pageAdvance[page];

@@ -21,8 +21,6 @@ struct KTextCharacter {
 };
 static_assert(sizeof(KTextCharacter) == 28, "bitmap character entries are 28 bytes");
 
-constexpr int32_t kTextPages = 8;
-
 // A text face over a bitmap font: glyph rectangles of up to eight page
 // pictures, described by a character table. Pages and table stay the
 // caller's and must outlive their use by the face.
@@ -47,12 +45,13 @@ protected:
     bool prepareMeasuring() override { return table != nullptr; }
     bool findGlyph(uint32_t code, Glyph& glyph) override;
     bool glyphsFollowFactor() const override { return true; }
+    KGraphic* getPagePicture(int32_t page) override { return getPageGraphic(page); }
 
 private:
     const KTextCharacter* table = nullptr;
     KCodePageLookup lookup;
-    KGraphic* pages[kTextPages] = {};
-    float pageAdvance[kTextPages] = {};
+    KGraphic* pages[kTextFacePages] = {};
+    float pageAdvance[kTextFacePages] = {};
 };
 
 // Sets the default encoding of every bitmap face and switches on the

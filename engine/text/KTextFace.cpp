@@ -1,6 +1,9 @@
 #include "engine/text/KTextFace.h"
 
+#include "engine/graphics/KBatch.h"
+#include "engine/graphics/KGraphic.h"
 #include "engine/text/KTextParagraphLayout.h"
+#include "engine/text/KTextRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +144,7 @@ void KTextFace::setColor(float r, float g, float b, float a)
     green = g;
     blue = b;
     alpha = a;
+    updatePages();
 }
 
 void KTextFace::setBlend(float factor)
@@ -151,6 +155,7 @@ void KTextFace::setBlend(float factor)
 void KTextFace::setBlendMode(int32_t mode)
 {
     alphaMode = mode;
+    updatePages();
 }
 
 float KTextFace::getLineSpacing()
@@ -168,9 +173,25 @@ void KTextFace::setSpaceExtra(float extra)
     spaceExtra = extra;
 }
 
-void KTextFace::drawGlyphRun(int32_t, const std::vector<KTextQuad>&)
+void KTextFace::updatePages()
 {
-    // The page pictures and the shared text batch take the quads here.
+    for (int32_t page = 0; page < kTextFacePages; ++page)
+        if (KGraphic* picture = getPagePicture(page)) {
+            picture->setTintColor(red, green, blue, alpha);
+            picture->setBlendMode(alphaMode);
+        }
+}
+
+void KTextFace::drawGlyphRun(int32_t page, const std::vector<KTextQuad>& quads)
+{
+    KGraphic* picture = getPagePicture(page);
+    KBatch* batch = picture ? getSharedTextBatch() : nullptr;
+    if (!batch)
+        return;
+    batch->beginBatch(picture);
+    for (const KTextQuad& q : quads)
+        batch->addRegionScaled(q.sx1, q.sy1, q.sx2, q.sy2, q.dx, q.dy, q.scale, q.blend, 0, 0);
+    batch->endBatch();
 }
 
 void KTextFace::addQuad(int32_t page, const KTextQuad& quad)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class KGraphic;
 class KTextFace;
 
 // Called by clipped drawing for the character at the cursor index: phase 0
@@ -40,6 +41,9 @@ struct KTextParagraph {
     float pointX = 0, pointY = 0;        // index at point: the point
     float left = 0, top = 0, right = 0, bottom = 0; // character rectangle: the result
 };
+
+// Text faces keep their glyphs on at most this many page pictures.
+constexpr int32_t kTextFacePages = 8;
 
 // One glyph quad of a page: source rectangle (right and bottom exclusive),
 // top-left destination corner, scale and opacity.
@@ -142,7 +146,12 @@ protected:
     // True when a float draw's factor scales the quads and offsets too, not
     // only the pen advance.
     virtual bool glyphsFollowFactor() const = 0;
-    // Sends one run of quads that all come from one page to the screen.
+    // The picture of a page, null when the page has none.
+    virtual KGraphic* getPagePicture(int32_t page) = 0;
+    // Gives the face's colour and alpha mode to every page picture.
+    void updatePages();
+    // Sends one run of quads that all come from one page through the shared
+    // text batch.
     virtual void drawGlyphRun(int32_t page, const std::vector<KTextQuad>& quads);
 
     float blend = 1.0f;

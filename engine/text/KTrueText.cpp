@@ -1,8 +1,10 @@
 #include "engine/text/KTrueText.h"
 
+#include "engine/graphics/KGraphic.h"
 #include "engine/system/KLog.h"
 #include "engine/text/KGlyphPacker.h"
 #include "engine/text/KTextCharacterSet.h"
+#include "engine/text/KTextRendering.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -75,6 +77,7 @@ KTrueText::KTrueText(const char* fontPath)
 KTrueText::~KTrueText()
 {
     closeFont();
+    deletePagePictures();
 }
 
 void KTrueText::loadFont(const char* fontPath)
@@ -167,6 +170,44 @@ bool KTrueText::prepareMeasuring()
     return true;
 }
 
+bool KTrueText::prepareDrawing()
+{
+    if (!prepareMeasuring())
+        return false;
+    if (picturesStale)
+        makePagePictures();
+    return true;
+}
+
+void KTrueText::deletePagePictures()
+{
+    for (KGraphic* picture : pagePictures)
+        delete picture;
+    pagePictures.clear();
+}
+
+void KTrueText::makePagePictures()
+{
+    deletePagePictures();
+    for (const std::vector<uint32_t>& pixels : pagePixels) {
+        KGraphic* picture = makeTextPagePicture();
+        if (!picture)
+            break;
+        pagePictures.push_back(picture);
+        picture->makePictureFromArray(pixels.data(), pageSide, pageSide, true, true, false, nullptr);
+        picture->setSmoothFiltering(true);
+    }
+    // Without a renderer nothing was made; try again at the next draw.
+    picturesStale = pagePictures.size() < pagePixels.size();
+    updatePages();
+}
+
+KGraphic* KTrueText::getPagePicture(int32_t page)
+{
+    return page >= 0 && page < static_cast<int32_t>(pagePictures.size()) ? pagePictures[static_cast<size_t>(page)]
+                                                                          : nullptr;
+}
+
 bool KTrueText::findGlyph(uint32_t code, Glyph& glyph)
 {
     if (code == kByteOrderMark || glyphs.empty())
@@ -194,6 +235,8 @@ void KTrueText::buildGlyphCache()
     if (!face)
         return;
     cacheDirty = false;
+    // The old page pictures go on the drawing thread, at the next draw.
+    picturesStale = true;
     pagePixels.clear();
     if (!heightSet)
         FT_Set_Char_Size(face, 0, 12 * 64, kDpi, kDpi);

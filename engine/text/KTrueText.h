@@ -24,7 +24,7 @@ struct KTrueTextGlyph {
 };
 static_assert(sizeof(KTrueTextGlyph) == 36, "glyph entries are 36 bytes");
 
-constexpr int32_t kTrueTextMaxPages = 8;
+constexpr int32_t kTrueTextMaxPages = kTextFacePages;
 
 // A text face over a TrueType (or other FreeType-readable) font. Every
 // character of the process-wide character set is rendered once per height
@@ -60,13 +60,17 @@ public:
 
 protected:
     bool prepareMeasuring() override;
+    bool prepareDrawing() override;
     bool findGlyph(uint32_t code, Glyph& glyph) override;
     bool glyphsFollowFactor() const override { return false; }
+    KGraphic* getPagePicture(int32_t page) override;
 
 private:
     void loadFont(const char* fontPath);
     void closeFont();
     void buildGlyphCache();
+    void makePagePictures();
+    void deletePagePictures();
     int32_t lineHeight() const;
 
     KFontFile file;
@@ -80,6 +84,9 @@ private:
     int32_t layoutPageSize = 0;
     int32_t pageSide = 0;
     std::vector<std::vector<uint32_t>> pagePixels;
+    // Made from pagePixels on the drawing thread; stale after a rebuild.
+    std::vector<KGraphic*> pagePictures;
+    bool picturesStale = true;
     std::vector<KTrueTextGlyph> glyphs;
     KCodePageLookup lookup;
     int32_t fallbackIndex = -1;

@@ -65,6 +65,7 @@ protected:
         return true;
     }
     bool glyphsFollowFactor() const override { return false; }
+    KGraphic* getPagePicture(int32_t) override { return nullptr; }
     void drawGlyphRun(int32_t page, const std::vector<KTextQuad>& run) override
     {
         ++runs;
