@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +114,62 @@ TEST_F(TextDrawing, TrueTypeGlyphsMatchTheirCachedCoverage)
     EXPECT_GT(lit, 10);
     // Nothing left of the glyph's box.
     EXPECT_EQ(at(s, 19 + int(h.left), 30 + int(h.top) + 2), 0xFF000000u);
+}
+
+// The reference is the red channel of the drawn line as an ASCII greyscale
+// picture. To make it again, run this test with K3_WRITE_TEXT_REFERENCE set
+// to the file to write, look at the result, and commit it over the old one.
+constexpr int kReferenceW = 256, kReferenceH = 48;
+
+std::vector<int> readReference(const char* path)
+{
+    std::ifstream in(path);
+    std::string magic;
+    int w = 0, h = 0, maxValue = 0;
+    in >> magic >> w >> h >> maxValue;
+    std::vector<int> values;
+    if (magic != "P2" || w != kReferenceW || h != kReferenceH || maxValue != 255)
+        return values;
+    for (int value; values.size() < size_t(w * h) && in >> value;)
+        values.push_back(value);
+    return values;
+}
+
+TEST_F(TextDrawing, ALineOfTrueTypeTextMatchesItsReference)
+{
+    const char* extra[] = { "\xC3\xB6\xC3\xA9" };
+    const void* strings[] = { extra[0] };
+    setTextCharacterSet(1, strings, K_ENC_UTF8);
+    KTrueText face((std::string(kSystemFontsFolder) + "arial.ttf").c_str());
+    face.setHeight(14);
+    face.drawStringInt("Kelvaro3: the quick brown fox", 4, 4, 0, K_ENC_DEFAULT);
+    face.setColor(1, 1, 1, 0.5f);
+    face.drawString("jumps over W\xC3\xB6rld & caf\xC3\xA9!", 4.5f, 26, 1, 1, K_ENC_DEFAULT);
+
+    std::vector<uint32_t> s = screen();
+    std::vector<int> drawn;
+    for (int y = 0; y < kReferenceH; ++y)
+        for (int x = 0; x < kReferenceW; ++x)
+            drawn.push_back(int(at(s, x, y) & 0xFF));
+
+    if (const char* out = std::getenv("K3_WRITE_TEXT_REFERENCE")) {
+        std::ofstream file(out);
+        file << "P2\n" << kReferenceW << " " << kReferenceH << "\n255\n";
+        for (int y = 0; y < kReferenceH; ++y) {
+            for (int x = 0; x < kReferenceW; ++x)
+                file << drawn[size_t(y * kReferenceW + x)] << (x + 1 < kReferenceW ? " " : "\n");
+        }
+    }
+
+    std::vector<int> reference = readReference(K3_TEXT_REFERENCE);
+    ASSERT_EQ(reference.size(), drawn.size()) << "unreadable reference " << K3_TEXT_REFERENCE;
+    int off = 0, lit = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        off += std::abs(drawn[i] - reference[i]) > 16;
+        lit += drawn[i] > 0;
+    }
+    EXPECT_LE(off, 8) << "pixels further than 16 from the reference";
+    EXPECT_GT(lit, 500);
 }
 
 } // namespace
