@@ -3,6 +3,7 @@
 // appended straight to a text batch. The last lines printed are the text's
 // share of the 16.7 ms frame budget and its cost against the bare batch.
 
+#include "bench/support/FastestReporter.h"
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
@@ -77,22 +78,30 @@ std::vector<std::string> lines()
     return out;
 }
 
-std::string fontPath()
-{
-    return std::string(kSystemFontsFolder) + "arial.ttf";
-}
+// The scene and a face at 10 points over printable ASCII, its cache built.
+struct CachedText : Scene {
+    KTrueText face { (std::string(kSystemFontsFolder) + "arial.ttf").c_str() };
+
+    CachedText()
+    {
+        face.setHeight(10);
+        face.getHeight();
+    }
+};
+
+// Printable ASCII is the set in force before the faces are made.
+const bool asciiSet = [] {
+    const void* none[] = { nullptr };
+    return setTextCharacterSet(0, none, K_ENC_UTF8);
+}();
 
 void BM_TrueTextFrame(benchmark::State& state)
 {
-    Scene scene;
-    const void* none[] = { nullptr };
-    setTextCharacterSet(0, none, K_ENC_UTF8);
-    KTrueText face(fontPath().c_str());
-    face.setHeight(10);
+    CachedText scene;
     const std::vector<std::string> text = lines();
     for (auto _ : state) {
         for (int i = 0; i < kLines; ++i)
-            face.drawStringInt(text[size_t(i)].c_str(), 4, 20 + i * 36, 0, K_ENC_DEFAULT);
+            scene.face.drawStringInt(text[size_t(i)].c_str(), 4, 20 + i * 36, 0, K_ENC_DEFAULT);
         scene.endFrame();
     }
 }
@@ -100,11 +109,8 @@ void BM_TrueTextFrame(benchmark::State& state)
 // The same quads, worked out once, appended to a bare batch.
 void BM_BareBatchFrame(benchmark::State& state)
 {
-    Scene scene;
-    const void* none[] = { nullptr };
-    setTextCharacterSet(0, none, K_ENC_UTF8);
-    KTrueText face(fontPath().c_str());
-    face.setHeight(10);
+    CachedText scene;
+    KTrueText& face = scene.face;
     std::map<int32_t, KTrueTextGlyph> glyphs;
     for (const KTrueTextGlyph& g : face.getGlyphs())
         glyphs[g.code] = g;
@@ -144,34 +150,15 @@ void BM_BareBatchFrame(benchmark::State& state)
 BENCHMARK(BM_BareBatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_TrueTextFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest real time per iteration of each benchmark's runs.
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            const double perIteration = run.real_accumulated_time / double(run.iterations);
-            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added && perIteration < entry->second)
-                entry->second = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    FastestReporter reporter;
+    k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
-    const double bare = s.count("BM_BareBatchFrame") ? s["BM_BareBatchFrame"] : 0.0;
-    const double text = s.count("BM_TrueTextFrame") ? s["BM_TrueTextFrame"] : 0.0;
+    const double bare = reporter.fastest("BM_BareBatchFrame");
+    const double text = reporter.fastest("BM_TrueTextFrame");
     std::printf("2000 TrueType glyphs: %.2f ms = %.2f of the 16.7 ms frame budget\n", text * 1000.0,
                 text / (1.0 / 60.0));
     std::printf("KTrueText / bare text batch: %.2f\n", bare > 0 ? text / bare : 0.0);
