@@ -19,7 +19,9 @@ namespace {
 
 using k3test::kScreenW;
 
+// The threads the renderer's makers were called on.
 std::vector<std::thread::id> pictureThreads;
+std::vector<std::thread::id> batchThreads;
 
 // Text drawn through the shared batch onto the software device.
 class TextDrawing : public k3test::D3D9Pictures {
@@ -28,7 +30,11 @@ protected:
     {
         k3test::D3D9Pictures::SetUp();
         pictureThreads.clear();
-        setTextRenderMakers([]() -> KBatch* { return new KBatchD3D9; },
+        batchThreads.clear();
+        setTextRenderMakers([]() -> KBatch* {
+                                batchThreads.push_back(std::this_thread::get_id());
+                                return new KBatchD3D9;
+                            },
                             []() -> KGraphic* {
                                 pictureThreads.push_back(std::this_thread::get_id());
                                 return new KGraphicD3D9;
@@ -90,10 +96,13 @@ TEST_F(TextDrawing, TrueTypeGlyphsMatchTheirCachedCoverage)
     });
     loader.join();
     EXPECT_TRUE(pictureThreads.empty());
+    EXPECT_TRUE(batchThreads.empty());
 
     face.drawStringInt("H", 20, 30, 0, K_ENC_DEFAULT);
     ASSERT_EQ(pictureThreads.size(), static_cast<size_t>(face.getPageCount()));
     EXPECT_EQ(pictureThreads[0], std::this_thread::get_id());
+    ASSERT_EQ(batchThreads.size(), 1u);
+    EXPECT_EQ(batchThreads[0], std::this_thread::get_id());
 
     KTrueTextGlyph h {};
     for (const KTrueTextGlyph& glyph : face.getGlyphs())
