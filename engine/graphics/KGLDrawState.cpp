@@ -18,12 +18,12 @@ void KGLDrawState::forgetCaches()
     textureScaleX = textureScaleY = 1.0f;
     boundSource = boundDestination = -1;
     colourNotWhite = false;
-    currentBatch = nullptr;
 }
 
 void KGLDrawState::restoreDefaults()
 {
     forgetCaches();
+    currentBatch = nullptr;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_RECTANGLE);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -95,6 +95,7 @@ void bindPicturesToWindow(KWindowGL* window)
     state.targetCount = 0;
     if (!window) {
         state.forgetCaches();
+        state.currentBatch = nullptr;
         return;
     }
     glMatrixMode(GL_MODELVIEW);

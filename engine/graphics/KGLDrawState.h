@@ -22,7 +22,8 @@ public:
 
     static KGLDrawState& instance();
 
-    // Forgets every cached value: the next use sends everything again.
+    // Forgets the cached texture, factors and colour: the next use sends
+    // them again. The client arrays stay where they point (see currentBatch).
     void forgetCaches();
     // Caches forgotten and the pictures' defaults sent: no texture, the
     // quad arrays, source-alpha blending factors, opaque white.

@@ -73,6 +73,17 @@ TEST_F(BatchGL, RegionsAndFlipsInOneFlush)
     picture.copyRegion(0, 0, 16, 16, 70, 70, false, false);
     EXPECT_EQ(at(72, 72), kRed);
     EXPECT_EQ(at(84, 84), kBlue);
+
+    // Also when the flush was the last drawing of a frame.
+    batch.beginBatch(&picture);
+    batch.addRegion(0, 0, 16, 16, 10, 10, false, false);
+    batch.endBatch();
+    window.flipBackBuffer(false);
+    window.setViewTransform(0, 0, 0, 1, true);
+    picture.copyRegion(0, 0, 16, 16, 70, 10, false, false);
+    EXPECT_EQ(at(72, 12), kRed);
+    EXPECT_EQ(at(84, 24), kBlue);
+    EXPECT_EQ(at(84, 12), kWhite);
 }
 
 TEST_F(BatchGL, FullBufferFlushesAndPrimitiveKindsNeverShareAFlush)
