@@ -724,25 +724,9 @@ bool KGraphicGL::copyFromBackBuffer(KPixelFilter filter, bool allowTiling, const
     freePicture();
     int x = 0, y = 0, w = 0, h = 0;
     target->getGameViewport(&x, &y, &w, &h);
-    if (w <= 0 || h <= 0)
+    uint32_t* pixels = target->readGameArea(filter);
+    if (!pixels)
         return false;
-    std::vector<unsigned char> rows(size_t(w) * 3 * size_t(h));
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    if (doubleBuffered)
-        glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    auto* pixels = new uint32_t[size_t(w) * size_t(h)];
-    for (int row = 0; row < h; row++) {
-        unsigned char* source = rows.data() + size_t(w) * 3 * size_t(h - 1 - row);
-        for (int column = 0; column < w; column++, source += 3) {
-            if (filter)
-                filter(column, row, &source[0], &source[1], &source[2]);
-            pixels[size_t(row) * size_t(w) + size_t(column)] =
-                source[0] | (source[1] << 8) | (source[2] << 16) | 0xFF000000u;
-        }
-    }
     KImage image;
     image.setImage(w, h, false, pixels);
     if (target->isAspectCorrected())

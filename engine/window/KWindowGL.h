@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/graphics/KGraphic.h"
 #include "engine/window/KGLExtensions.h"
 #include "engine/window/KWindow.h"
 #include "platform/gl/Wgl.h"
@@ -32,6 +33,11 @@ public:
     void setMaterialColor(float r, float g, float b, float a) override;
     void end3D() override;
     int flipBackBuffer(bool waitWhileInactive) override;
+    // The game area of the back buffer as width x height KImage words (rows
+    // from the top, alpha 255; new[], the caller's), each pixel shown to the
+    // filter first when one is given (x, y from the top). Null without a
+    // context.
+    uint32_t* readGameArea(KPixelFilter filter);
     // Writes the game area; false when it could not be read, encoded or
     // written.
     bool saveBackBuffer(const char* path, int imageFormat, int width, int height) override;
