@@ -190,43 +190,13 @@ void BM_EngineFrame(benchmark::State& state)
     KGraphicD3D9::bindPictureDevice(&host, context);
     KBatchD3D9::bindBatchDevice(scene.device);
     {
-        const std::vector<uint32_t> backgroundWords = backgroundPixels();
-        KGraphicD3D9 background;
-        background.makePictureFromArray(backgroundWords.data(), kWidth, kHeight, true, false, false, nullptr);
-        std::unique_ptr<KGraphicD3D9> spritePictures[3];
-        const uint32_t tints[3] = { 0x4080FF, 0x80FF40, 0xFF8040 };
-        for (int k = 0; k < 3; k++) {
-            const int size = 32 << k;
-            const std::vector<uint32_t> words = spritePixels(size, tints[k]);
-            spritePictures[k] = std::make_unique<KGraphicD3D9>();
-            spritePictures[k]->makePictureFromArray(words.data(), size, size, true, true, false, nullptr);
-            spritePictures[k]->setSmoothFiltering(true);
-        }
-        const std::vector<uint32_t> pageWords = glyphPage();
-        KGraphicD3D9 page;
-        page.makePictureFromArray(pageWords.data(), 256, 256, true, true, false, nullptr);
-        page.setTintColor(1.0f, 224.0f / 255, 128.0f / 255, 1.0f);
-        KBatchD3D9 text;
-        text.allocateBuffer(200);
-        const std::vector<Sprite> spriteList = sprites();
-        const std::vector<Glyph> glyphList = glyphs();
+        EngineFrame<KGraphicD3D9, KBatchD3D9> frame;
         for (auto _ : state) {
-            background.copyRegion(0, 0, kWidth, kHeight, 0, 0, false, false);
-            for (const Sprite& s : spriteList) {
-                const float size = float(32 << s.kind);
-                // Scaled about the top-left corner, like the raw quads.
-                spritePictures[s.kind]->blendRegionTransformedF(0, 0, size, size, s.x, s.y, 0, s.scale, 224.0f / 255,
-                                                                false, false, -size / 2, -size / 2);
-            }
-            text.beginBatch(&page);
-            for (const Glyph& g : glyphList)
-                text.addRegionScaled(g.u, g.v, g.u + 16, g.v + 16, g.x, g.y, 1, 1, 0, 0);
-            text.endBatch();
+            frame.draw();
             KGraphicD3D9::closeOpenRenderTargets();
             KBatchD3D9::rewindBatches();
             scene.device->Present(nullptr, nullptr, nullptr, nullptr);
         }
-        text.freeBuffer();
     }
     KGraphicD3D9::bindPictureDevice(nullptr, KDeviceD3D9 {});
     KBatchD3D9::bindBatchDevice(nullptr);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace k3bench {
@@ -82,5 +83,52 @@ inline std::vector<Glyph> glyphs()
     }
     return out;
 }
+
+// The frame's pictures and text batch on one back end, made and drawn
+// through the picture and batch interfaces (the device must be bound).
+template <class Picture, class Batch>
+struct EngineFrame {
+    std::vector<uint32_t> backgroundWords = backgroundPixels();
+    std::vector<uint32_t> spriteWords[3];
+    std::vector<uint32_t> pageWords = glyphPage();
+    Picture background;
+    std::unique_ptr<Picture> spritePictures[3];
+    Picture page;
+    Batch text;
+    std::vector<Sprite> spriteList = sprites();
+    std::vector<Glyph> glyphList = glyphs();
+
+    EngineFrame()
+    {
+        background.makePictureFromArray(backgroundWords.data(), kWidth, kHeight, true, false, false, nullptr);
+        const uint32_t tints[3] = { 0x4080FF, 0x80FF40, 0xFF8040 };
+        for (int k = 0; k < 3; k++) {
+            const int size = 32 << k;
+            spriteWords[k] = spritePixels(size, tints[k]);
+            spritePictures[k] = std::make_unique<Picture>();
+            spritePictures[k]->makePictureFromArray(spriteWords[k].data(), size, size, true, true, false, nullptr);
+            spritePictures[k]->setSmoothFiltering(true);
+        }
+        page.makePictureFromArray(pageWords.data(), 256, 256, true, true, false, nullptr);
+        page.setTintColor(1.0f, 224.0f / 255, 128.0f / 255, 1.0f);
+        text.allocateBuffer(200);
+    }
+    ~EngineFrame() { text.freeBuffer(); }
+
+    void draw()
+    {
+        background.copyRegion(0, 0, kWidth, kHeight, 0, 0, false, false);
+        for (const Sprite& s : spriteList) {
+            const float size = float(32 << s.kind);
+            // Scaled about the top-left corner, like the raw quads.
+            spritePictures[s.kind]->blendRegionTransformedF(0, 0, size, size, s.x, s.y, 0, s.scale, 224.0f / 255,
+                                                            false, false, -size / 2, -size / 2);
+        }
+        text.beginBatch(&page);
+        for (const Glyph& g : glyphList)
+            text.addRegionScaled(g.u, g.v, g.u + 16, g.v + 16, g.x, g.y, 1, 1, 0, 0);
+        text.endBatch();
+    }
+};
 
 } // namespace k3bench
