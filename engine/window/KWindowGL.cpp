@@ -9,6 +9,7 @@
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
+#include "engine/text/KTextRendering.h"
 
 #include <GL/glext.h>
 
@@ -352,6 +353,7 @@ void KWindowGL::releaseDeviceObjects()
 {
     // Pictures let go of their textures while the context still exists.
     if (KGLDrawState::instance().window == this) {
+        freeSharedTextBatch();
         KBatchGL::freeAllBatchBuffers();
         KGraphicGL::freeAllPictures();
         bindPicturesToWindow(nullptr);

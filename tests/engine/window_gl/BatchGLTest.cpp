@@ -4,6 +4,7 @@
 
 #include "engine/graphics/KBatchGL.h"
 #include "engine/graphics/KGraphicGL.h"
+#include "engine/text/KTextRendering.h"
 #include "engine/window/KWindowGL.h"
 
 #include <GL/gl.h>
@@ -200,6 +201,29 @@ TEST_F(BatchGL, StaticMeshDrawsFromItsBufferAndLeavesThePicturesArraysIntact)
     picture.copyRegion(0, 0, 16, 16, 70, 10, false, false);
     EXPECT_EQ(at(72, 12), kRed);
     EXPECT_EQ(at(84, 24), kBlue);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BatchGLWindow, ClosingTheWindowFreesEveryBatchAndTheSharedTextBatch)
+{
+    setTextRenderMakers([]() -> KBatch* { return new KBatchGL; }, nullptr);
+    KBatchGL own;
+    {
+        KWindowGL window(false);
+        ASSERT_TRUE(window.openWindow(32, 32, -1, true, "close", 0));
+        ASSERT_NE(getSharedTextBatch(), nullptr);
+        ASSERT_TRUE(own.allocateBuffer(10));
+        EXPECT_EQ(KBatchGL::batches().count(), 2);
+    }
+    // The text batch is gone; a batch of the caller stays, without buffers.
+    EXPECT_EQ(KBatchGL::batches().count(), 1);
+    KGraphicGL picture;
+    own.beginBatch(&picture);
+    EXPECT_FALSE(own.isBegun());
+    setTextRenderMakers(nullptr, nullptr);
 }
 
 } // namespace
