@@ -9,9 +9,9 @@ class KPixelShader;
 // open render targets closed and batches rewound at each flip, and the
 // picture module's rectangle fill for the letterbox bars.
 //
-// The window only ever calls through this interface. Until the picture,
-// batch and shader modules install their own (setDeviceModulesD3D9), every
-// operation is empty and the render-target probe fails.
+// The window only ever calls through this interface; the engine's own
+// modules are behind it unless another set is installed (tests record the
+// calls with one). This base does nothing and has no render targets.
 class KDeviceModulesD3D9 {
 public:
     virtual ~KDeviceModulesD3D9() = default;
@@ -50,7 +50,7 @@ public:
     virtual void setPixelShaderConstant(int /*index*/, int /*value*/) {}
 };
 
-// The modules in use: the installed ones, else the empty ones.
+// The modules in use: the installed ones, else the engine's.
 KDeviceModulesD3D9& deviceModulesD3D9();
-// Installs the modules (not owned); null goes back to the empty ones.
+// Installs the modules (not owned); null goes back to the engine's.
 void setDeviceModulesD3D9(KDeviceModulesD3D9* modules);

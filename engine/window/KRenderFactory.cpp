@@ -1,5 +1,7 @@
 #include "engine/window/KRenderFactory.h"
 
+#include "engine/graphics/KBatchD3D9.h"
+#include "engine/graphics/KGraphicD3D9.h"
 #include "engine/window/KWindowD3D9.h"
 
 #include <new>
@@ -27,19 +29,17 @@ KWindow* createRenderWindow(int type, bool wantDepthBuffer)
     }
 }
 
-// The picture and batch classes of each back end are made here once they
-// are part of the engine; until then no type has any.
 KGraphic* createRenderGraphic()
 {
-    if (rendererType == -1)
-        return nullptr;
+    if (rendererType == kDirect3D9)
+        return new (std::nothrow) KGraphicD3D9();
     return nullptr;
 }
 
 KBatch* createRenderBatch()
 {
-    if (rendererType == -1)
-        return nullptr;
+    if (rendererType == kDirect3D9)
+        return new (std::nothrow) KBatchD3D9();
     return nullptr;
 }
 

@@ -10,7 +10,8 @@ class KBatch;
 // A window of that type, its constructor given `wantDepthBuffer`; null for
 // an unknown type (the remembered type stays) or a back end not built in.
 KWindow* createRenderWindow(int type, bool wantDepthBuffer);
-// A picture / a batch of the remembered type; null while no window was made.
+// A picture / a batch of the remembered type; null while no window was made
+// (or for a back end not built in).
 KGraphic* createRenderGraphic();
 KBatch* createRenderBatch();
 // The remembered type, -1 before the first window.

@@ -447,6 +447,10 @@ void KWindowD3D9::releaseDeviceObjects()
         modules.releaseShaders();
         modules.releaseBatchDeviceBuffers();
         modules.releasePictureDeviceObjects(true);
+        // Nothing may reach the device once it is gone.
+        modules.bindPictureDevice(nullptr);
+        modules.bindBatchDevice(nullptr);
+        modules.bindShaderDevice(nullptr);
         device->Release();
         device = nullptr;
     }

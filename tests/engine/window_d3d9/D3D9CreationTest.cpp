@@ -2,6 +2,8 @@
 // back-buffer format and depth, the failure paths and the requirements; and
 // the renderer factories.
 
+#include "engine/graphics/KBatchD3D9.h"
+#include "engine/graphics/KGraphicD3D9.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/window/KRenderFactory.h"
 #include "platform/d3d/D3DTesting.h"
@@ -34,6 +36,10 @@ TEST(RenderFactory, RemembersTheTypeOfTheLastWindowMade)
     EXPECT_EQ(getRendererType(), 3);
     EXPECT_EQ(createRenderWindow(2, false), nullptr);
     EXPECT_EQ(getRendererType(), 3);
+    std::unique_ptr<KGraphic> picture(createRenderGraphic());
+    std::unique_ptr<KBatch> batch(createRenderBatch());
+    EXPECT_NE(dynamic_cast<KGraphicD3D9*>(picture.get()), nullptr);
+    EXPECT_NE(dynamic_cast<KBatchD3D9*>(batch.get()), nullptr);
 }
 
 // Every line, in this order, among the others of the log.
@@ -102,7 +108,9 @@ TEST_F(D3D9Window, WindowedCreationLogsTheDeviceAndBothFormatTables)
 
     window.reset();
     EXPECT_EQ(logLines("D3D9: cleaned up").size(), 1u);
-    EXPECT_EQ(modules.calls.back(), "releasePictures(all)");
+    EXPECT_EQ(std::vector<std::string>(modules.calls.end() - 6, modules.calls.end()),
+              (std::vector<std::string> { "releaseShaders", "releaseBatches", "releasePictures(all)", "bindPictures",
+                                          "bindBatches", "bindShaders" }));
 }
 
 TEST_F(D3D9Window, FullScreenBackBufferFormatAndDepthFollowTheRequestedDepth)
