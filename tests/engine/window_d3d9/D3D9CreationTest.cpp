@@ -184,14 +184,19 @@ TEST_F(D3D9Window, VertexProcessingFallsBackToSoftware)
         { "Kelvaro3 software rasterizer", 0, "hardware" },
         { "Mobile Intel(R) 965 Express Chipset Family", 0, "software" },
         { "Kelvaro3 software rasterizer", 1, "software" },  // the retry
+        { nullptr, 0, "hardware" },  // a description longer than the name keeps
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.description);
+        std::string description = c.description ? c.description : std::string(300, 'x');
+        SCOPED_TRACE(description);
         platform::testing::resetD3D();
-        platform::testing::d3dConfig().description = c.description;
+        platform::testing::d3dConfig().description = description;
         platform::testing::failD3DCreateDevice(c.failedCreations);
         ASSERT_TRUE(open(1920, 1080, true));
         EXPECT_EQ(logLines(std::string("D3D9: display adapter uses ") + c.processing + " vertex processing").size(), 1u);
+        char name[512];
+        window->getDisplayAdapterName(name, sizeof(name));
+        EXPECT_EQ(std::string(name), description.substr(0, 255));
         window.reset();
         restartLog();
     }

@@ -343,3 +343,47 @@ TEST_F(D3D9Window, CaptureThatCannotBeWrittenReportsFailure)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+std::vector<EngineEvent> gEvents;
+bool recordEvent(EngineEvent* event)
+{
+    gEvents.push_back(*event);
+    return true;
+}
+
+TEST_F(D3D9Window, LeavingTheApplicationInFullScreenIsAFocusLoss)
+{
+    for (bool windowed : { false, true }) {
+        SCOPED_TRACE(windowed);
+        ASSERT_TRUE(open(1920, 1080, windowed));
+        window->setEventCallback(recordEvent);
+        gEvents.clear();
+        EXPECT_EQ(w32::SendMessageW(window->getWindowHandle(), w32::WM_ACTIVATEAPP, 0, 0), 0);
+        EXPECT_EQ(w32::SendMessageW(window->getWindowHandle(), w32::WM_ACTIVATEAPP, 1, 0), 0);
+        if (windowed) {
+            EXPECT_TRUE(gEvents.empty());
+        } else {
+            ASSERT_EQ(gEvents.size(), 1u);
+            EXPECT_EQ(gEvents[0].type, kEventFocusLost);
+            EXPECT_EQ(gEvents[0].message, w32::WM_ACTIVATEAPP);
+        }
+        window.reset();
+    }
+}
+
+TEST_F(D3D9Switch, SuspendedFullScreenComesBackAtTheNextFlip)
+{
+    ASSERT_TRUE(open(1920, 1080, false));
+    window->suspendFullScreen();
+    EXPECT_EQ(window->getPresentParameters().Windowed, 1);
+    EXPECT_EQ(window->flipBackBuffer(false), 1);
+    EXPECT_EQ(window->getPresentParameters().Windowed, 0);
+    EXPECT_EQ(window->getActualWindowWidth(), 1439);
+    EXPECT_EQ(window->flipBackBuffer(false), 0);
+}
+
+} // namespace
+} // namespace k3test
