@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Api.h"
 #include "tests/engine/window_d3d9/D3D9WindowFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -285,10 +286,21 @@ TEST_F(D3D9Window, SavedBackBufferDecodesToWhatWasDrawn)
         { "X8R8G8B8", 1920, 1080, true, 32, 0xFFFFFFFFu, 0xFF0000FFu, 0xFF00FF00u },
         // 0xFFFF becomes 248, 252, 248: the low bits of short channels are 0.
         { "R5G6B5", 800, 600, false, 16, 0xFFF8FCF8u, 0xFF0000F8u, 0xFF00FC00u },
+        // Three bytes a pixel.
+        { "R8G8B8", 800, 600, false, 32, 0xFFFFFFFFu, 0xFF0000FFu, 0xFF00FF00u },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "R8G8B8") {
+            auto& formats = platform::testing::d3dConfig().formats;
+            formats.erase({ d3d::D3DUSAGE_RENDERTARGET, d3d::D3DFMT_X8R8G8B8 });
+            formats.insert({ d3d::D3DUSAGE_RENDERTARGET, d3d::D3DFMT_R8G8B8 });
+        }
         ASSERT_TRUE(open(c.desktopWidth, c.desktopHeight, c.windowed, c.depth));
+        EXPECT_STREQ(KWindowD3D9::kFormatNames[std::find(KWindowD3D9::kFormats, KWindowD3D9::kFormats + 10,
+                                                         window->getPresentParameters().BackBufferFormat)
+                                               - KWindowD3D9::kFormats],
+                     c.name);
         modules.draw(0, 0, 800, 600, kWhite);
         modules.draw(100, 100, 200, 150, kRed);
         modules.draw(300, 200, 310, 600, 0xFF00FF00u);
