@@ -202,3 +202,26 @@ TEST_F(D3D9View, TransformMatrixKindsAndThreeDStates)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+TEST_F(D3D9Window, ClipRectangleIsScaledIntoTheCorrectedGameArea)
+{
+    // 1280 x 960 at (0, 32): game pixels are 1.6 screen pixels.
+    ASSERT_TRUE(open(1280, 1024, false));
+    window->setClipRect(true, 100, 50, 300, 250);
+    d3d::D3DVIEWPORT9 vp = viewport();
+    EXPECT_EQ(vp.X, 160u);
+    EXPECT_EQ(vp.Y, 112u);
+    EXPECT_EQ(vp.Width, 320u);
+    EXPECT_EQ(vp.Height, 320u);
+    modules.draw(0, 0, 800, 600, 0xFFFF0000u);
+    EXPECT_EQ(pixel(160, 112), 0xFFFF0000u);
+    EXPECT_EQ(pixel(479, 431), 0xFFFF0000u);
+    EXPECT_EQ(pixel(480, 431), 0xFF000000u);
+    EXPECT_EQ(pixel(159, 112), 0xFF000000u);
+}
+
+} // namespace
+} // namespace k3test
