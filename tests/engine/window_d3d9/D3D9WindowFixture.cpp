@@ -4,6 +4,8 @@
 #include "platform/d3d/D3DTesting.h"
 #include "platform/win32/Win32Api.h"
 
+#include <SDL.h>
+
 #include <sstream>
 
 namespace d3d = platform::d3d;
@@ -60,6 +62,10 @@ void RecordingModules::draw(float x1, float y1, float x2, float y2, uint32_t arg
 
 void D3D9Window::SetUp()
 {
+    // Frames are checked in the back buffer; showing them needs no GL
+    // driver (whose allocations the leak checker cannot tell apart).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     platform::testing::resetD3D();
     restartLog();
     setDeviceModulesD3D9(&modules);
