@@ -2,6 +2,7 @@
 
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
+#include "engine/text/KTextRendering.h"
 #include "engine/window/KWindowD3D9.h"
 
 #include <new>
@@ -19,6 +20,8 @@ KWindow* createRenderWindow(int type, bool wantDepthBuffer)
     switch (type) {
     case kDirect3D9:
         rendererType = type;
+        // Text draws with this renderer's pictures and batches from now on.
+        setTextRenderMakers(&createRenderBatch, &createRenderGraphic);
         return new (std::nothrow) KWindowD3D9(wantDepthBuffer);
     case kDirect3D8:
     case kOpenGL:

@@ -4,6 +4,7 @@
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
+#include "engine/text/KTextRendering.h"
 #include "engine/window/KDeviceModulesD3D9.h"
 #include "engine/window/KVideoMemory.h"
 
@@ -441,6 +442,7 @@ void KWindowD3D9::releaseDeviceObjects()
 {
     KDeviceModulesD3D9& modules = deviceModulesD3D9();
     if (device) {
+        freeSharedTextBatch();
         if (inScene)
             device->EndScene();
         inScene = false;

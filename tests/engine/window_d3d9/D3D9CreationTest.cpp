@@ -5,6 +5,7 @@
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
 #include "engine/system/KMiscTools.h"
+#include "engine/text/KTextRendering.h"
 #include "engine/window/KRenderFactory.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/win32/Win32Api.h"
@@ -40,6 +41,9 @@ TEST(RenderFactory, RemembersTheTypeOfTheLastWindowMade)
     std::unique_ptr<KBatch> batch(createRenderBatch());
     EXPECT_NE(dynamic_cast<KGraphicD3D9*>(picture.get()), nullptr);
     EXPECT_NE(dynamic_cast<KBatchD3D9*>(batch.get()), nullptr);
+    // Text takes its pictures from the same maker.
+    std::unique_ptr<KGraphic> page(makeTextPagePicture());
+    EXPECT_NE(dynamic_cast<KGraphicD3D9*>(page.get()), nullptr);
 }
 
 // Every line, in this order, among the others of the log.
