@@ -35,6 +35,12 @@ IDirect3DDevice9*& batchDevice()
     return device;
 }
 
+const char*& batchLogPrefix()
+{
+    static const char* prefix = "D3D9";
+    return prefix;
+}
+
 } // namespace
 
 KBatchD3D9::KBatchD3D9()
@@ -54,9 +60,10 @@ KDeviceObjectList<KBatchD3D9>& KBatchD3D9::batches()
     return list;
 }
 
-void KBatchD3D9::bindBatchDevice(IDirect3DDevice9* device)
+void KBatchD3D9::bindBatchDevice(IDirect3DDevice9* device, const char* logPrefix)
 {
     batchDevice() = device;
+    batchLogPrefix() = logPrefix;
 }
 
 void KBatchD3D9::releaseBatchDeviceBuffers()
@@ -94,7 +101,7 @@ void KBatchD3D9::createDeviceBuffer()
     const int32_t result = batchDevice()->CreateVertexBuffer(info.stride * uint32_t(capacity), info.usage, info.fvf,
                                                              D3DPOOL_DEFAULT, &deviceBuffer, nullptr);
     if (FAILED(result)) {
-        logMessage("D3D9: CreateVertexBuffer returned 0x%X for %d %s vertices, error", unsigned(result), capacity,
+        logMessage("%s: CreateVertexBuffer returned 0x%X for %d %s vertices, error", batchLogPrefix(), unsigned(result), capacity,
                    info.tag);
         deviceBuffer = nullptr;
     }

@@ -17,7 +17,8 @@ public:
     ~KBatchD3D9() override;
 
     // Operations the window calls.
-    static void bindBatchDevice(platform::d3d::IDirect3DDevice9* device);
+    // `logPrefix` names the window's renderer in the log.
+    static void bindBatchDevice(platform::d3d::IDirect3DDevice9* device, const char* logPrefix = "D3D9");
     static void releaseBatchDeviceBuffers();
     static void recreateBatchDeviceBuffers();
     static void rewindBatches();

@@ -230,13 +230,13 @@ void KGraphicD3D9::bindPictureDevice(KPictureHostD3D9* host, const KDeviceD3D9& 
     forgetDeviceState();
     int32_t result = device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m.backBuffer);
     if (FAILED(result)) {
-        logMessage("D3D9: GetBackBuffer returned 0x%X, ERROR", unsigned(result));
+        logMessage("%s: GetBackBuffer returned 0x%X, ERROR", module().device.logPrefix(), unsigned(result));
         m.backBuffer = nullptr;
     }
     if (host && host->wantDepthBuffer()) {
         result = device()->GetDepthStencilSurface(&m.depthSurface);
         if (FAILED(result)) {
-            logMessage("D3D9: GetStencilDepthBuffer returned 0x%X, ERROR", unsigned(result));
+            logMessage("%s: GetStencilDepthBuffer returned 0x%X, ERROR", module().device.logPrefix(), unsigned(result));
             m.depthSurface = nullptr;
         }
     }
@@ -265,7 +265,7 @@ void KGraphicD3D9::closeOpenRenderTargets()
     if (!device())
         return;
     while (m.targets[0]) {
-        logMessage("D3D9: missing endRenderToTarget");
+        logMessage("%s: missing endRenderToTarget", module().device.logPrefix());
         m.targets[0]->endRenderToTarget();
     }
     forgetDeviceState();
@@ -702,7 +702,10 @@ void KGraphicD3D9::waitWhileLost(const char* operation)
 {
     Module& m = module();
     while (m.host && device() && (m.host->isDeviceLost() || FAILED(device()->TestCooperativeLevel()))) {
-        logMessage("D3D9: device lost, waiting for reset (%s)", operation);
+        if (m.device.direct3D8)
+            logMessage("D3D8: device lost, waiting for reset");
+        else
+            logMessage("D3D9: device lost, waiting for reset (%s)", operation);
         m.host->waitForDevice();
     }
 }
@@ -815,17 +818,17 @@ bool KGraphicD3D9::decodeSources(const char* name, const unsigned char* data, in
                                  const unsigned char* maskData, int maskSize, bool wantTrueColor, bool wantAlpha)
 {
     decodedMask.freePixels();
-    if (!decodeFile("D3D9", name, data, size, decoded))
+    if (!decodeFile(module().device.logPrefix(), name, data, size, decoded))
         return false;
     if (maskName) {
-        if (!decodeFile("D3D9", maskName, maskData, maskSize, decodedMask)) {
+        if (!decodeFile(module().device.logPrefix(), maskName, maskData, maskSize, decodedMask)) {
             decoded.freePixels();
             return false;
         }
         // The mask is read pixel for pixel beside the picture.
         if (decodedMask.getWidth() != decoded.getWidth() || decodedMask.getHeight() != decoded.getHeight()
             || decoded.getCompression() != 0 || decodedMask.getCompression() != 0) {
-            logMessage("D3D9: mask %s does not match picture %s, ERROR", maskName, name ? name : "(no name)");
+            logMessage("%s: mask %s does not match picture %s, ERROR", module().device.logPrefix(), maskName, name ? name : "(no name)");
             decoded.freePixels();
             decodedMask.freePixels();
             return false;
@@ -967,8 +970,8 @@ bool KGraphicD3D9::createRenderTargetSurface(int targetWidth, int targetHeight, 
             depthSurface = nullptr;
         }
         if (!depthSurface) {
-            logMessage("D3D9: CreateDepthStencilSurface returned 0x%X while creating render target depth buffer, "
-                       "ERROR",
+            logMessage("%s: CreateDepthStencilSurface returned 0x%X while creating render target depth buffer, "
+                       "ERROR", module().device.logPrefix(),
                        unsigned(result));
             freePicture();
             contentLost = false;
@@ -1072,7 +1075,7 @@ bool KGraphicD3D9::savePicture(const char* name, int imageFormat)
     // A picture whose texels cannot be read (compressed) is not written as
     // an empty image.
     if (!readPicture(pixels)) {
-        logMessage("D3D9: cannot read the picture back for savePicture, ERROR");
+        logMessage("%s: cannot read the picture back for savePicture, ERROR", module().device.logPrefix());
         return false;
     }
     KImage image;
@@ -1084,12 +1087,12 @@ bool KGraphicD3D9::savePicture(const char* name, int imageFormat)
     uint8_t* bytes = nullptr;
     uint32_t size = 0;
     if (!image.encodeImage(imageFormat, bytes, size, 94)) {
-        logMessage("D3D9: failed to encode image in format %d for savePicture", imageFormat);
+        logMessage("%s: failed to encode image in format %d for savePicture", module().device.logPrefix(), imageFormat);
         return false;
     }
     const std::unique_ptr<uint8_t[]> encoded(bytes);
     if (!name || !platform::AtomicFile::replace(name, encoded.get(), size)) {
-        logMessage("D3D9: cannot write %s for savePicture, ERROR", name ? name : "(no name)");
+        logMessage("%s: cannot write %s for savePicture, ERROR", module().device.logPrefix(), name ? name : "(no name)");
         return false;
     }
     return true;

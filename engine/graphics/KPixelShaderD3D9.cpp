@@ -12,6 +12,12 @@ IDirect3DDevice9*& shaderDevice()
     return device;
 }
 
+const char*& shaderLogPrefix()
+{
+    static const char* prefix = "D3D9";
+    return prefix;
+}
+
 } // namespace
 
 KPixelShaderD3D9::KPixelShaderD3D9(std::vector<uint32_t> code) : shaderCode(std::move(code))
@@ -32,9 +38,10 @@ KDeviceObjectList<KPixelShaderD3D9>& KPixelShaderD3D9::shaders()
     return list;
 }
 
-void KPixelShaderD3D9::bindPixelShaderDevice(IDirect3DDevice9* device)
+void KPixelShaderD3D9::bindPixelShaderDevice(IDirect3DDevice9* device, const char* logPrefix)
 {
     shaderDevice() = device;
+    shaderLogPrefix() = logPrefix;
 }
 
 void KPixelShaderD3D9::applyPixelShader(KPixelShader* shader)
@@ -80,7 +87,7 @@ void KPixelShaderD3D9::create()
     release();
     const int32_t result = shaderDevice()->CreatePixelShader(shaderCode.data(), &shaderHandle);
     if (FAILED(result)) {
-        logMessage("D3D9: CreatePixelShader returned 0x%X, ERROR", unsigned(result));
+        logMessage("%s: CreatePixelShader returned 0x%X, ERROR", shaderLogPrefix(), unsigned(result));
         shaderHandle = nullptr;
     }
 }

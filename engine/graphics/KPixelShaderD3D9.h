@@ -16,7 +16,8 @@ public:
     ~KPixelShaderD3D9() override;
 
     // Operations the window calls.
-    static void bindPixelShaderDevice(platform::d3d::IDirect3DDevice9* device);
+    // `logPrefix` names the window's renderer in the log.
+    static void bindPixelShaderDevice(platform::d3d::IDirect3DDevice9* device, const char* logPrefix = "D3D9");
     // Sets the shader on the device; a shader without a device object is ignored.
     static void applyPixelShader(KPixelShader* shader);
     static void clearPixelShader();

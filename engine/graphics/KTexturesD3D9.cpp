@@ -64,34 +64,36 @@ bool KTexturesD3D9::createPictureTexture(int index, int width, int height, bool 
     int32_t result = create(uint32_t(levels));
     if (FAILED(result)) {
         if (!renderTarget) {
-            logMessage("D3D9: CreateTexture returned 0x%08X, size %dx%d, pixel format %d, ERROR", unsigned(result),
+            // Direct3D 8 pictures fail here without a word.
+            if (!context->direct3D8)
+                logMessage("%s: CreateTexture returned 0x%08X, size %dx%d, pixel format %d, ERROR", context->logPrefix(), unsigned(result),
                        width, height, format);
             return false;
         }
         if (result != D3DERR_OUTOFVIDEOMEMORY) {
-            logMessage("D3D9: CreateSurface returned 0x%08X for a render target, size %dx%d, pixel format %d, ERROR",
+            logMessage("%s: CreateSurface returned 0x%08X for a render target, size %dx%d, pixel format %d, ERROR", context->logPrefix(),
                        unsigned(result), width, height, format);
             return false;
         }
-        logMessage("D3D9: out of VRAM for render target, size %dx%d, pixel format %d, flushing", width, height,
+        logMessage("%s: out of VRAM for render target, size %dx%d, pixel format %d, flushing", context->logPrefix(), width, height,
                    format);
         int flushed = 0;
         if (memoryFlush)
             result = memoryFlush([&] { return create(1); }, &flushed);
         if (FAILED(result) || !created) {
-            logMessage("D3D9: CreateSurface (render target) returned 0x%X after flushing managed textures, size "
-                       "%dx%d, pixel format %d, ERROR",
+            logMessage("%s: CreateSurface (render target) returned 0x%X after flushing managed textures, size "
+                       "%dx%d, pixel format %d, ERROR", context->logPrefix(),
                        unsigned(result), width, height, format);
             return false;
         }
-        logMessage("D3D9: render target created after flushing %d texture%s", flushed, flushed > 1 ? "s" : "");
+        logMessage("%s: render target created after flushing %d texture%s", context->logPrefix(), flushed, flushed > 1 ? "s" : "");
     }
 
     if (!renderTarget) {
         D3DLOCKED_RECT lr;
         const int32_t lockResult = created->LockRect(0, &lr, nullptr, 0);
         if (FAILED(lockResult)) {
-            logMessage("D3D9: lpTexture->LockRect returned 0x%08X, size %dx%d, pixel format %d, ERROR",
+            logMessage("%s: lpTexture->LockRect returned 0x%08X, size %dx%d, pixel format %d, ERROR", context->logPrefix(),
                        unsigned(lockResult), width, height, format);
         } else {
             KPictureUpload::clearLevel(KLockedRect { static_cast<uint8_t*>(lr.pBits), lr.Pitch, format, width, height });
@@ -134,7 +136,7 @@ bool KTexturesD3D9::lockLevel(int index, int level, bool readOnly, KLockedRect* 
     D3DSURFACE_DESC desc;
     int32_t result = source->GetLevelDesc(uint32_t(level), &desc);
     if (FAILED(result)) {
-        logMessage("D3D9: GetLevelDesc returned 0x%X for %s, ERROR", unsigned(result), operation);
+        logMessage("%s: GetLevelDesc returned 0x%X for %s, ERROR", context->logPrefix(), unsigned(result), operation);
         return false;
     }
     if (readOnly && desc.Pool == D3DPOOL_DEFAULT) {
@@ -142,7 +144,7 @@ bool KTexturesD3D9::lockLevel(int index, int level, bool readOnly, KLockedRect* 
         result = context->device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM,
                                                 &readCopy, nullptr);
         if (FAILED(result)) {
-            logMessage("D3D9: CreateTexture returned 0x%X for getPixels, ERROR", unsigned(result));
+            logMessage("%s: CreateTexture returned 0x%X for getPixels, ERROR", context->logPrefix(), unsigned(result));
             readCopy = nullptr;
             return false;
         }
@@ -156,7 +158,7 @@ bool KTexturesD3D9::lockLevel(int index, int level, bool readOnly, KLockedRect* 
         if (to)
             to->Release();
         if (FAILED(result)) {
-            logMessage("D3D9: GetRenderTargetData returned 0x%X for getPixels, ERROR", unsigned(result));
+            logMessage("%s: GetRenderTargetData returned 0x%X for getPixels, ERROR", context->logPrefix(), unsigned(result));
             readCopy->Release();
             readCopy = nullptr;
             return false;
@@ -167,7 +169,7 @@ bool KTexturesD3D9::lockLevel(int index, int level, bool readOnly, KLockedRect* 
     D3DLOCKED_RECT lr;
     result = source->LockRect(uint32_t(level), &lr, nullptr, readOnly ? D3DLOCK_READONLY | D3DLOCK_NO_DIRTY_UPDATE : 0);
     if (FAILED(result)) {
-        logMessage("D3D9: LockRect returned 0x%X for %s, ERROR", unsigned(result), operation);
+        logMessage("%s: LockRect returned 0x%X for %s, ERROR", context->logPrefix(), unsigned(result), operation);
         if (readCopy) {
             readCopy->Release();
             readCopy = nullptr;

@@ -14,6 +14,10 @@ struct KDeviceD3D9 {
     uint32_t textureFormats = 0;
     uint32_t renderTargetFormats = 0;
     bool nonSquareTextures = false;
+    // The Direct3D 8 window's device (behind the Direct3D 9 calls): no
+    // compressed textures and its own log lines.
+    bool direct3D8 = false;
+    const char* logPrefix() const { return direct3D8 ? "D3D8" : "D3D9"; }
 };
 
 // The texture slots of one Direct3D 9 picture: format choice, creation with
@@ -46,8 +50,8 @@ public:
     void unlockLevel(int index, int level) override;
     bool nonSquareTextures() const override;
     int mipLevels(int side) const override;
-    bool hasCompressedPath() const override { return true; }
-    const char* logPrefix() const override { return "D3D9"; }
+    bool hasCompressedPath() const override { return !context->direct3D8; }
+    const char* logPrefix() const override { return context->logPrefix(); }
 
     platform::d3d::IDirect3DTexture9* texture(int index) const { return textures[index]; }
     // The slot's format, -1 when empty.

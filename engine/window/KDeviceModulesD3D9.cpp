@@ -10,6 +10,8 @@
 
 namespace {
 
+const char* prefixOf(const KWindowD3D9* window) { return window && window->isDirect3D8() ? "D3D8" : "D3D9"; }
+
 // The engine's Direct3D 9 pictures, batches and shaders, and the window's
 // side of the pictures (their host).
 class EngineModules final : public KDeviceModulesD3D9, public KPictureHostD3D9 {
@@ -31,6 +33,7 @@ public:
                     context.renderTargetFormats |= KTexelFormat::bit(format);
             }
             context.nonSquareTextures = w->supportsNonSquareTextures();
+            context.direct3D8 = w->isDirect3D8();
         }
         KGraphicD3D9::bindPictureDevice(w ? this : nullptr, context);
     }
@@ -43,19 +46,19 @@ public:
     }
     bool probeRenderTarget(int width, int height) override
     {
-        // The picture the factory makes for this window's type.
+        // Both windows' pictures are this class.
         KGraphicD3D9 picture;
         return picture.makeRenderTarget(width, height, true, true, false);
     }
 
-    void bindBatchDevice(KWindowD3D9* w) override { KBatchD3D9::bindBatchDevice(w ? w->getDevice() : nullptr); }
+    void bindBatchDevice(KWindowD3D9* w) override { KBatchD3D9::bindBatchDevice(w ? w->getDevice() : nullptr, prefixOf(w)); }
     void releaseBatchDeviceBuffers() override { KBatchD3D9::releaseBatchDeviceBuffers(); }
     void recreateBatchDeviceBuffers() override { KBatchD3D9::recreateBatchDeviceBuffers(); }
     void rewindBatches() override { KBatchD3D9::rewindBatches(); }
 
     void bindShaderDevice(KWindowD3D9* w) override
     {
-        KPixelShaderD3D9::bindPixelShaderDevice(w ? w->getDevice() : nullptr);
+        KPixelShaderD3D9::bindPixelShaderDevice(w ? w->getDevice() : nullptr, prefixOf(w));
     }
     void releaseShaders() override { KPixelShaderD3D9::releasePixelShaders(); }
     void recreateShaders() override { KPixelShaderD3D9::recreatePixelShaders(); }

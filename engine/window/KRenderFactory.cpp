@@ -1,9 +1,15 @@
 #include "engine/window/KRenderFactory.h"
 
+#include "engine/graphics/KBatchD3D.h"
 #include "engine/graphics/KBatchD3D9.h"
+#include "engine/graphics/KBatchGL.h"
+#include "engine/graphics/KGraphicD3D.h"
 #include "engine/graphics/KGraphicD3D9.h"
+#include "engine/graphics/KGraphicGL.h"
 #include "engine/text/KTextRendering.h"
+#include "engine/window/KWindowD3D.h"
 #include "engine/window/KWindowD3D9.h"
+#include "engine/window/KWindowGL.h"
 
 #include <new>
 
@@ -17,33 +23,44 @@ int rendererType = -1;
 
 KWindow* createRenderWindow(int type, bool wantDepthBuffer)
 {
+    KWindow* window = nullptr;
     switch (type) {
     case kDirect3D9:
-        rendererType = type;
-        // Text draws with this renderer's pictures and batches from now on.
-        setTextRenderMakers(&createRenderBatch, &createRenderGraphic);
-        return new (std::nothrow) KWindowD3D9(wantDepthBuffer);
+        window = new (std::nothrow) KWindowD3D9(wantDepthBuffer);
+        break;
     case kDirect3D8:
+        window = new (std::nothrow) KWindowD3D(wantDepthBuffer);
+        break;
     case kOpenGL:
-        // These back ends are not part of the engine yet.
-        return nullptr;
+        window = new (std::nothrow) KWindowGL(wantDepthBuffer);
+        break;
     default:
         return nullptr;
     }
+    rendererType = type;
+    // Text draws with this renderer's pictures and batches from now on.
+    setTextRenderMakers(&createRenderBatch, &createRenderGraphic);
+    return window;
 }
 
 KGraphic* createRenderGraphic()
 {
-    if (rendererType == kDirect3D9)
-        return new (std::nothrow) KGraphicD3D9();
-    return nullptr;
+    switch (rendererType) {
+    case kDirect3D9: return new (std::nothrow) KGraphicD3D9();
+    case kDirect3D8: return new (std::nothrow) KGraphicD3D();
+    case kOpenGL: return new (std::nothrow) KGraphicGL();
+    default: return nullptr;
+    }
 }
 
 KBatch* createRenderBatch()
 {
-    if (rendererType == kDirect3D9)
-        return new (std::nothrow) KBatchD3D9();
-    return nullptr;
+    switch (rendererType) {
+    case kDirect3D9: return new (std::nothrow) KBatchD3D9();
+    case kDirect3D8: return new (std::nothrow) KBatchD3D();
+    case kOpenGL: return new (std::nothrow) KBatchGL();
+    default: return nullptr;
+    }
 }
 
 int getRendererType() { return rendererType; }

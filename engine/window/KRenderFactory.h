@@ -8,10 +8,9 @@ class KBatch;
 // the last window made is remembered; pictures and batches are made for it.
 
 // A window of that type, its constructor given `wantDepthBuffer`; null for
-// an unknown type (the remembered type stays) or a back end not built in.
+// an unknown type (the remembered type stays).
 KWindow* createRenderWindow(int type, bool wantDepthBuffer);
-// A picture / a batch of the remembered type; null while no window was made
-// (or for a back end not built in).
+// A picture / a batch of the remembered type; null while no window was made.
 KGraphic* createRenderGraphic();
 KBatch* createRenderBatch();
 // The remembered type, -1 before the first window.

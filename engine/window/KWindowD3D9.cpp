@@ -122,6 +122,27 @@ KWindowD3D9::~KWindowD3D9()
         setGameWindow(nullptr);
 }
 
+bool KWindowD3D9::openInterface()
+{
+    library = d3d::D3DLibrary::load("d3d9.dll");
+    if (!library) {
+        logMessage("D3D9: couldn't open d3d9.dll, ERROR");
+        return false;
+    }
+    using CreateFunction = d3d::IDirect3D9* (*)(uint32_t);
+    auto create = reinterpret_cast<CreateFunction>(d3d::D3DLibrary::symbol(library, "Direct3DCreate9"));
+    if (!create) {
+        logMessage("D3D9: couldn't map Direct3DCreate9, ERROR");
+        return false;
+    }
+    direct3D = create(d3d::D3D9_SDK_VERSION);
+    if (!direct3D) {
+        logMessage("D3D9: failed to initialize Direct3D9 interface, ERROR");
+        return false;
+    }
+    return true;
+}
+
 bool KWindowD3D9::isLossCode(int32_t result)
 {
     return result == d3d::D3DERR_DEVICELOST || result == d3d::D3DERR_DEVICENOTRESET;
@@ -134,23 +155,9 @@ bool KWindowD3D9::openWindow(int width, int height, int depthBits, bool windowed
 {
     uint32_t totalVideoMemory = getTotalVideoMemory();
     cleanUpWindow();
-    logMessage("D3D9: creating %dx%d game window (%s mode)", width, height, windowed ? "windowed" : "fullscreen");
+    logMessage("%s: creating %dx%d game window (%s mode)", logPrefix(), width, height, windowed ? "windowed" : "fullscreen");
 
-    library = d3d::D3DLibrary::load("d3d9.dll");
-    if (!library) {
-        logMessage("D3D9: couldn't open d3d9.dll, ERROR");
-        return false;
-    }
-    using CreateFunction = d3d::IDirect3D9* (*)(uint32_t);
-    auto create = reinterpret_cast<CreateFunction>(d3d::D3DLibrary::symbol(library, "Direct3DCreate9"));
-    if (!create) {
-        logMessage("D3D9: couldn't map Direct3DCreate9, ERROR");
-        cleanUpWindow();
-        return false;
-    }
-    direct3D = create(d3d::D3D9_SDK_VERSION);
-    if (!direct3D) {
-        logMessage("D3D9: failed to initialize Direct3D9 interface, ERROR");
+    if (!openInterface()) {
         cleanUpWindow();
         return false;
     }
@@ -193,12 +200,9 @@ bool KWindowD3D9::openWindow(int width, int height, int depthBits, bool windowed
     if (SUCCEEDED(direct3D->GetAdapterIdentifier(d3d::D3DADAPTER_DEFAULT, 0, &identifier))) {
         identifier.Description[sizeof(identifier.Description) - 1] = 0;
         identifier.Driver[sizeof(identifier.Driver) - 1] = 0;
-        logMessage("D3D9: display adapter is '%s': vendor 0x%04X, device 0x%04X, subsystem 0x%08X, driver version: "
-                   "0x%08X ",
-                   identifier.Description, identifier.VendorId, identifier.DeviceId, identifier.SubSysId,
-                   static_cast<uint32_t>(identifier.DriverVersion & 0xFFFFFFFFu));
+        logAdapter(identifier);
         setAdapterName(identifier.Description);
-        logMessage("D3D9: display driver is '%s'", identifier.Driver);
+        logMessage("%s: display driver is '%s'", logPrefix(), identifier.Driver);
     }
     if (fullscreen)
         chooseBackBufferFormat();
@@ -206,22 +210,22 @@ bool KWindowD3D9::openWindow(int width, int height, int depthBits, bool windowed
     if (wantDepthBuffer) {
         depthBufferBits = probeDepthFormat();
         if (depthBufferBits == 0)
-            logMessage("D3D9: couldn't find suitable depth buffer format for backbuffer format 0x%X, ERROR",
+            logMessage("%s: couldn't find suitable depth buffer format for backbuffer format 0x%X, ERROR", logPrefix(),
                        presentParameters.BackBufferFormat);
     }
     if (!createDevice())
         return fail();
 
-    logMessage("D3D9: device created successfully");
+    logMessage("%s: device created successfully", logPrefix());
     depth = depthOfFormat(presentParameters.BackBufferFormat);
     if (fullscreen)
-        logMessage("D3D9: switched to fullscreen mode, %dx%dx%d", presentParameters.BackBufferWidth,
+        logMessage("%s: switched to fullscreen mode, %dx%dx%d", logPrefix(), presentParameters.BackBufferWidth,
                    presentParameters.BackBufferHeight, depth);
     if (presentParameters.EnableAutoDepthStencil)
-        logMessage("D3D9: created %d bits depth buffer", depthBufferBits);
+        logMessage("%s: created %d bits depth buffer", logPrefix(), depthBufferBits);
     d3d::D3DDEVICE_CREATION_PARAMETERS creation {};
     device->GetCreationParameters(&creation);
-    logMessage("D3D9: display adapter uses %s vertex processing",
+    logMessage("%s: display adapter uses %s vertex processing", logPrefix(),
                (creation.BehaviorFlags & d3d::D3DCREATE_HARDWARE_VERTEXPROCESSING) ? "hardware" : "software");
     uint32_t videoMemory = totalVideoMemory;
     logDeviceFacts(videoMemory);
@@ -262,12 +266,20 @@ bool KWindowD3D9::openWindow(int width, int height, int depthBits, bool windowed
     if (!checkRequirements(videoMemory == 0 ? textureMemory : videoMemory))
         return fail();
 
-    logMessage("D3D9: game window successfully created, actual size is %dx%d", actualWidth, actualHeight);
+    logMessage("%s: game window successfully created, actual size is %dx%d", logPrefix(), actualWidth, actualHeight);
     resetFrameTiming();
     processEvents();
     device->BeginScene();
     inScene = true;
     return true;
+}
+
+void KWindowD3D9::logAdapter(const d3d::D3DADAPTER_IDENTIFIER9& identifier)
+{
+    logMessage("D3D9: display adapter is '%s': vendor 0x%04X, device 0x%04X, subsystem 0x%08X, driver version: "
+               "0x%08X ",
+               identifier.Description, identifier.VendorId, identifier.DeviceId, identifier.SubSysId,
+               static_cast<uint32_t>(identifier.DriverVersion & 0xFFFFFFFFu));
 }
 
 void KWindowD3D9::sizeBackBuffer(int& backWidth, int& backHeight)
@@ -307,9 +319,14 @@ void KWindowD3D9::fillPresentParameters(int backWidth, int backHeight)
     presentParameters.BackBufferHeight = static_cast<uint32_t>(backHeight);
     presentParameters.BackBufferFormat = desktopFormat;
     presentParameters.BackBufferCount = 1;
-    presentParameters.SwapEffect = d3d::D3DSWAPEFFECT_DISCARD;
     presentParameters.Windowed = fullscreen ? 0 : 1;
     presentParameters.FullScreen_RefreshRateInHz = 0;
+    fillPresentation();
+}
+
+void KWindowD3D9::fillPresentation()
+{
+    presentParameters.SwapEffect = d3d::D3DSWAPEFFECT_DISCARD;
     presentParameters.PresentationInterval =
         maxFrameRate < 0 ? d3d::D3DPRESENT_INTERVAL_IMMEDIATE : d3d::D3DPRESENT_INTERVAL_ONE;
 }
@@ -360,7 +377,7 @@ bool KWindowD3D9::createDevice()
     d3d::D3DCAPS9 caps {};
     int32_t result = direct3D->GetDeviceCaps(d3d::D3DADAPTER_DEFAULT, d3d::D3DDEVTYPE_HAL, &caps);
     if (FAILED(result)) {
-        logMessage("D3D9: GetDeviceCaps returned 0x%X, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: GetDeviceCaps returned 0x%X, ERROR", logPrefix(), static_cast<uint32_t>(result));
         return false;
     }
     // One adapter's hardware vertex processing is known not to work.
@@ -373,11 +390,16 @@ bool KWindowD3D9::createDevice()
         result = direct3D->CreateDevice(d3d::D3DADAPTER_DEFAULT, d3d::D3DDEVTYPE_HAL, deviceWindow,
                                         d3d::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &presentParameters, &device);
     if (FAILED(result) || !device) {
-        logMessage("D3D9: CreateDevice returned 0x%08X, ERROR", static_cast<uint32_t>(result));
+        logCreateDeviceFailure(result);
         device = nullptr;
         return false;
     }
     return true;
+}
+
+void KWindowD3D9::logCreateDeviceFailure(int32_t result)
+{
+    logMessage("D3D9: CreateDevice returned 0x%08X, ERROR", static_cast<uint32_t>(result));
 }
 
 void KWindowD3D9::logDeviceFacts(uint32_t videoMemory)
@@ -385,29 +407,29 @@ void KWindowD3D9::logDeviceFacts(uint32_t videoMemory)
     d3d::D3DCAPS9 caps {};
     int32_t result = device->GetDeviceCaps(&caps);
     if (FAILED(result)) {
-        logMessage("D3D9: GetDeviceCaps returned 0x%X, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: GetDeviceCaps returned 0x%X, ERROR", logPrefix(), static_cast<uint32_t>(result));
     } else {
         nonSquareTextures = (caps.TextureCaps & d3d::D3DPTEXTURECAPS_SQUAREONLY) == 0;
         maxTextureWidth = static_cast<int>(caps.MaxTextureWidth);
         maxTextureHeight = static_cast<int>(caps.MaxTextureHeight);
-        logMessage("D3D9: non-square textures are %s", nonSquareTextures ? "supported" : "NOT supported");
-        logMessage("D3D9: display adapter supports %dx%d textures", maxTextureWidth, maxTextureHeight);
+        logMessage("%s: non-square textures are %s", logPrefix(), nonSquareTextures ? "supported" : "NOT supported");
+        logMessage("%s: display adapter supports %dx%d textures", logPrefix(), maxTextureWidth, maxTextureHeight);
     }
     textureMemory = device->GetAvailableTextureMem();
     uint32_t memory = videoMemory != 0 ? videoMemory : textureMemory;
-    logMessage("D3D9: %u bytes (%u MB) of VRAM available", memory, roundUpToMegabytes(memory));
+    logMessage("%s: %u bytes (%u MB) of VRAM available", logPrefix(), memory, roundUpToMegabytes(memory));
     d3d::D3DFORMAT back = presentParameters.BackBufferFormat;
     auto check = [&](uint32_t usage, d3d::D3DFORMAT format) {
         return SUCCEEDED(direct3D->CheckDeviceFormat(d3d::D3DADAPTER_DEFAULT, d3d::D3DDEVTYPE_HAL, back, usage,
                                                      d3d::D3DRTYPE_TEXTURE, format));
     };
-    for (int i = 0; i < kFormatCount; i++) {
+    for (int i = 0; i < formatCount(); i++) {
         textureFormats[i] = check(0, kFormats[i]);
-        logMessage("D3D9: %s textures are %s", kFormatNames[i], textureFormats[i] ? "supported" : "NOT supported");
+        logMessage("%s: %s textures are %s", logPrefix(), kFormatNames[i], textureFormats[i] ? "supported" : "NOT supported");
     }
-    for (int i = 0; i < kFormatCount; i++) {
+    for (int i = 0; i < formatCount(); i++) {
         renderTargetFormats[i] = check(d3d::D3DUSAGE_RENDERTARGET, kFormats[i]);
-        logMessage("D3D9: %s render targets are %s", kFormatNames[i],
+        logMessage("%s: %s render targets are %s", logPrefix(), kFormatNames[i],
                    renderTargetFormats[i] ? "supported" : "NOT supported");
     }
 }
@@ -417,18 +439,18 @@ bool KWindowD3D9::checkRequirements(uint32_t videoMemory)
     bool met = true;
     bool sizeKnown = maxTextureWidth >= 1 && maxTextureHeight >= 1;
     if (sizeKnown && (maxTextureWidth < minTextureSize || maxTextureHeight < minTextureSize)) {
-        logMessage("D3D9: minimum requirement of %dx%d textures not met, ERROR", minTextureSize, minTextureSize);
+        logMessage("%s: minimum requirement of %dx%d textures not met, ERROR", logPrefix(), minTextureSize, minTextureSize);
         met = false;
     }
     if (videoMemory != 0 && videoMemory < minVideoMemory) {
-        logMessage("D3D9: minimum requirement of %u MB of VRAM not met, ERROR", roundUpToMegabytes(minVideoMemory));
+        logMessage("%s: minimum requirement of %u MB of VRAM not met, ERROR", logPrefix(), roundUpToMegabytes(minVideoMemory));
         met = false;
     }
     if (requireRenderTargets) {
         bool works = deviceModulesD3D9().probeRenderTarget(256, 256);
-        logMessage("D3D9: render targets are %s", works ? "supported" : "NOT supported");
+        logMessage("%s: render targets are %s", logPrefix(), works ? "supported" : "NOT supported");
         if (!works) {
-            logMessage("D3D9: minimum requirement of render targets support not met, ERROR");
+            logMessage("%s: minimum requirement of render targets support not met, ERROR", logPrefix());
             met = false;
         }
     }
@@ -512,6 +534,7 @@ void KWindowD3D9::applyDefaultStates()
     device->SetTextureStageState(1, d3d::D3DTSS_ALPHAOP, d3d::D3DTOP_DISABLE);
     device->SetTextureStageState(1, d3d::D3DTSS_TEXCOORDINDEX, 1);
     device->SetPixelShader(nullptr);
+    afterDefaultStates();
 }
 
 void KWindowD3D9::setViewport(int x, int y, int width, int height)
@@ -521,7 +544,7 @@ void KWindowD3D9::setViewport(int x, int y, int width, int height)
                                  0.0f, 1.0f };
     int32_t result = device->SetViewport(&viewport);
     if (FAILED(result))
-        logMessage("D3D9: SetViewport returned 0x%X, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: SetViewport returned 0x%X, ERROR", logPrefix(), static_cast<uint32_t>(result));
 }
 
 // The area drawing goes to without a clip: the bound render target, else
@@ -838,12 +861,11 @@ void KWindowD3D9::setMaxFrameRate(int framesPerSecond)
     maxFrameRate = framesPerSecond;
     if (!device || wasImmediate == (framesPerSecond < 0))
         return;
-    presentParameters.PresentationInterval =
-        framesPerSecond < 0 ? d3d::D3DPRESENT_INTERVAL_IMMEDIATE : d3d::D3DPRESENT_INTERVAL_ONE;
+    fillPresentation();
     releaseForReset();
     int32_t result = device->Reset(&presentParameters);
     if (FAILED(result))
-        logMessage("D3D9: Reset returned 0x%X for setMaxFrameRate, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: Reset returned 0x%X for setMaxFrameRate, ERROR", logPrefix(), static_cast<uint32_t>(result));
     recreateAfterReset(0);
     inScene = true;
     device->BeginScene();
@@ -931,19 +953,19 @@ bool KWindowD3D9::toggleFullScreen(bool on)
     int32_t result = device->TestCooperativeLevel();
     for (bool logged = false; result == d3d::D3DERR_DEVICELOST; result = device->TestCooperativeLevel()) {
         if (!logged)
-            logMessage("D3D9: waiting for device in toggleFullScreen, TestCooperativeLevel returned 0x%X",
+            logMessage("%s: waiting for device in toggleFullScreen, TestCooperativeLevel returned 0x%X", logPrefix(),
                        static_cast<uint32_t>(result));
         logged = true;
         processEvents();
         w32::Sleep(3);
     }
     depth = depthOfFormat(presentParameters.BackBufferFormat);
-    logMessage("D3D9: toggling display mode to %s, depth %d", fullscreen ? "fullscreen" : "windowed", depth);
+    logMessage("%s: toggling display mode to %s, depth %d", logPrefix(), fullscreen ? "fullscreen" : "windowed", depth);
     if (result == d3d::D3D_OK || result == d3d::D3DERR_DEVICENOTRESET) {
         result = device->Reset(&presentParameters);
         for (bool logged = false; isLossCode(result); result = device->Reset(&presentParameters)) {
             if (!logged)
-                logMessage("D3D9: waiting for device in toggleFullScreen, Reset returned 0x%X",
+                logMessage("%s: waiting for device in toggleFullScreen, Reset returned 0x%X", logPrefix(),
                            static_cast<uint32_t>(result));
             logged = true;
             processEvents();
@@ -953,14 +975,14 @@ bool KWindowD3D9::toggleFullScreen(bool on)
     bool switched = SUCCEEDED(result);
     if (!switched) {
         // Back to the mode the window had; the device is reset for it again.
-        logMessage("D3D9: Reset returned 0x%X for toggleFullScreen, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: Reset returned 0x%X for toggleFullScreen, ERROR", logPrefix(), static_cast<uint32_t>(result));
         restoreMode(previous);
         int32_t again = device->Reset(&presentParameters);
         if (FAILED(again))
-            logMessage("D3D9: Reset returned 0x%X for toggleFullScreen, ERROR", static_cast<uint32_t>(again));
+            logMessage("%s: Reset returned 0x%X for toggleFullScreen, ERROR", logPrefix(), static_cast<uint32_t>(again));
     } else {
         if (fullscreen) {
-            logMessage("D3D9: toggled to fullscreen mode, %dx%d", presentParameters.BackBufferWidth,
+            logMessage("%s: toggled to fullscreen mode, %dx%d", logPrefix(), presentParameters.BackBufferWidth,
                        presentParameters.BackBufferHeight);
         } else {
             actualWidth = windowWidth;
@@ -1026,6 +1048,12 @@ void KWindowD3D9::fillBarsAndOverlay()
         modules.fillDeviceRect(-1.0f, -1.0f, width + 1.0f, height + 1.0f, 0, 0, 0, 1.0f - brightness);
 }
 
+void KWindowD3D9::afterPresent(int32_t)
+{
+    if (maxFrameRate >= 0 && fullscreen)
+        waitForGpu();
+}
+
 void KWindowD3D9::waitForGpu()
 {
     d3d::IDirect3DQuery9* query = nullptr;
@@ -1061,23 +1089,22 @@ int KWindowD3D9::flipBackBuffer(bool waitWhileInactive)
     if (FAILED(cooperation)) {
         deviceLost = true;
         if (cooperation == d3d::D3DERR_DEVICENOTRESET) {
-            logMessage("D3D9: device lost, resetting");
+            logMessage("%s: device lost, resetting", logPrefix());
             releaseForReset();
             int32_t result = device->Reset(&presentParameters);
             if (FAILED(result))
-                logMessage("D3D9: Reset returned 0x%X for flipBackBuffer, ERROR", static_cast<uint32_t>(result));
+                logMessage("%s: Reset returned 0x%X for flipBackBuffer, ERROR", logPrefix(), static_cast<uint32_t>(result));
             recreateAfterReset(kOpaqueBlack);
         }
     }
     if (!deviceLost) {
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-        if (maxFrameRate >= 0 && fullscreen)
-            waitForGpu();
+        afterPresent(device->Present(nullptr, nullptr, nullptr, nullptr));
     }
 
     processEvents();
+    afterFrameEvents();
     if (waitWhileInactive)
-        backgroundWait(true);
+        waitInBackground();
     waitingInBackground = false;
     if (deviceLost)
         return 0;
@@ -1086,7 +1113,7 @@ int KWindowD3D9::flipBackBuffer(bool waitWhileInactive)
         return cooperation;
     if (fullscreen)
         clipCursorToGameArea(false);
-    capAndTimeFrame(maxFrameRate);
+    capAndTimeFrame(frameCap());
     setGameAreaViewport();
     int32_t begun = device->BeginScene();
     if (FAILED(begun))
@@ -1109,49 +1136,73 @@ bool KWindowD3D9::getBackBufferAsImage(int width, int height, KImage* image)
     d3d::IDirect3DSurface9* back = nullptr;
     int32_t result = device->GetBackBuffer(0, 0, d3d::D3DBACKBUFFER_TYPE_MONO, &back);
     if (FAILED(result) || !back) {
-        logMessage("D3D9: GetBackBuffer returned 0x%X for getBackBufferAsImage, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: GetBackBuffer returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(), static_cast<uint32_t>(result));
         return false;
     }
     d3d::D3DSURFACE_DESC desc {};
     result = back->GetDesc(&desc);
     if (FAILED(result)) {
-        logMessage("D3D9: GetDesc returned 0x%X for getBackBufferAsImage, ERROR", static_cast<uint32_t>(result));
+        logMessage("%s: GetDesc returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(), static_cast<uint32_t>(result));
         back->Release();
         return false;
     }
+    // A lockable back buffer is read where it is; otherwise through a
+    // system-memory copy.
     d3d::IDirect3DTexture9* copy = nullptr;
-    result = device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, d3d::D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    if (FAILED(result) || !copy) {
-        logMessage("D3D9: CreateTexture returned 0x%X for getBackBufferAsImage, ERROR", static_cast<uint32_t>(result));
-        back->Release();
-        return false;
-    }
-    d3d::IDirect3DSurface9* level = nullptr;
-    result = copy->GetSurfaceLevel(0, &level);
-    if (SUCCEEDED(result))
-        result = device->GetRenderTargetData(back, level);
-    back->Release();
-    if (level)
-        level->Release();
-    if (FAILED(result)) {
-        logMessage("D3D9: GetRenderTargetData returned 0x%X for getBackBufferAsImage, ERROR",
-                   static_cast<uint32_t>(result));
-        copy->Release();
-        return false;
-    }
     d3d::D3DLOCKED_RECT locked {};
-    result = copy->LockRect(0, &locked, nullptr, 0);
-    if (FAILED(result)) {
-        logMessage("D3D9: LockRect returned 0x%X for getBackBufferAsImage, ERROR", static_cast<uint32_t>(result));
-        copy->Release();
-        return false;
+    if (presentParameters.Flags & d3d::D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) {
+        result = back->LockRect(&locked, nullptr, d3d::D3DLOCK_READONLY | d3d::D3DLOCK_NO_DIRTY_UPDATE);
+        if (FAILED(result)) {
+            logMessage("%s: LockRect returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(),
+                       static_cast<uint32_t>(result));
+            back->Release();
+            return false;
+        }
+    } else {
+        result =
+            device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, d3d::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+        if (FAILED(result) || !copy) {
+            logMessage("%s: CreateTexture returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(),
+                       static_cast<uint32_t>(result));
+            back->Release();
+            return false;
+        }
+        d3d::IDirect3DSurface9* level = nullptr;
+        result = copy->GetSurfaceLevel(0, &level);
+        if (SUCCEEDED(result))
+            result = device->GetRenderTargetData(back, level);
+        back->Release();
+        back = nullptr;
+        if (level)
+            level->Release();
+        if (FAILED(result)) {
+            logMessage("%s: GetRenderTargetData returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(),
+                       static_cast<uint32_t>(result));
+            copy->Release();
+            return false;
+        }
+        result = copy->LockRect(0, &locked, nullptr, 0);
+        if (FAILED(result)) {
+            logMessage("%s: LockRect returned 0x%X for getBackBufferAsImage, ERROR", logPrefix(),
+                       static_cast<uint32_t>(result));
+            copy->Release();
+            return false;
+        }
     }
+    auto unlock = [&] {
+        if (copy) {
+            copy->UnlockRect(0);
+            copy->Release();
+        } else {
+            back->UnlockRect();
+            back->Release();
+        }
+    };
     if (desc.Format < d3d::D3DFMT_R8G8B8 || desc.Format > d3d::D3DFMT_A1R5G5B5 || actualWidth <= 0
         || actualHeight <= 0 || offsetX + actualWidth > static_cast<int>(desc.Width)
         || offsetY + actualHeight > static_cast<int>(desc.Height)) {
-        logMessage("D3D9: unsupported backbuffer format 0x%X in getBackBufferAsImage, ERROR", desc.Format);
-        copy->UnlockRect(0);
-        copy->Release();
+        logMessage("%s: unsupported backbuffer format 0x%X in getBackBufferAsImage, ERROR", logPrefix(), desc.Format);
+        unlock();
         return false;
     }
     auto* pixels = new uint32_t[size_t(actualWidth) * size_t(actualHeight)];
@@ -1184,8 +1235,7 @@ bool KWindowD3D9::getBackBufferAsImage(int width, int height, KImage* image)
             out[x] = r | (g << 8) | (b << 16) | 0xFF000000u;
         }
     }
-    copy->UnlockRect(0);
-    copy->Release();
+    unlock();
     image->setImage(actualWidth, actualHeight, false, pixels);
     image->resizeImage(width, height);
     return true;
@@ -1205,19 +1255,19 @@ bool KWindowD3D9::saveBackBuffer(const char* path, int imageFormat, int width, i
     uint8_t* encoded = nullptr;
     uint32_t size = 0;
     if (!image.encodeImage(imageFormat, encoded, size, 94)) {
-        logMessage("D3D9: failed to encode image in format %d for saveBackBuffer", imageFormat);
+        logMessage("%s: failed to encode image in format %d for saveBackBuffer", logPrefix(), imageFormat);
         return false;
     }
     std::vector<uint8_t> bytes(encoded, encoded + size);
     delete[] encoded;
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {
-        logMessage("D3D9: couldn't open '%s' for saveBackBuffer, ERROR", path);
+        logMessage("%s: couldn't open '%s' for saveBackBuffer, ERROR", logPrefix(), path);
         return false;
     }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fclose(file) == 0 && written;
     if (!written)
-        logMessage("D3D9: couldn't write '%s' for saveBackBuffer, ERROR", path);
+        logMessage("%s: couldn't write '%s' for saveBackBuffer, ERROR", logPrefix(), path);
     return written;
 }

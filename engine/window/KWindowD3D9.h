@@ -52,6 +52,7 @@ public:
     bool getBackBufferAsImage(int width, int height, KImage* image);
 
     // What the pictures, batches and shaders use.
+    virtual bool isDirect3D8() const { return false; }
     platform::d3d::IDirect3DDevice9* getDevice() const { return device; }
     bool isDeviceLost() const { return deviceLost; }
     void setDeviceLost() { deviceLost = true; }
@@ -75,6 +76,30 @@ protected:
     const char* logPrefix() const override { return "D3D9"; }
     void releaseDeviceObjects() override;
 
+    // Where the Direct3D 8 window differs. Loads the library and makes
+    // `direct3D`, logging a failure.
+    virtual bool openInterface();
+    virtual int formatCount() const { return kFormatCount; }
+    virtual void logAdapter(const platform::d3d::D3DADAPTER_IDENTIFIER9& identifier);
+    virtual void logCreateDeviceFailure(int32_t result);
+    // The swap effect, flags and interval, from the mode and maxFrameRate.
+    virtual void fillPresentation();
+    virtual void afterDefaultStates() {}
+    virtual void afterPresent(int32_t presentResult);
+    // After a flip's messages, before its background wait.
+    virtual void afterFrameEvents() {}
+    virtual void waitInBackground() { backgroundWait(true); }
+    virtual int frameCap() const { return maxFrameRate; }
+    void releaseForReset();
+    void recreateAfterReset(platform::d3d::D3DCOLOR clearColour);
+
+    platform::d3d::HMODULE library = nullptr;
+    platform::d3d::IDirect3D9* direct3D = nullptr;
+    platform::d3d::IDirect3DDevice9* device = nullptr;
+    platform::d3d::D3DPRESENT_PARAMETERS presentParameters {};
+    bool deviceLost = false;
+    bool inScene = false;
+
 private:
     struct ModeState;
 
@@ -89,9 +114,8 @@ private:
     void sizeBackBuffer(int& backWidth, int& backHeight);
     void restoreDisplayMode();
 
-    // The reset sequence, around the caller's Reset.
-    void releaseForReset();
-    void recreateAfterReset(platform::d3d::D3DCOLOR clearColour);
+    // The reset sequence, around the caller's Reset: see releaseForReset
+    // and recreateAfterReset.
     void applyDefaultStates();
     void setGameAreaViewport();
     void setViewport(int x, int y, int width, int height);
@@ -107,13 +131,7 @@ private:
     // True while the result means the device is lost for now (waiting helps).
     static bool isLossCode(int32_t result);
 
-    platform::d3d::HMODULE library = nullptr;
-    platform::d3d::IDirect3D9* direct3D = nullptr;
-    platform::d3d::IDirect3DDevice9* device = nullptr;
-    platform::d3d::D3DPRESENT_PARAMETERS presentParameters {};
     platform::d3d::D3DFORMAT desktopFormat = platform::d3d::D3DFMT_X8R8G8B8;
-    bool deviceLost = false;
-    bool inScene = false;
     bool renderTargetBound = false;
     bool textureFormats[kFormatCount] = {};
     bool renderTargetFormats[kFormatCount] = {};

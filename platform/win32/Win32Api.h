@@ -152,6 +152,21 @@ struct WNDCLASSEXW {
 
 HINSTANCE GetModuleHandleW(const wchar_t* name);
 bool RegisterClassExW(const WNDCLASSEXW* windowClass);
+
+// Run-time lookup of the optional system functions ("FlashWindowEx" in
+// "user32.dll"); null for anything else or one a test made missing.
+HINSTANCE LoadLibraryA(const char* name);
+void* GetProcAddress(HINSTANCE module, const char* name);
+
+constexpr DWORD FLASHW_STOP = 0, FLASHW_CAPTION = 1, FLASHW_TRAY = 2;
+struct FLASHWINFO {
+    UINT cbSize = sizeof(FLASHWINFO);
+    HWND hwnd = nullptr;
+    DWORD dwFlags = 0;
+    UINT uCount = 0;
+    DWORD dwTimeout = 0;
+};
+using FlashWindowExFunction = BOOL (*)(const FLASHWINFO* info);
 bool UnregisterClassW(const wchar_t* className, HINSTANCE instance);
 bool GetClassInfoExW(HINSTANCE instance, const wchar_t* className, WNDCLASSEXW* out);
 
@@ -273,6 +288,10 @@ struct DisplayChange {
 DisplayChange lastDisplayChange();
 // Drains SDL's queue into the message queue now.
 void pumpSdlEvents();
+// Makes GetProcAddress answer null for that function while set.
+void hideSystemFunction(const std::string& name, bool hidden = true);
+// The FlashWindowEx calls made so far (cleared by each call to this).
+std::vector<FLASHWINFO> takeFlashCalls();
 } // namespace testing
 
 } // namespace platform::win32

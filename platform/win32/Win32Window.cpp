@@ -2,11 +2,40 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <strings.h>
+#include <utility>
 
 namespace platform::win32 {
 
 namespace {
 int gModuleTag;
+int gUser32Tag;
+
+struct SystemFunctions {
+    std::mutex lock;
+    std::set<std::string> hidden;
+    std::vector<FLASHWINFO> flashCalls;
+};
+
+SystemFunctions& systemFunctions()
+{
+    static SystemFunctions functions;
+    return functions;
+}
+
+BOOL flashWindowEx(const FLASHWINFO* info)
+{
+    if (!info || !IsWindow(info->hwnd))
+        return FALSE;
+    {
+        std::lock_guard<std::mutex> hold(systemFunctions().lock);
+        systemFunctions().flashCalls.push_back(*info);
+    }
+    SDL_FlashWindow(info->hwnd->sdl, info->dwFlags == FLASHW_STOP ? SDL_FLASH_CANCEL : SDL_FLASH_BRIEFLY);
+    return TRUE;
+}
 
 bool isPopup(DWORD style) { return (style & WS_POPUP) != 0; }
 
@@ -458,5 +487,37 @@ bool enableOpenGLDrawing(HWND window)
     reapplyPlacement(window);
     return true;
 }
+
+HINSTANCE LoadLibraryA(const char* name)
+{
+    return name && strcasecmp(name, "user32.dll") == 0 ? &gUser32Tag : nullptr;
+}
+
+void* GetProcAddress(HINSTANCE module, const char* name)
+{
+    if (module != &gUser32Tag || !name || std::string(name) != "FlashWindowEx")
+        return nullptr;
+    std::lock_guard<std::mutex> hold(systemFunctions().lock);
+    if (systemFunctions().hidden.count(name))
+        return nullptr;
+    return reinterpret_cast<void*>(&flashWindowEx);
+}
+
+namespace testing {
+void hideSystemFunction(const std::string& name, bool hidden)
+{
+    std::lock_guard<std::mutex> hold(systemFunctions().lock);
+    if (hidden)
+        systemFunctions().hidden.insert(name);
+    else
+        systemFunctions().hidden.erase(name);
+}
+
+std::vector<FLASHWINFO> takeFlashCalls()
+{
+    std::lock_guard<std::mutex> hold(systemFunctions().lock);
+    return std::exchange(systemFunctions().flashCalls, {});
+}
+} // namespace testing
 
 } // namespace platform::win32

@@ -26,7 +26,7 @@ TEST(RenderFactory, RemembersTheTypeOfTheLastWindowMade)
     EXPECT_EQ(getRendererType(), -1);
     EXPECT_EQ(createRenderGraphic(), nullptr);
     EXPECT_EQ(createRenderBatch(), nullptr);
-    for (int type : { -1, 2, 4, 0, 1 }) {
+    for (int type : { -1, 2, 4 }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(createRenderWindow(type, false), nullptr);
         EXPECT_EQ(getRendererType(), -1);
