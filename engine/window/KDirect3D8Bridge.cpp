@@ -50,7 +50,8 @@ public:
         if (!out)
             return D3DERR_INVALIDCALL;
         IDirect3DSurface8* s = nullptr;
-        return handOut(inner_->GetSurfaceLevel(level, &s), s, out);
+        const int32_t result = inner_->GetSurfaceLevel(level, &s);
+        return handOut(result, s, out);
     }
     int32_t LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) override
     {
@@ -152,7 +153,8 @@ public:
         if (!out)
             return D3DERR_INVALIDCALL;
         IDirect3DSurface8* s = nullptr;
-        return handOut(inner_->GetBackBuffer(index, type, &s), s, out);
+        const int32_t result = inner_->GetBackBuffer(index, type, &s);
+        return handOut(result, s, out);
     }
     int32_t CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** out, void*) override
@@ -180,7 +182,8 @@ public:
         if (!out)
             return D3DERR_INVALIDCALL;
         IDirect3DSurface8* s = nullptr;
-        return handOut(inner_->CreateDepthStencilSurface(w, h, format, ms, &s), s, out);
+        const int32_t result = inner_->CreateDepthStencilSurface(w, h, format, ms, &s);
+        return handOut(result, s, out);
     }
     int32_t GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* destination) override
     {
@@ -199,7 +202,8 @@ public:
         if (index != 0 || !out)
             return D3DERR_INVALIDCALL;
         IDirect3DSurface8* s = nullptr;
-        return handOut(inner_->GetRenderTarget(&s), s, out);
+        const int32_t result = inner_->GetRenderTarget(&s);
+        return handOut(result, s, out);
     }
     int32_t SetDepthStencilSurface(IDirect3DSurface9* surface) override
     {
@@ -216,7 +220,8 @@ public:
         if (!out)
             return D3DERR_INVALIDCALL;
         IDirect3DSurface8* s = nullptr;
-        return handOut(inner_->GetDepthStencilSurface(&s), s, out);
+        const int32_t result = inner_->GetDepthStencilSurface(&s);
+        return handOut(result, s, out);
     }
     int32_t BeginScene() override { return inner_->BeginScene(); }
     int32_t EndScene() override { return inner_->EndScene(); }

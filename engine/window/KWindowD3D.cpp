@@ -15,6 +15,14 @@ KWindowD3D::KWindowD3D(bool wantDepth)
 {
 }
 
+KWindowD3D::~KWindowD3D()
+{
+    // Closed here, while the window still logs as itself.
+    eventCallback = nullptr;
+    messageHook = nullptr;
+    cleanUpWindow();
+}
+
 void KWindowD3D::terminate()
 {
     quit = true;
@@ -79,6 +87,15 @@ void KWindowD3D::afterDefaultStates()
         : 0;
 }
 
+int32_t KWindowD3D::frameCooperation()
+{
+    int32_t result = device->TestCooperativeLevel();
+    if (!resetOnReturn || !windowHandle || w32::GetForegroundWindow() != windowHandle)
+        return result;
+    resetOnReturn = false;
+    return result == d3d::D3D_OK ? d3d::D3DERR_DEVICENOTRESET : result;
+}
+
 void KWindowD3D::afterPresent(int32_t presentResult)
 {
     if (FAILED(presentResult) || !fullscreen)
@@ -109,6 +126,7 @@ void KWindowD3D::afterFrameEvents()
     modules.releaseBatchDeviceBuffers();
     modules.releasePictureDeviceObjects(false);
     device->Reset(&presentParameters);
+    resetOnReturn = true;
     if (w32::HINSTANCE user32 = w32::LoadLibraryA("user32.dll")) {
         auto flash = reinterpret_cast<w32::FlashWindowExFunction>(w32::GetProcAddress(user32, "FlashWindowEx"));
         if (flash) {

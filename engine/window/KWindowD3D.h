@@ -16,6 +16,7 @@ public:
     static constexpr int kFormatCount = 7;
 
     explicit KWindowD3D(bool wantDepthBuffer);
+    ~KWindowD3D() override;
 
     void terminate() override;
     // The Direct3D 8 shaders take no constants.
@@ -36,6 +37,7 @@ protected:
     void logCreateDeviceFailure(int32_t result) override;
     void fillPresentation() override;
     void afterDefaultStates() override;
+    int32_t frameCooperation() override;
     void afterPresent(int32_t presentResult) override;
     void afterFrameEvents() override;
     void waitInBackground() override { backgroundWait(false); }
@@ -43,4 +45,7 @@ protected:
 
 private:
     int desktopFrequency = 0;
+    // The display was given back at a full-screen focus loss: the first
+    // flip in front again resets the device, whatever the device reports.
+    bool resetOnReturn = false;
 };

@@ -1085,7 +1085,7 @@ int KWindowD3D9::flipBackBuffer(bool waitWhileInactive)
     }
     modules.closeOpenRenderTargets();
     modules.rewindBatches();
-    int32_t cooperation = device->TestCooperativeLevel();
+    int32_t cooperation = frameCooperation();
     if (FAILED(cooperation)) {
         deviceLost = true;
         if (cooperation == d3d::D3DERR_DEVICENOTRESET) {

@@ -85,6 +85,8 @@ protected:
     // The swap effect, flags and interval, from the mode and maxFrameRate.
     virtual void fillPresentation();
     virtual void afterDefaultStates() {}
+    // The device's state at the start of a flip's reset step.
+    virtual int32_t frameCooperation() { return device->TestCooperativeLevel(); }
     virtual void afterPresent(int32_t presentResult);
     // After a flip's messages, before its background wait.
     virtual void afterFrameEvents() {}

@@ -24,6 +24,11 @@ struct D3DCounters {
     uint64_t locksDiscard = 0;
     uint64_t locksNoOverwrite = 0;
     uint64_t locksPlain = 0;
+    // Locks of surfaces on their own (not through their texture), the last
+    // one's rectangle (all zero for the whole surface) and flags.
+    uint64_t surfaceLocks = 0;
+    d3d::RECT lastSurfaceLockRect {};
+    uint32_t lastSurfaceLockFlags = 0;
     uint64_t renderStateSets[d3d::D3DRS_COUNT] = {};
 };
 

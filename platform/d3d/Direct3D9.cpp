@@ -80,8 +80,13 @@ public:
         if (!lockable_)
             return D3DERR_INVALIDCALL;
         int32_t hr = lockSurface(*data_, locked, rect, locked_);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr)) {
             readOnly_ = (flags & D3DLOCK_READONLY) != 0;
+            auto& counters = platform::testing::d3dCounters();
+            ++counters.surfaceLocks;
+            counters.lastSurfaceLockRect = rect ? *rect : RECT { 0, 0, 0, 0 };
+            counters.lastSurfaceLockFlags = flags;
+        }
         return hr;
     }
     int32_t UnlockRect() override

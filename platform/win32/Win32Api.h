@@ -277,6 +277,9 @@ void setDefWindowProcObserver(std::function<void(HWND, UINT, WPARAM, LPARAM)> ob
 void setSleeper(std::function<void(DWORD)> sleeper);
 // Replaces the primary screen's size; 0, 0 restores the real one.
 void setDesktopSize(int width, int height);
+// Replaces the desktop mode's refresh rate; a negative rate restores the
+// real one.
+void setDesktopRefreshRate(int hertz);
 // Replaces the display's mode list; empty restores the real one.
 void setDisplayModes(std::vector<DEVMODEW> modes);
 // The last mode asked of ChangeDisplaySettingsW and whether it was emulated.

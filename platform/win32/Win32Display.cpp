@@ -8,6 +8,7 @@ namespace platform::win32 {
 
 namespace {
 int gDesktopWidthOverride = 0;
+int gRefreshOverride = -1;
 int gDesktopHeightOverride = 0;
 std::vector<DEVMODEW> gModesOverride;
 testing::DisplayChange gDisplayChange;
@@ -71,6 +72,8 @@ DEVMODEW desktopMode()
         out.dmPelsWidth = static_cast<DWORD>(mode.w);
         out.dmPelsHeight = static_cast<DWORD>(mode.h);
         out.dmDisplayFrequency = static_cast<DWORD>(mode.refresh_rate);
+        if (gRefreshOverride >= 0)
+            out.dmDisplayFrequency = static_cast<DWORD>(gRefreshOverride);
     }
     return out;
 }
@@ -230,6 +233,11 @@ namespace testing {
 void setSleeper(std::function<void(DWORD)> sleeper)
 {
     gSleeper = std::move(sleeper);
+}
+
+void setDesktopRefreshRate(int hertz)
+{
+    gRefreshOverride = hertz;
 }
 
 void setDesktopSize(int width, int height)

@@ -61,8 +61,9 @@ void D3D9Pictures::SetUp()
     context.textureFormats = ~0u;
     context.renderTargetFormats = KTexelFormat::bit(KTexelFormat::kA8R8G8B8) | KTexelFormat::bit(KTexelFormat::kX8R8G8B8);
     context.nonSquareTextures = true;
+    context.direct3D8 = kDirect3D8;
     KGraphicD3D9::bindPictureDevice(&host, context);
-    KBatchD3D9::bindBatchDevice(device);
+    KBatchD3D9::bindBatchDevice(device, context.logPrefix());
     device->BeginScene();
     clearScreen(0xFF000000u);
 }

@@ -6,11 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace k3test {
 
 constexpr int kScreenW = 256, kScreenH = 192;
+
+// Built with K3_TEST_DIRECT3D8 the fixtures run the same pictures and
+// batches on the Direct3D 8 device, the way its window binds them.
+#ifdef K3_TEST_DIRECT3D8
+constexpr bool kDirect3D8 = true;
+#else
+constexpr bool kDirect3D8 = false;
+#endif
+// What the back end's log lines start with.
+inline std::string logged(const std::string& line) { return (kDirect3D8 ? "D3D8: " : "D3D9: ") + line; }
+// The lost-device wait: Direct3D 8 has one line for every operation.
+inline std::string waitLine(const std::string& operation)
+{
+    return kDirect3D8 ? "D3D8: device lost, waiting for reset" : "D3D9: device lost, waiting for reset (" + operation + ")";
+}
 
 // The window's side of the pictures, over a device without a window: the
 // projection maps pixels (y stored negated) onto the current view.

@@ -20,6 +20,9 @@
 namespace {
 
 using k3test::kScreenW;
+using k3test::kDirect3D8;
+using k3test::logged;
+using k3test::waitLine;
 using Bytes = std::vector<uint8_t>;
 
 Bytes encode(const std::vector<uint32_t>& pixels, int w, int h, bool alpha, int32_t format)
@@ -241,7 +244,7 @@ TEST_F(PictureFiles, LoadsThatFailLeaveWhatTheyShould)
     {
         k3test::LogCapture log;
         EXPECT_FALSE(p.loadPicture("bad.png", true, true, false, KGraphic::kDecodeOnly, nullptr));
-        EXPECT_NE(log.text().find("D3D9: cannot decode bad.png as a picture, ERROR"), std::string::npos);
+        EXPECT_NE(log.text().find(logged("cannot decode bad.png as a picture, ERROR")), std::string::npos);
     }
     EXPECT_EQ(readBack(p), pixels);
     // In mode 0 the picture has been freed.
@@ -256,7 +259,7 @@ TEST_F(PictureFiles, LoadsThatFailLeaveWhatTheyShould)
     // A mask must cover the picture pixel for pixel.
     k3test::LogCapture log;
     EXPECT_FALSE(p.loadPictureWithMask("good.png", "small.png", true, false, KGraphic::kLoadAndUpload, nullptr));
-    EXPECT_NE(log.text().find("D3D9: mask small.png does not match picture good.png, ERROR"), std::string::npos);
+    EXPECT_NE(log.text().find(logged("mask small.png does not match picture good.png, ERROR")), std::string::npos);
 }
 
 TEST_F(PictureFiles, OnlyTheUploadWaitsForALostDevice)
@@ -274,8 +277,8 @@ TEST_F(PictureFiles, OnlyTheUploadWaitsForALostDevice)
     ASSERT_TRUE(p.loadPictureWithMask("good.png", "good.png", true, false, KGraphic::kLoadAndUpload, nullptr));
     EXPECT_EQ(host.waits, 2);
     const std::string text = log.text();
-    EXPECT_NE(text.find("D3D9: device lost, waiting for reset (loadPictureFromPtr)"), std::string::npos);
-    EXPECT_NE(text.find("D3D9: device lost, waiting for reset (loadPictureWithMaskFromPtr)"), std::string::npos);
+    EXPECT_NE(text.find(waitLine("loadPictureFromPtr")), std::string::npos);
+    EXPECT_NE(text.find(waitLine("loadPictureWithMaskFromPtr")), std::string::npos);
 }
 
 TEST_F(PictureFiles, CompressedPicturesGoUpAsTheyAreAndShortOnesAreRefused)
@@ -284,6 +287,15 @@ TEST_F(PictureFiles, CompressedPicturesGoUpAsTheyAreAndShortOnesAreRefused)
     writeFile("red.dds", dxt1File(12, 8, 0xF800, 6 * 8));
     writeFile("short.dds", dxt1File(12, 8, 0xF800, 5 * 8));
     KGraphicD3D9 p;
+    if (kDirect3D8) {
+        // No compressed textures: the blocks are refused, never read as pixels.
+        k3test::LogCapture log;
+        EXPECT_FALSE(p.loadPicture("red.dds", true, true, true, KGraphic::kLoadAndUpload, nullptr));
+        EXPECT_NE(log.text().find("D3D8: compressed pictures (DXT1) are not supported by this renderer, ERROR"),
+                  std::string::npos);
+        EXPECT_EQ(p.getTextureWidth(), 0.0f);
+        return;
+    }
     ASSERT_TRUE(p.loadPicture("red.dds", true, true, true, KGraphic::kLoadAndUpload, nullptr));
     EXPECT_EQ(p.getTextureWidth(), 12.0f);
     EXPECT_EQ(p.getTextureHeight(), 8.0f);
@@ -363,11 +375,11 @@ TEST_F(PictureFiles, SavingFailuresAreReported)
         const char* title;
         const char* file;
         int32_t format;
-        const char* message;
+        std::string message;
     } cases[] = {
-        { "no folder", "missing/out.png", K_IMAGE_PNG, "D3D9: cannot write missing/out.png for savePicture, ERROR" },
-        { "no encoder", "out.gif", K_IMAGE_GIF, "D3D9: failed to encode image in format 4 for savePicture" },
-        { "unknown format", "out.xyz", 99, "D3D9: failed to encode image in format 99 for savePicture" },
+        { "no folder", "missing/out.png", K_IMAGE_PNG, logged("cannot write missing/out.png for savePicture, ERROR") },
+        { "no encoder", "out.gif", K_IMAGE_GIF, logged("failed to encode image in format 4 for savePicture") },
+        { "unknown format", "out.xyz", 99, logged("failed to encode image in format 99 for savePicture") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -386,12 +398,14 @@ TEST_F(PictureFiles, SavingFailuresAreReported)
     EXPECT_EQ(decodeFile(folder.file("kept.png")), kept);
 
     // Blocks cannot be read back: nothing is written.
+    if (kDirect3D8)
+        return; // no compressed pictures at all
     writeFile("red.dds", dxt1File(4, 4, 0xF800, 8));
     KGraphicD3D9 compressed;
     ASSERT_TRUE(compressed.loadPicture("red.dds", true, true, false, KGraphic::kLoadAndUpload, nullptr));
     k3test::LogCapture log;
     EXPECT_FALSE(compressed.savePicture("red.png", K_IMAGE_PNG));
-    EXPECT_NE(log.text().find("D3D9: cannot read the picture back for savePicture, ERROR"), std::string::npos);
+    EXPECT_NE(log.text().find(logged("cannot read the picture back for savePicture, ERROR")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("red.png")));
 }
 
@@ -429,7 +443,7 @@ TEST_F(PictureFiles, FilePicturesAreRebuiltFromTheirFiles)
     {
         k3test::LogCapture log;
         ASSERT_TRUE(target.makeRenderTarget(64, 64, true, true, false));
-        EXPECT_NE(log.text().find("D3D9: render target created after flushing 1 texture\n"), std::string::npos);
+        EXPECT_NE(log.text().find(logged("render target created after flushing 1 texture\n")), std::string::npos);
     }
     EXPECT_EQ(readBack(q), first);
     EXPECT_EQ(readBack(fromArray), second);

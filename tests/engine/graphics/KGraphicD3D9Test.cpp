@@ -17,6 +17,8 @@
 namespace {
 
 using namespace platform::d3d;
+using k3test::logged;
+using k3test::waitLine;
 using k3test::kScreenH;
 using k3test::kScreenW;
 using PicturesD3D9 = k3test::D3D9Pictures;
@@ -271,7 +273,7 @@ TEST_F(PicturesD3D9, NothingIsDrawnWhileTheDeviceIsLost)
     k3test::LogCapture log;
     auto q = picture(pixels, 16, 16);
     EXPECT_EQ(host.waits, 1);
-    EXPECT_NE(log.text().find("D3D9: device lost, waiting for reset (makePictureFromArray)"), std::string::npos);
+    EXPECT_NE(log.text().find(waitLine("makePictureFromArray")), std::string::npos);
 }
 
 TEST_F(PicturesD3D9, RenderTargetsNestFourDeepAndReportLossOnce)
@@ -317,7 +319,7 @@ TEST_F(PicturesD3D9, OpenTargetsAreClosedAtTheFlip)
     target.beginRenderToTarget();
     k3test::LogCapture log;
     KGraphicD3D9::closeOpenRenderTargets();
-    EXPECT_NE(log.text().find("D3D9: missing endRenderToTarget"), std::string::npos);
+    EXPECT_NE(log.text().find(logged("missing endRenderToTarget")), std::string::npos);
     KGraphicD3D9 pen;
     pen.drawRect(0, 0, 4, 4, 0, 0, 1, 1);
     EXPECT_EQ(screen()[0], 0xFFFF0000u);

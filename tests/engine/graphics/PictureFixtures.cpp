@@ -3,6 +3,8 @@
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "engine/system/KLog.h"
+#include "engine/window/KDirect3D8Bridge.h"
+#include "platform/d3d/Direct3D8.h"
 #include "platform/d3d/D3DTesting.h"
 
 #include <algorithm>
@@ -23,7 +25,12 @@ platform::d3d::IDirect3DDevice9* createTestDevice(platform::d3d::IDirect3D9** d3
 {
     using namespace platform::d3d;
     platform::testing::resetD3D();
+#ifdef K3_TEST_DIRECT3D8
+    // The Direct3D 8 device behind the Direct3D 9 calls, as its window has it.
+    *d3d = KDirect3D8Bridge::wrap(Direct3DCreate8(D3D8_SDK_VERSION));
+#else
     *d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+#endif
     if (!*d3d)
         return nullptr;
     D3DPRESENT_PARAMETERS pp = {};

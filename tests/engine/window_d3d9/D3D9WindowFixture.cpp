@@ -84,7 +84,7 @@ void D3D9Window::TearDown()
 bool D3D9Window::open(int desktopWidth, int desktopHeight, bool windowed, int depth, bool aspectCorrection)
 {
     w32::testing::setDesktopSize(desktopWidth, desktopHeight);
-    window = std::make_unique<KWindowD3D9>(false);
+    window = makeWindow();
     window->setAspectCorrection(aspectCorrection);
     return window->openWindow(800, 600, depth, windowed, "d3d9 test", 0);
 }

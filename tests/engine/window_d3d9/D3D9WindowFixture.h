@@ -55,6 +55,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The window open() makes: the Direct3D 9 one here.
+    virtual std::unique_ptr<KWindowD3D9> makeWindow() { return std::make_unique<KWindowD3D9>(false); }
     // Opens an 800 x 600 game on a desktop of the given size.
     bool open(int desktopWidth, int desktopHeight, bool windowed, int depth = 32, bool aspectCorrection = true);
     std::string log() const;
