@@ -14,9 +14,13 @@ std::atomic<std::thread::id> mainThread { std::this_thread::get_id() };
 std::atomic<int> uploadsOffMainThread { 0 };
 } // namespace
 
-VelaEnginePicture::VelaEnginePicture(KGraphic* graphic) : graphic(graphic) {}
+VelaEnginePicture::VelaEnginePicture(KGraphic* graphic, bool owned) : graphic(graphic), owned(owned) {}
 
-VelaEnginePicture::~VelaEnginePicture() = default;
+VelaEnginePicture::~VelaEnginePicture()
+{
+    if (owned)
+        delete graphic;
+}
 
 bool VelaEnginePicture::loadPictureFromPtr(const char* fileName, const unsigned char* data, int size,
                                            bool trueColor, bool hasAlpha, bool allowTiling, int loadMode)

@@ -2,8 +2,6 @@
 
 #include "framework/media/VelaPicture.h"
 
-#include <memory>
-
 class KGraphic;
 
 namespace Vela {
@@ -16,8 +14,12 @@ namespace Vela {
 // another thread are counted so that a test or a diagnostic can catch them.
 class VelaEnginePicture : public VelaPicture {
 public:
-    explicit VelaEnginePicture(KGraphic* graphic);
+    // An owned picture is deleted with this one; another (a video's frame)
+    // stays its owner's.
+    explicit VelaEnginePicture(KGraphic* graphic, bool owned = true);
     ~VelaEnginePicture() override;
+    VelaEnginePicture(const VelaEnginePicture&) = delete;
+    VelaEnginePicture& operator=(const VelaEnginePicture&) = delete;
 
     bool loadPictureFromPtr(const char* fileName, const unsigned char* data, int size, bool trueColor,
                             bool hasAlpha, bool allowTiling, int loadMode) override;
@@ -33,7 +35,7 @@ public:
     float getHeight() override;
 
     // What the drawing layer draws with.
-    KGraphic* GetGraphic() const { return graphic.get(); }
+    KGraphic* GetGraphic() const { return graphic; }
 
     // The picture factory: null while the engine has no renderer.
     static VelaPicture* Create();
@@ -47,7 +49,8 @@ public:
 private:
     static void NoteUpload();
 
-    std::unique_ptr<KGraphic> graphic;
+    KGraphic* graphic;
+    bool owned;
 };
 
 // Makes images' pictures and fonts' faces from the engine (KGraphic, KText

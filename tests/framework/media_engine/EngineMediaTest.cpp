@@ -7,19 +7,23 @@
 #include "engine/text/KFontFile.h"
 #include "engine/text/KTextEncoding.h"
 #include "engine/text/KTextFace.h"
+#include "engine/video/KVideo.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "framework/media/VelaEngineFontFace.h"
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaFont.h"
 #include "framework/media/VelaImage.h"
+#include "framework/media/VelaMovie.h"
 #include "framework/resources/ResourceAccess.h"
 #include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/RenderWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +155,37 @@ TEST_F(EngineMedia, UploadsOffTheMainThreadAreCounted)
     EXPECT_EQ(Vela::VelaEnginePicture::GetUploadsOffMainThread(), offThreadBefore + 1);
     EXPECT_TRUE(picture->makePictureFromArray(pixels, 2, 2, true, true, false));
     EXPECT_EQ(Vela::VelaEnginePicture::GetUploadsOffMainThread(), offThreadBefore + 1);
+}
+
+// A movie's picture is its video's own picture, drawn like any other.
+TEST_F(EngineMedia, MovieFramesDrawThroughTheVideosPicture)
+{
+    k3test::MovieRecipe recipe;
+    recipe.width = recipe.height = 16;
+    recipe.frames = { { 81, 90, 240 } }; // red
+    content.write("intro.ogv", k3test::encodeMovie(recipe));
+    Vela::VelaMovie movie;
+    ASSERT_TRUE(movie.OpenFile(std::string("intro.ogv"), true));
+    EXPECT_EQ(movie.GetPicture(), nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!movie.GetPicture() && std::chrono::steady_clock::now() < deadline)
+        movie.Update();
+    KGraphic* frame = Vela::VelaEnginePicture::GraphicOf(movie.GetPicture());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame, movie.GetVideo()->getPicture());
+    EXPECT_EQ(movie.GetWidth(), 16);
+
+    clearFrame();
+    frame->copyRegion(0, 0, 16, 16, 20, 20, false, false);
+    std::vector<uint32_t> shown = window.capture();
+    ASSERT_EQ(shown.size(), size_t(kSize * kSize));
+    for (int at : { 20, 28, 35 }) {
+        uint32_t pixel = window.pixel(shown, at, at);
+        EXPECT_GT(pixel & 0xFF, 200u) << std::hex << pixel;
+        EXPECT_LT((pixel >> 8) & 0xFF, 40u) << std::hex << pixel;
+        EXPECT_LT((pixel >> 16) & 0xFF, 40u) << std::hex << pixel;
+    }
+    EXPECT_EQ(window.pixel(shown, 36, 36), kBlack);
 }
 
 } // namespace
