@@ -1,6 +1,7 @@
-// A typical frame drawn twice in one run: straight on the software device,
-// and through the engine's pictures and text batch (KGraphicD3D9,
-// KBatchD3D9). The frame: a full-screen background, 300 sprites of mixed
+// A typical frame drawn three times in one run: straight on the software
+// device, and through the engine's pictures and text batch (KGraphicD3D9,
+// KBatchD3D9) on the Direct3D 9 device and on the Direct3D 8 one (the
+// Direct3D 8 window's pictures and batches, bound as that window binds them). The frame: a full-screen background, 300 sprites of mixed
 // sizes with alpha, 2000 glyph quads. The last lines printed are the engine
 // frame's share of the 16.7 ms budget and its cost against the raw device.
 
@@ -8,7 +9,9 @@
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
+#include "engine/window/KDirect3D8Bridge.h"
 #include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/Direct3D8.h"
 #include "platform/d3d/Direct3D9.h"
 
 #include <benchmark/benchmark.h>
@@ -49,10 +52,10 @@ struct Scene {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
 
-    Scene()
+    explicit Scene(bool direct3D8 = false)
     {
         platform::testing::resetD3D();
-        d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+        d3d = direct3D8 ? KDirect3D8Bridge::wrap(Direct3DCreate8(D3D8_SDK_VERSION)) : Direct3DCreate9(D3D9_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp = {};
         pp.BackBufferWidth = kWidth;
         pp.BackBufferHeight = kHeight;
@@ -177,9 +180,9 @@ void BM_RawDeviceFrame(benchmark::State& state)
     background->Release();
 }
 
-void BM_EngineFrame(benchmark::State& state)
+void engineFrame(benchmark::State& state, bool direct3D8)
 {
-    Scene scene;
+    Scene scene(direct3D8);
     BenchHost host;
     host.device = scene.device;
     KDeviceD3D9 context;
@@ -187,8 +190,9 @@ void BM_EngineFrame(benchmark::State& state)
     context.textureFormats = ~0u;
     context.renderTargetFormats = KTexelFormat::bit(KTexelFormat::kA8R8G8B8);
     context.nonSquareTextures = true;
+    context.direct3D8 = direct3D8;
     KGraphicD3D9::bindPictureDevice(&host, context);
-    KBatchD3D9::bindBatchDevice(scene.device);
+    KBatchD3D9::bindBatchDevice(scene.device, context.logPrefix());
     {
         EngineFrame<KGraphicD3D9, KBatchD3D9> frame;
         for (auto _ : state) {
@@ -202,8 +206,12 @@ void BM_EngineFrame(benchmark::State& state)
     KBatchD3D9::bindBatchDevice(nullptr);
 }
 
+void BM_EngineFrame(benchmark::State& state) { engineFrame(state, false); }
+void BM_EngineFrameD3D8(benchmark::State& state) { engineFrame(state, true); }
+
 BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_EngineFrameD3D8)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps the fastest real time per iteration of each benchmark's runs, so
 // that other work on the machine weighs on neither side.
@@ -236,6 +244,10 @@ int main(int argc, char** argv)
     const double engine = s.count("BM_EngineFrame") ? s["BM_EngineFrame"] : 0.0;
     std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0, engine / (1.0 / 60.0));
     std::printf("engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
+    const double eight = s.count("BM_EngineFrameD3D8") ? s["BM_EngineFrameD3D8"] : 0.0;
+    std::printf("Direct3D 8 engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", eight * 1000.0,
+                eight / (1.0 / 60.0));
+    std::printf("Direct3D 8 engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? eight / raw : 0.0);
     benchmark::Shutdown();
     return 0;
 }
