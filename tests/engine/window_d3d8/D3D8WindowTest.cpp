@@ -288,3 +288,42 @@ TEST_F(D3D8Window, TerminateAndCloseEndTheMessageLoop)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+// Direct3D 8 binds a target's depth surface with its colour: a target made
+// without one draws with no depth buffer at all, even when the window has one.
+TEST_F(D3D8Window, RenderTargetWithoutDepthDrawsWithNoDepthBuffer)
+{
+    setDeviceModulesD3D9(nullptr); // the engine's pictures
+    w32::testing::setDesktopSize(1920, 1080);
+    window = std::make_unique<KWindowD3D>(true);
+    ASSERT_TRUE(window->openWindow(800, 600, 32, true, "d3d8 depth", 0));
+    ASSERT_TRUE(window->getPresentParameters().EnableAutoDepthStencil);
+    d3d::IDirect3DDevice9* device = window->getDevice();
+    auto depthBound = [device] {
+        d3d::IDirect3DSurface9* depth = nullptr;
+        bool bound = d3d::SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth;
+        if (depth)
+            depth->Release();
+        return bound;
+    };
+    EXPECT_TRUE(depthBound());
+    for (bool withDepth : { false, true }) {
+        SCOPED_TRACE(withDepth);
+        KGraphicD3D target;
+        ASSERT_TRUE(target.makeRenderTarget(64, 64, true, true, withDepth));
+        target.beginRenderToTarget();
+        EXPECT_EQ(depthBound(), withDepth);
+        target.drawRect(0, 0, 32, 32, 1, 0, 0, 1);
+        target.endRenderToTarget();
+        EXPECT_TRUE(depthBound());
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(target.readPicture(pixels));
+        EXPECT_EQ(pixels[10 * 64 + 10], 0xFF0000FFu);
+    }
+}
+
+} // namespace
+} // namespace k3test
