@@ -1,8 +1,10 @@
 // One scene drawn through the picture interface on two back ends, OpenGL
 // (Mesa) and Direct3D 9 (the software device), read back and compared
 // pixel by pixel: blits, tints, alpha and every blend mode, untextured
-// rectangles, a turned sprite and a render target.
+// rectangles, a turned sprite and a render target. Built into the Direct3D 8
+// tests, the Direct3D side is the Direct3D 8 device and its pictures.
 
+#include "engine/graphics/KGraphicD3D.h"
 #include "engine/graphics/KGraphicGL.h"
 #include "engine/image/KImage.h"
 #include "engine/window/KWindowGL.h"
@@ -109,7 +111,11 @@ protected:
     }
     std::vector<uint32_t> direct3DScene()
     {
-        Backend d3d { [] { return std::make_unique<KGraphicD3D9>(); },
+        Backend d3d { []() -> std::unique_ptr<KGraphic> {
+                         if (k3test::kDirect3D8)
+                             return std::make_unique<KGraphicD3D>();
+                         return std::make_unique<KGraphicD3D9>();
+                     },
                       [&](float r, float g, float b) {
                           clearScreen(0xFF000000u | uint32_t(r * 255) << 16 | uint32_t(g * 255) << 8
                                       | uint32_t(b * 255));
