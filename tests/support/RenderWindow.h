@@ -12,11 +12,12 @@ namespace k3test {
 
 // Renderer types of the factory.
 constexpr int kRendererDirect3D9 = 3;
+constexpr int kRendererDirect3D8 = 0;
 constexpr int kRendererOpenGL = 1;
 
 // A windowed game window of one render back end, made through the renderer
-// factory so that pictures and batches are made for it too: Direct3D 9 on
-// the software device, OpenGL on SDL's offscreen driver.
+// factory so that pictures and batches are made for it too: Direct3D 9 and
+// Direct3D 8 on the software device, OpenGL on SDL's offscreen driver.
 class RenderWindow {
 public:
     RenderWindow();

@@ -88,9 +88,12 @@ TEST_P(EngineCursor, ArrowIsDrawnAtTheCursorOnlyWhileShown)
     EXPECT_EQ(frameWithCursorAt(100, 80), hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, EngineCursor, ::testing::Values(kRendererDirect3D9, kRendererOpenGL),
+INSTANTIATE_TEST_SUITE_P(Renderers, EngineCursor,
+                         ::testing::Values(kRendererDirect3D9, k3test::kRendererDirect3D8, kRendererOpenGL),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == kRendererOpenGL ? "OpenGL" : "Direct3D9";
+                             return info.param == kRendererOpenGL           ? "OpenGL"
+                                 : info.param == k3test::kRendererDirect3D8 ? "Direct3D8"
+                                                                            : "Direct3D9";
                          });
 
 } // namespace

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWidth = 256, kHeight = 192;
-constexpr int kDirect3D8 = 0;
+constexpr int kDirect3D8 = k3test::kRendererDirect3D8;
 
 uint32_t word(int r, int g, int b, int a = 255)
 {
