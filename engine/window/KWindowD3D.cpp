@@ -39,17 +39,10 @@ w32::LRESULT KWindowD3D::handleMessage(WindowHandle handle, w32::UINT message, w
 
 bool KWindowD3D::openInterface()
 {
-    library = d3d::D3DLibrary::load("d3d8.dll");
-    if (!library) {
-        logMessage("D3D8: couldn't open d3d8.dll, ERROR");
-        return false;
-    }
     using CreateFunction = d3d::IDirect3D8* (*)(uint32_t);
-    auto create = reinterpret_cast<CreateFunction>(d3d::D3DLibrary::symbol(library, "Direct3DCreate8"));
-    if (!create) {
-        logMessage("D3D8: couldn't map Direct3DCreate8, ERROR");
+    auto create = reinterpret_cast<CreateFunction>(loadEntryPoint("d3d8.dll", "Direct3DCreate8"));
+    if (!create)
         return false;
-    }
     direct3D = KDirect3D8Bridge::wrap(create(d3d::D3D8_SDK_VERSION));
     if (!direct3D) {
         logMessage("D3D8: failed to initialize Direct3D8 interface, ERROR");

@@ -122,19 +122,25 @@ KWindowD3D9::~KWindowD3D9()
         setGameWindow(nullptr);
 }
 
+void* KWindowD3D9::loadEntryPoint(const char* libraryName, const char* entryName)
+{
+    library = d3d::D3DLibrary::load(libraryName);
+    if (!library) {
+        logMessage("%s: couldn't open %s, ERROR", logPrefix(), libraryName);
+        return nullptr;
+    }
+    void* entry = d3d::D3DLibrary::symbol(library, entryName);
+    if (!entry)
+        logMessage("%s: couldn't map %s, ERROR", logPrefix(), entryName);
+    return entry;
+}
+
 bool KWindowD3D9::openInterface()
 {
-    library = d3d::D3DLibrary::load("d3d9.dll");
-    if (!library) {
-        logMessage("D3D9: couldn't open d3d9.dll, ERROR");
-        return false;
-    }
     using CreateFunction = d3d::IDirect3D9* (*)(uint32_t);
-    auto create = reinterpret_cast<CreateFunction>(d3d::D3DLibrary::symbol(library, "Direct3DCreate9"));
-    if (!create) {
-        logMessage("D3D9: couldn't map Direct3DCreate9, ERROR");
+    auto create = reinterpret_cast<CreateFunction>(loadEntryPoint("d3d9.dll", "Direct3DCreate9"));
+    if (!create)
         return false;
-    }
     direct3D = create(d3d::D3D9_SDK_VERSION);
     if (!direct3D) {
         logMessage("D3D9: failed to initialize Direct3D9 interface, ERROR");

@@ -79,6 +79,9 @@ protected:
     // Where the Direct3D 8 window differs. Loads the library and makes
     // `direct3D`, logging a failure.
     virtual bool openInterface();
+    // Loads the library into `library` and looks the entry point up in it,
+    // logging what fails.
+    void* loadEntryPoint(const char* libraryName, const char* entryName);
     virtual int formatCount() const { return kFormatCount; }
     virtual void logAdapter(const platform::d3d::D3DADAPTER_IDENTIFIER9& identifier);
     virtual void logCreateDeviceFailure(int32_t result);
