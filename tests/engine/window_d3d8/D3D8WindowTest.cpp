@@ -273,6 +273,26 @@ TEST_F(D3D8Window, WindowedFramesArePacedAtTheDesktopRefreshUnlessARateIsSet)
     }
 }
 
+std::vector<int> gEventTypes;
+bool recordEvent(EngineEvent* event)
+{
+    gEventTypes.push_back(event->type);
+    return true;
+}
+
+// Focus comes from window activation alone: leaving the application is no
+// event of its own (the next flip notices it).
+TEST_F(D3D8Window, LeavingTheApplicationIsNoEventOfItsOwn)
+{
+    ASSERT_TRUE(open(1920, 1080, false));
+    window->setEventCallback(recordEvent);
+    gEventTypes.clear();
+    w32::SendMessageW(window->getWindowHandle(), w32::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_TRUE(gEventTypes.empty());
+    w32::SendMessageW(window->getWindowHandle(), w32::WM_ACTIVATE, w32::WA_INACTIVE, 0);
+    EXPECT_EQ(gEventTypes, std::vector<int> { kEventFocusLost });
+}
+
 TEST_F(D3D8Window, TerminateAndCloseEndTheMessageLoop)
 {
     ASSERT_TRUE(open(1920, 1080, true));
