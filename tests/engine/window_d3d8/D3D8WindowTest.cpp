@@ -160,6 +160,44 @@ TEST_F(D3D8Window, CaptureReadsTheLockableBackBufferItself)
     EXPECT_EQ(image.getPixels()[300 * 800 + 700], 0xFF000000u);
 }
 
+// The back buffer read in place in each of its formats: three bytes a pixel
+// for R8G8B8, never four.
+TEST_F(D3D8Window, CaptureConvertsEveryBackBufferFormat)
+{
+    struct Case {
+        int depth;
+        d3d::D3DFORMAT format;
+        uint32_t red;
+    };
+    const Case cases[] = {
+        { 16, d3d::D3DFMT_R5G6B5, 0xFF0000F8u },
+        { 24, d3d::D3DFMT_R8G8B8, 0xFF0000FFu },
+        { 32, d3d::D3DFMT_X8R8G8B8, 0xFF0000FFu },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        auto& formats = platform::testing::d3dConfig().formats;
+        if (c.format == d3d::D3DFMT_R8G8B8) {
+            // A display without the 32-bit format offers the 24-bit one.
+            formats.erase({ 0u, d3d::D3DFMT_X8R8G8B8 });
+            formats.insert({ 0u, d3d::D3DFMT_R8G8B8 });
+            formats.insert({ d3d::D3DUSAGE_RENDERTARGET, d3d::D3DFMT_R8G8B8 });
+        }
+        // Full screen at the game's own size: no bars, the game area is the
+        // whole back buffer.
+        ASSERT_TRUE(open(800, 600, false, c.depth));
+        ASSERT_EQ(window->getPresentParameters().BackBufferFormat, c.format);
+        modules.draw(0, 0, 400, 600, kRed);
+        KImage image;
+        ASSERT_TRUE(eight().getBackBufferAsImage(800, 600, &image));
+        EXPECT_EQ(image.getPixels()[599 * 800 + 399], c.red);
+        EXPECT_EQ(image.getPixels()[599 * 800 + 400], 0xFF000000u);
+        EXPECT_EQ(image.getPixels()[0], c.red);
+        window.reset();
+        platform::testing::resetD3D();
+    }
+}
+
 TEST_F(D3D8Window, FullScreenPresentIsFollowedByACornerReadLock)
 {
     for (bool windowed : { true, false }) {
