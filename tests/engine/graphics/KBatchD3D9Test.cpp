@@ -1,6 +1,7 @@
 #include "engine/graphics/KBatchD3D9.h"
 
 #include "D3D9Fixture.h"
+#include "PictureCases.h"
 #include "PictureFixtures.h"
 #include "platform/d3d/D3DTesting.h"
 
@@ -84,45 +85,18 @@ TEST_F(Batches, LaterFlushesOfAFrameAppendWithoutOverwriting)
 
 TEST_F(Batches, SpriteGeometry)
 {
-    // A 16 x 8 source, red left half and green right half.
-    std::vector<uint32_t> sprite(16 * 8);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 16; x++)
-            sprite[size_t(y) * 16 + x] = x < 8 ? 0xFF0000FFu : 0xFF00FF00u;
+    const std::vector<uint32_t> sprite = k3test::halvesSprite();
     auto p = picture(sprite, 16, 8);
     KBatchD3D9 batch;
     ASSERT_TRUE(batch.allocateVertexBuffer(60, KBatch::kScreenVertices));
-    constexpr uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, black = 0xFF000000u;
-    struct Case {
-        const char* what;
-        float angle, scale, pivotX, pivotY;
-        bool flipX;
-        // (x, y, expected) probes.
-        std::vector<std::tuple<int, int, uint32_t>> probes;
-    };
-    // Drawn at (100, 100); the unscaled sprite covers [100, 116) x [100, 108).
-    const Case cases[] = {
-        { "scale 2 about the centre", 0, 2, 0, 0, false,
-          { { 93, 97, red }, { 91, 97, black }, { 122, 110, green }, { 124, 97, black }, { 100, 111, red } } },
-        { "scale 2 keeping the top-left corner", 0, 2, -8, -4, false,
-          { { 101, 101, red }, { 99, 101, black }, { 130, 114, green }, { 132, 114, black } } },
-        { "flipped", 0, 1, 0, 0, true, { { 101, 101, green }, { 114, 106, red } } },
-        // A quarter turn counter-clockwise about (108, 104): the left (red)
-        // half comes to the bottom, the sprite spans [104, 112) x [96, 112).
-        { "quarter turn", 90, 1, 0, 0, false,
-          { { 108, 110, red }, { 108, 98, green }, { 102, 104, black }, { 105, 104, red } } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        clearScreen(black);
-        batch.beginBatch(p.get());
-        batch.addRegionTransformed(0, 0, 16, 8, 100, 100, c.angle, c.scale, 1, c.flipX, false, c.pivotX, c.pivotY);
-        batch.endBatch();
-        KBatchD3D9::rewindBatches();
-        const std::vector<uint32_t> s = screen();
-        for (auto [x, y, want] : c.probes)
-            EXPECT_EQ(s[size_t(y) * kScreenW + x], want) << x << "," << y;
-    }
+    constexpr uint32_t black = 0xFF000000u;
+    k3test::expectSpriteGeometry(
+        batch, *p, [&] { clearScreen(black); },
+        [&] {
+            KBatchD3D9::rewindBatches();
+            return screen();
+        },
+        kScreenW);
 
     // Nothing for alpha 0 or scale 0.
     clearScreen(black);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace k3test {
 
@@ -97,6 +98,50 @@ void expectAlphaModes(KGraphic& pen, const std::function<void(uint32_t argb)>& c
         }
     }
     pen.setBlendMode(1);
+}
+
+std::vector<uint32_t> halvesSprite()
+{
+    std::vector<uint32_t> sprite(16 * 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 16; x++)
+            sprite[size_t(y) * 16 + x] = x < 8 ? 0xFF0000FFu : 0xFF00FF00u;
+    return sprite;
+}
+
+void expectSpriteGeometry(KBatch& batch, KGraphic& sprite, const std::function<void()>& clear,
+                          const std::function<std::vector<uint32_t>()>& screen, int screenWidth)
+{
+    constexpr uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, black = 0xFF000000u;
+    struct Case {
+        const char* what;
+        float angle, scale, pivotX, pivotY;
+        bool flipX;
+        // (x, y, expected) probes.
+        std::vector<std::tuple<int, int, uint32_t>> probes;
+    };
+    // Drawn at (100, 100); the unscaled sprite covers [100, 116) x [100, 108).
+    const Case cases[] = {
+        { "scale 2 about the centre", 0, 2, 0, 0, false,
+          { { 93, 97, red }, { 91, 97, black }, { 122, 110, green }, { 124, 97, black }, { 100, 111, red } } },
+        { "scale 2 keeping the top-left corner", 0, 2, -8, -4, false,
+          { { 101, 101, red }, { 99, 101, black }, { 130, 114, green }, { 132, 114, black } } },
+        { "flipped", 0, 1, 0, 0, true, { { 101, 101, green }, { 114, 106, red } } },
+        // A quarter turn counter-clockwise about (108, 104): the left (red)
+        // half comes to the bottom, the sprite spans [104, 112) x [96, 112).
+        { "quarter turn", 90, 1, 0, 0, false,
+          { { 108, 110, red }, { 108, 98, green }, { 102, 104, black }, { 105, 104, red } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        batch.beginBatch(&sprite);
+        batch.addRegionTransformed(0, 0, 16, 8, 100, 100, c.angle, c.scale, 1, c.flipX, false, c.pivotX, c.pivotY);
+        batch.endBatch();
+        const std::vector<uint32_t> s = screen();
+        for (auto [x, y, want] : c.probes)
+            EXPECT_EQ(s[size_t(y) * screenWidth + x], want) << x << "," << y;
+    }
 }
 
 } // namespace k3test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/graphics/KBatch.h"
 #include "engine/graphics/KGraphic.h"
 
 #include <cstdint>
@@ -35,5 +36,13 @@ std::vector<BlitCase> blitCases();
 // colour; `probe` reads the screen's (5, 5) as a KImage word.
 void expectAlphaModes(KGraphic& pen, const std::function<void(uint32_t argb)>& clear,
                       const std::function<uint32_t()>& probe);
+
+// A 16 x 8 sprite, red left half and green right half.
+std::vector<uint32_t> halvesSprite();
+// The halves sprite of `sprite` drawn by `batch` at (100, 100) scaled,
+// flipped and turned, each on a screen `clear` made black: `screen` ends the
+// frame and reads it back (KImage words, screenWidth wide).
+void expectSpriteGeometry(KBatch& batch, KGraphic& sprite, const std::function<void()>& clear,
+                          const std::function<std::vector<uint32_t>()>& screen, int screenWidth);
 
 } // namespace k3test

@@ -2,6 +2,7 @@
 // made through the renderer factory and read back through each window's
 // capture: the blit kinds, nested render targets and the alpha modes.
 
+#include "engine/graphics/KBatch.h"
 #include "engine/graphics/KGraphic.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
@@ -96,6 +97,16 @@ TEST_P(BackEndPictures, EndingAnInnerTargetDrawsIntoTheOuterOneAgain)
     EXPECT_EQ(at(101, 101), black); // the inner target
     EXPECT_EQ(at(109, 101), green);
     EXPECT_EQ(at(117, 101), black);
+}
+
+TEST_P(BackEndPictures, BatchedSpritesAreScaledFlippedAndTurned)
+{
+    const std::vector<uint32_t> pixels = k3test::halvesSprite();
+    auto sprite = picture(pixels, 16, 8);
+    std::unique_ptr<KBatch> batch(createRenderBatch());
+    ASSERT_TRUE(batch->allocateVertexBuffer(60, KBatch::kScreenVertices));
+    k3test::expectSpriteGeometry(
+        *batch, *sprite, [&] { clear(0, 0, 0); }, [&] { return frame(); }, kWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, BackEndPictures,
