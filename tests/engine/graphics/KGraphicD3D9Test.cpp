@@ -136,18 +136,12 @@ TEST_F(PicturesD3D9, TiledPicturesDrawLikeUntiledOnes)
     const std::vector<uint32_t> pixels = k3test::numberedPicture(800, 600);
     auto tiled = picture(pixels, 800, 600, true);
     ASSERT_TRUE(tiled->hasSeveralTiles());
-    // Across the tile corner at (511, 421)..(512, 512).
-    const auto across = [](int x, int y) { return std::pair { 400 + x, 380 + y }; };
-    tiled->copyRegion(400, 380, 656, 572, 0, 0, false, false);
-    expectScreen(screen(), pixels, 800, across);
-
-    clearScreen(kBlack);
-    tiled->blendRegionTransformedF(400, 380, 528, 476, 0, 0, 0, 2, 1, false, false, -64, -48);
-    expectScreen(screen(), pixels, 800, [](int x, int y) { return std::pair { 400 + x / 2, 380 + y / 2 }; });
-
-    clearScreen(kBlack);
-    tiled->blendMappedQuad(400, 380, 528, 380, 528, 476, 400, 476, 0, 0, 256, 0, 256, 192, 0, 192);
-    expectScreen(screen(), pixels, 800, [](int x, int y) { return std::pair { 400 + x / 2, 380 + y / 2 }; });
+    for (const k3test::BlitCase& c : k3test::largePictureCases()) {
+        SCOPED_TRACE(c.what);
+        clearScreen(kBlack);
+        c.draw(*tiled);
+        expectScreen(screen(), pixels, 800, c.expected);
+    }
 }
 
 TEST_F(PicturesD3D9, AlphaModesBlendAsTheirFactorsSay)

@@ -66,6 +66,21 @@ std::vector<BlitCase> blitCases()
     };
 }
 
+std::vector<BlitCase> largePictureCases()
+{
+    const auto halved = [](int x, int y) { return std::pair { 400 + x / 2, 380 + y / 2 }; };
+    return {
+        { "copyRegion", [](KGraphic& p) { p.copyRegion(400, 380, 656, 572, 0, 0, false, false); },
+          [](int x, int y) { return std::pair { 400 + x, 380 + y }; } },
+        { "blendRegionTransformedF zoom 2 about a pivot",
+          [](KGraphic& p) { p.blendRegionTransformedF(400, 380, 528, 476, 0, 0, 0, 2, 1, false, false, -64, -48); },
+          halved },
+        { "blendMappedQuad twice the size",
+          [](KGraphic& p) { p.blendMappedQuad(400, 380, 528, 380, 528, 476, 400, 476, 0, 0, 256, 0, 256, 192, 0, 192); },
+          halved },
+    };
+}
+
 void expectAlphaModes(KGraphic& pen, const std::function<void(uint32_t argb)>& clear,
                       const std::function<uint32_t()>& probe)
 {

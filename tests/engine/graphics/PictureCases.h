@@ -29,6 +29,9 @@ struct BlitCase {
     Expectation expected;
 };
 std::vector<BlitCase> blitCases();
+// Blits of an 800 x 600 numbered picture (tiled where the back end tiles)
+// across its tile corner at (511, 421)..(512, 512) onto a 256 x 192 screen.
+std::vector<BlitCase> largePictureCases();
 
 // Each blend mode of `pen`: a rectangle of (1.0, 0.5, 0.25) at alpha 0.5
 // over a screen cleared to (0.2, 0.4, 0.6) leaves what the mode's factors

@@ -56,6 +56,19 @@ TEST_P(BackEndPictures, BlitKindsReadBackAsSpecified)
     }
 }
 
+TEST_P(BackEndPictures, LargePicturesDrawLikeSmallOnes)
+{
+    const std::vector<uint32_t> pixels = k3test::numberedPicture(800, 600);
+    std::unique_ptr<KGraphic> large(createRenderGraphic());
+    ASSERT_TRUE(large->makePictureFromArray(pixels.data(), 800, 600, true, true, true, nullptr));
+    for (const k3test::BlitCase& c : k3test::largePictureCases()) {
+        SCOPED_TRACE(c.what);
+        clear(0, 0, 0);
+        c.draw(*large);
+        k3test::expectScreen(frame(), kWidth, kHeight, pixels, 800, c.expected);
+    }
+}
+
 TEST_P(BackEndPictures, AlphaModesBlendAsTheirFactorsSay)
 {
     std::unique_ptr<KGraphic> pen(createRenderGraphic());
