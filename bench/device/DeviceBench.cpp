@@ -1,0 +1,332 @@
+// The software device against pixman on the same workloads, in one run:
+//  - 2000 sprites of 64x64 A8R8G8B8 composited OVER onto a 1024x768
+//    A8R8G8B8 target, nearest (at whole pixels, the game's 1:1 blit) and
+//    bilinear (at fractional positions, so every pixel is filtered);
+//  - a typical frame on the device alone: a full-screen background, 300
+//    sprites of mixed sizes with alpha and 2000 glyph quads.
+// The last lines printed are the ratios the device is judged by.
+
+#include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/Direct3D9.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::d3d;
+
+constexpr int kWidth = 1024, kHeight = 768, kSprite = 64, kSprites = 2000;
+
+struct Vertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+constexpr uint32_t kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+// A round sprite with soft edges, premultiplied (pixman's OVER and the
+// device's ONE / INVSRCALPHA compute the same thing).
+std::vector<uint32_t> spritePixels(int size, uint32_t tint)
+{
+    std::vector<uint32_t> out(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double dx = (x + 0.5) / size - 0.5, dy = (y + 0.5) / size - 0.5;
+            double d = std::sqrt(dx * dx + dy * dy) * 2.0;
+            uint32_t a = d >= 1.0 ? 0 : uint32_t(255 * std::min(1.0, (1.0 - d) * 3.0));
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            out[size_t(y) * size + x] =
+                (a << 24) | (pm((tint >> 16) & 255) << 16) | (pm((tint >> 8) & 255) << 8) | pm(tint & 255);
+        }
+    return out;
+}
+
+struct Placement {
+    int x, y;
+    float fx, fy;
+};
+
+std::vector<Placement> placements(bool fractional)
+{
+    std::vector<Placement> out;
+    uint32_t seed = 12345;
+    for (int i = 0; i < kSprites; ++i) {
+        Placement p;
+        p.x = int(nextRandom(seed) % (kWidth - kSprite));
+        p.y = int(nextRandom(seed) % (kHeight - kSprite));
+        p.fx = fractional ? float(nextRandom(seed) % 1000) / 1000.0f : 0.0f;
+        p.fy = fractional ? float(nextRandom(seed) % 1000) / 1000.0f : 0.0f;
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The device with an A8R8G8B8 render target of the screen's size.
+struct DeviceScene {
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* targetSurface = nullptr;
+
+    explicit DeviceScene(bool offscreenTarget = true)
+    {
+        platform::testing::resetD3D();
+        d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp = {};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = 1;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+        if (offscreenTarget) {
+            device->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                  nullptr);
+            target->GetSurfaceLevel(0, &targetSurface);
+            device->SetRenderTarget(0, targetSurface);
+        }
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetFVF(kFvf);
+        for (uint32_t s : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+            device->SetSamplerState(0, D3DSAMPLERSTATETYPE(s), D3DTADDRESS_CLAMP);
+    }
+    ~DeviceScene()
+    {
+        if (targetSurface)
+            targetSurface->Release();
+        if (target)
+            target->Release();
+        device->Release();
+        d3d->Release();
+    }
+    IDirect3DTexture9* texture(int w, int h, const std::vector<uint32_t>& pixels)
+    {
+        IDirect3DTexture9* t = nullptr;
+        device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+        D3DLOCKED_RECT lr;
+        t->LockRect(0, &lr, nullptr, 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, pixels.data() + size_t(y) * w,
+                        size_t(w) * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+    void quad(float x, float y, float w, float h, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1)
+    {
+        // The back ends' half-pixel shift.
+        x -= 0.5f;
+        y -= 0.5f;
+        Vertex v[4] = {{x, y, 0, 1, colour, u0, v0},
+                       {x + w, y, 0, 1, colour, u1, v0},
+                       {x, y + h, 0, 1, colour, u0, v1},
+                       {x + w, y + h, 0, 1, colour, u1, v1}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+    }
+};
+
+void deviceSprites(benchmark::State& state, bool bilinear)
+{
+    DeviceScene scene;
+    IDirect3DTexture9* sprite = scene.texture(kSprite, kSprite, spritePixels(kSprite, 0xFF80C040));
+    std::vector<Placement> where = placements(bilinear);
+    IDirect3DDevice9* d = scene.device;
+    d->SetTexture(0, sprite);
+    uint32_t filter = bilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (auto _ : state) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020, 1.0f, 0);
+        for (const Placement& p : where)
+            scene.quad(float(p.x) + p.fx, float(p.y) + p.fy, kSprite, kSprite, 0xFFFFFFFF);
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    sprite->Release();
+}
+
+void pixmanSprites(benchmark::State& state, bool bilinear)
+{
+    std::vector<uint32_t> targetPixels(size_t(kWidth) * kHeight);
+    std::vector<uint32_t> spriteData = spritePixels(kSprite, 0xFF80C040);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, targetPixels.data(), kWidth * 4);
+    pixman_image_t* sprite =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spriteData.data(), kSprite * 4);
+    pixman_image_set_filter(sprite, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_color_t grey = {0x2020, 0x2020, 0x2020, 0xFFFF};
+    pixman_image_t* background = pixman_image_create_solid_fill(&grey);
+    std::vector<Placement> where = placements(bilinear);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        for (const Placement& p : where) {
+            if (bilinear) {
+                pixman_transform_t t;
+                pixman_transform_init_translate(&t, pixman_double_to_fixed(-p.fx), pixman_double_to_fixed(-p.fy));
+                pixman_image_set_transform(sprite, &t);
+            }
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, target, 0, 0, 0, 0, p.x, p.y, kSprite,
+                                     kSprite);
+        }
+        benchmark::DoNotOptimize(targetPixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    pixman_image_unref(background);
+    pixman_image_unref(sprite);
+    pixman_image_unref(target);
+}
+
+void BM_DeviceSpritesNearest(benchmark::State& s) { deviceSprites(s, false); }
+void BM_PixmanSpritesNearest(benchmark::State& s) { pixmanSprites(s, false); }
+void BM_DeviceSpritesBilinear(benchmark::State& s) { deviceSprites(s, true); }
+void BM_PixmanSpritesBilinear(benchmark::State& s) { pixmanSprites(s, true); }
+
+// One frame as the game draws it into the back buffer.
+void BM_DeviceTypicalFrame(benchmark::State& state)
+{
+    DeviceScene scene(false);
+    IDirect3DDevice9* d = scene.device;
+    uint32_t seed = 99;
+    std::vector<uint32_t> backgroundPixels(size_t(kWidth) * kHeight);
+    for (uint32_t& p : backgroundPixels)
+        p = 0xFF000000u | nextRandom(seed);
+    IDirect3DTexture9* background = scene.texture(kWidth, kHeight, backgroundPixels);
+    IDirect3DTexture9* sprites[3] = {scene.texture(32, 32, spritePixels(32, 0xFFFF8040)),
+                                     scene.texture(64, 64, spritePixels(64, 0xFF40FF80)),
+                                     scene.texture(128, 128, spritePixels(128, 0xFF4080FF))};
+    // A glyph page: 16 x 16 cells of 16 x 16 with alpha-only shapes.
+    std::vector<uint32_t> page(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            page[size_t(y) * 256 + x] = ((x % 16) > 2 && (x % 16) < 10 && (y % 16) > 1 && (y % 16) < 13)
+                                            ? 0xFFFFFFFF
+                                            : 0x00FFFFFF;
+    IDirect3DTexture9* glyphs = scene.texture(256, 256, page);
+    IDirect3DVertexBuffer9* text = nullptr;
+    const uint32_t batchQuads = 200;
+    d->CreateVertexBuffer(batchQuads * 6 * sizeof(Vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_DEFAULT,
+                          &text, nullptr);
+    struct Sprite {
+        int kind;
+        float x, y, scale;
+    };
+    std::vector<Sprite> spriteList;
+    for (int i = 0; i < 300; ++i)
+        spriteList.push_back({int(nextRandom(seed) % 3), float(nextRandom(seed) % (kWidth - 128)),
+                              float(nextRandom(seed) % (kHeight - 128)), (i % 5 == 0) ? 1.5f : 1.0f});
+    for (auto _ : state) {
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetTexture(0, background);
+        scene.quad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        for (const Sprite& s : spriteList) {
+            float size = float(32 << s.kind) * s.scale;
+            d->SetTexture(0, sprites[s.kind]);
+            scene.quad(s.x, s.y, size, size, 0xE0FFFFFF);
+        }
+        // Text through a ring of 200-quad batches, as the text batch sends it.
+        d->SetTexture(0, glyphs);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetStreamSource(0, text, 0, sizeof(Vertex));
+        uint32_t glyphSeed = 7;
+        for (uint32_t done = 0; done < 2000; done += batchQuads) {
+            void* memory = nullptr;
+            text->Lock(0, 0, &memory, D3DLOCK_DISCARD);
+            auto* v = static_cast<Vertex*>(memory);
+            for (uint32_t q = 0; q < batchQuads; ++q) {
+                uint32_t i = done + q;
+                float x = float((i % 100) * 10) - 0.5f, y = float(20 + (i / 100) * 36) - 0.5f;
+                uint32_t cell = nextRandom(glyphSeed) % 256;
+                float u0 = float(cell % 16) / 16.0f, v0 = float(cell / 16) / 16.0f, du = 1.0f / 16.0f;
+                Vertex a = {x, y, 0, 1, 0xFFFFE080, u0, v0}, b = {x + 16, y, 0, 1, 0xFFFFE080, u0 + du, v0},
+                       c = {x, y + 16, 0, 1, 0xFFFFE080, u0, v0 + du},
+                       e = {x + 16, y + 16, 0, 1, 0xFFFFE080, u0 + du, v0 + du};
+                Vertex quadVerts[6] = {a, b, c, c, b, e};
+                std::memcpy(v + q * 6, quadVerts, sizeof(quadVerts));
+            }
+            text->Unlock();
+            d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, batchQuads * 2);
+        }
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    text->Release();
+    glyphs->Release();
+    for (IDirect3DTexture9* t : sprites)
+        t->Release();
+    background->Release();
+}
+
+// Repeated, and the ratios taken from each side's fastest repetition, so
+// that other work on the machine weighs on neither peer.
+BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Keeps the fastest real time per iteration of each benchmark's runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            double perIteration = run.real_accumulated_time / double(run.iterations);
+            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added && perIteration < entry->second)
+                entry->second = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& s = reporter.seconds;
+    auto ratio = [&](const char* pixman, const char* device) {
+        return s.count(pixman) && s.count(device) && s[device] > 0 ? s[pixman] / s[device] : 0.0;
+    };
+    std::printf("sprites nearest, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
+                ratio("BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest"));
+    std::printf("sprites bilinear, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
+                ratio("BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear"));
+    double frame = s.count("BM_DeviceTypicalFrame") ? s["BM_DeviceTypicalFrame"] : 0.0;
+    std::printf("typical frame: %.2f ms = %.2f of the 16.7 ms budget (bar 0.5)\n", frame * 1000.0,
+                frame / (1.0 / 60.0));
+    benchmark::Shutdown();
+    return 0;
+}

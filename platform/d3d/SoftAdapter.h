@@ -1,0 +1,21 @@
+#pragma once
+
+// The one software adapter, answered from the configuration; shared by the
+// Direct3D 9 and 8 entry objects.
+
+#include "platform/d3d/D3DTypes.h"
+
+namespace platform::d3d {
+
+class SoftAdapter {
+public:
+    static int32_t displayMode(uint32_t adapter, D3DDISPLAYMODE* mode);
+    static int32_t caps(uint32_t adapter, D3DCAPS9* caps);
+    static int32_t checkFormat(uint32_t adapter, D3DFORMAT adapterFormat, uint32_t usage, D3DRESOURCETYPE type,
+                               D3DFORMAT format);
+    static int32_t checkDepthMatch(uint32_t adapter, D3DFORMAT renderTargetFormat, D3DFORMAT depthFormat);
+    // Copies the description strings, always terminated.
+    static void describe(char* driver, size_t driverSize, char* description, size_t descriptionSize);
+};
+
+} // namespace platform::d3d

@@ -1,0 +1,220 @@
+#include "platform/d3d/SoftBlend.h"
+
+#include "platform/d3d/D3DTypes.h"
+
+#include <array>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::d3d {
+
+namespace {
+
+template <uint32_t F, bool Alpha>
+inline uint32_t factor(uint32_t sc, uint32_t sa, uint32_t dc, uint32_t da)
+{
+    if constexpr (F == D3DBLEND_ZERO)
+        return 0;
+    else if constexpr (F == D3DBLEND_ONE)
+        return 255;
+    else if constexpr (F == D3DBLEND_SRCCOLOR)
+        return sc;
+    else if constexpr (F == D3DBLEND_INVSRCCOLOR)
+        return 255 - sc;
+    else if constexpr (F == D3DBLEND_SRCALPHA)
+        return sa;
+    else if constexpr (F == D3DBLEND_INVSRCALPHA)
+        return 255 - sa;
+    else if constexpr (F == D3DBLEND_DESTALPHA)
+        return da;
+    else if constexpr (F == D3DBLEND_INVDESTALPHA)
+        return 255 - da;
+    else if constexpr (F == D3DBLEND_DESTCOLOR)
+        return dc;
+    else if constexpr (F == D3DBLEND_INVDESTCOLOR)
+        return 255 - dc;
+    else if constexpr (Alpha)
+        return 255; // SRCALPHASAT leaves alpha at full weight
+    else
+        return sa < 255 - da ? sa : 255 - da;
+}
+
+template <uint32_t S, uint32_t D, uint32_t Shift>
+inline uint32_t channel(uint32_t s, uint32_t d)
+{
+    uint32_t sc = (s >> Shift) & 255, dc = (d >> Shift) & 255;
+    uint32_t sa = s >> 24, da = d >> 24;
+    constexpr bool alpha = Shift == 24;
+    uint32_t r = SoftBlend::mul8(sc, factor<S, alpha>(sc, sa, dc, da)) +
+                 SoftBlend::mul8(dc, factor<D, alpha>(sc, sa, dc, da));
+    return (r > 255 ? 255 : r) << Shift;
+}
+
+#if defined(__SSE2__)
+// Two pixels as eight 16-bit channels (b, g, r, a, b, g, r, a).
+inline __m128i mul8x(__m128i a, __m128i b)
+{
+    // (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for every 16-bit t.
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+
+template <uint32_t F>
+inline __m128i factorx(__m128i s, __m128i d, __m128i sa, __m128i da)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    if constexpr (F == D3DBLEND_ZERO)
+        return _mm_setzero_si128();
+    else if constexpr (F == D3DBLEND_ONE)
+        return full;
+    else if constexpr (F == D3DBLEND_SRCCOLOR)
+        return s;
+    else if constexpr (F == D3DBLEND_INVSRCCOLOR)
+        return _mm_sub_epi16(full, s);
+    else if constexpr (F == D3DBLEND_SRCALPHA)
+        return sa;
+    else if constexpr (F == D3DBLEND_INVSRCALPHA)
+        return _mm_sub_epi16(full, sa);
+    else if constexpr (F == D3DBLEND_DESTALPHA)
+        return da;
+    else if constexpr (F == D3DBLEND_INVDESTALPHA)
+        return _mm_sub_epi16(full, da);
+    else if constexpr (F == D3DBLEND_DESTCOLOR)
+        return d;
+    else if constexpr (F == D3DBLEND_INVDESTCOLOR)
+        return _mm_sub_epi16(full, d);
+    else {
+        // SRCALPHASAT: min(sa, 1 - da) for colour, one for alpha.
+        __m128i f = _mm_min_epi16(sa, _mm_sub_epi16(full, da));
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, f), _mm_and_si128(alphaLanes, full));
+    }
+}
+
+// One term of the sum for four pixels: `v` times factor F, as bytes. ONE
+// and ZERO need no arithmetic (mul8 by 255 is exact).
+template <uint32_t F>
+inline __m128i termx(__m128i v, __m128i vLo, __m128i vHi, __m128i sLo, __m128i sHi, __m128i dLo, __m128i dHi)
+{
+    if constexpr (F == D3DBLEND_ONE)
+        return v;
+    else if constexpr (F == D3DBLEND_ZERO)
+        return _mm_setzero_si128();
+    else {
+        __m128i lo = mul8x(vLo, factorx<F>(sLo, dLo, alphas(sLo), alphas(dLo)));
+        __m128i hi = mul8x(vHi, factorx<F>(sHi, dHi, alphas(sHi), alphas(dHi)));
+        return _mm_packus_epi16(lo, hi);
+    }
+}
+
+// Four pixels: the two terms added with byte saturation.
+template <uint32_t S, uint32_t D>
+inline __m128i blend4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    return _mm_adds_epu8(termx<S>(s, sLo, sHi, sLo, sHi, dLo, dHi), termx<D>(d, dLo, dHi, sLo, sHi, dLo, dHi));
+}
+#endif
+
+template <uint32_t S, uint32_t D>
+void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // With "over" factors, four clear source pixels leave the destination
+    // as it is and four opaque ones replace it: sprites are mostly both.
+    constexpr bool over = D == D3DBLEND_INVSRCALPHA && (S == D3DBLEND_SRCALPHA || S == D3DBLEND_ONE);
+    const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if constexpr (over) {
+            __m128i a = _mm_and_si128(s, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+                continue;
+            }
+            __m128i clear = S == D3DBLEND_ONE ? s : a;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(clear, zero)) == 0xFFFF)
+                continue;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4<S, D>(s, d));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t s = src[i], d = dst[i];
+        dst[i] = channel<S, D, 0>(s, d) | channel<S, D, 8>(s, d) | channel<S, D, 16>(s, d) |
+                 channel<S, D, 24>(s, d);
+    }
+}
+
+template <uint32_t S, uint32_t... D>
+constexpr std::array<SoftBlend::SpanFn, sizeof...(D)> tableRow(std::integer_sequence<uint32_t, D...>)
+{
+    return {&blendSpan<S, D + 1>...};
+}
+
+template <uint32_t... S>
+constexpr auto table(std::integer_sequence<uint32_t, S...>)
+{
+    return std::array{tableRow<S + 1>(std::make_integer_sequence<uint32_t, 11>{})...};
+}
+
+constexpr auto kTable = table(std::make_integer_sequence<uint32_t, 11>{});
+
+} // namespace
+
+void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i lo = mul8x(_mm_unpacklo_epi8(p, zero), c);
+        __m128i hi = mul8x(_mm_unpackhi_epi8(p, zero), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = modulate(pixels[i], colour);
+}
+
+void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), alpha));
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i] | 0xFF000000u;
+}
+
+SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend)
+{
+    if (srcBlend < 1 || srcBlend > 11 || destBlend < 1 || destBlend > 11)
+        return nullptr;
+    return kTable[srcBlend - 1][destBlend - 1];
+}
+
+bool SoftBlend::readsDestAlpha(uint32_t srcBlend, uint32_t destBlend)
+{
+    auto reads = [](uint32_t f) {
+        return f == D3DBLEND_DESTALPHA || f == D3DBLEND_INVDESTALPHA || f == D3DBLEND_SRCALPHASAT;
+    };
+    return reads(srcBlend) || reads(destBlend);
+}
+
+} // namespace platform::d3d

@@ -1,0 +1,40 @@
+#pragma once
+
+// The blend unit: result = src * srcFactor + dst * dstFactor per channel,
+// 8-bit, saturated, blend operation ADD. One loop per factor pair so that
+// the compiler can keep each one branch-free and vectorise it.
+
+#include <cstdint>
+
+namespace platform::d3d {
+
+class SoftBlend {
+public:
+    using SpanFn = void (*)(uint32_t* dst, const uint32_t* src, int32_t count);
+
+    // The loop for the D3DBLEND factor pair, or null for an unknown factor.
+    static SpanFn span(uint32_t srcBlend, uint32_t destBlend);
+    // Whether the pair reads the destination's alpha.
+    static bool readsDestAlpha(uint32_t srcBlend, uint32_t destBlend);
+
+    // Multiplies every pixel of the span by `colour`, channel by channel.
+    static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour);
+
+    // Copies `count` pixels setting their alpha to opaque (X8R8G8B8 targets).
+    static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count);
+
+    // round(a * b / 255) for a, b in 0..255.
+    static inline uint32_t mul8(uint32_t a, uint32_t b)
+    {
+        uint32_t t = a * b + 128;
+        return (t + (t >> 8)) >> 8;
+    }
+    // Per-channel product of two ARGB colours.
+    static inline uint32_t modulate(uint32_t x, uint32_t y)
+    {
+        return (mul8(x >> 24, y >> 24) << 24) | (mul8((x >> 16) & 255, (y >> 16) & 255) << 16) |
+               (mul8((x >> 8) & 255, (y >> 8) & 255) << 8) | mul8(x & 255, y & 255);
+    }
+};
+
+} // namespace platform::d3d

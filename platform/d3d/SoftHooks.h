@@ -1,0 +1,16 @@
+#pragma once
+
+// What the test hooks set, as the device reads it.
+
+#include <cstdint>
+#include <string>
+
+namespace platform::d3d::hooks {
+
+bool libraryFails(const std::string& name);
+// Consumes one refusal; true when this Reset must fail.
+bool takeResetRefusal();
+bool takeCreateDeviceFailure();
+uint64_t textureMemoryLimit();
+
+} // namespace platform::d3d::hooks

@@ -1,0 +1,65 @@
+#include "platform/d3d/SoftPresenter.h"
+
+#include "platform/d3d/SoftSurface.h"
+
+#include <SDL.h>
+
+namespace platform::d3d {
+
+// The handle is the SDL window itself, seen through an opaque type.
+HWND makeDeviceWindow(SDL_Window* window) { return reinterpret_cast<HWND>(window); }
+SDL_Window* sdlWindowOf(HWND window) { return reinterpret_cast<SDL_Window*>(window); }
+
+SoftPresenter::SoftPresenter(HWND window) : window_(sdlWindowOf(window)) {}
+
+SoftPresenter::~SoftPresenter()
+{
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+}
+
+bool SoftPresenter::windowSize(HWND window, int& width, int& height)
+{
+    SDL_Window* w = sdlWindowOf(window);
+    if (!w)
+        return false;
+    SDL_GetWindowSize(w, &width, &height);
+    return width > 0 && height > 0;
+}
+
+bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
+{
+    if (!window_)
+        return false;
+    if (!renderer_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        if (!renderer_)
+            return false;
+        vsync_ = vsync;
+    } else if (vsync != vsync_) {
+        SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
+        vsync_ = vsync;
+    }
+    int w = int(backBuffer.width()), h = int(backBuffer.height());
+    if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_)
+            return false;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        textureWidth_ = w;
+        textureHeight_ = h;
+    }
+    SDL_UpdateTexture(texture_, nullptr, backBuffer.argb(), w * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst = {0, 0, w, h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+} // namespace platform::d3d

@@ -1,0 +1,33 @@
+#pragma once
+
+// Shows a back buffer in the device window (an SDL window).
+
+#include "platform/d3d/D3DTypes.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::d3d {
+
+class SoftSurface;
+
+class SoftPresenter {
+public:
+    explicit SoftPresenter(HWND window);
+    ~SoftPresenter();
+    SoftPresenter(const SoftPresenter&) = delete;
+    SoftPresenter& operator=(const SoftPresenter&) = delete;
+
+    // Copies the surface 1:1 to the window's top-left corner.
+    bool present(SoftSurface& backBuffer, bool vsync);
+    static bool windowSize(HWND window, int& width, int& height);
+
+private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    bool vsync_ = false;
+};
+
+} // namespace platform::d3d

@@ -1,0 +1,899 @@
+#include "platform/d3d/SoftRasterizer.h"
+
+#include "platform/d3d/SoftBlend.h"
+#include "platform/d3d/SoftFormat.h"
+#include "platform/d3d/SoftSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::d3d {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// Screen coordinates beyond this many pixels are clipped before the fixed
+// point setup, so that the edge products stay within 64 bits.
+constexpr float kGuard = 16384.0f;
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = int64_t(1) << kSubBits;
+
+struct TexLevel {
+    const uint32_t* px = nullptr;
+    int32_t w = 0, h = 0;
+};
+
+// A plane a(x, y) = base + dx * (x - ox) + dy * (y - oy), evaluated per row
+// first so that every path computes the same numbers.
+struct Plane {
+    double base = 0, dx = 0, dy = 0, ox = 0, oy = 0;
+    double row(int32_t y) const { return base + dy * (double(y) - oy) - dx * ox; }
+};
+
+inline int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+inline int32_t address(int32_t i, int32_t n, uint32_t mode)
+{
+    if (mode == D3DTADDRESS_WRAP) {
+        i %= n;
+        return i < 0 ? i + n : i;
+    }
+    if (mode == D3DTADDRESS_MIRROR) {
+        int32_t p = 2 * n;
+        i %= p;
+        if (i < 0)
+            i += p;
+        return i < n ? i : p - 1 - i;
+    }
+    return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
+// Texel coordinate to int: coordinates far outside the texture are pulled
+// in (they wrap or clamp the same), non-finite ones read texel 0.
+inline int32_t toInt(double t)
+{
+    if (!(t > -1e9 && t < 1e9))
+        return t >= 1e9 ? 1000000000 : (t <= -1e9 ? -1000000000 : 0);
+    int32_t i = int32_t(t); // truncates towards zero
+    return double(i) > t ? i - 1 : i;
+}
+
+// Bilinear weights in 1/256, rounded after each direction (the vector
+// paths compute the same).
+inline uint32_t lerp(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t fx, uint32_t fy)
+{
+    uint32_t out = 0;
+    for (uint32_t shift = 0; shift < 32; shift += 8) {
+        uint32_t a = (c0 >> shift) & 255, b = (c1 >> shift) & 255, c = (c2 >> shift) & 255,
+                 d = (c3 >> shift) & 255;
+        uint32_t top = (a * (256 - fx) + b * fx + 128) >> 8;
+        uint32_t bottom = (c * (256 - fx) + d * fx + 128) >> 8;
+        out |= ((top * (256 - fy) + bottom * fy + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+// lerp() of the texel pairs p0[0..1] and p1[0..1].
+inline uint32_t lerpPairs(const uint32_t* p0, const uint32_t* p1, uint32_t fx, uint32_t fy)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    int16_t a = int16_t(256 - fx), b = int16_t(fx);
+    const __m128i wx = _mm_set_epi16(b, b, b, b, a, a, a, a);
+    __m128i t0 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)), zero), wx);
+    __m128i t1 = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)), zero), wx);
+    __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t0, _mm_srli_si128(t0, 8)), round), 8);
+    __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t1, _mm_srli_si128(t1, 8)), round), 8);
+    __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(256 - fy))),
+                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(fy)))),
+                              round);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(v, 8), zero)));
+#else
+    return lerp(p0[0], p0[1], p1[0], p1[1], fx, fy);
+#endif
+}
+
+// Bilinear along a row at a constant horizontal weight: `out[i]` from
+// texels i and i + 1 of rows r0 and r1.
+void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i wx0 = _mm_set1_epi16(int16_t(256 - fx)), wx1 = _mm_set1_epi16(int16_t(fx));
+    const __m128i wy0 = _mm_set1_epi16(int16_t(256 - fy)), wy1 = _mm_set1_epi16(int16_t(fy));
+    auto horizontal = [&](const uint32_t* row) {
+        __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero);
+        __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 1)), zero);
+        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wx0), _mm_mullo_epi16(b, wx1)), round);
+        return _mm_srli_epi16(t, 8);
+    };
+    for (; i + 2 <= n; i += 2) {
+        __m128i top = horizontal(r0 + i);
+        __m128i bottom = horizontal(r1 + i);
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), round);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(_mm_srli_epi16(v, 8), zero));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = lerp(r0[i], r0[i + 1], r1[i], r1[i + 1], fx, fy);
+}
+
+void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+{
+    if (fx == 0 && fy == 0)
+        std::memcpy(out, r0, size_t(n) * 4);
+    else
+        lerpRow(r0, r1, fx, fy, out, n);
+}
+
+inline uint32_t samplePoint(const TexLevel& t, const SoftSampler& s, double u, double v)
+{
+    int32_t x = address(toInt(u * t.w), t.w, s.addressU);
+    int32_t y = address(toInt(v * t.h), t.h, s.addressV);
+    return t.px[size_t(y) * size_t(t.w) + size_t(x)];
+}
+
+inline uint32_t sampleLinear(const TexLevel& t, const SoftSampler& s, double u, double v)
+{
+    // Weights in 1/256 steps, rounded, so a texel centre reads that texel.
+    int32_t tu = toInt(u * t.w * 256.0 - 127.5);
+    int32_t tv = toInt(v * t.h * 256.0 - 127.5);
+    int32_t x0 = tu >> 8, y0 = tv >> 8;
+    uint32_t fx = uint32_t(tu & 255), fy = uint32_t(tv & 255);
+    int32_t xa = address(x0, t.w, s.addressU), xb = address(x0 + 1, t.w, s.addressU);
+    const uint32_t* r0 = t.px + size_t(address(y0, t.h, s.addressV)) * size_t(t.w);
+    const uint32_t* r1 = t.px + size_t(address(y0 + 1, t.h, s.addressV)) * size_t(t.w);
+    if (fx == 0 && fy == 0)
+        return r0[xa];
+    return lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+}
+
+// Sampling of one stage for one triangle: the levels and filter chosen from
+// the triangle's footprint.
+struct StageSampler {
+    bool bound = false;
+    SoftSampler s;
+    TexLevel level0, level1;
+    uint32_t filter = D3DTEXF_POINT;
+    uint32_t mipFrac = 0; // weight of level1 in 1/256, 0 = level0 only
+
+    uint32_t fetch(double u, double v) const
+    {
+        if (!bound)
+            return kWhite;
+        auto one = [&](const TexLevel& t) {
+            return filter == D3DTEXF_LINEAR ? sampleLinear(t, s, u, v) : samplePoint(t, s, u, v);
+        };
+        uint32_t c = one(level0);
+        if (mipFrac == 0)
+            return c;
+        uint32_t d = one(level1);
+        return lerp(c, d, c, d, mipFrac, 0);
+    }
+};
+
+inline uint32_t argument(uint32_t which, uint32_t tex, uint32_t current, uint32_t diffuse)
+{
+    switch (which & 0xF) {
+    case D3DTA_DIFFUSE:
+        return diffuse;
+    case D3DTA_TEXTURE:
+        return tex;
+    default:
+        return current;
+    }
+}
+
+inline uint32_t operation(uint32_t op, uint32_t a, uint32_t b)
+{
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return a;
+    case D3DTOP_SELECTARG2:
+        return b;
+    default:
+        return SoftBlend::modulate(a, b);
+    }
+}
+
+[[gnu::always_inline]] inline uint32_t combine(const SoftStage& st, uint32_t tex, uint32_t current, uint32_t diffuse)
+{
+    uint32_t colour = operation(st.colorOp, argument(st.colorArg1, tex, current, diffuse),
+                                argument(st.colorArg2, tex, current, diffuse));
+    uint32_t alpha = st.alphaOp == D3DTOP_DISABLE
+                         ? current
+                         : operation(st.alphaOp, argument(st.alphaArg1, tex, current, diffuse),
+                                     argument(st.alphaArg2, tex, current, diffuse));
+    return (colour & 0xFFFFFFu) | (alpha & 0xFF000000u);
+}
+
+inline bool usesTexture(const SoftStage& st)
+{
+    auto arg = [](uint32_t a) { return (a & 0xF) == D3DTA_TEXTURE; };
+    bool colour = st.colorOp != D3DTOP_DISABLE &&
+                  ((st.colorOp != D3DTOP_SELECTARG2 && arg(st.colorArg1)) ||
+                   (st.colorOp != D3DTOP_SELECTARG1 && arg(st.colorArg2)));
+    bool alpha = st.alphaOp != D3DTOP_DISABLE &&
+                 ((st.alphaOp != D3DTOP_SELECTARG2 && arg(st.alphaArg1)) ||
+                  (st.alphaOp != D3DTOP_SELECTARG1 && arg(st.alphaArg2)));
+    return colour || alpha;
+}
+
+inline uint32_t channelByte(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 255.0)
+        return 255;
+    return uint32_t(v + 0.5);
+}
+
+inline uint32_t packColour(double b, double g, double r, double a)
+{
+    return (channelByte(a) << 24) | (channelByte(r) << 16) | (channelByte(g) << 8) | channelByte(b);
+}
+
+bool finite(const SoftVertex& v)
+{
+    const float values[] = {v.x, v.y, v.z, v.rhw, v.b, v.g, v.r, v.a, v.u[0], v.v[0], v.u[1], v.v[1]};
+    for (float f : values)
+        if (!std::isfinite(f))
+            return false;
+    return v.rhw > 0.0f;
+}
+
+SoftVertex mix(const SoftVertex& a, const SoftVertex& b, float t)
+{
+    // Screen-space clipping: 1/w and attribute/w are linear on the screen.
+    SoftVertex o;
+    auto lin = [t](float p, float q) { return p + (q - p) * t; };
+    o.x = lin(a.x, b.x);
+    o.y = lin(a.y, b.y);
+    o.z = lin(a.z, b.z);
+    o.rhw = lin(a.rhw, b.rhw);
+    auto persp = [&](float p, float q) { return lin(p * a.rhw, q * b.rhw) / o.rhw; };
+    o.b = persp(a.b, b.b);
+    o.g = persp(a.g, b.g);
+    o.r = persp(a.r, b.r);
+    o.a = persp(a.a, b.a);
+    for (int i = 0; i < 2; ++i) {
+        o.u[i] = persp(a.u[i], b.u[i]);
+        o.v[i] = persp(a.v[i], b.v[i]);
+    }
+    return o;
+}
+
+} // namespace
+
+// Per-triangle interpolation and the chosen shading path.
+struct SoftRasterizer::Impl {
+    enum class Mode { Solid, Aligned, General };
+    Mode mode = Mode::General;
+    bool perspective = false;
+    Plane q, z, col[4], u[2], v[2];
+    uint32_t constantDiffuse = kWhite;
+    bool diffuseConstant = false;
+    StageSampler tex[2];
+    bool stage1 = false;
+    uint32_t solid = 0;
+    SoftBlend::SpanFn blend = nullptr;
+    std::vector<uint8_t> depthMask;
+    // Aligned spans: the stage as one multiply, and 1:1 point sampling.
+    bool scaled = false, unitPoint = false;
+    uint32_t scale = kWhite;
+    int32_t pointOffset = 0;
+
+    // The colour the texture is multiplied by when the stage is the texture
+    // alone or the texture times the constant diffuse.
+    bool stageScale(const SoftStage& st, uint32_t& scale) const
+    {
+        auto part = [&](uint32_t op, uint32_t a1, uint32_t a2, uint32_t mask, uint32_t& out) {
+            auto tex = [](uint32_t a) { return (a & 0xF) == D3DTA_TEXTURE; };
+            auto diff = [](uint32_t a) { return (a & 0xF) == D3DTA_DIFFUSE || (a & 0xF) == D3DTA_CURRENT; };
+            if ((op == D3DTOP_SELECTARG1 && tex(a1)) || (op == D3DTOP_SELECTARG2 && tex(a2))) {
+                out |= kWhite & mask;
+                return true;
+            }
+            if (op == D3DTOP_MODULATE && ((tex(a1) && diff(a2)) || (diff(a1) && tex(a2)))) {
+                out |= constantDiffuse & mask;
+                return true;
+            }
+            return false;
+        };
+        scale = 0;
+        return part(st.colorOp, st.colorArg1, st.colorArg2, 0x00FFFFFFu, scale) &&
+               part(st.alphaOp, st.alphaArg1, st.alphaArg2, 0xFF000000u, scale);
+    }
+    std::vector<uint32_t> before;
+};
+
+SoftRasterizer::SoftRasterizer() : impl_(std::make_unique<Impl>()) {}
+SoftRasterizer::~SoftRasterizer() = default;
+
+bool SoftRasterizer::begin(const SoftPipeline& pipeline)
+{
+    pipe_ = pipeline;
+    drew_ = false;
+    if (!pipe_.target)
+        return false;
+    pipe_.clipX0 = std::max(pipe_.clipX0, 0);
+    pipe_.clipY0 = std::max(pipe_.clipY0, 0);
+    pipe_.clipX1 = std::min(pipe_.clipX1, int32_t(pipe_.target->width()));
+    pipe_.clipY1 = std::min(pipe_.clipY1, int32_t(pipe_.target->height()));
+    if (pipe_.clipX0 >= pipe_.clipX1 || pipe_.clipY0 >= pipe_.clipY1)
+        return false;
+    if (SoftFormat::isCompressed(pipe_.target->format()) || SoftFormat::isDepth(pipe_.target->format()))
+        return false;
+    if (pipe_.depth && (pipe_.depth->width() < pipe_.target->width() ||
+                        pipe_.depth->height() < pipe_.target->height()))
+        pipe_.depth = nullptr;
+    if (!pipe_.depth)
+        pipe_.zTest = pipe_.zWrite = false;
+    // Stage 0 disabled passes the diffuse colour; stage 1 only counts when
+    // stage 0 is on.
+    if (pipe_.stage[0].colorOp == D3DTOP_DISABLE)
+        pipe_.stage[1].colorOp = D3DTOP_DISABLE;
+    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
+    size_t width = size_t(pipe_.target->width());
+    span_.resize(width);
+    dstSpan_.resize(width);
+    return true;
+}
+
+void SoftRasterizer::end()
+{
+    if (drew_)
+        pipe_.target->touch();
+}
+
+void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const SoftVertex& c0)
+{
+    if (!finite(a0) || !finite(b0) || !finite(c0))
+        return;
+    const SoftVertex* in[3] = {&a0, &b0, &c0};
+    bool outside = false;
+    for (const SoftVertex* p : in)
+        if (std::fabs(p->x) > kGuard || std::fabs(p->y) > kGuard)
+            outside = true;
+    if (outside) {
+        // Cut the triangle to the guard square and draw the pieces.
+        std::vector<SoftVertex> poly = {a0, b0, c0};
+        for (int edge = 0; edge < 4; ++edge) {
+            auto dist = [edge](const SoftVertex& v) {
+                switch (edge) {
+                case 0: return v.x + kGuard;
+                case 1: return kGuard - v.x;
+                case 2: return v.y + kGuard;
+                default: return kGuard - v.y;
+                }
+            };
+            std::vector<SoftVertex> out;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const SoftVertex& p = poly[i];
+                const SoftVertex& n = poly[(i + 1) % poly.size()];
+                float dp = dist(p), dn = dist(n);
+                if (dp >= 0)
+                    out.push_back(p);
+                if ((dp >= 0) != (dn >= 0))
+                    out.push_back(mix(p, n, dp / (dp - dn)));
+            }
+            poly.swap(out);
+            if (poly.size() < 3)
+                return;
+        }
+        for (size_t i = 1; i + 1 < poly.size(); ++i)
+            triangle(poly[0], poly[i], poly[i + 1]);
+        return;
+    }
+
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = int64_t(std::llround(double(in[i]->x) * kSub));
+        Y[i] = int64_t(std::llround(double(in[i]->y) * kSub));
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0)
+        return;
+    // Positive area is clockwise on the screen (y grows downwards).
+    if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
+        return;
+    if (area < 0) {
+        std::swap(in[1], in[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+    }
+
+    // Edge functions, interior positive, top and left edges inclusive.
+    int64_t A[3], Px[3], Py[3], Dx[3], bias[3];
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        Dx[i] = X[j] - X[i];
+        int64_t dy = Y[j] - Y[i];
+        A[i] = -dy * kSub;
+        Px[i] = X[i];
+        Py[i] = Y[i];
+        bool topLeft = dy < 0 || (dy == 0 && Dx[i] > 0);
+        bias[i] = topLeft ? 0 : 1;
+    }
+    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    int32_t y0 = int32_t(std::max<int64_t>(ceilDiv(minY, kSub), pipe_.clipY0));
+    int32_t y1 = int32_t(std::min<int64_t>(floorDiv(maxY, kSub), pipe_.clipY1 - 1));
+    int32_t bx0 = int32_t(std::max<int64_t>(ceilDiv(minX, kSub), pipe_.clipX0));
+    int32_t bx1 = int32_t(std::min<int64_t>(floorDiv(maxX, kSub), pipe_.clipX1 - 1));
+    if (y0 > y1 || bx0 > bx1)
+        return;
+
+    if (!prepare(*in[0], *in[1], *in[2]))
+        return;
+
+    for (int32_t y = y0; y <= y1; ++y) {
+        int64_t lo = bx0, hi = bx1;
+        int64_t Yp = int64_t(y) * kSub;
+        for (int i = 0; i < 3; ++i) {
+            int64_t K = Dx[i] * (Yp - Py[i]) + (A[i] / -kSub) * Px[i];
+            // A * x + K >= bias, x in pixels.
+            if (A[i] > 0)
+                lo = std::max(lo, ceilDiv(bias[i] - K, A[i]));
+            else if (A[i] < 0)
+                hi = std::min(hi, floorDiv(K - bias[i], -A[i]));
+            else if (K < bias[i])
+                hi = lo - 1;
+        }
+        if (lo <= hi)
+            shadeSpan(y, int32_t(lo), int32_t(hi + 1));
+    }
+}
+
+// Whether stage `s` reads a bound texture; takes over its sampler states.
+static bool bindStage(const SoftPipeline& pipe, int s, StageSampler& ss)
+{
+    const SoftStage& st = pipe.stage[s];
+    ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe.texture[s].empty();
+    ss.s = pipe.sampler[s];
+    return ss.bound;
+}
+
+// Attribute planes through three vertices and the shading path for them.
+bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
+    double x0 = a.x, yy0 = a.y;
+    double e1x = double(b.x) - x0, e1y = double(b.y) - yy0;
+    double e2x = double(c.x) - x0, e2y = double(c.y) - yy0;
+    double det = e1x * e2y - e2x * e1y;
+    if (det == 0.0)
+        return false;
+    Impl& t = *impl_;
+    t.perspective = !(a.rhw == b.rhw && a.rhw == c.rhw);
+    auto plane = [&](float va, float vb, float vc, bool weighted) {
+        double pa = va, pb = vb, pc = vc;
+        if (weighted && t.perspective) {
+            pa *= a.rhw;
+            pb *= b.rhw;
+            pc *= c.rhw;
+        }
+        Plane p;
+        p.base = pa;
+        p.ox = x0;
+        p.oy = yy0;
+        p.dx = ((pb - pa) * e2y - (pc - pa) * e1y) / det;
+        p.dy = ((pc - pa) * e1x - (pb - pa) * e2x) / det;
+        return p;
+    };
+    t.q = plane(a.rhw, b.rhw, c.rhw, false);
+    t.z = plane(a.z, b.z, c.z, false);
+    t.col[0] = plane(a.b, b.b, c.b, true);
+    t.col[1] = plane(a.g, b.g, c.g, true);
+    t.col[2] = plane(a.r, b.r, c.r, true);
+    t.col[3] = plane(a.a, b.a, c.a, true);
+    for (int i = 0; i < 2; ++i) {
+        t.u[i] = plane(a.u[i], b.u[i], c.u[i], true);
+        t.v[i] = plane(a.v[i], b.v[i], c.v[i], true);
+    }
+    t.diffuseConstant = a.b == b.b && a.b == c.b && a.g == b.g && a.g == c.g && a.r == b.r && a.r == c.r &&
+                        a.a == b.a && a.a == c.a;
+    t.constantDiffuse = packColour(a.b, a.g, a.r, a.a);
+
+    // Texture levels from the footprint of one pixel at the centroid.
+    bool anyTexture = false;
+    for (int s = 0; s < 2; ++s) {
+        StageSampler& ss = t.tex[s];
+        const SoftStage& st = pipe_.stage[s];
+        if (!bindStage(pipe_, s, ss))
+            continue;
+        anyTexture = true;
+        const std::vector<SoftSurface*>& chain = pipe_.texture[s];
+        uint32_t set = st.texCoordIndex & 1;
+        double w0 = chain[0]->width(), h0 = chain[0]->height();
+        double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
+        double qc = t.perspective ? t.q.row(0) + t.q.dy * cy + t.q.dx * cx : 1.0;
+        auto deriv = [&](const Plane& p, bool alongX) {
+            double d = alongX ? p.dx : p.dy;
+            if (!t.perspective)
+                return d;
+            double value = (p.row(0) + p.dy * cy + p.dx * cx) / qc;
+            return (d - value * (alongX ? t.q.dx : t.q.dy)) / qc;
+        };
+        double dudx = deriv(t.u[set], true) * w0, dvdx = deriv(t.v[set], true) * h0;
+        double dudy = deriv(t.u[set], false) * w0, dvdy = deriv(t.v[set], false) * h0;
+        double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+        double lod = rho > 0 ? std::log2(rho) : -1.0;
+        auto levelOf = [&](size_t i) {
+            SoftSurface* surface = chain[std::min(i, chain.size() - 1)];
+            return TexLevel{surface->argb(), int32_t(surface->width()), int32_t(surface->height())};
+        };
+        ss.mipFrac = 0;
+        if (lod <= 0.0 || chain.size() == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
+            ss.filter = lod <= 0.0 ? ss.s.magFilter : ss.s.minFilter;
+            ss.level0 = levelOf(0);
+        } else {
+            ss.filter = ss.s.minFilter;
+            double maxLevel = double(chain.size() - 1);
+            lod = std::min(lod, maxLevel);
+            if (ss.s.mipFilter == D3DTEXF_POINT) {
+                ss.level0 = levelOf(size_t(lod + 0.5));
+            } else {
+                size_t l = size_t(lod);
+                ss.level0 = levelOf(l);
+                ss.level1 = levelOf(l + 1);
+                ss.mipFrac = l + 1 < chain.size() ? uint32_t((lod - double(l)) * 256.0) : 0;
+            }
+        }
+    }
+    t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
+    if (pipe_.zTest || pipe_.zWrite)
+        t.mode = Impl::Mode::General;
+    else if (!anyTexture && t.diffuseConstant) {
+        t.mode = Impl::Mode::Solid;
+        uint32_t d = t.constantDiffuse;
+        uint32_t cur = pipe_.stage[0].colorOp == D3DTOP_DISABLE ? d : combine(pipe_.stage[0], kWhite, d, d);
+        if (t.stage1)
+            cur = combine(pipe_.stage[1], kWhite, cur, d);
+        t.solid = cur;
+    } else if (t.diffuseConstant && !t.stage1 && !t.perspective && t.tex[0].bound && t.tex[0].mipFrac == 0 &&
+               t.u[pipe_.stage[0].texCoordIndex & 1].dy == 0.0 && t.v[pipe_.stage[0].texCoordIndex & 1].dx == 0.0)
+        t.mode = Impl::Mode::Aligned;
+    else
+        t.mode = Impl::Mode::General;
+    if (t.mode == Impl::Mode::Aligned) {
+        const StageSampler& ss = t.tex[0];
+        const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
+        t.scaled = t.stageScale(pipe_.stage[0], t.scale);
+        // One texel per pixel with point sampling: texel = pixel + offset.
+        t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
+        if (t.unitPoint)
+            t.pointOffset = toInt(u.row(0) * ss.level0.w);
+    }
+
+    return true;
+}
+
+void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
+{
+    Impl& t = *impl_;
+    int32_t n = x1 - x0;
+    uint32_t* out = span_.data();
+    // The source pixels of the span: `out`, or a texture row read in place.
+    const uint32_t* source = out;
+    std::vector<uint8_t>* mask = nullptr;
+    std::vector<uint8_t>& depthMask = impl_->depthMask;
+
+    switch (t.mode) {
+    case Impl::Mode::Solid:
+        if (!t.blend && pipe_.target->isDirect32()) {
+            uint32_t value = t.solid | (pipe_.target->format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0);
+            std::fill(pipe_.target->row32(uint32_t(y)) + x0, pipe_.target->row32(uint32_t(y)) + x1, value);
+            drew_ = true;
+            return;
+        }
+        std::fill(out, out + n, t.solid);
+        break;
+    case Impl::Mode::Aligned: {
+        const SoftStage& st = pipe_.stage[0];
+        uint32_t set = st.texCoordIndex & 1;
+        const StageSampler& ss = t.tex[0];
+        const TexLevel& lv = ss.level0;
+        double vRow = t.v[set].row(y);
+        double uRow = t.u[set].row(y), dudx = t.u[set].dx;
+        if (ss.filter == D3DTEXF_LINEAR) {
+            int32_t tv = toInt(vRow * lv.h * 256.0 - 127.5);
+            uint32_t fy = uint32_t(tv & 255);
+            const uint32_t* r0 = lv.px + size_t(address(tv >> 8, lv.h, ss.s.addressV)) * size_t(lv.w);
+            const uint32_t* r1 = lv.px + size_t(address((tv >> 8) + 1, lv.h, ss.s.addressV)) * size_t(lv.w);
+            // At one texel per pixel the horizontal weight is the same along
+            // the row: the pixels whose texel pairs lie inside the texture
+            // go through the vector loop.
+            int32_t i = 0;
+            if (std::fabs(dudx * lv.w - 1.0) < 1e-9) {
+                int32_t t0 = toInt((uRow + dudx * double(x0)) * lv.w * 256.0 - 127.5);
+                int32_t tn = toInt((uRow + dudx * double(x1 - 1)) * lv.w * 256.0 - 127.5);
+                if (tn - t0 == 256 * (n - 1)) {
+                    int32_t base = t0 >> 8;
+                    int32_t lo = std::clamp(-base, 0, n), hi = std::clamp(lv.w - 1 - base, lo, n);
+                    for (; i < lo; ++i)
+                        out[i] = lerp(r0[address(base + i, lv.w, ss.s.addressU)],
+                                      r0[address(base + i + 1, lv.w, ss.s.addressU)],
+                                      r1[address(base + i, lv.w, ss.s.addressU)],
+                                      r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
+                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo);
+                    i = hi;
+                }
+            }
+            // Scaled: step the texel coordinate in 1/65536 of a weight step.
+            double start = (uRow + dudx * double(x0 + i)) * lv.w * 256.0 - 127.5;
+            double step = dudx * lv.w * 256.0;
+            if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
+                int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
+                for (; i < n; ++i, T += dT) {
+                    int32_t tu = int32_t(T >> 16);
+                    uint32_t fx = uint32_t(tu & 255);
+                    int32_t xa = tu >> 8;
+                    if (uint32_t(xa) < uint32_t(lv.w - 1)) {
+                        out[i] = lerpPairs(r0 + xa, r1 + xa, fx, fy);
+                        continue;
+                    }
+                    int32_t xb = address(xa + 1, lv.w, ss.s.addressU);
+                    xa = address(xa, lv.w, ss.s.addressU);
+                    out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+                }
+            }
+            for (; i < n; ++i) {
+                double u = uRow + dudx * double(x0 + i);
+                int32_t tu = toInt(u * lv.w * 256.0 - 127.5);
+                uint32_t fx = uint32_t(tu & 255);
+                int32_t xa = address(tu >> 8, lv.w, ss.s.addressU);
+                int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
+                out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+            }
+        } else {
+            const uint32_t* r0 = lv.px + size_t(address(toInt(vRow * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w);
+            int32_t first = x0 + t.pointOffset;
+            if (t.unitPoint && first >= 0 && first + n <= lv.w) {
+                source = r0 + first;
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    double u = uRow + dudx * double(x0 + i);
+                    out[i] = r0[address(toInt(u * lv.w), lv.w, ss.s.addressU)];
+                }
+            }
+        }
+        // With a constant diffuse, the usual stage (texture times diffuse,
+        // or the texture alone, per colour and alpha) is one multiply.
+        uint32_t scale = t.scale;
+        bool scaled = t.scaled;
+        if (scaled && scale == kWhite)
+            break;
+        if (source != out) {
+            std::memcpy(out, source, size_t(n) * 4);
+            source = out;
+        }
+        if (scaled) {
+            SoftBlend::modulateSpan(out, n, scale);
+        } else {
+            uint32_t d = t.constantDiffuse;
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = combine(st, out[i], d, d);
+        }
+        break;
+    }
+    case Impl::Mode::General: {
+        double qRow = t.q.row(y), qdx = t.q.dx;
+        double cRow[4], cdx[4], uRow[2], udx[2], vRow[2], vdx[2];
+        for (int k = 0; k < 4; ++k) {
+            cRow[k] = t.col[k].row(y);
+            cdx[k] = t.col[k].dx;
+        }
+        for (int k = 0; k < 2; ++k) {
+            uRow[k] = t.u[k].row(y);
+            udx[k] = t.u[k].dx;
+            vRow[k] = t.v[k].row(y);
+            vdx[k] = t.v[k].dx;
+        }
+        double zRow = t.z.row(y), zdx = t.z.dx;
+        float* depth = pipe_.depth ? pipe_.depth->depthRow(uint32_t(y)) : nullptr;
+        if (pipe_.zTest || pipe_.zWrite) {
+            depthMask.assign(size_t(n), 1);
+            mask = &depthMask;
+        }
+        const SoftStage* st = pipe_.stage;
+        for (int32_t i = 0; i < n; ++i) {
+            double x = double(x0 + i);
+            if (mask) {
+                float zv = float(zRow + zdx * x);
+                float& stored = depth[x0 + i];
+                if (pipe_.zTest && zv > stored) {
+                    depthMask[size_t(i)] = 0;
+                    continue;
+                }
+                if (pipe_.zWrite)
+                    stored = zv;
+            }
+            double w = t.perspective ? 1.0 / (qRow + qdx * x) : 1.0;
+            uint32_t diffuse = t.diffuseConstant
+                                   ? t.constantDiffuse
+                                   : packColour((cRow[0] + cdx[0] * x) * w, (cRow[1] + cdx[1] * x) * w,
+                                                (cRow[2] + cdx[2] * x) * w, (cRow[3] + cdx[3] * x) * w);
+            uint32_t cur = diffuse;
+            if (st[0].colorOp != D3DTOP_DISABLE) {
+                uint32_t set = st[0].texCoordIndex & 1;
+                uint32_t tex = t.tex[0].bound
+                                   ? t.tex[0].fetch((uRow[set] + udx[set] * x) * w, (vRow[set] + vdx[set] * x) * w)
+                                   : kWhite;
+                cur = combine(st[0], tex, cur, diffuse);
+                if (t.stage1) {
+                    set = st[1].texCoordIndex & 1;
+                    tex = t.tex[1].bound
+                              ? t.tex[1].fetch((uRow[set] + udx[set] * x) * w, (vRow[set] + vdx[set] * x) * w)
+                              : kWhite;
+                    cur = combine(st[1], tex, cur, diffuse);
+                }
+            }
+            out[i] = cur;
+        }
+        break;
+    }
+    }
+
+    // Blend into the target.
+    SoftSurface& target = *pipe_.target;
+    bool x8 = target.format() == D3DFMT_X8R8G8B8;
+    uint32_t* dst;
+    if (target.isDirect32())
+        dst = target.row32(uint32_t(y)) + x0;
+    else {
+        dst = dstSpan_.data();
+        uint32_t unit = SoftFormat::unitBytes(target.format());
+        SoftFormat::decodeRow(target.format(), target.row(uint32_t(y)) + size_t(x0) * unit, dst, uint32_t(n));
+    }
+    if (mask) {
+        // Masked pixels keep the destination.
+        for (int32_t i = 0; i < n; ++i)
+            if (!(*mask)[size_t(i)])
+                out[i] = dst[i];
+    }
+    if (t.blend) {
+        if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
+            SoftBlend::copyOpaque(dst, dst, n);
+        if (mask) {
+            std::vector<uint32_t>& before = impl_->before;
+            before.assign(dst, dst + n);
+            t.blend(dst, out, n);
+            for (int32_t i = 0; i < n; ++i)
+                if (!(*mask)[size_t(i)])
+                    dst[i] = before[size_t(i)];
+        } else {
+            t.blend(dst, source, n);
+        }
+        if (x8)
+            SoftBlend::copyOpaque(dst, dst, n);
+    } else if (x8) {
+        SoftBlend::copyOpaque(dst, source, n);
+    } else {
+        std::memcpy(dst, source, size_t(n) * 4);
+    }
+    if (!target.isDirect32()) {
+        uint32_t unit = SoftFormat::unitBytes(target.format());
+        SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
+    }
+    drew_ = true;
+}
+
+bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3)
+{
+    // Corners: v0 top-left or any corner, v1 across in x, v2 across in y,
+    // v3 opposite; attributes may only follow the axes.
+    if (!(v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!(v0.u[i] == v2.u[i] && v1.u[i] == v3.u[i] && v0.v[i] == v1.v[i] && v2.v[i] == v3.v[i]))
+            return false;
+    const SoftVertex* all[4] = {&v0, &v1, &v2, &v3};
+    for (const SoftVertex* v : all) {
+        if (!finite(*v) || v->rhw != v0.rhw || v->z != v0.z || v->b != v0.b || v->g != v0.g || v->r != v0.r ||
+            v->a != v0.a)
+            return false;
+        if (std::fabs(v->x) > kGuard || std::fabs(v->y) > kGuard)
+            return false;
+    }
+    double area = (double(v1.x) - v0.x) * (double(v2.y) - v0.y);
+    if (area == 0.0)
+        return true;
+    // Both triangles of the strip share the winding of the first one.
+    if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
+        return true;
+    // Pixel centres inside [left, right) x [top, bottom), as the two
+    // triangles' top-left rule gives them.
+    int64_t X0 = std::llround(double(std::min(v0.x, v1.x)) * kSub), X1 = std::llround(double(std::max(v0.x, v1.x)) * kSub);
+    int64_t Y0 = std::llround(double(std::min(v0.y, v2.y)) * kSub), Y1 = std::llround(double(std::max(v0.y, v2.y)) * kSub);
+    int32_t x0 = int32_t(std::max<int64_t>(ceilDiv(X0, kSub), pipe_.clipX0));
+    int32_t x1 = int32_t(std::min<int64_t>(ceilDiv(X1, kSub), pipe_.clipX1));
+    int32_t y0 = int32_t(std::max<int64_t>(ceilDiv(Y0, kSub), pipe_.clipY0));
+    int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
+    if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
+        return true;
+    for (int32_t y = y0; y < y1; ++y)
+        shadeSpan(y, x0, x1);
+    return true;
+}
+
+void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)
+{
+    if (!finite(a) || !finite(b))
+        return;
+    double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    double start = xMajor ? a.x : a.y, stop = xMajor ? b.x : b.y;
+    if (start == stop)
+        return;
+    // Pixel centres from the first endpoint up to, not including, the last.
+    double dir = stop > start ? 1.0 : -1.0;
+    int64_t first = stop > start ? int64_t(std::ceil(start)) : int64_t(std::floor(start));
+    double len = std::fabs(stop - start);
+    for (int64_t m = first;; m += int64_t(dir)) {
+        double t = (double(m) - start) / (stop - start);
+        if (t >= 1.0 || t < 0.0 || std::fabs(double(m) - start) >= len)
+            break;
+        if (std::fabs(double(m)) > 1e6)
+            break;
+        SoftVertex v = mix(a, b, float(t));
+        if (xMajor)
+            v.x = float(m);
+        else
+            v.y = float(m);
+        point(v);
+    }
+}
+
+void SoftRasterizer::point(const SoftVertex& p)
+{
+    if (!finite(p))
+        return;
+    double px = std::floor(double(p.x) + 0.5), py = std::floor(double(p.y) + 0.5);
+    if (px < pipe_.clipX0 || px >= pipe_.clipX1 || py < pipe_.clipY0 || py >= pipe_.clipY1)
+        return;
+    // One pixel drawn with constant attributes through the general path.
+    Impl& t = *impl_;
+    t.perspective = false;
+    auto constant = [](float v) {
+        Plane plane;
+        plane.base = v;
+        return plane;
+    };
+    t.q = constant(1.0f);
+    t.z = constant(p.z);
+    t.col[0] = constant(p.b);
+    t.col[1] = constant(p.g);
+    t.col[2] = constant(p.r);
+    t.col[3] = constant(p.a);
+    for (int i = 0; i < 2; ++i) {
+        t.u[i] = constant(p.u[i]);
+        t.v[i] = constant(p.v[i]);
+    }
+    t.diffuseConstant = false;
+    for (int s = 0; s < 2; ++s) {
+        StageSampler& ss = t.tex[s];
+        if (!bindStage(pipe_, s, ss))
+            continue;
+        SoftSurface* level = pipe_.texture[s][0];
+        ss.filter = ss.s.magFilter;
+        ss.mipFrac = 0;
+        ss.level0 = TexLevel{level->argb(), int32_t(level->width()), int32_t(level->height())};
+    }
+    t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
+    t.mode = Impl::Mode::General;
+    shadeSpan(int32_t(py), int32_t(px), int32_t(px) + 1);
+}
+
+} // namespace platform::d3d

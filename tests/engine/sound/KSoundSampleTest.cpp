@@ -1,0 +1,226 @@
+#include "engine/sound/KSound.h"
+#include "platform/sound/SoundMixer.h"
+#include "tests/engine/sound/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using k3test::makeWav;
+
+// Stereo frames: left = index + 1, right = -(index + 1).
+std::vector<int16_t> ramp(int frames)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; i++) {
+        samples.push_back(static_cast<int16_t>(i + 1));
+        samples.push_back(static_cast<int16_t>(-(i + 1)));
+    }
+    return samples;
+}
+
+class KSoundSampleTest : public k3test::ManualMixerTest {};
+
+TEST_F(KSoundSampleTest, VolumesFollowTheTableAndFullVolumeIsMinusTwelveHundredths)
+{
+    KSound sound;
+    ASSERT_TRUE(sound.loadSample(file("level.wav", makeWav(std::vector<int16_t>(2000, 10000), 2, 44100)).c_str(),
+                                 100, false, 1));
+    struct Case {
+        int volume;
+        int streamGlobal;
+        int sampleGlobal;
+        int hundredths; // 1 means silence
+    };
+    const Case cases[] = {
+        { 100, 100, 100, -12 }, { 99, 100, 100, -12 }, { 90, 100, 100, -126 }, { 75, 100, 100, -345 },
+        { 50, 100, 100, -831 }, { 25, 100, 100, -1662 }, { 10, 100, 100, -2761 }, { 1, 100, 100, -5523 },
+        { 0, 100, 100, 1 },     { 250, 100, 100, -12 },  { 100, 100, 50, -831 },  { 100, 0, 100, -12 },
+    };
+    for (const Case& c : cases) {
+        setGlobalVolumes(c.streamGlobal, c.sampleGlobal);
+        sound.setVolume(c.volume);
+        sound.playSample();
+        std::vector<int16_t> out = pull(4);
+        double expected = c.hundredths == 1 ? 0.0 : 10000 * gain(c.hundredths);
+        EXPECT_NEAR(out[2], expected, 1.0) << "volume " << c.volume << ", global " << c.sampleGlobal;
+        EXPECT_EQ(out[2], out[3]) << "always centred";
+        sound.stopSample();
+    }
+    setGlobalVolumes(100, 100);
+}
+
+TEST_F(KSoundSampleTest, BuffersAreUsedRoundRobinAndTheirCountIsClampedToSixteen)
+{
+    const std::string path = file("ramp.wav", makeWav(ramp(1000), 2, 44100));
+    for (int requested : { 0, 3, 20 }) {
+        KSound sound;
+        ASSERT_TRUE(sound.loadSample(path.c_str(), 100, false, requested));
+        const int count = std::min(requested, 16);
+        const int plays = count + 1;
+        std::vector<int> position(static_cast<size_t>(count), -1);
+        for (int play = 0; play < plays; play++) {
+            sound.playSample();
+            if (count > 0)
+                position[static_cast<size_t>(play % count)] = 0;
+            if (play + 1 < plays) {
+                pull(10);
+                for (int& p : position)
+                    if (p >= 0)
+                        p += 10;
+            }
+        }
+        double expected = 0;
+        for (int p : position)
+            if (p >= 0)
+                expected += (p + 1) * gain(-12);
+        EXPECT_NEAR(pull(1)[0], expected, 1.0) << requested << " buffers requested";
+        EXPECT_EQ(sound.isPlaying(), count > 0);
+        sound.stopSample();
+        EXPECT_FALSE(sound.isPlaying());
+    }
+}
+
+TEST_F(KSoundSampleTest, OneShotSampleEndsAndLoopingSampleWraps)
+{
+    const std::string path = file("ramp.wav", makeWav(ramp(50), 2, 44100));
+    KSound once;
+    KSound looped;
+    ASSERT_TRUE(once.loadSample(path.c_str(), 100, false, 1));
+    ASSERT_TRUE(looped.loadSample(path.c_str(), 100, true, 1));
+
+    once.playSample();
+    std::vector<int16_t> out = pull(60);
+    EXPECT_NEAR(out[49 * 2], 50 * gain(-12), 1.0);
+    EXPECT_EQ(out[50 * 2], 0);
+    EXPECT_FALSE(once.isPlaying());
+
+    looped.playSample();
+    out = pull(60);
+    EXPECT_NEAR(out[55 * 2], 6 * gain(-12), 1.0);
+    EXPECT_TRUE(looped.isPlaying());
+    looped.freeSound();
+    EXPECT_FALSE(looped.isPlaying());
+    EXPECT_EQ(pull(1)[0], 0);
+}
+
+TEST_F(KSoundSampleTest, WavFilesAreWalkedWithinTheirBounds)
+{
+    std::vector<uint8_t> good = makeWav({ 1000, 2000, 3000, 4000 }, 1, 44100);
+    auto patched = [&](size_t offset, uint32_t value) {
+        std::vector<uint8_t> bytes = good;
+        for (int i = 0; i < 4; i++)
+            bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    std::vector<uint8_t> shortFormat = good;
+    shortFormat[16] = 8; // a "fmt " chunk too small for its fields
+    std::vector<uint8_t> wrapping = good;
+    const uint8_t junk[] = { 'j', 'u', 'n', 'k', 0xF8, 0xFF, 0xFF, 0xFF };
+    wrapping.insert(wrapping.begin() + 12, std::begin(junk), std::end(junk));
+    std::vector<uint8_t> notWave = good;
+    notWave[8] = 'X';
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "good.wav", good, true },
+        { "GOOD.WAV", good, true },
+        { "good.mp3", good, false },
+        { "short-format.wav", shortFormat, false },
+        // A chunk length that would wrap a 32-bit offset back before the chunk.
+        { "wrapping.wav", wrapping, false },
+        // A data chunk longer than the file plays what is there.
+        { "long-data.wav", patched(40, 0xFFFFFFF0u), true },
+        { "riff-size-huge.wav", patched(4, 0xFFFFFFFFu), true },
+        { "not-wave.wav", notWave, false },
+        { "tiny.wav", { 'R', 'I', 'F', 'F' }, false },
+    };
+    for (const Case& c : cases) {
+        KSound sound;
+        EXPECT_EQ(sound.loadSample(file(c.name, c.bytes).c_str(), 100, false, 1), c.loads) << c.name;
+        if (c.loads) {
+            sound.playSample();
+            EXPECT_NEAR(pull(4)[6], 4000 * gain(-12), 1.0) << c.name;
+        }
+    }
+    KSound missing;
+    EXPECT_FALSE(missing.loadSample("none.wav", 100, false, 1));
+}
+
+TEST_F(KSoundSampleTest, EightBitAndOggSamplesDecodeToTheirPcm)
+{
+    KSound bytes;
+    ASSERT_TRUE(bytes.loadSample(file("bytes.wav", makeWav({ 0xC0, 0x40, 0x80, 0x80 }, 1, 44100, 8)).c_str(), 100, false, 1));
+    bytes.playSample();
+    std::vector<int16_t> out = pull(2);
+    EXPECT_NEAR(out[0], 64 * 256 * gain(-12), 1.0);
+    EXPECT_NEAR(out[3], -64 * 256 * gain(-12), 1.0);
+
+    std::vector<uint8_t> ogg = k3test::encodeVorbis(k3test::makeTone(4000, 2, 44100, 440.0, 12000.0), 2, 44100);
+    std::vector<int16_t> reference = k3test::decodeVorbis(ogg);
+    ASSERT_EQ(reference.size(), 8000u);
+    KSound tone;
+    ASSERT_TRUE(tone.loadSample(file("tone.ogg", ogg).c_str(), 100, false, 2));
+    tone.playSample();
+    out = pull(4100);
+    for (size_t i = 0; i < reference.size(); i += 97)
+        ASSERT_NEAR(out[i], reference[i] * gain(-12), 1.0) << i;
+    EXPECT_EQ(out[8100], 0);
+
+    KSound broken;
+    std::vector<uint8_t> damaged(ogg.begin(), ogg.begin() + 40);
+    EXPECT_FALSE(broken.loadSample(file("broken.ogg", damaged).c_str(), 100, false, 1));
+}
+
+TEST_F(KSoundSampleTest, ALostBufferIsReloadedBeforePlaying)
+{
+    KSound sound;
+    ASSERT_TRUE(sound.loadSample(file("level.wav", makeWav(std::vector<int16_t>(200, 5000), 2, 44100)).c_str(), 100,
+                                 false, 2));
+    platform::testing::loseNextPlays(1);
+    sound.playSample();
+    EXPECT_NEAR(pull(2)[2], 5000 * gain(-12), 1.0);
+    EXPECT_TRUE(sound.isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+// When even the device cannot be made, the engine goes on without sound:
+// loads fail and every other call does nothing. A fresh process, where the
+// sound system starts without a device.
+TEST(KSoundWithoutDevice, LoadsFailAndEverythingElseDoesNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    k3test::TempDir folder;
+    const std::string wav = folder.file("beep.wav");
+    const std::string ogg = folder.file("music.ogg");
+    k3test::writeBinaryFile(wav, makeWav(std::vector<int16_t>(64, 1000), 2, 44100));
+    k3test::writeBinaryFile(ogg, k3test::encodeVorbis(k3test::makeTone(4000, 2, 44100, 440, 8000), 2, 44100));
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder.path());
+            platform::testing::failNextDeviceCreation();
+            KSound sound;
+            bool loaded = sound.loadSample("beep.wav", 100, false, 2) || sound.loadStream("music.ogg") ||
+                          sound.createCallbackStream(2, 16, 44100, nullptr,
+                                                     [](void*, void*, int32_t bytes) { return bytes; }, nullptr, 4096);
+            sound.playSample();
+            sound.playStream(true);
+            sound.pause(true);
+            setGlobalVolumes(50, 50);
+            suspendAllSounds();
+            resumeAllSounds();
+            std::exit(!loaded && !sound.isPlaying() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// A present into a real X window shows the back buffer: the screen is
+// captured from outside the program with xwd and its pixels compared.
+
+#include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/Direct3D9.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Libraries an X11 session loads keep allocations until exit (the session
+// bus connection); they are not the device's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+using namespace platform::d3d;
+
+uint32_t be32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+// Reads an xwd dump of a 24- or 32-bit colour screen: pixel (x, y) as RGB.
+struct Screenshot {
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0, height = 0, bytesPerLine = 0, bitsPerPixel = 0, byteOrder = 0, dataAt = 0;
+    uint32_t red = 0, green = 0, blue = 0, pixelBytes = 4;
+
+    bool load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes.size() < 100)
+            return false;
+        uint32_t headerSize = be32(bytes, 0);
+        width = be32(bytes, 16);
+        height = be32(bytes, 20);
+        byteOrder = be32(bytes, 28);
+        bitsPerPixel = be32(bytes, 44);
+        bytesPerLine = be32(bytes, 48);
+        red = be32(bytes, 56);
+        green = be32(bytes, 60);
+        blue = be32(bytes, 64);
+        uint32_t colours = be32(bytes, 76);
+        dataAt = headerSize + colours * 12;
+        pixelBytes = bitsPerPixel / 8;
+        return (pixelBytes == 3 || pixelBytes == 4) && bytes.size() >= dataAt + size_t(bytesPerLine) * height;
+    }
+    uint32_t rgb(uint32_t x, uint32_t y) const
+    {
+        size_t at = dataAt + size_t(y) * bytesPerLine + size_t(x) * pixelBytes;
+        uint32_t p = 0;
+        for (uint32_t i = 0; i < pixelBytes; ++i) {
+            uint32_t shift = byteOrder == 0 ? 8 * i : 8 * (pixelBytes - 1 - i);
+            p |= uint32_t(bytes[at + i]) << shift;
+        }
+        auto channel = [p](uint32_t mask) {
+            uint32_t shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return (p >> shift) & mask;
+        };
+        return (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+    }
+};
+
+TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
+{
+    const char* display = std::getenv("K3_XVFB_DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "K3_XVFB_DISPLAY is not set (scripts/test starts Xvfb)";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", display, 1);
+    // The software renderer: the picture must come from the device, and no
+    // GL driver is needed to show it.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("present", 40, 30, 160, 120, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(20);
+    }
+
+    IDirect3D9* d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = 1;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice9* device = nullptr;
+    HWND hwnd = makeDeviceWindow(window);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, 160u);
+    EXPECT_EQ(pp.BackBufferHeight, 120u);
+    D3DRECT left = {0, 0, 80, 120}, right = {80, 0, 160, 120};
+    device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFE01020, 1.0f, 0);
+    device->Clear(1, &right, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        SDL_PumpEvents();
+        SDL_Delay(50);
+    }
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+
+    std::string path = testing::TempDir() + "present.xwd";
+    std::string command = "xwd -root -silent -display '" + std::string(display) + "' -out '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Screenshot shot;
+    ASSERT_TRUE(shot.load(path));
+    EXPECT_EQ(shot.rgb(uint32_t(wx + 10), uint32_t(wy + 10)), 0xE01020u);
+    EXPECT_EQ(shot.rgb(uint32_t(wx + 79), uint32_t(wy + 119)), 0xE01020u);
+    EXPECT_EQ(shot.rgb(uint32_t(wx + 80), uint32_t(wy + 60)), 0x2040C0u);
+    EXPECT_EQ(shot.rgb(uint32_t(wx + 159), uint32_t(wy + 0)), 0x2040C0u);
+    std::remove(path.c_str());
+
+    device->Release();
+    d3d->Release();
+    SDL_DestroyWindow(window);
+    // SDL stays up until the program ends: quitting it unloads the X
+    // libraries it opened and leaves their allocations unattributable.
+}
+
+} // namespace
