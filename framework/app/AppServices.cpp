@@ -1,5 +1,6 @@
 #include "framework/app/AppServices.h"
 
+#include "engine/sound/KSound.h"
 #include "engine/system/KMiscTools.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/SystemCursors.h"
@@ -76,17 +77,19 @@ void AppServices::showWarningMessage(const std::string& caption, const std::stri
     ::showWarningMessage(caption.c_str(), text.c_str());
 }
 
-// The engine's sound output arrives with the sound layer.
 void AppServices::suspendAllSounds()
 {
+    ::suspendAllSounds();
 }
 
 void AppServices::resumeAllSounds()
 {
+    ::resumeAllSounds();
 }
 
-void AppServices::setGlobalVolumes(int, int)
+void AppServices::setGlobalVolumes(int music, int sound)
 {
+    ::setGlobalVolumes(music, sound);
 }
 
 void AppServices::waitMilliseconds(uint32_t milliseconds)
