@@ -249,6 +249,34 @@ public:
     std::vector<std::string>& calls;
 };
 
+// Fixed metrics: 6 pixels a character (colour codes not counted), lines of 10.
+class RecordingGraphics : public Vela::AppGraphics {
+public:
+    void PrepareDraw() override { calls.push_back("prepare"); }
+    void FillRect(int x, int y, int width, int height, int, int, int, int alpha) override
+    {
+        calls.push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height) + " alpha " + std::to_string(alpha));
+    }
+    void DrawWrappedText(int x, int y, int, int, const std::wstring&) override
+    {
+        calls.push_back("text " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void DrawColoredString(const std::wstring&, int x, int y) override
+    {
+        calls.push_back("line " + std::to_string(x) + "," + std::to_string(y));
+    }
+    int TextWidth(const std::wstring& text) override
+    {
+        size_t codes = 0;
+        for (size_t at = text.find(L'^'); at != std::wstring::npos; at = text.find(L'^', at + 1))
+            codes++;
+        return static_cast<int>(text.size() - codes / 2 * 8) * 6;
+    }
+    int LineHeight() override { return 10; }
+    std::vector<std::string> calls;
+};
+
 class NullMusicManager : public Vela::AppMusicManager {
 public:
     void Update() override {}
