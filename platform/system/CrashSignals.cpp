@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 constexpr int kSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP };
-// A fault this close below the stack pointer is the stack running out.
+// A fault this close to the stack pointer is the stack running out.
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
 constexpr size_t kAltStackBytes = 64 * 1024;
 
@@ -27,8 +27,11 @@ uint32_t nameFault(int signal, int code, uintptr_t address, uintptr_t stackPoint
     using namespace crashcode;
     switch (signal) {
     case SIGSEGV:
-        if (stackPointer && address < stackPointer + 256 && stackPointer - address < kStackOverflowReach)
-            return kStackOverflow;
+        if (stackPointer && address) {
+            uintptr_t distance = address > stackPointer ? address - stackPointer : stackPointer - address;
+            if (distance < kStackOverflowReach)
+                return kStackOverflow;
+        }
         return kAccessViolation;
     case SIGBUS:
         return code == BUS_ADRALN ? kDatatypeMisalignment : kInPageError;
