@@ -30,7 +30,14 @@ function(k3_test_area name)
   # Labels go on the folder: CTest gives them to every test found in it
   # (the discovery's own PROPERTIES cannot carry a list).
   set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
+  # Tests labelled xvfb share one X server, its focus and its pointer: they
+  # run one at a time.
+  set(lock "")
+  if("xvfb" IN_LIST A_LABELS)
+    set(lock PROPERTIES RESOURCE_LOCK x_server)
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
+    ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()

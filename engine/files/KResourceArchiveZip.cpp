@@ -66,8 +66,10 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
 
     for (int found = unzGoToFirstFile(handle); found == UNZ_OK; found = unzGoToNextFile(handle)) {
         KResourceArchiveZipEntry entry;
+        // minizip leaves a name that fills the buffer unterminated: the last
+        // byte stays zero.
         char name[kNameChars + 1] = {};
-        if (unzGetCurrentFileInfo(handle, &entry.info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo(handle, &entry.info, name, kNameChars, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         entry.name = name;
         entry.isFolder = !entry.name.empty() && entry.name.back() == '/';

@@ -19,6 +19,8 @@ public:
     KResourceFile* openFile(const char* path) override;
     bool readWholeFile(const char* path, uint8_t*& buffer, uint32_t& size) override;
 
+    const std::vector<KResourceArchiveZipEntry>& getEntries() const { return entries; }
+
 private:
     void close();
     const KResourceArchiveZipEntry* findFile(const char* path) const;

@@ -1,12 +1,15 @@
 #include "engine/system/KMiscTools.h"
 
+#include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KUtf8.h"
+#include "engine/window/KWindow.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/Shell.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/SystemClock.h"
+#include "platform/system/SystemThread.h"
 #include "platform/system/SystemInfo.h"
 
 #include <algorithm>
@@ -70,9 +73,18 @@ uint32_t getMilliseconds()
 
 void waitMilliseconds(uint32_t milliseconds, bool pumpEvents)
 {
-    (void)pumpEvents;
     uint32_t start = getMilliseconds();
     for (;;) {
+        if (pumpEvents) {
+            // A window's messages belong to the thread that created it. Any
+            // other thread that asks for pumping sleeps a little instead of
+            // touching the window from the wrong thread.
+            KWindow* window = getGameWindow();
+            if (window && window->isWindowThread())
+                window->processEvents();
+            else
+                platform::SystemThread::sleepMilliseconds(1);
+        }
         int32_t elapsed = static_cast<int32_t>(getMilliseconds() - start);
         if (elapsed < 0 || static_cast<uint32_t>(elapsed) >= milliseconds)
             break;
@@ -160,8 +172,20 @@ bool launchFile(const char* pathOrUrl, bool maximised)
 
 void showWarningMessage(const char* caption, const char* text)
 {
+    // The box needs the desktop: the game leaves full screen first and the
+    // cursor shows while the box is up. Only the window's own thread may
+    // switch the window or the cursor; a box from another thread leaves both.
+    KWindow* window = getGameWindow();
+    bool windowThread = !window || window->isWindowThread();
+    if (window && windowThread)
+        window->suspendFullScreen();
+    bool cursorHidden = windowThread && isSystemCursorHidden();
+    if (cursorHidden)
+        showSystemCursor();
     if (!platform::MessageBox::show(platform::MessageBox::Kind::Warning, caption, text))
         logMessage("%s: %s", caption, text);
+    if (cursorHidden)
+        hideSystemCursor();
 }
 
 const char* getOsDescription()

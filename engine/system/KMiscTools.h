@@ -17,7 +17,9 @@ public:
 
 // Clock and waits
 uint32_t getMilliseconds();                 // since the timer started
-void waitMilliseconds(uint32_t milliseconds, bool pumpEvents); // busy wait
+// Busy wait; with pumpEvents the game window's messages are processed on
+// every pass (on the window's own thread; other threads sleep 1 ms instead).
+void waitMilliseconds(uint32_t milliseconds, bool pumpEvents);
 
 // Paths and files. Paths use '/'; a '\' in a content path is a separator.
 const char* getDataPath();                  // folder of the executable, no trailing '/'

@@ -84,6 +84,23 @@ TEST(KResourceArchiveTar, TruncatedDataIsAShortRead)
     EXPECT_EQ(buffer.substr(700), std::string(1300, '#'));
 }
 
+// Zip names are kept to 259 characters, as tar names are kept to 255.
+TEST(KResourceArchiveZip, LongNamesAreCut)
+{
+    k3test::ResourceFolder folder;
+    std::string longName = "res/" + std::string(296, 'z');
+    k3test::writeZip("long.zip", { { longName, "zip long data" } }, "Long12");
+    KResourceArchiveZip zip;
+    ASSERT_EQ(zip.open("long.zip", 0, "Long12"), K_RES_OK);
+    ASSERT_EQ(zip.getEntries().size(), 1u);
+    EXPECT_EQ(zip.getEntries()[0].name, longName.substr(0, 259));
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(zip.readWholeFile(longName.substr(0, 259).c_str(), data, size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "zip long data");
+    delete[] data;
+}
+
 // Both archive kinds list direct children of a folder and describe entries.
 TEST(KResourceArchive, FolderListingAndStat)
 {

@@ -1,4 +1,5 @@
 #include "ArchiveFixtures.h"
+#include "ZipWriter.h"
 
 #include "engine/files/KResource.h"
 #include "engine/system/KMiscTools.h"
@@ -113,6 +114,26 @@ TEST(KResource, UnreadableZipEntriesCountAsNotPresent)
     ASSERT_EQ(mountArchive("damaged.rfa", 0, "RightPass1"), K_RES_OK);
     EXPECT_EQ(readWhole("res/stored.txt"), "stored on disk");
     EXPECT_EQ(readWhole("res/deflated.txt"), "deflated on disk");
+}
+
+// Each entry says whether it is encrypted: plain entries of an archive mounted
+// with a password read as they are, encrypted ones need the password.
+TEST(KResource, EntriesSayWhetherTheyAreEncrypted)
+{
+    k3test::ResourceFolder folder;
+    {
+        ZipWriter zip(folder.file("mixed.rfa"));
+        ASSERT_TRUE(zip.add("plain.txt", "plain text", true, nullptr));
+        ASSERT_TRUE(zip.add("locked.txt", "locked text", false, "Mixed123"));
+        ASSERT_TRUE(zip.close());
+    }
+    ASSERT_EQ(mountArchive("mixed.rfa", 0, "Mixed123"), K_RES_OK);
+    EXPECT_EQ(readWhole("plain.txt"), "plain text");
+    EXPECT_EQ(readWhole("locked.txt"), "locked text");
+    unmountAllArchives();
+    ASSERT_EQ(mountArchive("mixed.rfa", 0, nullptr), K_RES_OK);
+    EXPECT_EQ(readWhole("plain.txt"), "plain text");
+    EXPECT_EQ(readWhole("locked.txt"), "<missing>");
 }
 
 TEST(KResource, MountingSomethingThatIsNoFileFails)

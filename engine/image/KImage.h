@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/system/KObjectBase.h"
+
+#include <cstdint>
+
+// Image format numbers.
+constexpr int32_t K_IMAGE_UNKNOWN = -1;
+constexpr int32_t K_IMAGE_BMP = 0;
+constexpr int32_t K_IMAGE_JPG = 1;
+constexpr int32_t K_IMAGE_TGA = 2;
+constexpr int32_t K_IMAGE_PNG = 3;
+constexpr int32_t K_IMAGE_GIF = 4;
+constexpr int32_t K_IMAGE_PGF = 50;
+constexpr int32_t K_IMAGE_DDS = 51;
+
+// The engine's decoded picture: width x height 32-bit words, rows from the
+// top, red in bits 0-7, green 8-15, blue 16-23, alpha 24-31 (bytes R, G, B, A
+// in memory); or, with a compression FourCC, the DDS blocks as stored.
+class KImage : public KObjectBase {
+public:
+    KImage() = default;
+    ~KImage() override;
+    KImage(const KImage&) = delete;
+    KImage& operator=(const KImage&) = delete;
+
+    // Decodes a file held in memory; false (image unchanged) when it is not
+    // of the format or is damaged. The buffer stays the caller's.
+    bool decodeImage(int32_t format, const uint8_t* buffer, uint32_t byteCount);
+    // Encodes the plain pixels into a new array (delete[]); formats BMP, JPG,
+    // TGA and PNG. quality (0-100) serves JPEG only.
+    bool encodeImage(int32_t format, uint8_t*& buffer, uint32_t& byteCount, int32_t quality);
+    // Resamples the plain pixels (a box-like average of four pixels).
+    void resizeImage(int32_t newWidth, int32_t newHeight);
+
+    // Takes ownership of pixels (new[]). An earlier array is not freed.
+    void setImage(int32_t width, int32_t height, bool hasAlpha, uint32_t* pixels);
+    void freePixels(); // width and height stay
+
+    int32_t getWidth() const { return width; }
+    int32_t getHeight() const { return height; }
+    bool hasAlpha() const { return alpha; }
+    uint32_t* getPixels() const { return pixels; }
+    uint32_t getCompression() const { return compression; }
+    void setCompression(uint32_t fourCC) { compression = fourCC; }
+
+private:
+    int32_t width = 0;
+    int32_t height = 0;
+    bool alpha = false;
+    uint32_t compression = 0;
+    uint32_t* pixels = nullptr;
+};
+
+// The format number of a file name's extension, compared without regard to
+// case; K_IMAGE_UNKNOWN without a known extension.
+int32_t getImageFormat(const char* fileName);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/system/KObjectBase.h"
+
+#include <cstdint>
+
+class KImage;
+
+// The codec of one image format. A handler lives for one decode or encode.
+class KImageHandler : public KObjectBase {
+public:
+    // Fills image through setImage (and setCompression) from an encoded file
+    // in memory; false, freeing what it allocated and leaving the image
+    // untouched, when the data is not of the format or is damaged.
+    virtual bool decode(const uint8_t* buffer, uint32_t byteCount, KImage& image) = 0;
+    // Writes the image's plain pixels into a new array (delete[]).
+    virtual bool encode(uint8_t*& buffer, uint32_t& byteCount, const KImage& image, int32_t quality) = 0;
+
+    // One row per format: its number, extension, a quick look at the data
+    // and the handler's maker.
+    struct Format {
+        int32_t number;
+        const char* extension;
+        bool (*check)(const uint8_t* data, uint32_t size);
+        KImageHandler* (*create)();
+    };
+    static const Format* findFormat(int32_t number);
+    static const Format* findExtension(const char* lowerCaseExtension);
+    // The format whose check accepts the data; K_IMAGE_UNKNOWN for none.
+    static int32_t detectFormat(const uint8_t* data, uint32_t size);
+
+    // Decoders refuse pictures wider or taller than this.
+    static constexpr int64_t kMaxSide = 16384;
+    // A new array of width x height words, or null when a side is not in
+    // 1..kMaxSide or memory is short.
+    static uint32_t* allocatePixels(int64_t width, int64_t height);
+};

@@ -1,0 +1,435 @@
+#include "platform/win32/Win32State.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::win32 {
+
+namespace {
+int gModuleTag;
+
+bool isPopup(DWORD style) { return (style & WS_POPUP) != 0; }
+
+RECT clientRectOf(HWND window)
+{
+    RECT rect = window->outer;
+    if (!isPopup(window->style) && (window->style & WS_CAPTION)) {
+        rect.left += kFrameBorder;
+        rect.right -= kFrameBorder;
+        rect.top += kFrameBorder + kCaptionHeight;
+        rect.bottom -= kFrameBorder;
+    }
+    return rect;
+}
+
+bool coversScreen(HWND window)
+{
+    return isPopup(window->style) && window->outer.left <= 0 && window->outer.top <= 0
+        && window->outer.right >= GetSystemMetrics(SM_CXSCREEN) && window->outer.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+} // namespace
+
+LayerState& state()
+{
+    static LayerState layer;
+    return layer;
+}
+
+std::string toUtf8(const wchar_t* text)
+{
+    std::string out;
+    for (; text && *text; text++) {
+        uint32_t c = static_cast<uint32_t>(*text);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x110000) {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> codePointsOf(const char* text)
+{
+    // SDL hands over valid UTF-8; anything else is skipped byte by byte.
+    std::vector<uint32_t> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (p && *p) {
+        int length = *p < 0x80 ? 1 : (*p >> 5) == 0x6 ? 2 : (*p >> 4) == 0xE ? 3 : (*p >> 3) == 0x1E ? 4 : 0;
+        if (length == 0) {
+            p++;
+            continue;
+        }
+        uint32_t c = length == 1 ? *p : (*p & (0x7F >> length));
+        int i = 1;
+        for (; i < length && (p[i] & 0xC0) == 0x80; i++)
+            c = (c << 6) | (p[i] & 0x3F);
+        if (i == length)
+            out.push_back(c);
+        p += i;
+    }
+    return out;
+}
+
+bool ensureVideo(const std::wstring& className)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // The X11 driver reads the class (WM_CLASS) when video starts: a second
+    // process then finds the first one's windows by the same class name.
+    if (!className.empty()) {
+        std::string name = toUtf8(className.c_str());
+        SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
+        // SDL's X11 driver reads the class from the environment only; a
+        // class the user set there is left alone.
+        setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    }
+    // Double clicks as the desktop system counts them: within 500 ms and a
+    // 4-pixel square around the first click.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+    // A click that activates the window is also delivered as a click.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window procedure decides about the screen saver (SC_SCREENSAVE).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+HWND findWindowBySdlId(Uint32 id)
+{
+    for (HWND window : state().windows)
+        if (window->sdlId == id)
+            return window;
+    return nullptr;
+}
+
+POINT clientOrigin(HWND window)
+{
+    RECT client = clientRectOf(window);
+    return POINT { client.left, client.top };
+}
+
+void reapplyPlacement(HWND window)
+{
+    if (!window->sdl)
+        return;
+    if (coversScreen(window)) {
+        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window->sdl, 0);
+    SDL_SetWindowBordered(window->sdl, (window->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
+    RECT client = clientRectOf(window);
+    SDL_SetWindowSize(window->sdl, std::max<LONG>(1, client.right - client.left),
+                      std::max<LONG>(1, client.bottom - client.top));
+    SDL_SetWindowPosition(window->sdl, client.left, client.top);
+}
+
+HINSTANCE GetModuleHandleW(const wchar_t*)
+{
+    return &gModuleTag;
+}
+
+bool RegisterClassExW(const WNDCLASSEXW* windowClass)
+{
+    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
+        return false;
+    std::wstring name = windowClass->lpszClassName;
+    if (state().classes.count(name) || !ensureVideo(name))
+        return false;
+    state().classes[name] = WindowClass { windowClass->style, windowClass->lpfnWndProc };
+    return true;
+}
+
+bool UnregisterClassW(const wchar_t* className, HINSTANCE)
+{
+    return className && state().classes.erase(className) > 0;
+}
+
+bool GetClassInfoExW(HINSTANCE, const wchar_t* className, WNDCLASSEXW* out)
+{
+    auto found = className ? state().classes.find(className) : state().classes.end();
+    if (found == state().classes.end())
+        return false;
+    if (out) {
+        out->style = found->second.style;
+        out->lpfnWndProc = found->second.procedure;
+        out->lpszClassName = className;
+    }
+    return true;
+}
+
+HWND CreateWindowExW(DWORD, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width,
+                     int height, HWND, void*, HINSTANCE, void*)
+{
+    auto found = className ? state().classes.find(className) : state().classes.end();
+    if (found == state().classes.end() || !ensureVideo(className))
+        return nullptr;
+    HWND window = new WindowRecord;
+    window->className = className;
+    window->procedure = found->second.procedure;
+    window->classStyle = found->second.style;
+    window->style = style;
+    window->owner = std::this_thread::get_id();
+    window->outer = RECT { x, y, x + width, y + height };
+    window->visible = (style & WS_VISIBLE) != 0;
+    RECT client = clientRectOf(window);
+    Uint32 flags = (window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!(style & WS_CAPTION) || isPopup(style))
+        flags |= SDL_WINDOW_BORDERLESS;
+    window->sdl = SDL_CreateWindow(toUtf8(title).c_str(), client.left, client.top,
+                                   std::max<LONG>(1, client.right - client.left),
+                                   std::max<LONG>(1, client.bottom - client.top), flags);
+    if (!window->sdl) {
+        delete window;
+        return nullptr;
+    }
+    window->sdlId = SDL_GetWindowID(window->sdl);
+    state().windows.push_back(window);
+    if (coversScreen(window))
+        reapplyPlacement(window);
+    SendMessageW(window, WM_CREATE, 0, 0);
+    return window;
+}
+
+bool IsWindow(HWND window)
+{
+    auto& windows = state().windows;
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool DestroyWindow(HWND window)
+{
+    if (!IsWindow(window))
+        return false;
+    SendMessageW(window, WM_DESTROY, 0, 0);
+    auto& layer = state();
+    layer.windows.erase(std::find(layer.windows.begin(), layer.windows.end(), window));
+    if (layer.foreground == window)
+        layer.foreground = nullptr;
+    if (layer.focus == window)
+        layer.focus = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(layer.queueLock);
+        std::erase_if(layer.queue, [window](const MSG& msg) { return msg.hwnd == window; });
+    }
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+    return true;
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
+{
+    if (!IsWindow(window))
+        return 0;
+    LONG_PTR previous = 0;
+    if (index == GWLP_USERDATA) {
+        previous = window->userData;
+        window->userData = value;
+    } else if (index == GWL_STYLE) {
+        previous = static_cast<LONG_PTR>(window->style);
+        window->style = static_cast<DWORD>(value);
+        window->visible = window->visible || (window->style & WS_VISIBLE);
+    }
+    return previous;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index)
+{
+    if (!IsWindow(window))
+        return 0;
+    if (index == GWLP_USERDATA)
+        return window->userData;
+    if (index == GWL_STYLE)
+        return static_cast<LONG_PTR>(window->style);
+    return 0;
+}
+
+bool AdjustWindowRect(RECT* rect, DWORD style, BOOL)
+{
+    if (!rect)
+        return false;
+    if (!isPopup(style) && (style & WS_CAPTION)) {
+        rect->left -= kFrameBorder;
+        rect->right += kFrameBorder;
+        rect->top -= kFrameBorder + kCaptionHeight;
+        rect->bottom += kFrameBorder;
+    }
+    return true;
+}
+
+bool SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+{
+    if (!IsWindow(window))
+        return false;
+    RECT& outer = window->outer;
+    if (!(flags & SWP_NOMOVE)) {
+        outer.right += x - outer.left;
+        outer.bottom += y - outer.top;
+        outer.left = x;
+        outer.top = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        outer.right = outer.left + width;
+        outer.bottom = outer.top + height;
+    }
+    reapplyPlacement(window);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(window, SW_SHOWNORMAL);
+    return true;
+}
+
+bool ShowWindow(HWND window, int command)
+{
+    if (!IsWindow(window))
+        return false;
+    bool wasVisible = window->visible;
+    switch (command) {
+    case SW_HIDE:
+        SDL_HideWindow(window->sdl);
+        window->visible = false;
+        break;
+    case SW_MINIMIZE:
+        SDL_MinimizeWindow(window->sdl);
+        window->minimised = true;
+        break;
+    default:
+        SDL_ShowWindow(window->sdl);
+        if (window->minimised || command == SW_RESTORE)
+            SDL_RestoreWindow(window->sdl);
+        window->visible = true;
+        window->minimised = false;
+        break;
+    }
+    return wasVisible;
+}
+
+bool UpdateWindow(HWND window)
+{
+    return IsWindow(window);
+}
+
+namespace {
+// Activation as the desktop system orders it: the window being left hears
+// first, then the application, then the window being entered.
+void activate(HWND window)
+{
+    auto& layer = state();
+    if (layer.foreground == window)
+        return;
+    HWND previous = layer.foreground;
+    layer.foreground = window;
+    if (IsWindow(previous)) {
+        SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+        if (!window)
+            SendMessageW(previous, WM_ACTIVATEAPP, FALSE, 0);
+    }
+    if (window) {
+        if (!previous)
+            SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+        SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+        // Returning 0 for SC_SCREENSAVE keeps the screen saver away while the
+        // window is active.
+        if (SendMessageW(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0) == 0)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+} // namespace
+
+void setForeground(HWND window)
+{
+    activate(window);
+}
+
+HWND SetFocus(HWND window)
+{
+    HWND previous = state().focus;
+    if (IsWindow(window)) {
+        state().focus = window;
+        activate(window);
+    }
+    return previous;
+}
+
+bool SetForegroundWindow(HWND window)
+{
+    if (!IsWindow(window))
+        return false;
+    SDL_RaiseWindow(window->sdl);
+    activate(window);
+    state().focus = window;
+    return true;
+}
+
+HWND GetForegroundWindow()
+{
+    return state().foreground;
+}
+
+bool IsIconic(HWND window)
+{
+    return IsWindow(window) && window->minimised;
+}
+
+bool IsWindowVisible(HWND window)
+{
+    return IsWindow(window) && window->visible;
+}
+
+bool SetWindowTextW(HWND window, const wchar_t* text)
+{
+    if (!IsWindow(window))
+        return false;
+    SDL_SetWindowTitle(window->sdl, toUtf8(text).c_str());
+    return true;
+}
+
+bool GetClientRect(HWND window, RECT* rect)
+{
+    if (!IsWindow(window) || !rect)
+        return false;
+    RECT client = clientRectOf(window);
+    *rect = RECT { 0, 0, client.right - client.left, client.bottom - client.top };
+    return true;
+}
+
+bool ClientToScreen(HWND window, POINT* point)
+{
+    if (!IsWindow(window) || !point)
+        return false;
+    POINT origin = clientOrigin(window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return true;
+}
+
+bool ScreenToClient(HWND window, POINT* point)
+{
+    if (!IsWindow(window) || !point)
+        return false;
+    POINT origin = clientOrigin(window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return true;
+}
+
+void* nativeWindowOf(HWND window)
+{
+    return IsWindow(window) ? window->sdl : nullptr;
+}
+
+} // namespace platform::win32

@@ -1,0 +1,20 @@
+// libFuzzer target for one image decoder, chosen at build time by
+// K3_FUZZ_FORMAT (a format number). A successful decode must describe a
+// whole picture: every pixel is read back.
+#include "engine/image/KImage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > UINT32_MAX)
+        return 0;
+    KImage image;
+    if (image.decodeImage(K3_FUZZ_FORMAT, data, static_cast<uint32_t>(size)) && !image.getCompression()) {
+        volatile uint32_t sum = 0;
+        for (int64_t i = 0; i < int64_t(image.getWidth()) * image.getHeight(); i++)
+            sum = sum + image.getPixels()[i];
+    }
+    return 0;
+}
