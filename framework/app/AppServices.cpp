@@ -1,38 +1,36 @@
 #include "framework/app/AppServices.h"
 
 #include "engine/sound/KSound.h"
+#include "engine/system/KInput.h"
 #include "engine/system/KMiscTools.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/SystemCursors.h"
 
 namespace Vela {
 
-// The engine's input state comes with the window layer; until the game's
-// window reports keys and the mouse, no key is down and the mouse rests at
-// the corner.
-bool AppServices::isKeyDown(int)
+bool AppServices::isKeyDown(int keyIndex)
 {
-    return false;
+    return ::isKeyDown(keyIndex);
 }
 
 int AppServices::getMouseX()
 {
-    return 0;
+    return ::getMouseX();
 }
 
 int AppServices::getMouseY()
 {
-    return 0;
+    return ::getMouseY();
 }
 
 void AppServices::showSystemCursor()
 {
-    platform::SystemCursors::show();
+    ::showSystemCursor();
 }
 
 void AppServices::hideSystemCursor()
 {
-    platform::SystemCursors::hide();
+    ::hideSystemCursor();
 }
 
 void AppServices::setSystemCursor(int kind)
@@ -42,7 +40,7 @@ void AppServices::setSystemCursor(int kind)
                                          Shape::SizeAll, Shape::SizeNESW, Shape::SizeNS, Shape::SizeNWSE,
                                          Shape::SizeWE, Shape::Wait };
     if (kind >= 11 || kind < 0)
-        platform::SystemCursors::hide();
+        platform::SystemCursors::showNone();
     else
         platform::SystemCursors::showShape(kShapes[kind]);
 }

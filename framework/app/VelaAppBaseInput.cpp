@@ -170,6 +170,7 @@ void VelaAppBase::SetCursor(int kind)
         services->hideSystemCursor();
         return;
     }
+    services->showSystemCursor();
     if (cursorKind == 2 && dragCursor)
         services->showCustomCursor(dragCursor);
     else

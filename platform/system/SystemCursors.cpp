@@ -43,7 +43,6 @@ void SystemCursors::showShape(Shape shape)
         cursor = SDL_CreateSystemCursor(systemShape(shape));
     if (cursor)
         SDL_SetCursor(cursor);
-    SDL_ShowCursor(SDL_ENABLE);
 }
 
 void SystemCursors::showCustom(void* cursor)
@@ -51,19 +50,19 @@ void SystemCursors::showCustom(void* cursor)
     if (!videoReady() || !cursor)
         return;
     SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
-    SDL_ShowCursor(SDL_ENABLE);
 }
 
-void SystemCursors::hide()
+void SystemCursors::showNone()
 {
-    if (videoReady())
-        SDL_ShowCursor(SDL_DISABLE);
-}
-
-void SystemCursors::show()
-{
-    if (videoReady())
-        SDL_ShowCursor(SDL_ENABLE);
+    if (!videoReady())
+        return;
+    static SDL_Cursor* empty = nullptr;
+    if (!empty) {
+        static const uint8_t clear[8] = {};
+        empty = SDL_CreateCursor(clear, clear, 8, 8, 0, 0);
+    }
+    if (empty)
+        SDL_SetCursor(empty);
 }
 
 void SystemCursors::toDataAndMask(const uint8_t* andMask, const uint8_t* xorMask, int bytes, uint8_t* data, uint8_t* mask)

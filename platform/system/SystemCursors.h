@@ -4,19 +4,20 @@
 
 namespace platform {
 
-// The desktop's own mouse cursors, and two-colour cursors made from an AND
-// and an XOR bit mask (rows of width/8 bytes, most significant bit leftmost;
-// AND 1 XOR 0 transparent, AND 0 XOR 0 black, AND 0 XOR 1 white). Without the
-// video system every call does nothing.
+// The shape of the mouse cursor: the desktop's own cursors, no cursor, and
+// two-colour cursors made from an AND and an XOR bit mask (rows of width/8
+// bytes, most significant bit leftmost; AND 1 XOR 0 transparent, AND 0 XOR 0
+// black, AND 0 XOR 1 white). Whether the cursor shows at all is the input
+// state's business. Without the video system every call does nothing.
 class SystemCursors {
 public:
     enum class Shape { Arrow, Hand, IBeam, No, SizeAll, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait };
 
     static void showShape(Shape shape);
-    // Shows a cursor made by createMasked.
+    // A cursor made by createMasked.
     static void showCustom(void* cursor);
-    static void hide();
-    static void show();
+    // An empty cursor: nothing is seen over the window.
+    static void showNone();
 
     static void* createMasked(const uint8_t* andMask, const uint8_t* xorMask, int width, int height, int hotX, int hotY);
     static void destroy(void* cursor);

@@ -189,7 +189,8 @@ TEST(Cursor, KindsImagesAndTheDragCursor)
     rig.app.customCursor = false;
     rig.app.SetCursor(1); // an image, but custom cursors are off
     rig.app.SetCustomCursor(true);
-    EXPECT_EQ(rig.services->calls, (Strings { "cursor 3", "cursor 3", "drag cursor", "cursor 11", "cursor 1", "hide" }));
+    EXPECT_EQ(rig.services->calls, (Strings { "show", "cursor 3", "show", "cursor 3", "show", "drag cursor", "show",
+                                              "cursor 11", "show", "cursor 1", "hide" }));
     EXPECT_EQ(rig.app.GetCursor(), 1);
     rig.app.dragCursor = nullptr;
 }
