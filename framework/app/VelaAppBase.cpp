@@ -199,7 +199,7 @@ void VelaAppBase::ShutdownAfterLoop()
     ProcessDeleteQueue();
     inMainLoop = false;
     WaitForLoadingThread();
-    logMessage("Seconds       = %g", static_cast<double>(static_cast<uint32_t>(GetAppTime()) / 1000u));
+    logMessage("Seconds       = %g", static_cast<double>(static_cast<uint32_t>(GetAppTime())) / 1000.0);
 
     delete particleDevice;
     particleDevice = nullptr;

@@ -13,6 +13,7 @@ namespace {
 
 volatile uintptr_t gNowhere = 0;
 volatile int gZero = 0;
+volatile int gSink = 0; // results are kept, so the faulting code is not optimised away
 
 // The faults are made as the hardware sees them: the sanitizers' checks are
 // kept out of these few lines.
@@ -74,13 +75,13 @@ protected:
 
 TEST_F(CrashFilterDeathTest, NullReadIsAnAccessViolationAndEndsTheProcessWithAFailure)
 {
-    EXPECT_EXIT(crashWith([] { readNull(); }), ::testing::ExitedWithCode(128 + SIGSEGV),
+    EXPECT_EXIT(crashWith([] { gSink = readNull(); }), ::testing::ExitedWithCode(128 + SIGSEGV),
                 reportOf("C0000005", "EXCEPTION_ACCESS_VIOLATION"));
 }
 
 TEST_F(CrashFilterDeathTest, IntegerDivisionByZero)
 {
-    EXPECT_EXIT(crashWith([] { divideByZero(); }), ::testing::ExitedWithCode(128 + SIGFPE),
+    EXPECT_EXIT(crashWith([] { gSink = divideByZero(); }), ::testing::ExitedWithCode(128 + SIGFPE),
                 reportOf("C0000094", "EXCEPTION_INT_DIVIDE_BY_ZERO"));
 }
 
@@ -96,7 +97,7 @@ TEST_F(CrashFilterDeathTest, UncaughtExceptionOnAnotherThread)
 
 TEST_F(CrashFilterDeathTest, StackOverflowIsReportedFromTheAlternateStack)
 {
-    EXPECT_EXIT(crashWith([] { recurse(0); }), ::testing::ExitedWithCode(128 + SIGSEGV),
+    EXPECT_EXIT(crashWith([] { gSink = recurse(0); }), ::testing::ExitedWithCode(128 + SIGSEGV),
                 reportOf("C00000FD", "EXCEPTION_STACK_OVERFLOW"));
 }
 
