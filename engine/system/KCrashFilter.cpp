@@ -168,6 +168,6 @@ void crashFilter(const platform::CrashFault& fault)
 
     if (KCrashCallback callback = gCallback.load())
         callback(false, fault.code, name, fault.hasAddress, fault.address, nullptr, 0, frames, addresses, names);
-    closeLogFile();
+    endLogAfterCrash();
     platform::CrashSignals::endProcess(128 + (fault.signal ? fault.signal : kSignalAbort));
 }

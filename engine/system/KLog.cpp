@@ -149,3 +149,16 @@ void enterLogCrashMode()
 {
     gCrashMode = true;
 }
+
+void endLogAfterCrash()
+{
+    // The file stays open: closing frees memory, which a crashed process
+    // must not do; its end comes with the process's.
+    LogLock guard;
+    if (!gLogFile)
+        return;
+    char line[kLineBytes];
+    formatLine(line, "End log");
+    std::fputs(line, gLogFile);
+    std::fflush(gLogFile);
+}
