@@ -1,0 +1,341 @@
+// A typical frame drawn twice in one run: straight on the software device,
+// and through the engine's pictures and text batch (KGraphicD3D9,
+// KBatchD3D9). The frame: a full-screen background, 300 sprites of mixed
+// sizes with alpha, 2000 glyph quads. The last lines printed are the engine
+// frame's share of the 16.7 ms budget and its cost against the raw device.
+
+#include "engine/graphics/KBatchD3D9.h"
+#include "engine/graphics/KGraphicD3D9.h"
+#include "engine/graphics/KTexelFormat.h"
+#include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/Direct3D9.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::d3d;
+
+constexpr int kWidth = 1024, kHeight = 768, kSprites = 300, kGlyphs = 2000;
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+// Pictures as KImage words (red lowest).
+std::vector<uint32_t> backgroundPixels()
+{
+    uint32_t seed = 99;
+    std::vector<uint32_t> out(size_t(kWidth) * kHeight);
+    for (uint32_t& p : out)
+        p = 0xFF000000u | nextRandom(seed);
+    return out;
+}
+
+std::vector<uint32_t> spritePixels(int size, uint32_t rgb)
+{
+    std::vector<uint32_t> out(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5) / size - 0.5, dy = (y + 0.5) / size - 0.5;
+            const double d = std::sqrt(dx * dx + dy * dy) * 2.0;
+            const uint32_t a = d >= 1.0 ? 0 : uint32_t(255 * std::min(1.0, (1.0 - d) * 3.0));
+            out[size_t(y) * size + x] = a << 24 | rgb;
+        }
+    return out;
+}
+
+std::vector<uint32_t> glyphPage()
+{
+    std::vector<uint32_t> page(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            page[size_t(y) * 256 + x] = ((x % 16) > 2 && (x % 16) < 10 && (y % 16) > 1 && (y % 16) < 13) ? 0xFFFFFFFF
+                                                                                                        : 0x00FFFFFF;
+    return page;
+}
+
+struct Sprite {
+    int kind;
+    float x, y, scale;
+};
+
+std::vector<Sprite> sprites()
+{
+    uint32_t seed = 5;
+    std::vector<Sprite> out;
+    for (int i = 0; i < kSprites; ++i)
+        out.push_back({ int(nextRandom(seed) % 3), float(nextRandom(seed) % (kWidth - 192)),
+                        float(nextRandom(seed) % (kHeight - 192)), (i % 5 == 0) ? 1.5f : 1.0f });
+    return out;
+}
+
+struct Glyph {
+    float x, y, u, v;
+};
+
+std::vector<Glyph> glyphs()
+{
+    uint32_t seed = 7;
+    std::vector<Glyph> out;
+    for (int i = 0; i < kGlyphs; ++i) {
+        const uint32_t cell = nextRandom(seed) % 256;
+        out.push_back({ float((i % 100) * 10), float(20 + (i / 100) * 36), float(cell % 16) * 16,
+                        float(cell / 16) * 16 });
+    }
+    return out;
+}
+
+// The window's part, as little as the pictures need: a pixel projection.
+class BenchHost : public KPictureHostD3D9 {
+public:
+    IDirect3DDevice9* device = nullptr;
+    bool isDeviceLost() override { return false; }
+    void setDeviceLost() override {}
+    void waitForDevice() override {}
+    bool wantDepthBuffer() override { return false; }
+    void beginTargetView(int, int, bool) override {}
+    void endTargetView() override {}
+    bool readBackBuffer(std::vector<uint32_t>&, int&, int&) override { return false; }
+    void aspectMapping(bool& active, float& scale, float& x, float& y) override
+    {
+        active = false;
+        scale = 1.0f;
+        x = y = 0.0f;
+    }
+};
+
+struct Scene {
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+
+    Scene()
+    {
+        platform::testing::resetD3D();
+        d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp = {};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = 1;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        D3DMATRIX identity = {}, projection = {};
+        for (int i = 0; i < 4; i++)
+            identity.m[i][i] = 1.0f;
+        projection.m[0][0] = 2.0f / kWidth;
+        projection.m[1][1] = 2.0f / kHeight;
+        projection.m[2][2] = 1.0f;
+        projection.m[3][0] = -1.0f;
+        projection.m[3][1] = 1.0f;
+        projection.m[3][3] = 1.0f;
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        device->BeginScene();
+    }
+    ~Scene()
+    {
+        device->Release();
+        d3d->Release();
+    }
+};
+
+// The raw peer: device textures, pre-transformed quads, one vertex buffer
+// ring for the text.
+struct RawVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+
+IDirect3DTexture9* rawTexture(IDirect3DDevice9* device, int w, int h, const std::vector<uint32_t>& pixels)
+{
+    IDirect3DTexture9* t = nullptr;
+    device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+    D3DLOCKED_RECT lr;
+    t->LockRect(0, &lr, nullptr, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            KTexelFormat::writeTexel(KTexelFormat::kA8R8G8B8, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + x * 4,
+                                     pixels[size_t(y) * w + x]);
+    t->UnlockRect(0);
+    return t;
+}
+
+void rawQuad(IDirect3DDevice9* device, float x, float y, float w, float h, float u1, float v1, float u2, float v2,
+             uint32_t colour)
+{
+    const RawVertex v[4] = { { x - 0.5f, y - 0.5f, 0, 1, colour, u1, v1 },
+                             { x + w - 0.5f, y - 0.5f, 0, 1, colour, u2, v1 },
+                             { x - 0.5f, y + h - 0.5f, 0, 1, colour, u1, v2 },
+                             { x + w - 0.5f, y + h - 0.5f, 0, 1, colour, u2, v2 } };
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RawVertex));
+}
+
+void BM_RawDeviceFrame(benchmark::State& state)
+{
+    Scene scene;
+    IDirect3DDevice9* d = scene.device;
+    IDirect3DTexture9* background = rawTexture(d, kWidth, kHeight, backgroundPixels());
+    IDirect3DTexture9* spriteTextures[3] = { rawTexture(d, 32, 32, spritePixels(32, 0x4080FF)),
+                                             rawTexture(d, 64, 64, spritePixels(64, 0x80FF40)),
+                                             rawTexture(d, 128, 128, spritePixels(128, 0xFF8040)) };
+    IDirect3DTexture9* page = rawTexture(d, 256, 256, glyphPage());
+    IDirect3DVertexBuffer9* text = nullptr;
+    constexpr uint32_t kBatchQuads = 200;
+    d->CreateVertexBuffer(kBatchQuads * 6 * sizeof(RawVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                          D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, &text, nullptr);
+    const std::vector<Sprite> spriteList = sprites();
+    const std::vector<Glyph> glyphList = glyphs();
+    for (auto _ : state) {
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetTexture(0, background);
+        rawQuad(d, 0, 0, kWidth, kHeight, 0, 0, 1, 1, 0xFFFFFFFF);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        for (const Sprite& s : spriteList) {
+            const float size = float(32 << s.kind);
+            d->SetTexture(0, spriteTextures[s.kind]);
+            rawQuad(d, s.x, s.y, size * s.scale, size * s.scale, 0, 0, 1, 1, 0xE0FFFFFF);
+        }
+        d->SetTexture(0, page);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetStreamSource(0, text, 0, sizeof(RawVertex));
+        for (size_t done = 0; done < glyphList.size(); done += kBatchQuads) {
+            void* memory = nullptr;
+            text->Lock(0, 0, &memory, D3DLOCK_DISCARD);
+            auto* v = static_cast<RawVertex*>(memory);
+            for (uint32_t q = 0; q < kBatchQuads; ++q) {
+                const Glyph& g = glyphList[done + q];
+                const float x = g.x - 0.5f, y = g.y - 0.5f, u = g.u / 256, vv = g.v / 256, du = 16.0f / 256;
+                const RawVertex a { x, y, 0, 1, 0xFFFFE080, u, vv }, b { x + 16, y, 0, 1, 0xFFFFE080, u + du, vv },
+                    c { x, y + 16, 0, 1, 0xFFFFE080, u, vv + du }, e { x + 16, y + 16, 0, 1, 0xFFFFE080, u + du, vv + du };
+                const RawVertex six[6] = { a, b, c, b, e, c };
+                std::memcpy(v + q * 6, six, sizeof(six));
+            }
+            text->Unlock();
+            d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kBatchQuads * 2);
+        }
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    text->Release();
+    page->Release();
+    for (IDirect3DTexture9* t : spriteTextures)
+        t->Release();
+    background->Release();
+}
+
+void BM_EngineFrame(benchmark::State& state)
+{
+    Scene scene;
+    BenchHost host;
+    host.device = scene.device;
+    KDeviceD3D9 context;
+    context.device = scene.device;
+    context.textureFormats = ~0u;
+    context.renderTargetFormats = KTexelFormat::bit(KTexelFormat::kA8R8G8B8);
+    context.nonSquareTextures = true;
+    KGraphicD3D9::bindPictureDevice(&host, context);
+    KBatchD3D9::bindBatchDevice(scene.device);
+    {
+        const std::vector<uint32_t> backgroundWords = backgroundPixels();
+        KGraphicD3D9 background;
+        background.makePictureFromArray(backgroundWords.data(), kWidth, kHeight, true, false, false, nullptr);
+        std::unique_ptr<KGraphicD3D9> spritePictures[3];
+        const uint32_t tints[3] = { 0x4080FF, 0x80FF40, 0xFF8040 };
+        for (int k = 0; k < 3; k++) {
+            const int size = 32 << k;
+            const std::vector<uint32_t> words = spritePixels(size, tints[k]);
+            spritePictures[k] = std::make_unique<KGraphicD3D9>();
+            spritePictures[k]->makePictureFromArray(words.data(), size, size, true, true, false, nullptr);
+            spritePictures[k]->setSmoothFiltering(true);
+        }
+        const std::vector<uint32_t> pageWords = glyphPage();
+        KGraphicD3D9 page;
+        page.makePictureFromArray(pageWords.data(), 256, 256, true, true, false, nullptr);
+        page.setTintColor(1.0f, 224.0f / 255, 128.0f / 255, 1.0f);
+        KBatchD3D9 text;
+        text.allocateBuffer(200);
+        const std::vector<Sprite> spriteList = sprites();
+        const std::vector<Glyph> glyphList = glyphs();
+        for (auto _ : state) {
+            background.copyRegion(0, 0, kWidth, kHeight, 0, 0, false, false);
+            for (const Sprite& s : spriteList) {
+                const float size = float(32 << s.kind);
+                // Scaled about the top-left corner, like the raw quads.
+                spritePictures[s.kind]->blendRegionTransformedF(0, 0, size, size, s.x, s.y, 0, s.scale, 224.0f / 255,
+                                                                false, false, -size / 2, -size / 2);
+            }
+            text.beginBatch(&page);
+            for (const Glyph& g : glyphList)
+                text.addRegionScaled(g.u, g.v, g.u + 16, g.v + 16, g.x, g.y, 1, 1, 0, 0);
+            text.endBatch();
+            KGraphicD3D9::closeOpenRenderTargets();
+            KBatchD3D9::rewindBatches();
+            scene.device->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        text.freeBuffer();
+    }
+    KGraphicD3D9::bindPictureDevice(nullptr, KDeviceD3D9 {});
+    KBatchD3D9::bindBatchDevice(nullptr);
+}
+
+BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Keeps the fastest real time per iteration of each benchmark's runs, so
+// that other work on the machine weighs on neither side.
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added && perIteration < entry->second)
+                entry->second = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& s = reporter.seconds;
+    const double raw = s.count("BM_RawDeviceFrame") ? s["BM_RawDeviceFrame"] : 0.0;
+    const double engine = s.count("BM_EngineFrame") ? s["BM_EngineFrame"] : 0.0;
+    std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0, engine / (1.0 / 60.0));
+    std::printf("engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "engine/graphics/TileRecord.h"
+#include "engine/system/KObjectListable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Called by copyFromBackBuffer for each grabbed pixel before upload.
+using KPixelFilter = void (*)(int x, int y, unsigned char* red, unsigned char* green, unsigned char* blue);
+
+// One piece of a tiled blit: where in which texture its pixels are, and where
+// it lands in the blit's local frame (the unturned source rectangle spans
+// x from -halfWidth and y from -halfHeight there).
+struct KTiledPiece {
+    int record;
+    int texture;
+    float textureX, textureY;
+    float width, height;
+    float localX, localY;
+};
+
+// The local frame of a tiled blit: scale by zoom, turn by angle, then move
+// the origin to (originX, originY).
+struct KTiledFrame {
+    float halfWidth, halfHeight;
+    float originX, originY;
+};
+
+// One triangle of a quadrilateral drawn from a tiled picture: destination
+// points in pixels and texture points in texels of `texture`.
+struct KMappedTriangle {
+    int texture;
+    float x[3], y[3];
+    float u[3], v[3];
+};
+
+// The engine's picture: a rectangle of pixels held by the render back end as
+// textures or as a render target, drawn onto the current target. Back ends
+// (one per renderer) implement the operations; this class keeps the state
+// every back end shares and the rules that are the same everywhere (the
+// meaning of the modes and codes, the tile walks).
+class KGraphic : public KObjectListable {
+public:
+    // Load modes of the load operations.
+    enum LoadMode {
+        kLoadAndUpload = 0, // read, decode and upload in one call
+        kDecodeOnly = 1,    // read and decode, no device call (allowed on the loading thread)
+        kUploadDecoded = 2, // upload what a mode-1 call decoded
+    };
+
+    // Blend factor codes of setBlendingFactors.
+    enum BlendFactor {
+        kFactorZero = 0,
+        kFactorOne = 1,
+        kFactorDestColor = 2,
+        kFactorInvDestColor = 3,
+        kFactorSrcAlpha = 4,
+        kFactorInvSrcAlpha = 5,
+        kFactorDestAlpha = 6,
+        kFactorInvDestAlpha = 7,
+        kFactorSrcAlphaSaturate = 8,
+        kFactorSrcColor = 9,
+        kFactorInvSrcColor = 10,
+    };
+
+    // Wrap modes of setTextureWrapMode.
+    enum WrapMode { kWrapClamp = 0, kWrapRepeat = 1, kWrapMirror = 2 };
+
+    // Render targets nest this deep; beginning one more forgets the outermost.
+    static constexpr int kRenderTargetDepth = 4;
+    // Kept file names are cut to this many characters.
+    static constexpr size_t kMaxKeptName = 259;
+
+    KGraphic() = default;
+    ~KGraphic() override = default;
+    KGraphic(const KGraphic&) = delete;
+    KGraphic& operator=(const KGraphic&) = delete;
+
+    // Setters record their value; it reaches the device at the next draw
+    // (filter, blending, wrap, blit colour) or upload (key, one-bit alpha,
+    // mipmaps). Pictures already uploaded keep their pixels.
+    virtual void setColorKey(bool enable, uint8_t blue, uint8_t green, uint8_t red);
+    virtual void setOneBitAlpha(bool prefer);
+    virtual void setMipmaps(bool enable);
+
+    virtual bool loadPicture(const char* fileName, bool trueColor, bool hasAlpha, bool allowTiling, int loadMode,
+                             const TileRecord* tiles) = 0;
+    virtual bool loadPictureFromPtr(const char* fileName, const unsigned char* data, int size, bool trueColor,
+                                    bool hasAlpha, bool allowTiling, int loadMode, const TileRecord* tiles) = 0;
+    virtual bool loadPictureWithMask(const char* fileName, const char* maskFileName, bool trueColor, bool allowTiling,
+                                     int loadMode, const TileRecord* tiles) = 0;
+    virtual bool loadPictureWithMaskFromPtr(const char* fileName, const unsigned char* data, int size,
+                                            const char* maskFileName, const unsigned char* maskData, int maskSize,
+                                            bool trueColor, bool allowTiling, int loadMode,
+                                            const TileRecord* tiles) = 0;
+    virtual bool makePictureFromArray(const uint32_t* pixels, int width, int height, bool trueColor, bool hasAlpha,
+                                      bool allowTiling, const TileRecord* tiles) = 0;
+    virtual void refreshPicture() = 0;
+    virtual void freePicture() = 0;
+
+    virtual bool makeRenderTarget(int width, int height, bool trueColor, bool hasAlpha, bool withDepthBuffer) = 0;
+    virtual void clearRenderTarget() = 0;
+    virtual void beginRenderToTarget() = 0;
+    virtual void endRenderToTarget() = 0;
+    virtual bool isRenderTargetLost() = 0;
+    virtual bool copyFromBackBuffer(KPixelFilter filter, bool allowTiling, const TileRecord* tiles) = 0;
+
+    virtual float getWidth();
+    virtual float getHeight();
+    virtual float getTextureWidth();
+    virtual float getTextureHeight();
+
+    virtual void setSmoothFiltering(bool smooth);
+    virtual void setBlendMode(int mode);
+    virtual void setBlendingFactors(int sourceFactor, int destinationFactor);
+    virtual void setTextureWrapMode(int mode);
+    virtual void setTintColor(float red, float green, float blue, float alpha);
+
+    virtual void drawPoint(float x, float y, float red, float green, float blue, float alpha) = 0;
+    virtual void drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
+    virtual void drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
+    virtual void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float red,
+                          float green, float blue, float alpha) = 0;
+    virtual void copyRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
+                            bool flipY) = 0;
+    virtual void copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
+                                       float zoom, bool flipX, bool flipY, float pivotX, float pivotY) = 0;
+    virtual void blendRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
+                             bool flipY) = 0;
+    virtual void blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
+                                        float zoom, float alpha, bool flipX, bool flipY, float pivotX,
+                                        float pivotY) = 0;
+    virtual void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
+                                 float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
+                                 float dx4, float dy4) = 0;
+    virtual void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
+                                      float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
+                                      float pivotY) = 0;
+    virtual void copyRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
+                             bool flipY) = 0;
+    virtual void copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                        float zoom, bool flipX, bool flipY, float pivotX, float pivotY) = 0;
+    virtual void blendRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
+                              bool flipY) = 0;
+    virtual void blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                         float zoom, float alpha, bool flipX, bool flipY, float pivotX,
+                                         float pivotY) = 0;
+    virtual void blendRegionStretchedMasked(float sx1, float sy1, float sx2, float sy2, KGraphic* mask, float mx1,
+                                            float my1, float mx2, float my2, float dx1, float dy1, float dx2,
+                                            float dy2, bool flipX, bool flipY) = 0;
+    virtual bool savePicture(const char* fileName, int imageFormat) = 0;
+    virtual float getTextureScaleU() = 0;
+    virtual float getTextureScaleV() = 0;
+    virtual bool isTiled();
+    virtual bool hasSeveralTiles();
+    virtual void copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
+                                            float angle, float zoom, bool flipX, bool flipY, float pivotX,
+                                            float pivotY) = 0;
+    virtual void blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
+                                             float angle, float zoom, float alpha, bool flipX, bool flipY,
+                                             float pivotX, float pivotY) = 0;
+    virtual void copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                                             float angle, float zoom, bool flipX, bool flipY, float pivotX,
+                                             float pivotY) = 0;
+    virtual void blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                                              float angle, float zoom, float alpha, bool flipX, bool flipY,
+                                              float pivotX, float pivotY) = 0;
+
+    // The rules every back end shares.
+
+    // Source and destination factor codes of an alpha mode; false (factors
+    // untouched) for a mode outside 0..5.
+    static bool blendModeFactors(int mode, int* sourceFactor, int* destinationFactor);
+    // A source code outside 0..10 means source alpha; a destination code
+    // outside 0..10 means one.
+    static int validSourceFactor(int code);
+    static int validDestinationFactor(int code);
+    // The key word compared with the low 24 bits of a pixel (red lowest).
+    static uint32_t colorKeyWord(uint8_t blue, uint8_t green, uint8_t red);
+    // A colour component as a 32-bit vertex colour byte: x 255, truncated.
+    static uint32_t colorByte(float component);
+    static uint32_t packColor(float red, float green, float blue, float alpha);
+    // Sides of a texture: powers of two not below the needed sizes and
+    // `minimum`; square (the larger side twice) unless nonSquare.
+    static void textureSides(int neededWidth, int neededHeight, bool nonSquare, int minimum, int* width, int* height);
+
+    // The local frame the pieces of a tiled blit are placed in.
+    static KTiledFrame tiledFrame(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float pivotX,
+                                  float pivotY);
+    // The walk that draws the source rectangle of a tiled blit piece by
+    // piece, in the frame above; `draw` gets each piece once. Nothing is
+    // walked without tiles or with zoom <= 0.
+    static void walkTiledBlit(const TileRecord* tiles, int tileCount, float sx1, float sy1, float sx2,
+                                     float sy2, float dx, float dy, float zoom, bool flipX, bool flipY, float pivotX,
+                                     float pivotY, const std::function<void(const KTiledPiece&)>& draw);
+    // The walk of a quadrilateral drawn from a tiled picture: source corner i
+    // lands on destination corner i. Triangles that are flat in the source
+    // (or whose mapping is not finite) are dropped, so nothing degenerate
+    // reaches the device.
+    static void walkMappedQuad(const TileRecord* tiles, int tileCount, float width, float height,
+                               const float source[8], const float destination[8],
+                               const std::function<void(const KMappedTriangle&)>& draw);
+
+    // State as recorded (read by the batches and by tests).
+    bool colorKeyEnabled() const { return colorKeyOn; }
+    uint32_t colorKey() const { return colorKeyValue; }
+    bool prefersOneBitAlpha() const { return oneBitAlpha; }
+    bool mipmapsEnabled() const { return mipmaps; }
+    bool smoothFiltering() const { return smooth; }
+    int sourceFactor() const { return sourceBlend; }
+    int destinationFactor() const { return destinationBlend; }
+    int wrapMode() const { return wrap; }
+    const float* tintColor() const { return tint; }
+    int getTileCount() const { return tileCount; }
+    const TileRecord* getTiles() const { return tiles; }
+
+protected:
+    // Keeps a rebuild source name, cut to kMaxKeptName characters.
+    static std::string keptName(const char* name);
+
+    float width = 0.0f;
+    float height = 0.0f;
+    bool colorKeyOn = false;
+    uint32_t colorKeyValue = 0;
+    bool oneBitAlpha = false;
+    bool mipmaps = false;
+    bool trueColor = false;
+    bool hasAlpha = false;
+    bool smooth = false;
+    int sourceBlend = kFactorSrcAlpha;
+    int destinationBlend = kFactorInvSrcAlpha;
+    int wrap = kWrapClamp;
+    float tint[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+
+    int textureCount = 0;
+    float textureWidth[kMaxPictureTextures] = {};
+    float textureHeight[kMaxPictureTextures] = {};
+    int tileCount = 0;
+    TileRecord tiles[kMaxTileRecords] = {};
+
+    bool isRenderTarget = false;
+    bool clearOnNextBegin = false;
+    bool withDepthBuffer = false;
+    bool contentLost = false;
+
+    // The caller's array of the last successful makePictureFromArray (not owned).
+    const uint32_t* callerPixels = nullptr;
+    // Rebuild sources: the private copy of the last array or grab, the file
+    // and mask names.
+    std::vector<uint32_t> privateCopy;
+    std::string fileName;
+    std::string maskFileName;
+};
