@@ -167,6 +167,10 @@ struct Probe {
 TEST(StartupProcess, RunsFromStartToShutdownWithTheLogAndSettingsInTheDataFolder)
 {
     Probe probe;
+    // The player's copy overrides the shipped settings key by key.
+    std::filesystem::create_directories(probe.file(""));
+    k3test::writeTextFile(probe.file("settings.xml"), "<Properties>\n\t<Integer id=\"MusicVolume\">30</Integer>\n"
+                                                      "\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n");
     ASSERT_EQ(Probe::wait(probe.start("run")), 0);
 
     std::string log = probe.log();
@@ -183,11 +187,13 @@ TEST(StartupProcess, RunsFromStartToShutdownWithTheLogAndSettingsInTheDataFolder
         ASSERT_NE(found, std::string::npos) << line << " missing or out of order in\n" << log;
         at = found;
     }
-    EXPECT_NE(log.find("probe: init hook, music volume 47, windowed 0"), std::string::npos);
-    // The player's settings are written at exit, in the data folder only.
+    EXPECT_NE(log.find("probe: init hook, music volume 30, windowed 1"), std::string::npos);
+    // The player's settings are written at exit, in the data folder only:
+    // the player's values and the shipped ones the player never changed.
     std::string settings = k3test::readTextFile(probe.file("settings.xml"));
-    EXPECT_NE(settings.find("<Integer id=\"MusicVolume\">47</Integer>"), std::string::npos);
-    EXPECT_NE(settings.find("<Boolean id=\"IsWindowed\">false</Boolean>"), std::string::npos);
+    EXPECT_NE(settings.find("<Integer id=\"MusicVolume\">30</Integer>"), std::string::npos);
+    EXPECT_NE(settings.find("<Integer id=\"SfxVolume\">95</Integer>"), std::string::npos);
+    EXPECT_NE(settings.find("<Boolean id=\"IsWindowed\">true</Boolean>"), std::string::npos);
 }
 
 TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
