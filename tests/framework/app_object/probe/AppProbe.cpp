@@ -4,12 +4,16 @@
 // $XDG_RUNTIME_DIR pointing at folders of the test.
 //
 //   k3_app_probe <content folder> <mode> [command-line words...]
-//   modes: run    the loop runs until loading was handled and 30 frames passed
-//          wait   the loop runs until another start asks this one to come forward
+//   modes: run    on an offscreen engine window, until loading was handled
+//                 and 30 frames were shown
+//          wait   on a stand-in window, until another start asks this one to
+//                 come forward
 //   exit codes: 0 after Start, 3 when Init refused
 
 #include "engine/system/KLog.h"
 #include "engine/system/KObjectBase.h"
+#include "framework/app/EngineAppWindow.h"
+#include "tests/engine/window/TestWindow.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
 #include <atomic>
@@ -21,6 +25,21 @@ namespace {
 class Queued : public KObjectBase {
 public:
     ~Queued() override { logMessage("probe: queued object deleted"); }
+};
+
+// The window layer's own window (no device) on SDL's offscreen driver; its
+// run ends once loading was handled and 30 frames were shown.
+class ProbeWindow : public Vela::EngineAppWindow {
+public:
+    ProbeWindow() : EngineAppWindow(new TestWindow()) {}
+    int flipBackBuffer(bool waitWhileInactive) override
+    {
+        int result = EngineAppWindow::flipBackBuffer(waitWhileInactive);
+        if (++flips >= 30 && Vela::gVelaAppBase->loadingCompleted)
+            engineWindow()->setQuitRequested(true);
+        return result;
+    }
+    int flips = 0;
 };
 
 class ProbeApp : public Vela::VelaAppBase {
@@ -67,13 +86,9 @@ int main(int argc, char** argv)
         logMessage("probe: renderer %d", type);
         if (mode == "nowindow" || type != Vela::kRendererOpenGL)
             return nullptr; // only the OpenGL back end is there
-        auto* window = new k3test::FakeWindow();
         if (mode == "run")
-            window->onFlip = [](k3test::FakeWindow& w) {
-                if (w.flips >= 30 && Vela::gVelaAppBase->loadingCompleted)
-                    w.quit = true;
-            };
-        return window;
+            return new ProbeWindow();
+        return new k3test::FakeWindow(); // ends when a second start asks it to come forward
     };
     app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
     app.ParseCommandLine(commandLine);
