@@ -3,15 +3,10 @@
 // widgets through the engine's events, Alt+Enter switches the screen mode,
 // and closing the window ends the loop and shuts down.
 
-#include "framework/app/EngineAppWindow.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window/TestWindow.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/framework/app_object/EngineWindowApp.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace w32 = platform::win32;
 
@@ -19,26 +14,10 @@ namespace {
 
 TEST(EngineWindow, MessagesReachTheWidgetsAndClosingEndsTheRun)
 {
-    k3test::dataFolder();
-    k3test::TempDir runtime;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::remove(k3test::dataFolder() + "settings.xml");
-
-    Vela::VelaAppBase app;
-    app.programFolder = K3_SOURCE_DIR;
-    app.autoStartLoading = false;
-    TestWindow* engineWindow = nullptr;
-    k3test::RecordingWidgetManager* widgets = nullptr;
-    app.factories.createRenderWindow = [&](int type) -> Vela::AppWindow* {
-        if (type != Vela::kRendererOpenGL)
-            return nullptr;
-        engineWindow = new TestWindow();
-        return new Vela::EngineAppWindow(engineWindow);
-    };
-    app.factories.createWidgetManager = [&] { return widgets = new k3test::RecordingWidgetManager(); };
-    app.ParseCommandLine("-opengl");
+    k3test::EngineWindowApp rig;
+    Vela::VelaAppBase& app = rig.app;
     ASSERT_TRUE(app.Init());
+    TestWindow* engineWindow = rig.engineWindow;
     ASSERT_NE(engineWindow, nullptr);
     w32::HWND handle = engineWindow->getWindowHandle();
     ASSERT_NE(handle, nullptr);
@@ -48,7 +27,7 @@ TEST(EngineWindow, MessagesReachTheWidgetsAndClosingEndsTheRun)
     EXPECT_TRUE(app.ProcessEvents(0));
     // The engine places events where its input state has the mouse, which
     // the offscreen driver keeps at the corner.
-    std::vector<std::string> input = widgets->input();
+    std::vector<std::string> input = rig.widgets->input();
     ASSERT_EQ(input.size(), 2u);
     EXPECT_EQ(input[0].rfind("move ", 0), 0u);
     EXPECT_EQ(input[1].substr(input[1].size() - 2), " 1");
@@ -64,7 +43,6 @@ TEST(EngineWindow, MessagesReachTheWidgetsAndClosingEndsTheRun)
     EXPECT_TRUE(engineWindow->isQuitRequested());
     EXPECT_NE(k3test::readTextFile(k3test::dataFolder() + "settings.xml").find("<Boolean id=\"IsWindowed\">false</Boolean>"),
               std::string::npos);
-    std::filesystem::current_path(previous);
 }
 
 } // namespace

@@ -3,17 +3,12 @@
 // window manager's delete request).
 
 #include "engine/system/KMiscTools.h"
-#include "framework/app/EngineAppWindow.h"
-#include "tests/engine/window/TestWindow.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
-#include "tests/framework/app_object_xvfb/XDeleteRequest.h"
+#include "tests/framework/app_object/EngineWindowApp.h"
+#include "tests/framework/app_object_xvfb/XDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <thread>
 
 // SDL's X11 driver opens the desktop session bus for its input-method
@@ -25,19 +20,6 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe))
-        output += buffer;
-    pclose(pipe);
-    return output;
-}
-
 TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
 {
     const char* display = std::getenv("K3_XVFB_DISPLAY");
@@ -45,33 +27,21 @@ TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
         GTEST_SKIP() << "no X server (K3_XVFB_DISPLAY is unset)";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", display, 1);
-    k3test::dataFolder();
-    k3test::TempDir runtime;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::remove(k3test::dataFolder() + "settings.xml");
 
-    Vela::VelaAppBase app;
-    app.programFolder = K3_SOURCE_DIR;
-    // The class name becomes the X window's class: the window is found by it.
+    k3test::EngineWindowApp rig;
+    Vela::VelaAppBase& app = rig.app;
+    // The window class is made from the title: the window is found by it.
     app.SetTitle("Kelvaro 3 xvfb " + std::to_string(getpid()));
     app.SetSize(640, 480);
-    app.factories.createRenderWindow = [](int type) -> Vela::AppWindow* {
-        return type == Vela::kRendererOpenGL ? new Vela::EngineAppWindow(new TestWindow()) : nullptr;
-    };
-    app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
-    app.ParseCommandLine("-opengl");
     ASSERT_TRUE(app.Init());
     app.windowed = true;
 
     bool viewable = false;
     bool closeSent = false;
     std::thread desktop([&] {
-        std::string found = run(std::string("xdotool search --sync --class '") + getWindowClassName() + "'");
-        std::string xid = found.substr(0, found.find('\n'));
-        if (!xid.empty()) {
-            run("xdotool windowfocus --sync " + xid);
-            unsigned long window = std::stoul(xid, nullptr, 0);
+        unsigned long window = findWindowByClass(display, getWindowClassName(), 5000);
+        if (window) {
+            focusWindow(display, window);
             viewable = isWindowViewable(display, window);
             std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames
             closeSent = sendDeleteRequest(display, window);
@@ -88,10 +58,9 @@ TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
 
     EXPECT_TRUE(viewable);
     EXPECT_TRUE(closeSent);
-    EXPECT_TRUE(app.GetWindow()->isQuitRequested()) << "the loop did not end by the close request";
+    EXPECT_TRUE(rig.engineWindow->isQuitRequested()) << "the loop did not end by the close request";
     EXPECT_LT(ran, std::chrono::seconds(8));
     EXPECT_TRUE(std::filesystem::exists(k3test::dataFolder() + "settings.xml"));
-    std::filesystem::current_path(previous);
 }
 
 } // namespace
