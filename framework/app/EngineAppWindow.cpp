@@ -9,23 +9,7 @@ namespace Vela {
 namespace {
 
 std::atomic<EngineAppWindow*> gCurrent { nullptr };
-AppEventCallback gEventCallback = nullptr;
 AppMessageHook gMessageHook = nullptr;
-
-bool forwardEvent(EngineEvent* event)
-{
-    if (!event || !gEventCallback)
-        return true;
-    AppEvent copy;
-    copy.type = event->type;
-    copy.x = event->x;
-    copy.y = event->y;
-    copy.button = event->button;
-    copy.wheelDelta = event->wheelDelta;
-    copy.keyIndex = event->keyIndex;
-    copy.character = event->character;
-    return gEventCallback(&copy);
-}
 
 bool forwardMessage(platform::win32::HWND, platform::win32::UINT message, platform::win32::WPARAM wParam,
                     platform::win32::LPARAM lParam)
@@ -47,10 +31,8 @@ EngineAppWindow::~EngineAppWindow()
 {
     delete window;
     EngineAppWindow* self = this;
-    if (gCurrent.compare_exchange_strong(self, nullptr)) {
-        gEventCallback = nullptr;
+    if (gCurrent.compare_exchange_strong(self, nullptr))
         gMessageHook = nullptr;
-    }
 }
 
 void EngineAppWindow::setAspectCorrection(bool on) { window->setAspectCorrection(on); }
@@ -90,10 +72,9 @@ bool EngineAppWindow::saveBackBuffer(const char* path, int imageFormat, int widt
     return window->saveBackBuffer(path, imageFormat, width, height);
 }
 
-void EngineAppWindow::setEventCallback(AppEventCallback callback)
+void EngineAppWindow::setEventCallback(KEventCallback callback)
 {
-    gEventCallback = callback;
-    window->setEventCallback(callback ? forwardEvent : nullptr);
+    window->setEventCallback(callback);
 }
 
 void EngineAppWindow::setMessageHook(AppMessageHook hook)
@@ -102,7 +83,7 @@ void EngineAppWindow::setMessageHook(AppMessageHook hook)
     window->setMessageHook(hook ? forwardMessage : nullptr);
 }
 
-void EngineAppWindow::setBackgroundWaitCallback(AppBackgroundWaitCallback callback)
+void EngineAppWindow::setBackgroundWaitCallback(KBackgroundWaitCallback callback)
 {
     window->setBackgroundWaitCallback(callback);
 }

@@ -7,9 +7,9 @@ class KWindow;
 namespace Vela {
 
 // The application's view of an engine window (any render back end): owns
-// the window and carries the application's callbacks to it, turning the
-// engine's event records into the application's. One game window exists at
-// a time; the callbacks reach the one made last.
+// the window and carries the application's callbacks to it, its message hook
+// without the window-system handle. One game window exists at a time; the
+// hook reaches the one made last.
 class EngineAppWindow : public AppWindow {
 public:
     explicit EngineAppWindow(KWindow* window);
@@ -41,9 +41,9 @@ public:
     int getAvailableTextureMemoryKB() override;
     bool isMouseInClientArea() override;
     bool saveBackBuffer(const char* path, int imageFormat, int width, int height) override;
-    void setEventCallback(AppEventCallback callback) override;
+    void setEventCallback(KEventCallback callback) override;
     void setMessageHook(AppMessageHook hook) override;
-    void setBackgroundWaitCallback(AppBackgroundWaitCallback callback) override;
+    void setBackgroundWaitCallback(KBackgroundWaitCallback callback) override;
 
 private:
     KWindow* window;

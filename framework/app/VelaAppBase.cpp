@@ -237,7 +237,7 @@ void VelaAppBase::ShutdownAfterLoop()
         window->terminate();
 }
 
-bool VelaAppBase::EngineEventCallback(AppEvent* event)
+bool VelaAppBase::EngineEventCallback(EngineEvent* event)
 {
     if (gVelaAppBase && event && event->type != 0)
         gVelaAppBase->QueueEvent(event);

@@ -54,7 +54,7 @@ public:
     VelaAppBase& operator=(const VelaAppBase&) = delete;
 
     // Start-up and the loop
-    virtual void QueueEvent(const AppEvent* event);
+    virtual void QueueEvent(const EngineEvent* event);
     virtual bool Init();
     virtual void Start();
     virtual void OpenLog();
@@ -162,7 +162,7 @@ public:
     RateCounter& GetRateCounter(int index) { return rateCounters[index]; }
 
     // The window's callbacks.
-    static bool EngineEventCallback(AppEvent* event);
+    static bool EngineEventCallback(EngineEvent* event);
     static bool WindowMessageHook(uint32_t message, uintptr_t wParam, intptr_t lParam);
     static void BackgroundWaitCallback();
 
@@ -217,7 +217,7 @@ public:
     std::vector<VelaImage*> cursorImages = std::vector<VelaImage*>(13, nullptr);
     void* dragCursor = nullptr;
     AppGraphics* graphics = nullptr;
-    std::deque<AppEvent> eventQueue;
+    std::deque<EngineEvent> eventQueue;
     IPyroParticleLibrary* particleLibrary = nullptr;
     CGraphics_Vela* particleDevice = nullptr;
 
@@ -228,7 +228,7 @@ protected:
     static void LoadingThreadEntry(void* application, int32_t argument);
 
 private:
-    void DispatchEvent(const AppEvent& event);
+    void DispatchEvent(const EngineEvent& event);
     void ApplyVolumes();
     void TakeFocusSound(bool focused);
     bool EnsureDebugDisplay();

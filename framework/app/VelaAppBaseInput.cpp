@@ -32,7 +32,7 @@ int clickCount(int button, bool doubleClick)
 
 } // namespace
 
-void VelaAppBase::QueueEvent(const AppEvent* event)
+void VelaAppBase::QueueEvent(const EngineEvent* event)
 {
     if (event && isQueuedCode(event->type))
         eventQueue.push_back(*event);
@@ -43,18 +43,18 @@ bool VelaAppBase::ProcessEvents(int)
     if (eventQueue.empty())
         return false;
     while (!eventQueue.empty()) {
-        AppEvent event = eventQueue.front();
+        EngineEvent event = eventQueue.front();
         eventQueue.pop_front();
         DispatchEvent(event);
     }
     return true;
 }
 
-void VelaAppBase::DispatchEvent(const AppEvent& event)
+void VelaAppBase::DispatchEvent(const EngineEvent& event)
 {
     AppWidgetManager* widgets = widgetManager;
     switch (event.type) {
-    case kAppEventMouseMove:
+    case kEventMouseMove:
         if (!widgets)
             break;
         widgets->lastInputStamp = widgets->updateCount;
@@ -65,19 +65,19 @@ void VelaAppBase::DispatchEvent(const AppEvent& event)
             widgets->MouseMove(event.x, event.y);
         }
         break;
-    case kAppEventButtonUp:
-    case kAppEventButtonDown:
-    case kAppEventDoubleClick: {
-        int clicks = clickCount(event.button, event.type == kAppEventDoubleClick);
+    case kEventButtonUp:
+    case kEventButtonDown:
+    case kEventDoubleClick: {
+        int clicks = clickCount(event.button, event.type == kEventDoubleClick);
         if (!widgets || clicks == 0)
             break;
-        if (event.type == kAppEventButtonUp)
+        if (event.type == kEventButtonUp)
             widgets->MouseUp(event.x, event.y, clicks);
         else
             widgets->MouseDown(event.x, event.y, clicks);
         break;
     }
-    case kAppEventKeyDown: {
+    case kEventKeyDown: {
         if (DebugKeyDown(event.keyIndex))
             break;
         bool control = services->isKeyDown(kKeyControlLeft) || services->isKeyDown(kKeyControlRight);
@@ -91,11 +91,11 @@ void VelaAppBase::DispatchEvent(const AppEvent& event)
             widgets->KeyDown(event.keyIndex);
         break;
     }
-    case kAppEventKeyUp:
+    case kEventKeyUp:
         if (widgets)
             widgets->KeyUp(event.keyIndex);
         break;
-    case kAppEventWheel: {
+    case kEventWheel: {
         if (!widgets)
             break;
         widgets->lastInputStamp = widgets->updateCount;
@@ -105,15 +105,15 @@ void VelaAppBase::DispatchEvent(const AppEvent& event)
             target->MouseWheel(notches);
         break;
     }
-    case kAppEventFocusGained:
+    case kEventFocusGained:
         if (!windowed && widgets)
             widgets->MarkAllDirty();
         GotFocus();
         break;
-    case kAppEventFocusLost:
+    case kEventFocusLost:
         LostFocus();
         break;
-    case kAppEventCharacter:
+    case kEventCharacter:
         if (widgets)
             widgets->KeyChar(event.character);
         break;

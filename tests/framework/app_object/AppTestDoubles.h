@@ -98,9 +98,9 @@ public:
         savedFormat = format;
         return true;
     }
-    void setEventCallback(Vela::AppEventCallback callback) override { eventCallback = callback; }
+    void setEventCallback(KEventCallback callback) override { eventCallback = callback; }
     void setMessageHook(Vela::AppMessageHook hook) override { messageHook = hook; }
-    void setBackgroundWaitCallback(Vela::AppBackgroundWaitCallback callback) override { backgroundWait = callback; }
+    void setBackgroundWaitCallback(KBackgroundWaitCallback callback) override { backgroundWait = callback; }
 
     bool openResult = true;
     bool toggleResult = true;
@@ -121,9 +121,9 @@ public:
     std::vector<bool> toggles;
     std::vector<std::string> savedPaths;
     int savedFormat = 0;
-    Vela::AppEventCallback eventCallback = nullptr;
+    KEventCallback eventCallback = nullptr;
     Vela::AppMessageHook messageHook = nullptr;
-    Vela::AppBackgroundWaitCallback backgroundWait = nullptr;
+    KBackgroundWaitCallback backgroundWait = nullptr;
     std::function<void(FakeWindow&)> onProcess;
     std::function<void(FakeWindow&)> onFlip;
 };

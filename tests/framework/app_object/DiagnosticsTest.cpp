@@ -39,7 +39,7 @@ protected:
     }
     void press(int key)
     {
-        Vela::AppEvent event;
+        EngineEvent event;
         event.type = 6;
         event.keyIndex = key;
         app.QueueEvent(&event);

@@ -22,7 +22,7 @@ struct InputRig {
     // Through the window's callback, as the window delivers them.
     void send(int type, int x = 0, int y = 0, int button = 0, int wheel = 0, int key = 100, int character = 0)
     {
-        Vela::AppEvent event;
+        EngineEvent event;
         event.type = type;
         event.x = x;
         event.y = y;
