@@ -179,7 +179,8 @@ void VelaAppBase::SetCursor(int kind)
 
 void VelaAppBase::SetCursorImage(int kind, VelaImage* image)
 {
-    cursorImages[kind] = image;
+    if (kind >= 0 && kind < static_cast<int>(cursorImages.size()))
+        cursorImages[kind] = image;
 }
 
 void VelaAppBase::SetCustomCursor(bool on)
