@@ -1,8 +1,11 @@
 #include "engine/graphics/KGraphic.h"
 
+#include "engine/files/KResource.h"
 #include "engine/graphics/KTiler.h"
+#include "engine/system/KLog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -251,4 +254,27 @@ std::string KGraphic::keptName(const char* name)
     if (kept.size() > kMaxKeptName)
         kept.resize(kMaxKeptName);
     return kept;
+}
+
+bool KGraphic::decodeFile(const char* prefix, const char* name, const unsigned char* data, int size, KImage& image)
+{
+    image.freePixels();
+    if (!data || size <= 0 || !image.decodeImage(getImageFormat(name), data, uint32_t(size))) {
+        logMessage("%s: cannot decode %s as a picture, ERROR", prefix, name ? name : "(no name)");
+        return false;
+    }
+    return true;
+}
+
+bool KGraphic::readFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, int& size)
+{
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    if (!name || !loadResourceFile(name, bytes, count))
+        return false;
+    buffer.reset(bytes);
+    if (count > uint32_t(INT_MAX))
+        return false;
+    size = int(count);
+    return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/graphics/TileRecord.h"
+#include "engine/image/KImage.h"
 #include "engine/system/KObjectListable.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,16 @@ public:
 protected:
     // Keeps a rebuild source name, cut to kMaxKeptName characters.
     static std::string keptName(const char* name);
+    // True for the load modes 0..2.
+    static bool isLoadMode(int mode) { return mode >= kLoadAndUpload && mode <= kUploadDecoded; }
+    // Decodes a file held in memory into `image` (emptied first), in the
+    // format that the extension of `fileName` names; a failure is logged
+    // with the back end's prefix.
+    static bool decodeFile(const char* prefix, const char* fileName, const unsigned char* data, int size,
+                           KImage& image);
+    // Reads a whole content file for a load; false (nothing to free) when
+    // it cannot be read or is too large for the decoders.
+    static bool readFile(const char* fileName, std::unique_ptr<uint8_t[]>& buffer, int& size);
 
     float width = 0.0f;
     float height = 0.0f;
@@ -245,6 +257,11 @@ protected:
     bool clearOnNextBegin = false;
     bool withDepthBuffer = false;
     bool contentLost = false;
+
+    // The picture and mask a load decoded, waiting for their upload (a
+    // mode-1 load may fill them on the loading thread).
+    KImage decoded;
+    KImage decodedMask;
 
     // The caller's array of the last successful makePictureFromArray (not owned).
     const uint32_t* callerPixels = nullptr;

@@ -2,11 +2,14 @@
 
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KVideoMemoryFlush.h"
+#include "engine/image/KImage.h"
 #include "engine/system/KLog.h"
 #include "engine/window/KMatrix.h"
+#include "platform/system/AtomicFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace platform::d3d;
 
@@ -156,6 +159,22 @@ void releaseSavedSurfaces()
     if (m.backBuffer)
         m.backBuffer->Release();
     m.depthSurface = m.backBuffer = nullptr;
+}
+
+// The image layer's resampler, for the mipmap levels.
+std::vector<uint32_t> resizeWithImage(const uint32_t* pixels, int width, int height, int newWidth, int newHeight)
+{
+    const size_t count = size_t(width) * size_t(height);
+    if (newWidth == width && newHeight == height)
+        return std::vector<uint32_t>(pixels, pixels + count);
+    KImage image;
+    uint32_t* owned = new uint32_t[count];
+    std::copy(pixels, pixels + count, owned);
+    image.setImage(width, height, true, owned);
+    image.resizeImage(newWidth, newHeight);
+    if (image.getWidth() != newWidth || image.getHeight() != newHeight)
+        return {};
+    return std::vector<uint32_t>(image.getPixels(), image.getPixels() + size_t(newWidth) * size_t(newHeight));
 }
 
 void drawVertices(D3DPRIMITIVETYPE type, uint32_t primitives, const void* vertices, uint32_t fvf, uint32_t stride)
@@ -689,7 +708,7 @@ void KGraphicD3D9::waitWhileLost(const char* operation)
 }
 
 bool KGraphicD3D9::uploadPixels(const uint32_t* pixels, const uint32_t* mask, int pictureWidth, int pictureHeight,
-                                bool allowTiling, const TileRecord* tileList, int compression)
+                                bool allowTiling, const TileRecord* tileList, int compression, size_t blockBytes)
 {
     if (!device())
         return false;
@@ -703,10 +722,13 @@ bool KGraphicD3D9::uploadPixels(const uint32_t* pixels, const uint32_t* mask, in
     request.allowTiling = allowTiling;
     request.tiles = tileList;
     request.compression = compression;
+    request.blocks = reinterpret_cast<const uint8_t*>(pixels);
+    request.blockBytes = blockBytes;
     request.hasAlpha = hasAlpha;
     request.mipmaps = mipmaps;
     request.colorKeyOn = colorKeyOn;
     request.colorKey = colorKeyValue;
+    request.resize = resizeWithImage;
     KUploadLayout layout;
     const bool ok = KPictureUpload::upload(request, textures, &layout);
     textureCount = layout.textureCount;
@@ -719,27 +741,124 @@ bool KGraphicD3D9::uploadPixels(const uint32_t* pixels, const uint32_t* mask, in
     return ok;
 }
 
-bool KGraphicD3D9::loadPicture(const char*, bool, bool, bool, int, const TileRecord*)
+bool KGraphicD3D9::loadPicture(const char* name, bool wantTrueColor, bool wantAlpha, bool allowTiling, int loadMode,
+                               const TileRecord* tileList)
 {
-    // Reading and decoding files comes with the resource files and image codecs.
-    return false;
+    if (!isLoadMode(loadMode))
+        return false;
+    std::unique_ptr<uint8_t[]> buffer;
+    int size = 0;
+    if (loadMode != kUploadDecoded && !readFile(name, buffer, size))
+        return false;
+    // A plain load forgets a mask kept from an earlier masked load, so that
+    // a rebuild does not lay that mask over the new picture.
+    return loadFromMemory("loadPictureFromPtr", keptName(name), std::string(), name, buffer.get(), size, nullptr,
+                          nullptr, 0, wantTrueColor, wantAlpha, allowTiling, loadMode, tileList);
 }
 
-bool KGraphicD3D9::loadPictureFromPtr(const char*, const unsigned char*, int, bool, bool, bool, int,
-                                      const TileRecord*)
+bool KGraphicD3D9::loadPictureFromPtr(const char* name, const unsigned char* data, int size, bool wantTrueColor,
+                                      bool wantAlpha, bool allowTiling, int loadMode, const TileRecord* tileList)
 {
-    return false;
+    return loadFromMemory("loadPictureFromPtr", std::string(), std::string(), name, data, size, nullptr, nullptr, 0,
+                          wantTrueColor, wantAlpha, allowTiling, loadMode, tileList);
 }
 
-bool KGraphicD3D9::loadPictureWithMask(const char*, const char*, bool, bool, int, const TileRecord*)
+bool KGraphicD3D9::loadPictureWithMask(const char* name, const char* maskName, bool wantTrueColor, bool allowTiling,
+                                       int loadMode, const TileRecord* tileList)
 {
-    return false;
+    if (!isLoadMode(loadMode))
+        return false;
+    std::unique_ptr<uint8_t[]> buffer, maskBuffer;
+    int size = 0, maskSize = 0;
+    if (loadMode != kUploadDecoded
+        && (!readFile(name, buffer, size) || !readFile(maskName, maskBuffer, maskSize)))
+        return false;
+    return loadFromMemory("loadPictureWithMaskFromPtr", keptName(name), keptName(maskName), name, buffer.get(), size,
+                          maskName, maskBuffer.get(), maskSize, wantTrueColor, true, allowTiling, loadMode, tileList);
 }
 
-bool KGraphicD3D9::loadPictureWithMaskFromPtr(const char*, const unsigned char*, int, const char*,
-                                              const unsigned char*, int, bool, bool, int, const TileRecord*)
+bool KGraphicD3D9::loadPictureWithMaskFromPtr(const char* name, const unsigned char* data, int size,
+                                              const char* maskName, const unsigned char* maskData, int maskSize,
+                                              bool wantTrueColor, bool allowTiling, int loadMode,
+                                              const TileRecord* tileList)
 {
-    return false;
+    // Data from memory has no file to be rebuilt from; a name kept by an
+    // earlier file load would rebuild the wrong picture.
+    return loadFromMemory("loadPictureWithMaskFromPtr", std::string(), std::string(), name, data, size,
+                          maskName ? maskName : "", maskData, maskSize, wantTrueColor, true, allowTiling, loadMode,
+                          tileList);
+}
+
+bool KGraphicD3D9::loadFromMemory(const char* operation, const std::string& keepName, const std::string& keepMask,
+                                  const char* name, const unsigned char* data, int size, const char* maskName,
+                                  const unsigned char* maskData, int maskSize, bool wantTrueColor, bool wantAlpha,
+                                  bool allowTiling, int loadMode, const TileRecord* tileList)
+{
+    if (!isLoadMode(loadMode))
+        return false;
+    if (loadMode != kDecodeOnly)
+        waitWhileLost(operation);
+    if (loadMode == kLoadAndUpload)
+        freePicture();
+    if (loadMode != kUploadDecoded) {
+        if (!decodeSources(name, data, size, maskName, maskData, maskSize, wantTrueColor, wantAlpha))
+            return false;
+        decodedName = keepName;
+        decodedMaskName = keepMask;
+    }
+    if (loadMode == kDecodeOnly)
+        return true;
+    return uploadDecoded(allowTiling, tileList);
+}
+
+bool KGraphicD3D9::decodeSources(const char* name, const unsigned char* data, int size, const char* maskName,
+                                 const unsigned char* maskData, int maskSize, bool wantTrueColor, bool wantAlpha)
+{
+    decodedMask.freePixels();
+    if (!decodeFile("D3D9", name, data, size, decoded))
+        return false;
+    if (maskName) {
+        if (!decodeFile("D3D9", maskName, maskData, maskSize, decodedMask)) {
+            decoded.freePixels();
+            return false;
+        }
+        // The mask is read pixel for pixel beside the picture.
+        if (decodedMask.getWidth() != decoded.getWidth() || decodedMask.getHeight() != decoded.getHeight()
+            || decoded.getCompression() != 0 || decodedMask.getCompression() != 0) {
+            logMessage("D3D9: mask %s does not match picture %s, ERROR", maskName, name ? name : "(no name)");
+            decoded.freePixels();
+            decodedMask.freePixels();
+            return false;
+        }
+    }
+    trueColor = wantTrueColor;
+    hasAlpha = wantAlpha;
+    width = float(decoded.getWidth());
+    height = float(decoded.getHeight());
+    return true;
+}
+
+bool KGraphicD3D9::uploadDecoded(bool allowTiling, const TileRecord* tileList)
+{
+    if (!decoded.getPixels())
+        return false;
+    const bool withMask = decodedMask.getPixels() != nullptr;
+    if (!withMask && !decoded.hasAlpha() && !colorKeyOn)
+        hasAlpha = false;
+    // What a mode-1 load left on the device goes now, on the drawing thread.
+    releaseDeviceObjects();
+    isRenderTarget = false;
+    privateCopy.clear();
+    privateCopy.shrink_to_fit();
+    callerPixels = nullptr;
+    const bool ok = uploadPixels(decoded.getPixels(), withMask ? decodedMask.getPixels() : nullptr,
+                                 decoded.getWidth(), decoded.getHeight(), allowTiling, tileList,
+                                 int(decoded.getCompression()), decoded.getByteCount());
+    decoded.freePixels();
+    decodedMask.freePixels();
+    fileName = decodedName;
+    maskFileName = decodedMaskName;
+    return ok;
 }
 
 bool KGraphicD3D9::makePictureFromArray(const uint32_t* pixels, int pictureWidth, int pictureHeight,
@@ -772,6 +891,13 @@ void KGraphicD3D9::refreshPicture()
 }
 
 void KGraphicD3D9::freePicture()
+{
+    releaseDeviceObjects();
+    decoded.freePixels();
+    decodedMask.freePixels();
+}
+
+void KGraphicD3D9::releaseDeviceObjects()
 {
     if (device())
         unbindOwnTextures();
@@ -940,13 +1066,33 @@ bool KGraphicD3D9::readPicture(std::vector<uint32_t>& pixels)
     return ok;
 }
 
-bool KGraphicD3D9::savePicture(const char*, int imageFormat)
+bool KGraphicD3D9::savePicture(const char* name, int imageFormat)
 {
     std::vector<uint32_t> pixels;
-    readPicture(pixels);
-    // Encoding comes with the image codecs; until then nothing can be written.
-    logMessage("D3D9: failed to encode image in format %d for savePicture", imageFormat);
-    return false;
+    // A picture whose texels cannot be read (compressed) is not written as
+    // an empty image.
+    if (!readPicture(pixels)) {
+        logMessage("D3D9: cannot read the picture back for savePicture, ERROR");
+        return false;
+    }
+    KImage image;
+    if (!pixels.empty()) {
+        uint32_t* owned = new uint32_t[pixels.size()];
+        std::copy(pixels.begin(), pixels.end(), owned);
+        image.setImage(int32_t(width), int32_t(height), hasAlpha, owned);
+    }
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (!image.encodeImage(imageFormat, bytes, size, 94)) {
+        logMessage("D3D9: failed to encode image in format %d for savePicture", imageFormat);
+        return false;
+    }
+    const std::unique_ptr<uint8_t[]> encoded(bytes);
+    if (!name || !platform::AtomicFile::replace(name, encoded.get(), size)) {
+        logMessage("D3D9: cannot write %s for savePicture, ERROR", name ? name : "(no name)");
+        return false;
+    }
+    return true;
 }
 
 float KGraphicD3D9::getTextureScaleU()

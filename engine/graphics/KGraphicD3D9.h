@@ -5,6 +5,8 @@
 #include "engine/graphics/KPictureHostD3D9.h"
 #include "engine/graphics/KTexturesD3D9.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 // The picture back end of the Direct3D 9 window: textures in the managed
@@ -108,7 +110,19 @@ public:
 
 private:
     bool uploadPixels(const uint32_t* pixels, const uint32_t* mask, int width, int height, bool allowTiling,
-                      const TileRecord* tiles, int compression);
+                      const TileRecord* tiles, int compression = 0, size_t blockBytes = 0);
+    // The load operations: modes 0 and 1 decode (mode 0 frees the picture
+    // first, mode 1 leaves device objects alone so that it may run on the
+    // loading thread); modes 0 and 2 upload what was decoded. The names
+    // become the rebuild sources once the upload succeeds.
+    bool loadFromMemory(const char* operation, const std::string& keepName, const std::string& keepMask,
+                        const char* name, const unsigned char* data, int size, const char* maskName,
+                        const unsigned char* maskData, int maskSize, bool trueColor, bool hasAlpha, bool allowTiling,
+                        int loadMode, const TileRecord* tiles);
+    bool decodeSources(const char* name, const unsigned char* data, int size, const char* maskName,
+                       const unsigned char* maskData, int maskSize, bool trueColor, bool hasAlpha);
+    bool uploadDecoded(bool allowTiling, const TileRecord* tiles);
+    void releaseDeviceObjects();
     bool createRenderTargetSurface(int width, int height, bool trueColor, bool hasAlpha, bool withDepth);
     void waitWhileLost(const char* operation);
     void unbindOwnTextures();
@@ -129,6 +143,9 @@ private:
                    float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY);
 
     KTexturesD3D9 textures;
+    // The names of what was decoded, kept as rebuild sources at its upload.
+    std::string decodedName;
+    std::string decodedMaskName;
     platform::d3d::IDirect3DSurface9* targetSurface = nullptr;
     platform::d3d::IDirect3DSurface9* depthSurface = nullptr;
 };

@@ -79,6 +79,7 @@ void KImage::resizeImage(int32_t newWidth, int32_t newHeight)
     pixels = resized;
     width = newWidth;
     height = newHeight;
+    byteCount = uint32_t(uint64_t(newWidth) * uint64_t(newHeight) * 4);
 }
 
 void KImage::setImage(int32_t newWidth, int32_t newHeight, bool hasAlpha, uint32_t* newPixels)
@@ -87,6 +88,8 @@ void KImage::setImage(int32_t newWidth, int32_t newHeight, bool hasAlpha, uint32
     height = newHeight;
     alpha = hasAlpha;
     pixels = newPixels;
+    compression = 0;
+    byteCount = newWidth > 0 && newHeight > 0 ? uint32_t(uint64_t(newWidth) * uint64_t(newHeight) * 4) : 0;
 }
 
 void KImage::freePixels()

@@ -33,7 +33,8 @@ public:
     // Resamples the plain pixels (a box-like average of four pixels).
     void resizeImage(int32_t newWidth, int32_t newHeight);
 
-    // Takes ownership of pixels (new[]). An earlier array is not freed.
+    // Takes ownership of pixels (new[]) of width x height words, plain (no
+    // compression). An earlier array is not freed.
     void setImage(int32_t width, int32_t height, bool hasAlpha, uint32_t* pixels);
     void freePixels(); // width and height stay
 
@@ -42,13 +43,24 @@ public:
     bool hasAlpha() const { return alpha; }
     uint32_t* getPixels() const { return pixels; }
     uint32_t getCompression() const { return compression; }
-    void setCompression(uint32_t fourCC) { compression = fourCC; }
+    // Marks the array as compressed blocks (after setImage) holding
+    // `blockBytes` bytes; the upload refuses blocks shorter than the picture
+    // needs, so a count left at 0 means none can be trusted.
+    void setCompression(uint32_t fourCC, uint32_t blockBytes = 0)
+    {
+        compression = fourCC;
+        byteCount = blockBytes;
+    }
+    // How many bytes the array holds: width x height x 4 for plain pixels,
+    // the block bytes for compressed ones, 0 without an array.
+    uint32_t getByteCount() const { return pixels ? byteCount : 0; }
 
 private:
     int32_t width = 0;
     int32_t height = 0;
     bool alpha = false;
     uint32_t compression = 0;
+    uint32_t byteCount = 0;
     uint32_t* pixels = nullptr;
 };
 

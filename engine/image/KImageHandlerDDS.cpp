@@ -47,7 +47,7 @@ bool KImageHandlerDDS::decode(const uint8_t* data, uint32_t size, KImage& image)
     }
     std::memcpy(blocks, data + kHeaderSize, length);
     image.setImage(static_cast<int32_t>(width), static_cast<int32_t>(height), true, blocks);
-    image.setCompression(code);
+    image.setCompression(code, length);
     return true;
 }
 

@@ -34,12 +34,20 @@ TEST(KImageHandlerDDS, BlocksAreHandedOnAsStored)
     EXPECT_EQ(image.getWidth(), 4);
     EXPECT_TRUE(image.hasAlpha());
     EXPECT_EQ(std::memcmp(image.getPixels(), file.data() + 128, 16), 0);
+    EXPECT_EQ(image.getByteCount(), 16u);
 
     // Mip levels stay; a length that is no multiple of 4 is cut.
     KImage levels;
     Bytes withMips = dds("DXT1", 8, 8, 32 + 8 + 3);
     ASSERT_TRUE(levels.decodeImage(K_IMAGE_DDS, withMips.data(), static_cast<uint32_t>(withMips.size())));
     EXPECT_EQ(levels.getCompression(), 0x31545844u);
+    EXPECT_EQ(levels.getByteCount(), 40u);
+
+    // A plain picture put in the same image forgets the blocks.
+    levels.freePixels();
+    levels.setImage(2, 3, false, new uint32_t[6]());
+    EXPECT_EQ(levels.getCompression(), 0u);
+    EXPECT_EQ(levels.getByteCount(), 24u);
 
     uint8_t* buffer = nullptr;
     uint32_t size = 0;

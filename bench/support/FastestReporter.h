@@ -1,0 +1,40 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace k3bench {
+
+// A console reporter that keeps the fastest real time per iteration of each
+// benchmark's repetitions, so that other work on the machine weighs on no
+// side of a ratio.
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added && perIteration < entry->second)
+                entry->second = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Seconds per iteration of the named benchmark; 0 when it did not run.
+    double fastest(const std::string& name) const
+    {
+        auto found = seconds.find(name);
+        return found == seconds.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> seconds;
+};
+
+} // namespace k3bench

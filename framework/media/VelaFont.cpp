@@ -1,0 +1,352 @@
+#include "framework/media/VelaFont.h"
+
+#include "engine/system/KLog.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MediaHost.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
+#include "framework/util/XmlFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Vela {
+
+namespace {
+
+std::u16string ToUtf16(const std::wstring& text)
+{
+    std::u16string units;
+    for (wchar_t character : text) {
+        const uint32_t code = static_cast<uint32_t>(character);
+        if (code >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return units;
+}
+
+// Rounded up, kept to 16 bits with sign.
+int32_t Ceil16(float value)
+{
+    return static_cast<int16_t>(static_cast<int32_t>(std::ceil(value)));
+}
+
+} // namespace
+
+VelaFont::VelaFont(const std::wstring& fontPath)
+{
+    Load(fontPath);
+}
+
+VelaFont::VelaFont(const VelaFont& other)
+    : kerning(other.kerning), path(other.path), name(other.name), style(other.style), pointSize(other.pointSize),
+      ascent(other.ascent), descent(other.descent), lineGap(other.lineGap), height(other.height),
+      lineSpacing(other.lineSpacing)
+{
+    if (other.face && other.face->IsBitmap()) {
+        for (int page = 0; page < kPages; page++)
+            pages[page] = other.pages[page];
+        charEntries = other.charEntries;
+        face = VelaFontFace::CreateBitmap();
+    } else {
+        Load(path);
+    }
+}
+
+VelaFont::~VelaFont()
+{
+    delete face;
+}
+
+int VelaFont::Reset()
+{
+    ascent = descent = lineGap = height = kerning = lineSpacing = 0;
+    pointSize = 12;
+    charTable.clear();
+    // The face is deleted rather than forgotten: nothing else owns it.
+    delete face;
+    face = nullptr;
+    prepared = false;
+    return 0;
+}
+
+void VelaFont::ReleasePages()
+{
+    for (SharedItemRef<VelaImage>& page : pages)
+        page.Release();
+}
+
+bool VelaFont::Load(const std::string& fontPath)
+{
+    return Load(ConvertToWString(fontPath));
+}
+
+bool VelaFont::Load(const std::wstring& fontPath)
+{
+    delete face;
+    face = nullptr;
+    ReleasePages();
+    path = fontPath;
+    const size_t separator = fontPath.find_last_of(L"/\\");
+    const size_t dot = fontPath.rfind(L'.');
+    std::wstring extension;
+    if (dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator))
+        extension = ToLower(fontPath.substr(dot + 1));
+    if (extension == L"xml") {
+        if (!ParseXMLFile(fontPath))
+            return false;
+        face = VelaFontFace::CreateBitmap();
+    } else {
+        face = VelaFontFace::CreateTrueType(ConvertToString(fontPath).c_str());
+    }
+    prepared = false;
+    return true;
+}
+
+bool VelaFont::ReadIntAttribute(const pugi::xml_node& element, const char* attribute, int& destination)
+{
+    pugi::xml_attribute value = element.attribute(attribute);
+    if (!value)
+        return false;
+    destination = static_cast<int>(std::strtol(value.value(), nullptr, 0));
+    return true;
+}
+
+bool VelaFont::ReadFloatAttribute(const pugi::xml_node& element, const char* attribute, float& destination)
+{
+    pugi::xml_attribute value = element.attribute(attribute);
+    if (!value)
+        return false;
+    destination = GetAttributeFloat(value);
+    return true;
+}
+
+bool VelaFont::ReadStringAttribute(const pugi::xml_node& element, const char* attribute, std::wstring& destination)
+{
+    pugi::xml_attribute value = element.attribute(attribute);
+    if (!value)
+        return false;
+    destination = ConvertToWString(value.value());
+    return true;
+}
+
+bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
+{
+    const std::string narrow = ConvertToString(descriptionPath);
+    pugi::xml_document document;
+    pugi::xml_parse_result result = LoadXmlFile(document, narrow.c_str());
+    if (!result) {
+        logMessage("Vela::VelaFont::ParseXMLFile :Warning: XML file cannot be parsed: \"%s\", because of \"%s\".",
+                   narrow.c_str(), result.description());
+        return false;
+    }
+    pugi::xml_node root = document.child("NuvarFont");
+    if (!root)
+        return false;
+    if (ReadIntAttribute(root, "ascent", ascent))
+        ascent += 2;
+    ReadIntAttribute(root, "descent", descent);
+    ReadIntAttribute(root, "kerning", kerning);
+    ReadIntAttribute(root, "size", pointSize);
+    ReadStringAttribute(root, "style", style);
+    ReadStringAttribute(root, "name", name);
+    ReadIntAttribute(root, "height", height);
+    lineGap = height - descent - ascent;
+
+    ImageManager* images = GetMediaHost()->GetImageManager();
+    const size_t separator = descriptionPath.find_last_of(L"/\\");
+    const std::wstring folder =
+        separator == std::wstring::npos ? std::wstring() : descriptionPath.substr(0, separator + 1);
+    for (pugi::xml_node plane : root.child("ImagePlanes").children("Plane")) {
+        int id = -1;
+        std::wstring pagePath;
+        if (!ReadIntAttribute(plane, "id", id) || id < 0 || id >= kPages || !ReadStringAttribute(plane, "path", pagePath))
+            continue;
+        if (!images)
+            break;
+        pages[id].Release();
+        bool isNew = false;
+        pages[id] = images->GetSharedImage(pagePath, std::wstring(), false, isNew, false, true);
+        if (!pages[id] && !folder.empty())
+            pages[id] = images->GetSharedImage(folder + pagePath, std::wstring(), false, isNew, false, true);
+        if (!pages[id]) {
+            logMessage("Vela::VelaFont::ParseXMLFile :XML Font Loading Error:Could not load Glyph Page: %s",
+                       ConvertToString(pagePath).c_str());
+            return false;
+        }
+    }
+
+    for (pugi::xml_node character : root.child("FontTable").children("Char")) {
+        FontCharEntry entry {};
+        std::wstring code;
+        if (ReadStringAttribute(character, "code", code) && !code.empty()) {
+            const std::u16string units = ToUtf16(code);
+            entry.code = units[0];
+        }
+        int page = 0;
+        ReadIntAttribute(character, "graphic_id", page);
+        entry.page = page;
+        float value = 0.0f;
+        if (ReadFloatAttribute(character, "sx1", value))
+            entry.x1 = static_cast<int16_t>(std::floor(value));
+        if (ReadFloatAttribute(character, "sy1", value))
+            entry.y1 = static_cast<int16_t>(std::floor(value));
+        if (ReadFloatAttribute(character, "sx2", value))
+            entry.x2 = static_cast<int16_t>(std::ceil(value));
+        if (ReadFloatAttribute(character, "sy2", value))
+            entry.y2 = static_cast<int16_t>(std::ceil(value));
+        if (ReadFloatAttribute(character, "advance", value))
+            entry.advance = static_cast<int16_t>(std::ceil(value));
+        if (ReadFloatAttribute(character, "x_offset", value))
+            entry.beforeOffset = Ceil16(value);
+        if (ReadFloatAttribute(character, "y_offset", value))
+            entry.verticalOffset = Ceil16(value);
+        charEntries.push_back(entry);
+    }
+    return true;
+}
+
+VelaFontFace* VelaFont::GetTextFace()
+{
+    if (face && !prepared) {
+        prepared = true;
+        if (face->IsBitmap()) {
+            for (int page = 0; page < kPages; page++) {
+                if (VelaImage* image = pages[page].Get())
+                    face->SetPageGraphic(image->GetPicture(), page);
+            }
+            charTable = charEntries;
+            charTable.push_back(FontCharEntry {});
+            face->SetCharacterTable(charTable.data());
+            for (int page = 0; page < kPages; page++)
+                face->SetPageParameter(page, static_cast<float>(kerning));
+            face->SetLineSpacing(static_cast<float>(lineSpacing));
+        }
+    }
+    return face;
+}
+
+void VelaFont::SetPointSize(int size)
+{
+    if (!face || face->IsBitmap())
+        return;
+    pointSize = size;
+    face->SetHeight(size);
+}
+
+int VelaFont::GetHeight() const
+{
+    return face ? std::max(height, face->GetHeight()) : height;
+}
+
+void VelaFont::SetKerning(int value)
+{
+    kerning = value;
+    if (prepared && face && face->IsBitmap()) {
+        for (int page = 0; page < kPages; page++)
+            face->SetPageParameter(page, static_cast<float>(value));
+    }
+}
+
+int VelaFont::GetLineSpacing() const
+{
+    if (face && !face->IsBitmap())
+        return static_cast<int>(std::max(face->GetLineSpacing(), static_cast<float>(lineSpacing)));
+    return lineSpacing;
+}
+
+int VelaFont::GetLineAdvance() const
+{
+    if (!face)
+        return GetHeight() + lineSpacing;
+    return static_cast<int>(std::max(static_cast<float>(face->GetHeight()) + face->GetLineSpacing(),
+                                     static_cast<float>(GetHeight() + lineSpacing)));
+}
+
+int VelaFont::CharWidth(wchar_t character)
+{
+    VelaFontFace* textFace = GetTextFace();
+    if (!textFace)
+        return -1;
+    if (textFace->IsBitmap()) {
+        for (const FontCharEntry& entry : charEntries) {
+            if (entry.code == static_cast<int32_t>(character))
+                return entry.advance + kerning;
+        }
+    }
+    return static_cast<int>(std::ceil(textFace->GetCharacterWidth(static_cast<uint32_t>(character), 0.0f)));
+}
+
+int VelaFont::StringWidthByChars(const std::wstring& text)
+{
+    int total = 0;
+    for (wchar_t character : text)
+        total += CharWidth(character);
+    return total;
+}
+
+template <typename Measure>
+int VelaFont::LineWidth(const std::wstring& line, Measure measure)
+{
+    std::wstring collected;
+    int imageWidths = 0;
+    bool hidden = false;
+    for (size_t i = 0; i < line.size(); i++) {
+        const wchar_t character = line[i];
+        if (character == L'^') {
+            hidden = !hidden;
+        } else if (character == L'|') {
+            size_t end = line.find(L'|', i + 1);
+            if (end == std::wstring::npos)
+                end = line.size();
+            const std::wstring id = line.substr(i + 1, end - i - 1);
+            ResourceManager* resources = GetMediaHost()->GetResourceManager();
+            if (!resources)
+                throw ResourceManagerException(L"Vela::ResourceManager::GetImageThrow : ERROR : Image resource not found: "
+                                               + id);
+            SharedItemRef<VelaImage> image = resources->GetImageThrow(id);
+            imageWidths += image->GetWidth();
+            i = end;
+        } else if (!hidden) {
+            collected.push_back(character);
+        }
+    }
+    return measure(collected) + imageWidths;
+}
+
+int VelaFont::StringWidth(const std::wstring& text)
+{
+    VelaFontFace* textFace = GetTextFace();
+    if (!textFace)
+        return -1;
+    return LineWidth(text, [textFace](const std::wstring& collected) {
+        return static_cast<int>(textFace->GetStringWidth(ToUtf16(collected), 0.0f, 1.0f));
+    });
+}
+
+int VelaFont::MultiLineStringWidth(const std::wstring& text)
+{
+    if (!GetTextFace())
+        return -1;
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(L"\n\r", start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        const int width =
+            LineWidth(text.substr(start, end - start), [this](const std::wstring& collected) {
+                return StringWidthByChars(collected);
+            });
+        widest = std::max(widest, width);
+        start = end + 1;
+    }
+    return widest;
+}
+
+} // namespace Vela
