@@ -7,8 +7,14 @@
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
 #include "engine/system/KSysThread.h"
+#include "framework/app/AppMediaHost.h"
 #include "framework/app/DragCursor.h"
 #include "framework/app/TraceFile.h"
+#include "framework/media/FontManager.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
 
@@ -28,12 +34,19 @@ constexpr const wchar_t* kProgramVersion = L"1.0";
 
 VelaAppBase::VelaAppBase()
     : services(std::make_unique<AppServices>())
+    , mediaHost(std::make_unique<AppMediaHost>(*this))
 {
+    factories.createResourceManager = [] { return new ResourceManager(); };
+    factories.createImageManager = [] { return new ImageManager(); };
+    factories.createFontManager = [] { return new FontManager(); };
+    factories.createMusicManager = [] { return new MusicManager(); };
+    factories.createSoundManager = [] { return new SoundManager(); };
     // Only the character classes follow the user; numbers are read and
     // written the same way everywhere (our own converters), so the numeric
     // categories are left alone.
     std::setlocale(LC_CTYPE, "");
     gVelaAppBase = this;
+    SetMediaHost(mediaHost.get());
     companyName = L"";
     title = kProgramTitle;
     version = kProgramVersion;
@@ -72,6 +85,8 @@ VelaAppBase::~VelaAppBase()
     if (dragCursor && services)
         services->destroyCursor(dragCursor);
     dragCursor = nullptr;
+    if (GetMediaHost() == mediaHost.get())
+        SetMediaHost(nullptr);
     // Objects still queued for deletion are not deleted here.
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/app/AppGraphics.h"
-#include "framework/app/AppManagers.h"
 #include "framework/app/AppServices.h"
 #include "framework/app/AppSettings.h"
 #include "framework/app/AppWidgetManager.h"
@@ -23,22 +22,28 @@ class KSysThread;
 
 namespace Vela {
 
+class AppMediaHost;
+class FontManager;
+class ImageManager;
+class MusicManager;
+class ResourceManager;
+class SoundManager;
 class TraceFile;
 class VelaImage;
 
-// How the application object makes the things it owns. Each entry may be
-// empty: the object then does without (no manager of that kind), except
-// for the window, without which start-up fails.
+// How the application object makes the things it owns. The managers are the
+// media layer's own by default; an empty entry leaves the object without
+// that manager, and without a window start-up fails.
 struct AppFactories {
     std::function<AppWindow*(int rendererType)> createRenderWindow;
     std::function<AppWidgetManager*()> createWidgetManager;
     std::function<AppGraphics*()> createGraphics;       // the frame's drawing context
     std::function<AppGraphics*()> createDebugGraphics;  // the debug display's, with its font
-    std::function<AppResourceManager*()> createResourceManager;
-    std::function<AppPurgingManager*()> createImageManager;
-    std::function<AppPurgingManager*()> createFontManager;
-    std::function<AppMusicManager*()> createMusicManager;
-    std::function<AppSoundManager*()> createSoundManager;
+    std::function<ResourceManager*()> createResourceManager;
+    std::function<ImageManager*()> createImageManager;
+    std::function<FontManager*()> createFontManager;
+    std::function<MusicManager*()> createMusicManager;
+    std::function<SoundManager*()> createSoundManager;
     std::function<IPyroParticleLibrary*(int version)> createParticleLibrary;
     std::function<void(IPyroParticleLibrary*)> destroyParticleLibrary;
 };
@@ -87,12 +92,12 @@ public:
     bool IsVSyncActive() const override { return waitForVSync && !vsyncBroken; }
     virtual void SetWaitForVSync(bool on) { waitForVSync = on; }
     virtual int GetAppTime();
-    virtual AppMusicManager* GetMusicManager() const { return musicManager; }
-    virtual AppSoundManager* GetSoundManager() const { return soundManager; }
-    virtual AppPurgingManager* GetImageManager() const { return imageManager; }
-    virtual AppPurgingManager* GetFontManager() const { return fontManager; }
+    virtual MusicManager* GetMusicManager() const { return musicManager; }
+    virtual SoundManager* GetSoundManager() const { return soundManager; }
+    virtual ImageManager* GetImageManager() const { return imageManager; }
+    virtual FontManager* GetFontManager() const { return fontManager; }
     virtual AppWidgetManager* GetWidgetManager() const { return widgetManager; }
-    virtual AppResourceManager* GetResourceManager() const { return resourceManager; }
+    virtual ResourceManager* GetResourceManager() const { return resourceManager; }
     virtual VelaProperties* GetSettings() const { return settings.get(); }
     virtual VelaProperties* GetStrings() const { return strings.get(); }
     virtual void* GetIDialogManager() { return nullptr; }
@@ -188,11 +193,11 @@ public:
     bool showRateCounters = false;
     int debugOverlayMode = 0;
     int rendererType = -1;
-    AppResourceManager* resourceManager = nullptr;
-    AppSoundManager* soundManager = nullptr;
-    AppMusicManager* musicManager = nullptr;
-    AppPurgingManager* imageManager = nullptr;
-    AppPurgingManager* fontManager = nullptr;
+    ResourceManager* resourceManager = nullptr;
+    SoundManager* soundManager = nullptr;
+    MusicManager* musicManager = nullptr;
+    ImageManager* imageManager = nullptr;
+    FontManager* fontManager = nullptr;
     AppWidgetManager* widgetManager = nullptr;
     KSysThread* loadingThread = nullptr;
     GlobalValues* globals = nullptr;
@@ -254,6 +259,8 @@ private:
     int32_t profilerStart = 0;
     uint32_t profilerTotal = 0;
     std::unique_ptr<TraceFile> traceFile;
+    // How the media layers reach this object.
+    std::unique_ptr<AppMediaHost> mediaHost;
     RateCounter rateCounters[4] = { RateCounter(L"DrawFPS"), RateCounter(L"DirtyFPS"), RateCounter(L"Update  FPS"),
                                     RateCounter(L"UpdateF FPS") };
 };

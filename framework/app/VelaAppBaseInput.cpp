@@ -3,6 +3,10 @@
 #include "framework/app/VelaAppBase.h"
 
 #include "engine/system/KLog.h"
+#include "framework/media/FontManager.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
 #include "framework/util/StringUtils.h"
 
 namespace Vela {

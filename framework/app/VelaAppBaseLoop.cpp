@@ -3,6 +3,10 @@
 
 #include "engine/system/KCrashFilter.h"
 #include "engine/system/KLog.h"
+#include "framework/media/FontManager.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
 #include "engine/system/KSysThread.h"

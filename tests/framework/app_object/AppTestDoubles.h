@@ -6,6 +6,8 @@
 
 #include "engine/system/KMiscTools.h"
 #include "framework/app/VelaAppBase.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
 #include "platform/system/SystemClock.h"
 
 #include <cstdint>
@@ -234,7 +236,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class RecordingSoundManager : public Vela::AppSoundManager {
+class RecordingSoundManager : public Vela::SoundManager {
 public:
     explicit RecordingSoundManager(std::vector<std::string>& calls) : calls(calls) {}
     void MuteLoopingSamples(bool mute) override { calls.push_back(mute ? "mute loops" : "unmute loops"); }
@@ -277,10 +279,5 @@ public:
     std::vector<std::string> calls;
 };
 
-class NullMusicManager : public Vela::AppMusicManager {
-public:
-    void Update() override {}
-    void ReleaseStream(int) override {}
-};
 
 } // namespace k3test

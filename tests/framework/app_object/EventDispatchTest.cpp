@@ -1,3 +1,4 @@
+#include "framework/media/MediaHost.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +121,10 @@ TEST(EventDispatch, OnlyKnownCodesAreQueuedAndAnEmptyQueueSaysSo)
 
 TEST(EventDispatch, FocusChangesSuspendAndResumeTheSoundOnce)
 {
+    std::vector<std::string> soundCalls; // outlives the manager that records into it
     InputRig rig;
-    std::vector<std::string> soundCalls;
     rig.app.soundManager = new k3test::RecordingSoundManager(soundCalls);
-    rig.app.musicManager = new k3test::NullMusicManager();
+    rig.app.musicManager = new Vela::MusicManager();
     rig.app.windowed = false;
     rig.send(14);
     rig.send(14);
@@ -197,10 +198,10 @@ TEST(Cursor, KindsImagesAndTheDragCursor)
 
 TEST(Volumes, MutesAreCountedAndOutOfRangeVolumesAreNotApplied)
 {
+    std::vector<std::string> soundCalls; // outlives the manager that records into it
     InputRig rig;
-    std::vector<std::string> soundCalls;
     rig.app.soundManager = new k3test::RecordingSoundManager(soundCalls);
-    rig.app.musicManager = new k3test::NullMusicManager();
+    rig.app.musicManager = new Vela::MusicManager();
 
     rig.app.SetMusicVolume(150);
     EXPECT_EQ(rig.app.GetMusicVolume(), 150);
@@ -243,6 +244,36 @@ TEST(Clipboard, TextGoesThroughAsUnicode)
     rig.app.CopyToClipboard(L"Кельваро € 3");
     EXPECT_EQ(rig.services->clipboard, "Кельваро € 3");
     EXPECT_EQ(rig.app.GetClipboardText(), L"Кельваро € 3");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MediaHost, TheMediaLayersReachTheApplicationWhileItLives)
+{
+    {
+        std::vector<std::string> soundCalls;
+        InputRig rig;
+        rig.app.soundManager = new k3test::RecordingSoundManager(soundCalls);
+        rig.app.musicManager = new Vela::MusicManager();
+        Vela::MediaHost* host = Vela::GetMediaHost();
+        EXPECT_EQ(host->GetSoundManager(), rig.app.soundManager);
+        EXPECT_EQ(host->GetMusicManager(), rig.app.musicManager);
+        host->SetMusicVolume(20);
+        host->Mute(true);
+        EXPECT_TRUE(rig.app.IsMuted());
+        EXPECT_EQ(rig.app.autoMuteCount, 1);
+        EXPECT_EQ(rig.app.GetMusicVolume(), 20);
+        host->PlaySample(3, false, 0);
+        EXPECT_EQ(soundCalls.back(), "play 3");
+        rig.app.ToggleFullscreen();
+        EXPECT_EQ(host->GetScreenModeChanges(), 1);
+        EXPECT_EQ(&host->AudioSuspended(), &Vela::audioSuspended);
+        host->Shutdown();
+        EXPECT_TRUE(rig.app.IsShutdown());
+    }
+    EXPECT_EQ(Vela::GetMediaHost()->GetSoundManager(), nullptr); // the plain host again
 }
 
 } // namespace
