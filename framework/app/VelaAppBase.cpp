@@ -3,6 +3,8 @@
 #include "engine/files/KArchivePassword.h"
 #include "engine/files/KResource.h"
 #include "engine/system/KCrashFilter.h"
+#include "engine/text/KText.h"
+#include "engine/text/KTextCharacterSet.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
@@ -194,6 +196,14 @@ bool VelaAppBase::Init()
         AppRect area { 0, 0, window->getWindowWidth(), window->getWindowHeight() };
         widgetManager->SetScreenRects(area, area);
     }
+
+    // Text is UTF-16; the glyph caches start with printable ASCII.
+    setDefaultTextEncoding(2);
+    char16_t printable[0x7F - 0x20 + 1] = {};
+    for (char16_t code = 0x20; code < 0x7F; code++)
+        printable[code - 0x20] = code;
+    const void* characterSets[] = { printable };
+    setTextCharacterSet(1, characterSets, 2);
 
     particleDevice = new CGraphics_Vela(this);
     particleLibrary = factories.createParticleLibrary ? factories.createParticleLibrary(kParticleLibraryVersion) : nullptr;

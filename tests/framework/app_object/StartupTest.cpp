@@ -1,3 +1,4 @@
+#include "engine/text/KTextCharacterSet.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
@@ -110,6 +111,7 @@ TEST_F(StartupTest, InitOpensTheWindowAndWiresItsCallbacks)
     ASSERT_NE(app.particleDevice, nullptr);
     EXPECT_EQ(app.particleDevice->drawMode, 1);
     EXPECT_EQ(app.particleLibrary, nullptr);
+    EXPECT_EQ(getTextCharacterSetEncoding(), 2); // UTF-16 text
 
     std::string text = logText();
     const char* order[] = { "Z -> Trying to create window", "GetCurrentDirectory: ", "Z -> Window was created (looks like)",
