@@ -393,9 +393,10 @@ LRESULT KWindow::ownHandling(WindowHandle handle, UINT message, WPARAM wParam, L
     return DefWindowProcW(handle, message, wParam, lParam);
 }
 
-bool KWindow::registerWindowClass()
+bool KWindow::registerWindowClass(const char* name, bool quiet)
 {
-    const char* name = getWindowClassName();
+    if (!name)
+        name = getWindowClassName();
     size_t length = std::min<size_t>(std::strlen(name), 255);
     for (size_t i = 0; i < length; i++)
         className[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));
@@ -410,7 +411,8 @@ bool KWindow::registerWindowClass()
     windowClass.hInstance = module;
     windowClass.lpszClassName = className;
     if (!RegisterClassExW(&windowClass)) {
-        logMessage("%s: RegisterClassEx ERROR", logPrefix());
+        if (!quiet)
+            logMessage("%s: RegisterClassEx ERROR", logPrefix());
         return false;
     }
     return true;

@@ -125,9 +125,10 @@ protected:
     virtual const char* logPrefix() const { return "Window"; }
 
     // Creation pieces for the back ends.
-    // Registers the window class under getWindowClassName() (unregistering an
-    // earlier one of that name first).
-    bool registerWindowClass();
+    // Registers the window class under `name`, or getWindowClassName() when
+    // null (unregistering an earlier one of that name first). A failure is
+    // logged unless `quiet`.
+    bool registerWindowClass(const char* name = nullptr, bool quiet = false);
     void unregisterWindowClass();
     void createAccelerators();
     // Creates the window, centred on the primary screen with a client area of

@@ -248,6 +248,12 @@ DWORD GetCurrentThreadId();
 // For the render back ends: the SDL window behind a window handle (an
 // SDL_Window*, typed void* so that callers need not see SDL).
 void* nativeWindowOf(HWND window);
+// Makes the window able to carry an OpenGL context, with the OpenGL
+// attributes set in SDL at the time of the call (the desktop system does this
+// when a pixel format is set on the window's device context). The SDL window
+// is made anew, in the same place and state; false when that failed, the
+// window then stays as it was.
+bool enableOpenGLDrawing(HWND window);
 
 namespace testing {
 // Every message that reaches DefWindowProcW, for the window given.

@@ -432,4 +432,31 @@ void* nativeWindowOf(HWND window)
     return IsWindow(window) ? window->sdl : nullptr;
 }
 
+bool enableOpenGLDrawing(HWND window)
+{
+    if (!IsWindow(window))
+        return false;
+    Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    if (flags & SDL_WINDOW_OPENGL)
+        return true;
+    // SDL decides about OpenGL when it makes a window, so the window is made
+    // again; its messages go by the record, which stays.
+    Uint32 kept = flags & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    kept |= window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    std::string title = SDL_GetWindowTitle(window->sdl);
+    int x = 0, y = 0, width = 1, height = 1;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    SDL_Window* drawing = SDL_CreateWindow(title.c_str(), x, y, width, height, kept | SDL_WINDOW_OPENGL);
+    if (!drawing)
+        return false;
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = drawing;
+    window->sdlId = SDL_GetWindowID(drawing);
+    if (window->minimised)
+        SDL_MinimizeWindow(drawing);
+    reapplyPlacement(window);
+    return true;
+}
+
 } // namespace platform::win32

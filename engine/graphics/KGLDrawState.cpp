@@ -1,0 +1,141 @@
+#include "engine/graphics/KGLDrawState.h"
+
+#include "engine/system/KLog.h"
+#include "engine/window/KWindowGL.h"
+
+#include <GL/glext.h>
+
+KGLDrawState& KGLDrawState::instance()
+{
+    static KGLDrawState state;
+    return state;
+}
+
+void KGLDrawState::forgetCaches()
+{
+    boundTexture = -1;
+    boundTarget = -1;
+    textureScaleX = textureScaleY = 1.0f;
+    boundSource = boundDestination = -1;
+    colourNotWhite = false;
+}
+
+void KGLDrawState::restoreDefaults()
+{
+    forgetCaches();
+    currentBatch = nullptr;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    pointAtQuadArrays();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    boundSource = GL_SRC_ALPHA;
+    boundDestination = GL_ONE_MINUS_SRC_ALPHA;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void KGLDrawState::unbindTexture()
+{
+    if (boundTexture == -1)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    boundTexture = -1;
+    boundTarget = -1;
+    textureScaleX = textureScaleY = 1.0f;
+}
+
+void KGLDrawState::useFactors(GLenum source, GLenum destination)
+{
+    glEnable(GL_BLEND);
+    if (boundSource == static_cast<GLint>(source) && boundDestination == static_cast<GLint>(destination))
+        return;
+    glBlendFunc(source, destination);
+    boundSource = static_cast<GLint>(source);
+    boundDestination = static_cast<GLint>(destination);
+}
+
+void KGLDrawState::useColour(float red, float green, float blue, float alpha)
+{
+    glColor4f(red, green, blue, alpha);
+    colourNotWhite = true;
+}
+
+void KGLDrawState::useWhite()
+{
+    if (!colourNotWhite)
+        return;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    colourNotWhite = false;
+}
+
+void KGLDrawState::releaseBatch()
+{
+    if (!currentBatch)
+        return;
+    glDisableClientState(GL_COLOR_ARRAY);
+    pointAtQuadArrays();
+    currentBatch = nullptr;
+}
+
+void KGLDrawState::pointAtQuadArrays()
+{
+    glVertexPointer(2, GL_FLOAT, 0, quadPositions);
+    glTexCoordPointer(2, GL_FLOAT, 0, quadTexCoords);
+}
+
+void bindPicturesToWindow(KWindowGL* window)
+{
+    KGLDrawState& state = KGLDrawState::instance();
+    state.window = window;
+    state.flipHeight = window ? static_cast<float>(window->getWindowHeight()) : 0.0f;
+    state.targetCount = 0;
+    if (!window) {
+        state.forgetCaches();
+        state.currentBatch = nullptr;
+        return;
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glShadeModel(GL_SMOOTH);
+    state.restoreDefaults();
+}
+
+void endPictureFrame()
+{
+    KGLDrawState& state = KGLDrawState::instance();
+    // Ending the innermost target begins the outer one again, which then
+    // ends in turn.
+    while (state.targetCount > 0) {
+        logMessage("OpenGL: missing endRenderToTarget");
+        int before = state.targetCount;
+        state.targets[state.targetCount - 1]->endRenderToTarget();
+        if (state.targetCount >= before)
+            state.targetCount = before - 1;
+    }
+    state.boundTexture = 0; // forces unbindTexture to send the disables
+    state.unbindTexture();
+    state.forgetCaches();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void fillWindowRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha)
+{
+    if (alpha <= 0.0f)
+        return;
+    KGLDrawState& state = KGLDrawState::instance();
+    state.unbindTexture();
+    state.useFactors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state.useColour(red, green, blue, alpha);
+    state.releaseBatch();
+    float h = state.flipHeight;
+    const GLfloat corners[8] = { x1, h - y1, x2, h - y1, x1, h - y2, x2, h - y2 };
+    for (int i = 0; i < 8; i++)
+        state.quadPositions[i] = corners[i];
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, state.quadPositions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}

@@ -1,0 +1,90 @@
+// The window with the engine's own pictures and batches behind it: their
+// draws land in the game area, the flip's bars come from the pictures'
+// rectangle fill, and a lost device is reset with managed pictures intact
+// and render targets reporting their loss once.
+
+#include "engine/graphics/KGraphicD3D9.h"
+#include "platform/d3d/D3DTesting.h"
+#include "platform/win32/Win32Api.h"
+#include "tests/engine/window_d3d9/D3D9WindowFixture.h"
+
+namespace d3d = platform::d3d;
+namespace w32 = platform::win32;
+
+namespace k3test {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+
+class D3D9EngineModules : public D3D9Window {
+protected:
+    void SetUp() override
+    {
+        D3D9Window::SetUp();
+        setDeviceModulesD3D9(nullptr);
+    }
+};
+
+// KImage words (R lowest) of a 4 x 2 picture; the screen reads 0xAARRGGBB.
+const std::vector<uint32_t> kPicture = {
+    0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu,
+    0xFF00FFFFu, 0xFFFF00FFu, 0xFFFFFF00u, 0xFF808080u,
+};
+
+uint32_t onScreen(uint32_t word)
+{
+    return 0xFF000000u | ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
+}
+
+TEST_F(D3D9EngineModules, PicturesSurviveALostDeviceAndTargetsReportTheLossOnce)
+{
+    ASSERT_TRUE(open(1920, 1080, true));
+    KGraphicD3D9 picture;
+    ASSERT_TRUE(picture.makePictureFromArray(kPicture.data(), 4, 2, true, false, false, nullptr));
+    KGraphicD3D9 target;
+    ASSERT_TRUE(target.makeRenderTarget(64, 64, true, true, false));
+    EXPECT_FALSE(target.isRenderTargetLost());
+
+    platform::testing::loseD3DDevice(1);
+    window->flipBackBuffer(false);
+    EXPECT_TRUE(window->isDeviceLost());
+    window->flipBackBuffer(false);
+    ASSERT_FALSE(window->isDeviceLost());
+    EXPECT_EQ(logLines("D3D9: device lost, resetting").size(), 1u);
+    EXPECT_TRUE(target.isRenderTargetLost());
+    EXPECT_FALSE(target.isRenderTargetLost());
+
+    picture.copyRegion(0, 0, 4, 2, 100, 200, false, false);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(pixel(100 + x, 200 + y), onScreen(kPicture[size_t(y) * 4 + x])) << x << "," << y;
+    EXPECT_EQ(pixel(104, 200), kBlack);
+}
+
+TEST_F(D3D9EngineModules, BarsComeFromThePicturesFill)
+{
+    ASSERT_TRUE(open(1920, 1080, false));
+    KGraphicD3D9 picture;
+    picture.drawRect(0, 0, 800, 600, 1, 1, 1, 1);
+    window->flipBackBuffer(false);
+    EXPECT_EQ(pixel(240, 500), kWhite);
+    EXPECT_EQ(pixel(1678, 500), kWhite);
+    EXPECT_EQ(pixel(239, 500), kBlack);
+    EXPECT_EQ(pixel(1680, 500), kBlack);
+    // A picture made from the back buffer holds the game area at game size.
+    KGraphicD3D9 grabbed;
+    ASSERT_TRUE(grabbed.copyFromBackBuffer(nullptr, false, nullptr));
+    EXPECT_EQ(grabbed.getWidth(), 800.0f);
+}
+
+TEST_F(D3D9EngineModules, RenderTargetRequirementIsProbedWithAPicture)
+{
+    w32::testing::setDesktopSize(1920, 1080);
+    window = std::make_unique<KWindowD3D9>(false);
+    window->setRequirements(512, 4194304, true);
+    ASSERT_TRUE(window->openWindow(800, 600, 32, true, "t", 0));
+    EXPECT_EQ(logLines("D3D9: render targets are supported").size(), 1u);
+}
+
+} // namespace
+} // namespace k3test

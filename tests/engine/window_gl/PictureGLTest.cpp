@@ -1,0 +1,353 @@
+// OpenGL pictures drawn into a real OpenGL window on the offscreen driver
+// and read back: blits of plain and tiled pictures, blending, primitives,
+// masks, render targets (nested, and left open at the flip), saving.
+
+#include "engine/graphics/KGLDrawState.h"
+#include "engine/graphics/KGraphicGL.h"
+#include "engine/image/KImage.h"
+#include "engine/system/KLog.h"
+#include "engine/window/KWindowGL.h"
+#include "tests/support/TempDir.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+uint32_t word(int r, int g, int b, int a = 255)
+{
+    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+}
+
+Pixel pixelOf(uint32_t w)
+{
+    return { int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF), int(w >> 24) };
+}
+
+// A picture whose every pixel differs from its neighbours.
+std::vector<uint32_t> pattern(int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels.push_back(word((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF));
+    return pixels;
+}
+
+// Region of the window, rows from the top, opaque words.
+std::vector<uint32_t> readRegion(int x, int y, int width, int height, int windowHeight)
+{
+    std::vector<uint32_t> rgba(size_t(width) * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, windowHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint32_t> rows;
+    for (int row = height - 1; row >= 0; row--)
+        for (int column = 0; column < width; column++)
+            rows.push_back(rgba[size_t(row) * size_t(width) + size_t(column)] | 0xFF000000u);
+    return rows;
+}
+
+Pixel at(int x, int y, int windowHeight)
+{
+    return pixelOf(readRegion(x, y, 1, 1, windowHeight)[0]);
+}
+
+bool near(const Pixel& a, const Pixel& b, int tolerance = 1)
+{
+    for (int i = 0; i < 3; i++)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+class PictureGL : public ::testing::Test {
+protected:
+    void open(int width, int height)
+    {
+        windowHeight = height;
+        ASSERT_TRUE(window.openWindow(width, height, -1, true, "pictures", 0));
+        window.setClearColor(0, 0, 0, 1);
+        window.setViewTransform(0, 0, 0, 1, true);
+    }
+    KWindowGL window { false };
+    int windowHeight = 0;
+};
+
+TEST_F(PictureGL, PlainPicturesBlitPixelForPixel)
+{
+    open(200, 100);
+    struct Case {
+        int width, height;
+        float scaleU; // 1 for a rectangle texture, whose coordinates are texels
+    } cases[] = { { 100, 30, 1.0f }, { 64, 64, 64.0f }, { 33, 17, 1.0f } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<uint32_t> source = pattern(c.width, c.height);
+        KGraphicGL picture;
+        ASSERT_TRUE(picture.makePictureFromArray(source.data(), c.width, c.height, true, false, false, nullptr));
+        EXPECT_EQ(picture.getTextureScaleU(), c.scaleU);
+        EXPECT_EQ(picture.getTileCount(), 0);
+        window.setViewTransform(0, 0, 0, 1, true);
+        picture.copyRegion(0, 0, float(c.width), float(c.height), 7, 9, false, false);
+        EXPECT_EQ(readRegion(7, 9, c.width, c.height, windowHeight), source);
+        // Mirrored across: the first column lands last.
+        window.setViewTransform(0, 0, 0, 1, true);
+        picture.copyRegion(0, 0, float(c.width), float(c.height), 0, 0, true, false);
+        EXPECT_EQ(at(c.width - 1, 0, windowHeight), pixelOf(source[0]));
+    }
+}
+
+TEST_F(PictureGL, TiledPictureDrawsLikeTheWholePicture)
+{
+    open(1400, 60);
+    const int width = 1300, height = 40;
+    std::vector<uint32_t> source = pattern(width, height);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(source.data(), width, height, true, false, true, nullptr));
+    ASSERT_GT(picture.getTileCount(), 1);
+    picture.copyRegion(0, 0, float(width), float(height), 5, 10, false, false);
+    EXPECT_EQ(readRegion(5, 10, width, height, windowHeight), source);
+
+    // Reading the picture back assembles its tiles.
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(picture.readPicture(back));
+    EXPECT_EQ(back, source);
+}
+
+TEST_F(PictureGL, BlendingTintAndPrimitives)
+{
+    open(64, 64);
+    std::vector<uint32_t> source(16 * 16, word(255, 0, 0, 128));
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(source.data(), 16, 16, true, true, false, nullptr));
+    window.setClearColor(0, 0, 1, 1);
+    window.setViewTransform(0, 0, 0, 1, true);
+    picture.blendRegion(0, 0, 16, 16, 0, 0, false, false);  // source alpha over blue
+    EXPECT_TRUE(near(at(8, 8, 64), { 128, 0, 127, 255 })) << at(8, 8, 64)[0] << " " << at(8, 8, 64)[2];
+    picture.copyRegion(0, 0, 16, 16, 20, 0, false, false);  // no blending
+    EXPECT_TRUE(near(at(28, 8, 64), { 255, 0, 0, 255 }));
+    // Half the alpha again; then a tint that keeps only red's half.
+    picture.blendRegionTransformed(0, 0, 16, 16, 40, 0, 0, 1, 0.5f, false, false, 0, 0);
+    EXPECT_TRUE(near(at(48, 8, 64), { 64, 0, 191, 255 })) << at(48, 8, 64)[0];
+    picture.setTintColor(0.5f, 1, 1, 1);
+    picture.copyRegion(0, 0, 16, 16, 0, 20, false, false);
+    EXPECT_TRUE(near(at(8, 28, 64), { 128, 0, 0, 255 }));
+    picture.setTintColor(1, 1, 1, 1);
+    picture.copyRegion(0, 0, 16, 16, 0, 20, false, false);
+    EXPECT_TRUE(near(at(8, 28, 64), { 255, 0, 0, 255 }));
+
+    // Untextured drawing in game coordinates; nothing at alpha 0.
+    picture.drawRect(30, 30, 40, 40, 0, 1, 0, 1);
+    EXPECT_EQ(at(30, 30, 64), (Pixel { 0, 255, 0, 255 }));
+    EXPECT_EQ(at(40, 40, 64), (Pixel { 0, 0, 255, 255 }));
+    picture.drawRect(30, 30, 40, 40, 1, 1, 1, 0);
+    EXPECT_EQ(at(35, 35, 64), (Pixel { 0, 255, 0, 255 }));
+    picture.drawLine(0, 50.5f, 64, 50.5f, 1, 1, 1, 1);
+    EXPECT_EQ(at(10, 50, 64), (Pixel { 255, 255, 255, 255 }));
+    // A textured blit after untextured drawing binds its texture again.
+    picture.copyRegion(0, 0, 16, 16, 44, 44, false, false);
+    EXPECT_TRUE(near(at(50, 50, 64), { 255, 0, 0, 255 }));
+}
+
+TEST_F(PictureGL, MaskGivesTheAlpha)
+{
+    open(64, 32);
+    std::vector<uint32_t> red(32 * 16, word(255, 0, 0));
+    std::vector<uint32_t> mask;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++)
+            mask.push_back(word(0, 0, 0, x < 16 ? 0 : 255));
+    KGraphicGL picture, maskPicture;
+    ASSERT_TRUE(picture.makePictureFromArray(red.data(), 32, 16, true, true, false, nullptr));
+    ASSERT_TRUE(maskPicture.makePictureFromArray(mask.data(), 32, 16, true, true, false, nullptr));
+    window.setClearColor(0, 0, 1, 1);
+    window.setViewTransform(0, 0, 0, 1, true);
+    picture.blendRegionStretchedMasked(0, 0, 32, 16, &maskPicture, 0, 0, 32, 16, 0, 0, 32, 16, false, false);
+    EXPECT_EQ(at(4, 8, 32), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(at(28, 8, 32), (Pixel { 255, 0, 0, 255 }));
+    // The next plain blit uses its own texture scale and one unit again.
+    picture.copyRegion(0, 0, 32, 16, 32, 16, false, false);
+    EXPECT_EQ(at(40, 24, 32), (Pixel { 255, 0, 0, 255 }));
+}
+
+TEST_F(PictureGL, NestedRenderTargetsKeepWhatWasDrawnTheRightWayUp)
+{
+    open(128, 128);
+    KGraphicGL outer, inner;
+    ASSERT_TRUE(outer.makeRenderTarget(64, 64, true, true, false));
+    ASSERT_TRUE(inner.makeRenderTarget(32, 32, true, true, false));
+    EXPECT_FALSE(outer.isRenderTargetLost());
+
+    outer.beginRenderToTarget();
+    outer.drawRect(0, 0, 10, 10, 1, 0, 0, 1);           // red at its top left
+    inner.beginRenderToTarget();
+    EXPECT_EQ(KGLDrawState::instance().flipHeight, 0.0f);
+    inner.drawRect(0, 0, 32, 5, 0, 1, 0, 1);            // green band at the inner's top
+    inner.endRenderToTarget();
+    // The outer target is drawn into again.
+    EXPECT_TRUE(window.isRenderTargetBound());
+    outer.drawRect(54, 54, 64, 64, 1, 1, 0, 1);         // yellow at its bottom right
+    inner.copyRegion(0, 0, 32, 32, 20, 20, false, false);
+    outer.endRenderToTarget();
+    EXPECT_FALSE(window.isRenderTargetBound());
+
+    window.setViewTransform(0, 0, 0, 1, true);
+    outer.copyRegion(0, 0, 64, 64, 10, 10, false, false);
+    EXPECT_EQ(at(12, 12, 128), (Pixel { 255, 0, 0, 255 }));
+    EXPECT_EQ(at(70, 70, 128), (Pixel { 255, 255, 0, 255 }));
+    EXPECT_EQ(at(35, 32, 128), (Pixel { 0, 255, 0, 255 }));   // inner's band at (20, 20) of outer
+    EXPECT_EQ(at(35, 40, 128), (Pixel { 0, 0, 0, 255 }));     // cleared below it
+    EXPECT_EQ(at(5, 5, 128), (Pixel { 0, 0, 0, 255 }));
+}
+
+TEST_F(PictureGL, TargetLeftOpenIsClosedAtTheFlip)
+{
+    k3test::TempDir dir;
+    std::string log = dir.file("log.txt");
+    openLogFile(log.c_str(), "t", "v", false);
+    open(64, 64);
+    KGraphicGL target;
+    ASSERT_TRUE(target.makeRenderTarget(64, 64, true, true, false));
+    target.beginRenderToTarget();
+    target.drawRect(0, 0, 64, 64, 0, 1, 0, 1);
+    window.flipBackBuffer(false);
+    EXPECT_FALSE(window.isRenderTargetBound());
+    closeLogFile();
+    EXPECT_NE(k3test::readTextFile(log).find("OpenGL: missing endRenderToTarget"), std::string::npos);
+    // The window draws into itself again; the target kept its pixels.
+    window.setViewTransform(0, 0, 0, 1, true);
+    EXPECT_EQ(at(5, 5, 64), (Pixel { 0, 0, 0, 255 }));
+    target.copyRegion(0, 0, 64, 64, 0, 0, false, false);
+    EXPECT_EQ(at(5, 5, 64), (Pixel { 0, 255, 0, 255 }));
+}
+
+TEST_F(PictureGL, SavedAndGrabbedPicturesHoldTheirPixels)
+{
+    open(40, 20);
+    k3test::TempDir dir;
+    std::vector<uint32_t> source = pattern(13, 7);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(source.data(), 13, 7, true, false, false, nullptr));
+    std::string path = dir.file("picture.png");
+    ASSERT_TRUE(picture.savePicture(path.c_str(), K_IMAGE_PNG));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KImage image;
+    ASSERT_TRUE(image.decodeImage(K_IMAGE_PNG, bytes.data(), uint32_t(bytes.size())));
+    ASSERT_EQ(image.getWidth(), 13);
+    std::vector<uint32_t> decoded(image.getPixels(), image.getPixels() + 13 * 7);
+    EXPECT_EQ(decoded, source);
+    EXPECT_FALSE(picture.savePicture(dir.file("no/such/folder.png").c_str(), K_IMAGE_PNG));
+
+    // A grab of the back buffer is the window's picture.
+    picture.copyRegion(0, 0, 13, 7, 3, 2, false, false);
+    KGraphicGL grab;
+    ASSERT_TRUE(grab.copyFromBackBuffer(nullptr, false, nullptr));
+    EXPECT_EQ(grab.getWidth(), 40.0f);
+    std::vector<uint32_t> grabbed;
+    ASSERT_TRUE(grab.readPicture(grabbed));
+    EXPECT_EQ(grabbed[2 * 40 + 3], source[0]);
+    EXPECT_EQ(grabbed[0], word(0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> encodePng(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    KImage image;
+    auto* copy = new uint32_t[pixels.size()];
+    std::copy(pixels.begin(), pixels.end(), copy);
+    image.setImage(width, height, true, copy);
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    if (!image.encodeImage(K_IMAGE_PNG, bytes, count, 94))
+        return {};
+    std::vector<uint8_t> out(bytes, bytes + count);
+    delete[] bytes;
+    return out;
+}
+
+TEST_F(PictureGL, PicturesDecodedFromFilesInTheThreeLoadModes)
+{
+    open(64, 32);
+    std::vector<uint32_t> source = pattern(20, 10);
+    std::vector<uint8_t> png = encodePng(source, 20, 10);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false,
+                                           KGraphic::kLoadAndUpload, nullptr));
+    picture.copyRegion(0, 0, 20, 10, 2, 3, false, false);
+    EXPECT_EQ(readRegion(2, 3, 20, 10, windowHeight), source);
+
+    // Decoding alone makes no texture; the upload of what was decoded does.
+    KGraphicGL later;
+    ASSERT_TRUE(later.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false,
+                                         KGraphic::kDecodeOnly, nullptr));
+    EXPECT_EQ(later.getWidth(), 20.0f);
+    window.setViewTransform(0, 0, 0, 1, true);
+    later.copyRegion(0, 0, 20, 10, 30, 3, false, false);
+    EXPECT_EQ(at(31, 4, windowHeight), (Pixel { 0, 0, 0, 255 }));
+    ASSERT_TRUE(later.loadPictureFromPtr("pattern.png", nullptr, 0, true, false, false, KGraphic::kUploadDecoded,
+                                         nullptr));
+    later.copyRegion(0, 0, 20, 10, 30, 3, false, false);
+    EXPECT_EQ(readRegion(30, 3, 20, 10, windowHeight), source);
+    EXPECT_FALSE(later.loadPictureFromPtr("pattern.png", png.data(), int(png.size()), true, false, false, 3,
+                                          nullptr));
+    EXPECT_FALSE(later.loadPictureFromPtr("broken.png", png.data(), 20, true, false, false,
+                                          KGraphic::kLoadAndUpload, nullptr));
+}
+
+TEST_F(PictureGL, MaskFileGreenBecomesAlphaAndCompressedFilesAreRefused)
+{
+    k3test::TempDir dir;
+    std::string log = dir.file("log.txt");
+    openLogFile(log.c_str(), "t", "v", false);
+    open(32, 16);
+    std::vector<uint32_t> red(32 * 16, word(255, 0, 0)), mask;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++)
+            mask.push_back(word(0, x < 16 ? 0 : 255, 0));
+    std::vector<uint8_t> redPng = encodePng(red, 32, 16), maskPng = encodePng(mask, 32, 16);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "mask.png",
+                                                   maskPng.data(), int(maskPng.size()), true, false,
+                                                   KGraphic::kLoadAndUpload, nullptr));
+    window.setClearColor(0, 0, 1, 1);
+    window.setViewTransform(0, 0, 0, 1, true);
+    picture.blendRegion(0, 0, 32, 16, 0, 0, false, false);
+    EXPECT_EQ(at(4, 8, 16), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(at(28, 8, 16), (Pixel { 255, 0, 0, 255 }));
+    // A mask of another size is refused.
+    std::vector<uint8_t> smallMask = encodePng(std::vector<uint32_t>(4, word(0, 255, 0)), 2, 2);
+    EXPECT_FALSE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "small.png",
+                                                    smallMask.data(), int(smallMask.size()), true, false,
+                                                    KGraphic::kLoadAndUpload, nullptr));
+
+    // DXT1 blocks cannot be drawn by this back end: refused, not read as pixels.
+    std::vector<uint8_t> dds(128, 0);
+    std::copy_n("DDS ", 4, dds.begin());
+    dds[12] = 8;
+    dds[16] = 8;
+    dds[80] = 4;
+    std::copy_n("DXT1", 4, dds.begin() + 84);
+    dds.resize(128 + 4 * 8, 0xF8);
+    KGraphicGL compressed;
+    EXPECT_FALSE(compressed.loadPictureFromPtr("blocks.dds", dds.data(), int(dds.size()), true, true, false,
+                                               KGraphic::kLoadAndUpload, nullptr));
+    closeLogFile();
+    EXPECT_NE(k3test::readTextFile(log).find(
+                  "OpenGL: compressed pictures (DXT1) are not supported by this renderer, ERROR"),
+              std::string::npos);
+}
+
+} // namespace
