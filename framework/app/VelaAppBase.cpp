@@ -4,6 +4,7 @@
 #include "engine/files/KResource.h"
 #include "engine/system/KCrashFilter.h"
 #include "engine/text/KText.h"
+#include "engine/window/KRenderFactory.h"
 #include "engine/text/KTextCharacterSet.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
@@ -11,6 +12,7 @@
 #include "engine/system/KSysThread.h"
 #include "framework/app/AppMediaHost.h"
 #include "framework/app/DragCursor.h"
+#include "framework/app/EngineAppWindow.h"
 #include "framework/app/TraceFile.h"
 #include "framework/media/FontManager.h"
 #include "framework/media/ImageManager.h"
@@ -38,6 +40,10 @@ VelaAppBase::VelaAppBase()
     : services(std::make_unique<AppServices>())
     , mediaHost(std::make_unique<AppMediaHost>(*this))
 {
+    factories.createRenderWindow = [](int type) -> AppWindow* {
+        KWindow* made = createRenderWindow(type, false);
+        return made ? new EngineAppWindow(made) : nullptr;
+    };
     factories.createResourceManager = [] { return new ResourceManager(); };
     factories.createImageManager = [] { return new ImageManager(); };
     factories.createFontManager = [] { return new FontManager(); };

@@ -13,14 +13,14 @@ int main(int argc, char** argv)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
 
     // The game's own application class and screens are not built yet: the
-    // framework's application object runs on its own.
+    // framework's application object runs on its own, an empty window until
+    // the window is closed.
     Vela::VelaAppBase* app = new Vela::VelaAppBase();
     app->ParseCommandLine(commandLine);
     if (app->Init()) {
         app->Start();
     } else if (app->IsShutdown()) {
-        std::printf("Kelvaro3: start-up read the settings and languages, then stopped at the window: no render back end "
-                    "is built yet. The log is %slog.txt.\n",
+        std::printf("Kelvaro3: no renderer could open the game window. The log is %slog.txt.\n",
                     Vela::ConvertToString(Vela::GetAppDataFolder()).c_str());
     }
     delete app;

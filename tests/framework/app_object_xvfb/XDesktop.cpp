@@ -8,9 +8,17 @@
 
 namespace {
 
+// A window may go away between finding it and using it (a program that
+// switches its display mode makes a new one): such errors are answers, not
+// reasons to end the test program.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class Connection {
 public:
-    explicit Connection(const char* name) : display(XOpenDisplay(name)) {}
+    explicit Connection(const char* name) : display(XOpenDisplay(name)) { XSetErrorHandler(ignoreError); }
     ~Connection()
     {
         if (display)
@@ -94,7 +102,8 @@ bool sendDeleteRequest(const char* displayName, unsigned long window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-    XFlush(display);
-    return sent;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) != 0; // it was still there
 }

@@ -13,5 +13,6 @@ unsigned long findWindowByClass(const char* displayName, const std::string& wind
 bool isWindowViewable(const char* displayName, unsigned long window);
 // Gives the window the keyboard focus.
 bool focusWindow(const char* displayName, unsigned long window);
-// The delete request a window manager sends when the close box is clicked.
+// The delete request a window manager sends when the close box is clicked;
+// false when the window no longer exists.
 bool sendDeleteRequest(const char* displayName, unsigned long window);
