@@ -1,5 +1,7 @@
 #include "engine/system/KInput.h"
 
+#include "engine/graphics/KGraphic.h"
+#include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "platform/win32/Win32Api.h"
 
@@ -39,6 +41,25 @@ bool gTouchInput = false;
 int gTouchX = 0;
 int gTouchY = 0;
 std::atomic<bool> gCursorHidden { false };
+KGraphic* gCursorPicture = nullptr;
+
+// A fresh cursor picture for the renderer of the window just bound; none
+// while no renderer can make pictures.
+void loadCursorPicture()
+{
+    delete gCursorPicture;
+    gCursorPicture = createRenderGraphic();
+    if (!gCursorPicture)
+        return;
+    gCursorPicture->setSmoothFiltering(true);
+    size_t size = 0;
+    const unsigned char* png = getEngineCursorPng(&size);
+    if (!gCursorPicture->loadPictureFromPtr(".png", png, static_cast<int>(size), true, true, false,
+                                            KGraphic::kLoadAndUpload, nullptr)) {
+        delete gCursorPicture;
+        gCursorPicture = nullptr;
+    }
+}
 
 void buildInverseTable()
 {
@@ -65,11 +86,24 @@ void bindInputWindow(KWindow* window)
     gWheelDelta = 0;
     gOffsetX = gOffsetY = 0;
     gScale = 1.0f;
+    loadCursorPicture();
 }
 
 void unbindInputWindow()
 {
+    delete gCursorPicture;
+    gCursorPicture = nullptr;
     gWindow = nullptr;
+}
+
+void drawEngineCursor()
+{
+    if (!gCursorPicture || !gWindow)
+        return;
+    gWindow->setViewTransform(0.0f, 0.0f, 0.0f, 1.0f, false);
+    gCursorPicture->blendRegion(0.0f, 0.0f, gCursorPicture->getWidth(), gCursorPicture->getHeight(),
+                                static_cast<short>(getCursorX() - 1), static_cast<short>(getCursorY() - 1), false,
+                                false);
 }
 
 KWindow* getInputWindow()

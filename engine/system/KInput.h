@@ -37,5 +37,10 @@ int getMouseWheelDelta();
 void setTouchInput(bool on);
 void setTouchPosition(int x, int y, int phase);
 
+// Draws the engine's cursor picture with its tip at the cursor, in window
+// coordinates (the window's world view is reset first); nothing while no
+// window with a renderer is bound.
+void drawEngineCursor();
+
 // The engine's cursor picture: PNG data of a 16 x 23 arrow with alpha.
 const unsigned char* getEngineCursorPng(size_t* size);

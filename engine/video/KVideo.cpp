@@ -1,10 +1,12 @@
 #include "engine/video/KVideo.h"
 
 #include "engine/files/KResource.h"
+#include "engine/graphics/KGraphic.h"
 #include "engine/sound/KSound.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KSysThread.h"
+#include "engine/window/KRenderFactory.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -733,11 +735,17 @@ void KVideo::readFrame()
         KSysThread::sleep(1);
 }
 
-// Until pictures exist the frame stays in the video's own pixel buffer; this
-// is where it goes to the picture (makePictureFromArray with its alpha).
+// Runs on the main thread (readFrame), the only one that may make pictures.
 void KVideo::uploadFrame(const std::vector<uint32_t>& pixels)
 {
     picture = pixels;
+    if (!graphic) {
+        graphic.reset(createRenderGraphic());
+        if (!graphic)
+            return;
+        graphic->setSmoothFiltering(true);
+    }
+    graphic->makePictureFromArray(pixels.data(), width, height, true, true, false, nullptr);
 }
 
 void KVideo::rewind()
@@ -778,6 +786,7 @@ void KVideo::closeVideo()
     for (AudioBuffer& buffer : audio)
         buffer.pcm = std::vector<int16_t>();
     picture = std::vector<uint32_t>();
+    graphic.reset();
     freeFrames.clear();
     readyFrames.clear();
     freeAudio.clear();

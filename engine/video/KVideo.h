@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class KGraphic;
 class KResource;
 class KSound;
 class KSysThread;
@@ -39,10 +40,13 @@ public:
     bool isAtEnd() const { return endReached.load(); }
     bool hasFrame() const { return frameShown.load(); }
 
-    // The picture: the last frame shown, width x height 32-bit pixels with
-    // red in the low byte and alpha in the high byte.
+    // The last frame shown, width x height 32-bit pixels with red in the
+    // low byte and alpha in the high byte, as a picture of the current
+    // renderer (made by the first readFrame that shows a frame; null before,
+    // or while no renderer can make pictures) and as the pixels themselves.
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
+    KGraphic* getPicture() const { return graphic.get(); }
     const std::vector<uint32_t>& getPicturePixels() const { return picture; }
 
     int64_t getFrameNumber() const { return currentFrame.load(); }
@@ -119,6 +123,7 @@ private:
     int32_t height = 0;
     double framesPerSecond = 0.0;
     std::vector<uint32_t> picture;
+    std::unique_ptr<KGraphic> graphic;
     FrameSlot frames[kFrameSlots];
     std::deque<int> freeFrames;
     std::deque<int> readyFrames;

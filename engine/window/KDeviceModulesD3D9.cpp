@@ -6,6 +6,7 @@
 #include "engine/graphics/KPixelShaderD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "engine/image/KImage.h"
+#include "engine/system/KInput.h"
 #include "engine/window/KWindowD3D9.h"
 
 namespace {
@@ -47,6 +48,7 @@ public:
         KGraphicD3D9 picture;
         return picture.makeRenderTarget(width, height, true, true, false);
     }
+    void drawEngineCursor() override { ::drawEngineCursor(); }
 
     void bindBatchDevice(KWindowD3D9* w) override { KBatchD3D9::bindBatchDevice(w ? w->getDevice() : nullptr); }
     void releaseBatchDeviceBuffers() override { KBatchD3D9::releaseBatchDeviceBuffers(); }

@@ -737,6 +737,8 @@ int KWindowGL::flipBackBuffer(bool waitWhileInactive)
         clipCursorToGameArea(false);
     if (clipActive)
         setClipRect(false, 0, 0, 0, 0);
+    if (showEngineCursorFlag && isMouseInClientArea())
+        drawEngineCursor();
     resetViewTransform();
     if (aspectCorrected)
         drawLetterbox();

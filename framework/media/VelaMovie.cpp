@@ -2,6 +2,7 @@
 
 #include "engine/system/KLog.h"
 #include "engine/video/KVideo.h"
+#include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaPicture.h"
 #include "framework/util/StringUtils.h"
 
@@ -11,6 +12,7 @@ VelaMovie::VelaMovie() : video(new KVideo()) {}
 
 VelaMovie::~VelaMovie()
 {
+    framePicture.reset();
     video->closeVideo();
     delete video;
 }
@@ -27,7 +29,14 @@ int VelaMovie::GetHeight() const
 
 VelaPicture* VelaMovie::GetPicture()
 {
-    if (!video->hasFrame() || !picture)
+    if (!video->hasFrame())
+        return nullptr;
+    if (KGraphic* frame = video->getPicture()) {
+        if (!framePicture || framePicture->GetGraphic() != frame)
+            framePicture = std::make_unique<VelaEnginePicture>(frame, false);
+        return framePicture.get();
+    }
+    if (!picture)
         return nullptr;
     // The frame reaches the picture once per new frame.
     const int64_t frame = video->getFrameNumber();

@@ -2,11 +2,14 @@
 
 #include "framework/media/VelaImage.h"
 
+#include <memory>
 #include <string>
 
 class KVideo;
 
 namespace Vela {
+
+class VelaEnginePicture;
 
 // An image whose picture is the current frame of an engine video. The owner
 // calls Update every frame and draws GetPicture.
@@ -19,7 +22,9 @@ public:
     int GetHeight() const override;
     int GetRows() const override { return 1; }
     int GetCols() const override { return 1; }
-    // The current frame once the video shows one, else null.
+    // The current frame once the video shows one, else null: the video's
+    // own picture when the engine makes pictures, else this image's picture
+    // refreshed from the frame's pixels.
     VelaPicture* GetPicture() override;
     uint32_t* GetBits() override { return nullptr; }
     void SetBits(const uint32_t*, int, int) override {}
@@ -41,6 +46,8 @@ private:
     KVideo* video;
     bool finished = false;
     int64_t uploadedFrame = -1;
+    // Stands for the video's picture, which stays the video's.
+    std::unique_ptr<VelaEnginePicture> framePicture;
 };
 
 } // namespace Vela

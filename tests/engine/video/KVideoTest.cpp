@@ -1,9 +1,11 @@
+#include "engine/graphics/KGraphic.h"
 #include "engine/sound/KSound.h"
 #include "engine/system/KLog.h"
 #include "engine/video/KVideo.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/system/SystemClock.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/RenderWindow.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +326,38 @@ TEST_F(KVideoSoundTest, FrameRateBelowOnePerSecondOpensWithSound)
     }
     ASSERT_TRUE(readUntil(video, [&] { return video.getFrameNumber() == 1; }));
     EXPECT_TRUE(looksLike(centre(video), kGreen));
+}
+
+// The frames become a picture of the window's renderer: drawn on the
+// Direct3D 9 software device, the screen shows the frame's colour, and the
+// next frame replaces it in the same picture.
+TEST_F(KVideoTest, FramesArePicturesOfTheRenderer)
+{
+    k3test::RenderWindow window;
+    ASSERT_TRUE(window.open(k3test::kRendererDirect3D9, 64, 64));
+    KVideo video;
+    ASSERT_TRUE(video.openVideo(movie("drawn.ogv", frames({ kRed, kGreen })).c_str(), false, nullptr, nullptr, false,
+                                false));
+    EXPECT_EQ(video.getPicture(), nullptr);
+    ASSERT_TRUE(readUntil(video, [&] { return video.hasFrame(); }));
+    KGraphic* picture = video.getPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getWidth(), 32.0f);
+    EXPECT_EQ(picture->getHeight(), 32.0f);
+
+    for (MovieColour colour : { kRed, kGreen }) {
+        picture->copyRegion(0, 0, 32, 32, 16, 16, false, false);
+        std::vector<uint32_t> frame = window.capture();
+        ASSERT_FALSE(frame.empty());
+        EXPECT_TRUE(looksLike(window.pixel(frame, 32, 32), colour));
+        EXPECT_TRUE(looksLike(window.pixel(frame, 16, 47), colour));
+        EXPECT_EQ(window.pixel(frame, 15, 15), 0xFF000000u);
+        now = 100;
+        ASSERT_TRUE(readUntil(video, [&] { return video.getFrameNumber() == 1; }));
+        EXPECT_EQ(video.getPicture(), picture);
+    }
+    video.closeVideo();
+    EXPECT_EQ(video.getPicture(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#include "tests/support/RenderWindow.h"
+
+#include "engine/image/KImage.h"
+#include "engine/window/KRenderFactory.h"
+#include "engine/window/KWindow.h"
+#include "platform/d3d/D3DTesting.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace k3test {
+
+RenderWindow::RenderWindow()
+{
+    // The Direct3D 9 device shows its frames without a GL driver (whose
+    // allocations the leak checker cannot tell apart).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    platform::testing::resetD3D();
+}
+
+RenderWindow::~RenderWindow()
+{
+    window.reset();
+    platform::testing::resetD3D();
+}
+
+bool RenderWindow::open(int type, int gameWidth, int gameHeight)
+{
+    window.reset(createRenderWindow(type, false));
+    if (!window || !window->openWindow(gameWidth, gameHeight, 32, true, "render test", 0))
+        return false;
+    width = gameWidth;
+    height = gameHeight;
+    window->setMaxFrameRate(-1);
+    return true;
+}
+
+std::vector<uint32_t> RenderWindow::capture()
+{
+    std::string path = folder.file("frame.png");
+    if (!window->saveBackBuffer(path.c_str(), K_IMAGE_PNG, width, height))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    KImage image;
+    if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size()))
+        || image.getWidth() != width || image.getHeight() != height)
+        return {};
+    std::vector<uint32_t> pixels(image.getPixels(), image.getPixels() + size_t(width) * height);
+    for (uint32_t& word : pixels)
+        word |= 0xFF000000u;
+    return pixels;
+}
+
+} // namespace k3test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/support/TempDir.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KWindow;
+
+namespace k3test {
+
+// Renderer types of the factory.
+constexpr int kRendererDirect3D9 = 3;
+constexpr int kRendererOpenGL = 1;
+
+// A windowed game window of one render back end, made through the renderer
+// factory so that pictures and batches are made for it too: Direct3D 9 on
+// the software device, OpenGL on SDL's offscreen driver.
+class RenderWindow {
+public:
+    RenderWindow();
+    ~RenderWindow();
+    RenderWindow(const RenderWindow&) = delete;
+    RenderWindow& operator=(const RenderWindow&) = delete;
+
+    // False when the factory does not make this type or the window fails.
+    bool open(int type, int width, int height);
+    KWindow* get() const { return window.get(); }
+    KWindow* operator->() const { return window.get(); }
+
+    // The game area as it stands in the back buffer (after a flip: the
+    // frame just presented), through the window's own capture: KImage words,
+    // red in the low byte, rows from the top.
+    std::vector<uint32_t> capture();
+    uint32_t pixel(const std::vector<uint32_t>& frame, int x, int y) const { return frame[size_t(y) * width + x]; }
+
+private:
+    TempDir folder;
+    std::unique_ptr<KWindow> window;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace k3test
