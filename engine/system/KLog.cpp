@@ -2,11 +2,13 @@
 
 #include "platform/system/SystemClock.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 constexpr size_t kEarlyBytes = 8192;
@@ -18,8 +20,39 @@ std::mutex gLogLock;
 FILE* gLogFile = nullptr;
 bool gConsole = false;
 bool gExitHookSet = false;
+std::atomic<bool> gCrashMode { false };
 char gEarly[kEarlyBytes];
 size_t gEarlyFill = 0;
+
+// Takes the log lock. After a crash the lock may belong to the thread that
+// crashed, or to one that will never run again: the log is then written
+// without it after a short wait, since a garbled line beats a hung process.
+class LogLock {
+public:
+    LogLock()
+    {
+        if (!gCrashMode.load()) {
+            gLogLock.lock();
+            held = true;
+            return;
+        }
+        for (int attempt = 0; attempt < 200 && !held; attempt++) {
+            held = gLogLock.try_lock();
+            if (!held)
+                std::this_thread::yield();
+        }
+    }
+    ~LogLock()
+    {
+        if (held)
+            gLogLock.unlock();
+    }
+    LogLock(const LogLock&) = delete;
+    LogLock& operator=(const LogLock&) = delete;
+
+private:
+    bool held = false;
+};
 
 void writeLineLocked(const char* line)
 {
@@ -72,7 +105,7 @@ void logMessage(const char* format, ...)
 
     char line[kLineBytes];
     formatLine(line, message);
-    std::lock_guard<std::mutex> guard(gLogLock);
+    LogLock guard;
     writeLineLocked(line);
 }
 
@@ -80,7 +113,7 @@ void openLogFile(const char* path, const char* title, const char* version, bool 
 {
     // One critical section, so no other thread's line can come before the
     // start line or between it and the kept early lines.
-    std::lock_guard<std::mutex> guard(gLogLock);
+    LogLock guard;
     closeLocked();
     gConsole = console;
     gLogFile = std::fopen(path, "w");
@@ -108,6 +141,24 @@ void openLogFile(const char* path, const char* title, const char* version, bool 
 
 void closeLogFile()
 {
-    std::lock_guard<std::mutex> guard(gLogLock);
+    LogLock guard;
     closeLocked();
+}
+
+void enterLogCrashMode()
+{
+    gCrashMode = true;
+}
+
+void endLogAfterCrash()
+{
+    // The file stays open: closing frees memory, which a crashed process
+    // must not do; its end comes with the process's.
+    LogLock guard;
+    if (!gLogFile)
+        return;
+    char line[kLineBytes];
+    formatLine(line, "End log");
+    std::fputs(line, gLogFile);
+    std::fflush(gLogFile);
 }

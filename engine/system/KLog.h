@@ -13,3 +13,10 @@ void openLogFile(const char* path, const char* title, const char* version, bool 
 
 // Writes "End log" and closes the file, if one is open.
 void closeLogFile();
+
+// From now on the log does not wait for a lock that a crashed thread may
+// hold (used by the crash filter before it writes its report).
+void enterLogCrashMode();
+// Writes "End log" and flushes without closing (the crash filter, just
+// before the process ends).
+void endLogAfterCrash();

@@ -1,6 +1,7 @@
 #include "engine/system/KSysThread.h"
 
 #include "engine/system/KLog.h"
+#include "platform/system/CrashSignals.h"
 #include "platform/system/SystemThread.h"
 
 KSysThread::KSysThread(Function function, void* userData, int32_t argument)
@@ -10,6 +11,8 @@ KSysThread::KSysThread(Function function, void* userData, int32_t argument)
     , argument(argument)
 {
     bool started = handle->start([this]() {
+        // Its own signal stack, so that a stack overflow here still reports.
+        platform::CrashSignals::prepareThread();
         this->function(this->userData, this->argument);
         ended = true;
     });

@@ -1,15 +1,28 @@
 // Process entry of the game.
-#include "engine/system/KLog.h"
-#include "engine/system/KMiscTools.h"
+#include "framework/app/VelaAppBase.h"
+#include "framework/util/FileUtils.h"
+#include "framework/util/StringUtils.h"
 
 #include <cstdio>
+#include <string>
 
-int main()
+int main(int argc, char** argv)
 {
-    // The application object and the screens are not built yet: start the
-    // engine's system services, say how far the program goes, and end.
-    logMessage("Kelvaro3: engine system services started on %s", getOsDescription());
-    std::printf("Kelvaro3: engine started (data path %s); the application object and the game's screens are not built yet, stopping here.\n",
-                getDataPath());
+    std::string commandLine;
+    for (int i = 1; i < argc; i++)
+        commandLine += std::string(i > 1 ? " " : "") + argv[i];
+
+    // The game's own application class and screens are not built yet: the
+    // framework's application object runs on its own, an empty window until
+    // the window is closed.
+    Vela::VelaAppBase* app = new Vela::VelaAppBase();
+    app->ParseCommandLine(commandLine);
+    if (app->Init()) {
+        app->Start();
+    } else if (app->IsShutdown()) {
+        std::printf("Kelvaro3: no renderer could open the game window. The log is %slog.txt.\n",
+                    Vela::ConvertToString(Vela::GetAppDataFolder()).c_str());
+    }
+    delete app;
     return 0;
 }

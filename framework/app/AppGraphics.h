@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace Vela {
+
+// What the application object draws with: the frame's drawing context and
+// the debug display's (which carries the debug font).
+class AppGraphics {
+public:
+    virtual ~AppGraphics() = default;
+
+    // Makes this context's target the device's current render target.
+    virtual void PrepareDraw() = 0;
+    virtual void FillRect(int x, int y, int width, int height, int red, int green, int blue, int alpha) = 0;
+    // White text wrapped inside the box.
+    virtual void DrawWrappedText(int x, int y, int width, int height, const std::wstring& text) = 0;
+    // One line, with its inline colour codes ("^RRGGBB^") applied.
+    virtual void DrawColoredString(const std::wstring& text, int x, int y) = 0;
+    // Width of a text in the context's font, colour codes not counted.
+    virtual int TextWidth(const std::wstring& text) = 0;
+    virtual int LineHeight() = 0;
+};
+
+} // namespace Vela

@@ -1,0 +1,289 @@
+#include "framework/app/VelaAppBase.h"
+
+#include "engine/files/KArchivePassword.h"
+#include "engine/files/KResource.h"
+#include "engine/system/KCrashFilter.h"
+#include "engine/text/KText.h"
+#include "engine/window/KRenderFactory.h"
+#include "engine/text/KTextCharacterSet.h"
+#include "engine/system/KLog.h"
+#include "engine/system/KMiscTools.h"
+#include "engine/system/KObjectBase.h"
+#include "engine/system/KSysThread.h"
+#include "framework/app/AppMediaHost.h"
+#include "framework/app/DragCursor.h"
+#include "framework/app/EngineAppWindow.h"
+#include "framework/app/TraceFile.h"
+#include "framework/media/FontManager.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/util/FileUtils.h"
+#include "framework/util/StringUtils.h"
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+
+namespace Vela {
+
+VelaAppBase* gVelaAppBase = nullptr;
+std::atomic<bool> audioSuspended { false };
+
+namespace {
+constexpr const wchar_t* kProgramTitle = L"Kelvaro 3";
+constexpr const wchar_t* kProgramVersion = L"1.0";
+} // namespace
+
+VelaAppBase::VelaAppBase()
+    : services(std::make_unique<AppServices>())
+    , mediaHost(std::make_unique<AppMediaHost>(*this))
+{
+    factories.createRenderWindow = [](int type) -> AppWindow* {
+        KWindow* made = createRenderWindow(type, false);
+        return made ? new EngineAppWindow(made) : nullptr;
+    };
+    factories.createResourceManager = [] { return new ResourceManager(); };
+    factories.createImageManager = [] { return new ImageManager(); };
+    factories.createFontManager = [] { return new FontManager(); };
+    factories.createMusicManager = [] { return new MusicManager(); };
+    factories.createSoundManager = [] { return new SoundManager(); };
+    // Only the character classes follow the user; numbers are read and
+    // written the same way everywhere (our own converters), so the numeric
+    // categories are left alone.
+    std::setlocale(LC_CTYPE, "");
+    gVelaAppBase = this;
+    SetMediaHost(mediaHost.get());
+    companyName = L"";
+    title = kProgramTitle;
+    version = kProgramVersion;
+    globals = new GlobalValues();
+    SetProfileFolderName(title);
+}
+
+VelaAppBase::~VelaAppBase()
+{
+    delete window;
+    window = nullptr;
+    delete graphics;
+    graphics = nullptr;
+    delete debugGraphics;
+    debugGraphics = nullptr;
+    delete resourceManager;
+    resourceManager = nullptr;
+    delete fontManager;
+    fontManager = nullptr;
+    delete imageManager;
+    imageManager = nullptr;
+    delete soundManager;
+    soundManager = nullptr;
+    delete musicManager;
+    musicManager = nullptr;
+    delete widgetManager;
+    widgetManager = nullptr;
+    delete loadingThread; // waits for the thread's function to return
+    loadingThread = nullptr;
+    strings.reset();
+    settings.reset();
+    delete globals;
+    globals = nullptr;
+    delete particleDevice;
+    particleDevice = nullptr;
+    if (dragCursor && services)
+        services->destroyCursor(dragCursor);
+    dragCursor = nullptr;
+    if (GetMediaHost() == mediaHost.get())
+        SetMediaHost(nullptr);
+    // Objects still queued for deletion are not deleted here.
+}
+
+void VelaAppBase::SetTitle(const std::string& text)
+{
+    title = ConvertToWString(text);
+}
+
+void VelaAppBase::SetVersion(const std::string& text)
+{
+    version = ConvertToWString(text);
+}
+
+void VelaAppBase::OpenLog()
+{
+    std::wstring folder = GetAppDataFolder();
+    // Without a per-user folder the log stays in memory: nothing is written
+    // beside the program.
+    if (folder.empty())
+        return;
+    openLogFile(ConvertToString(folder + L"log.txt").c_str(), ConvertToString(title).c_str(),
+                ConvertToString(version).c_str(), false);
+}
+
+bool VelaAppBase::Init()
+{
+    std::string tag = ConvertToString(title) + "-" + kInstanceTag;
+    if (findRunningInstance(tag.c_str()))
+        return false;
+
+    std::error_code ignored;
+    std::filesystem::current_path(programFolder.empty() ? std::string(makeDataFilePath("")) : programFolder, ignored);
+    mountArchive("game.rfa", 1, kArchivePassword);
+    if (factories.createResourceManager)
+        resourceManager = factories.createResourceManager();
+    globals->Load(globalsPath);
+    std::setlocale(LC_CTYPE, "");
+    SetProfileFolderName(globals->GetWString("PROFILE_PATH_NAME"));
+    OpenLog();
+    ReadSettings();
+    LoadLanguages();
+
+    std::vector<int> renderers;
+    if (!forceOpenGL) {
+        renderers.push_back(kRendererDirect3D9);
+        renderers.push_back(kRendererDirect3D8);
+    }
+    renderers.push_back(kRendererOpenGL);
+    logMessage("Z -> Trying to create window");
+    if (!window) {
+        for (int type : renderers) {
+            window = factories.createRenderWindow ? factories.createRenderWindow(type) : nullptr;
+            rendererType = type;
+            if (window) {
+                window->setAspectCorrection(true);
+                if (!window->openWindow(width, height, colourDepth, windowed, ConvertToString(title).c_str(), 0)) {
+                    delete window;
+                    window = nullptr;
+                }
+            }
+            if (window)
+                break;
+        }
+        if (!window) {
+            logMessage("Vela:VelaAppBase::Init :Error: Creating Render Device!");
+            Shutdown();
+            return false;
+        }
+    }
+    logMessage("GetCurrentDirectory: %s", std::filesystem::current_path(ignored).string().c_str());
+    logMessage("Z -> Window was created (looks like)");
+
+    SetCursor(0);
+    dragCursor = services->createMaskedCursor(DragCursor::AndMask(), DragCursor::XorMask(), DragCursor::kSize,
+                                              DragCursor::kHotX, DragCursor::kHotY);
+    window->setMaxFrameRate(0);
+    window->setEventCallback(EngineEventCallback);
+    window->setBackgroundWaitCallback(BackgroundWaitCallback);
+    window->setMessageHook(WindowMessageHook);
+
+    logMessage("Z -> Creating app managers");
+    logMessage("Z -> new ImageManager()");
+    if (factories.createImageManager)
+        imageManager = factories.createImageManager();
+    logMessage("Z -> new FontManager()");
+    if (factories.createFontManager)
+        fontManager = factories.createFontManager();
+    logMessage("Z -> new MusicManager()");
+    if (factories.createMusicManager)
+        musicManager = factories.createMusicManager();
+    logMessage("Z -> new SoundManager()");
+    if (factories.createSoundManager)
+        soundManager = factories.createSoundManager();
+    logMessage("Z -> new Graphics()");
+    if (factories.createGraphics)
+        graphics = factories.createGraphics();
+    logMessage("Z -> new WidgetManager()");
+    if (factories.createWidgetManager)
+        widgetManager = factories.createWidgetManager();
+    logMessage("Z -> Complete app managers creation");
+
+    SetMusicVolume(musicVolume);
+    SetSfxVolume(sfxVolume);
+    if (widgetManager) {
+        AppRect area { 0, 0, window->getWindowWidth(), window->getWindowHeight() };
+        widgetManager->SetScreenRects(area, area);
+    }
+
+    // Text is UTF-16; the glyph caches start with printable ASCII.
+    setDefaultTextEncoding(2);
+    char16_t printable[0x7F - 0x20 + 1] = {};
+    for (char16_t code = 0x20; code < 0x7F; code++)
+        printable[code - 0x20] = code;
+    const void* characterSets[] = { printable };
+    setTextCharacterSet(1, characterSets, 2);
+
+    particleDevice = new CGraphics_Vela(this);
+    particleLibrary = factories.createParticleLibrary ? factories.createParticleLibrary(kParticleLibraryVersion) : nullptr;
+    if (!particleLibrary)
+        logMessage("Error: problem with PYRO");
+    else
+        particleLibrary->SetDevice(particleDevice);
+
+    InitHook();
+    logMessage("Z -> App init complete");
+    return true;
+}
+
+void VelaAppBase::ShutdownAfterLoop()
+{
+    if (window && window->isQuitRequested())
+        Shutdown();
+    ProcessDeleteQueue();
+    inMainLoop = false;
+    WaitForLoadingThread();
+    logMessage("Seconds       = %g", static_cast<double>(static_cast<uint32_t>(GetAppTime())) / 1000.0);
+
+    delete particleDevice;
+    particleDevice = nullptr;
+    if (particleLibrary) {
+        particleLibrary->Release();
+        if (factories.destroyParticleLibrary)
+            factories.destroyParticleLibrary(particleLibrary);
+        particleLibrary = nullptr;
+    }
+    ShutdownHook();
+    ProcessDeleteQueue();
+    delete resourceManager;
+    resourceManager = nullptr;
+    if (fontManager)
+        fontManager->Purge(true);
+    delete fontManager;
+    fontManager = nullptr;
+    if (imageManager)
+        imageManager->Purge(true);
+    delete imageManager;
+    imageManager = nullptr;
+    if (soundManager)
+        soundManager->ReleaseAllSamples();
+    delete soundManager;
+    soundManager = nullptr;
+    if (musicManager)
+        for (int id = 0; id < 256; id++)
+            musicManager->ReleaseStream(id);
+    delete musicManager;
+    musicManager = nullptr;
+    WriteSettings();
+    strings.reset();
+    settings.reset();
+    if (window)
+        window->terminate();
+}
+
+bool VelaAppBase::EngineEventCallback(EngineEvent* event)
+{
+    if (gVelaAppBase && event && event->type != 0)
+        gVelaAppBase->QueueEvent(event);
+    return true;
+}
+
+bool VelaAppBase::WindowMessageHook(uint32_t message, uintptr_t wParam, intptr_t)
+{
+    if (!gVelaAppBase)
+        return true;
+    bool altEnter = message == kMessageSystemKeyDown && (wParam & 0xFFFF) == 13;
+    bool command = message == kMessageCommand && ((wParam >> 16) & 0xFFFF) == 1 && (wParam & 0xFFFF) == kFullScreenCommand;
+    if (altEnter || command)
+        gVelaAppBase->ToggleFullscreen();
+    return true;
+}
+
+} // namespace Vela

@@ -1,0 +1,310 @@
+// The application object's main loop, frame, loading thread and delete queue.
+#include "framework/app/VelaAppBase.h"
+
+#include "engine/system/KCrashFilter.h"
+#include "engine/system/KLog.h"
+#include "framework/media/FontManager.h"
+#include "framework/media/ImageManager.h"
+#include "framework/media/MusicManager.h"
+#include "framework/media/SoundManager.h"
+#include "engine/system/KMiscTools.h"
+#include "engine/system/KObjectBase.h"
+#include "engine/system/KSysThread.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vela {
+
+namespace {
+constexpr int32_t kMaxClockStep = 250;
+constexpr double kMaxPending = 200.0;
+constexpr double kStepMs = 10.0;
+constexpr int kUpdatesPerCheck = 100;
+constexpr uint32_t kCheckMinimumMs = 800;
+constexpr int kChecksToDistrust = 3;
+constexpr int kUpdatesBeforeDraw = 10;
+
+void addPending(double& pending, int32_t& last, int32_t now)
+{
+    if (last != 0) {
+        pending += static_cast<double>(now - last);
+        if (pending >= kMaxPending)
+            pending = kMaxPending;
+        if (pending <= 0)
+            pending = 0;
+    }
+    last = now;
+}
+} // namespace
+
+int VelaAppBase::GetAppTime()
+{
+    if (lastClock == 0) {
+        lastClock = getMilliseconds();
+        return appTime;
+    }
+    uint32_t reading = getMilliseconds();
+    int32_t step = static_cast<int32_t>(reading - lastClock);
+    if (step < 0) {
+        appTime += static_cast<int32_t>(std::min<uint32_t>(averageStep, kMaxClockStep));
+    } else if (step > 0 && step <= kMaxClockStep) {
+        averageStep = (averageStep * stepSamples + static_cast<uint32_t>(step)) / (stepSamples + 1);
+        stepSamples++;
+        if (stepSamples > 5000)
+            stepSamples = 1000;
+        appTime += step;
+    } else if (step > kMaxClockStep) {
+        appTime += kMaxClockStep;
+    }
+    lastClock = reading;
+    return appTime;
+}
+
+void VelaAppBase::Start()
+{
+    if (IsShutdown())
+        return;
+    setCrashHandler(UnhandledExceptionReport);
+    if (autoStartLoading)
+        StartLoadingThread();
+    loop = LoopState();
+    inMainLoop = true;
+    while (!IsShutdown()) {
+        if (!window || window->isQuitRequested())
+            break;
+        MainLoopPass();
+    }
+    ShutdownAfterLoop();
+}
+
+void VelaAppBase::MainLoopPass()
+{
+    if (loop.state == 3)
+        loop.state = 0;
+    if (loadingFailed.load(std::memory_order_acquire))
+        Shutdown();
+    int32_t now = GetAppTime();
+    updateDepth++;
+    bool vsync = waitForVSync && !vsyncBroken;
+    double frameMs = kStepMs;
+    double stepsPerFrame = 1;
+    if (waitForVSync) {
+        int refresh = window->getDisplayFrequency();
+        if (refresh == 0)
+            refresh = 60;
+        frameMs = static_cast<float>(1000.0f / static_cast<float>(refresh));
+        stepsPerFrame = static_cast<float>(1000.0f / static_cast<float>(refresh * 10));
+    }
+
+    switch (loop.state) {
+    case 0:
+        window->processEvents();
+        if (!ProcessEvents(0))
+            loop.state = 1;
+        break;
+    case 1: {
+        if (loadingFailed.load(std::memory_order_acquire) || IsShutdown())
+            break;
+        double available;
+        if (vsync) {
+            available = loop.pending;
+        } else {
+            addPending(loop.pending, loop.lastTime, GetAppTime());
+            available = loop.pending;
+        }
+        loop.updatesWithoutDraw++;
+        bool drawFirst = loop.updatesWithoutDraw >= kUpdatesBeforeDraw && loadingCompleted;
+        bool due = false;
+        if (!drawFirst) {
+            if (vsync)
+                due = !loop.updatedSinceDraw || available >= std::floor(0.75 * frameMs);
+            else
+                due = available >= frameMs;
+        }
+        if (due) {
+            vsyncCheckCount++;
+            if (vsyncCheckCount >= kUpdatesPerCheck) {
+                if (static_cast<uint32_t>(now - loop.lastCheckTime) > kCheckMinimumMs) {
+                    loop.checkFailures = 0;
+                } else if (++loop.checkFailures >= kChecksToDistrust) {
+                    vsyncBroken = true;
+                }
+                loop.lastCheckTime = now;
+                vsyncCheckCount = 0;
+            }
+            UpdateFrames();
+            loop.state = 2;
+            loop.updatedSinceDraw = true;
+            break;
+        }
+        if (IsShutdown())
+            break;
+        loop.state = 3;
+        loop.updatesWithoutDraw = 0;
+        if (loop.updatedSinceDraw) {
+            GetAppTime();
+            Draw(graphics);
+            GetAppTime();
+            FinishFrame(loop.lastTime, loop.pending);
+            loop.updatedSinceDraw = false;
+        } else {
+            int milliseconds = static_cast<int>(frameMs - available);
+            if (milliseconds > 0)
+                services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
+        }
+        break;
+    }
+    case 2:
+        loop.state = 3;
+        loop.stepAccumulator += stepsPerFrame - 1;
+        while (loop.stepAccumulator >= 1) {
+            if (IsShutdown())
+                break;
+            loop.updatesWithoutDraw++;
+            UpdateFrames();
+            loop.stepAccumulator -= 1;
+        }
+        if (!IsShutdown()) {
+            UpdateFTimeAcc(static_cast<float>(stepsPerFrame));
+            loop.pending -= frameMs;
+            if (vsync) {
+                loop.pending -= static_cast<double>(0.2f);
+                if (loop.pending < 0)
+                    loop.pending = 0;
+            }
+        }
+        break;
+    default:
+        loop.state = 0;
+        break;
+    }
+
+    updateDepth--;
+    ProcessDeleteQueue();
+    if (fontManager)
+        fontManager->Purge(false);
+    if (imageManager)
+        imageManager->Purge(false);
+}
+
+void VelaAppBase::UpdateFrames()
+{
+    if (loadingDone.load(std::memory_order_acquire) && !loadingCompleted) {
+        loadingCompleted = true;
+        LoadingThreadCompleted();
+        delete loadingThread;
+        loadingThread = nullptr;
+    }
+    if (soundManager) {
+        bool focused = HasFocus();
+        TakeFocusSound(focused);
+        if (focused)
+            SetMusicVolume(GetMusicVolume());
+    }
+    if (loadingCompleted && loadingDone.load(std::memory_order_acquire)) {
+        if (soundManager)
+            soundManager->Update();
+        if (musicManager)
+            musicManager->Update();
+    }
+    if (widgetManager)
+        widgetManager->UpdateFrame();
+    rateCounters[2].Tick(GetAppTime());
+}
+
+void VelaAppBase::UpdateFTimeAcc(float fraction)
+{
+    if (widgetManager)
+        widgetManager->UpdateFrameF(fraction);
+    rateCounters[3].Tick(GetAppTime());
+}
+
+void VelaAppBase::Draw(AppGraphics* context)
+{
+    window->setViewTransform(0, 0, 0, 1, false);
+    if (context)
+        context->PrepareDraw();
+    if (!IsShutdown() && widgetManager && widgetManager->DrawScreen(context))
+        rateCounters[1].Tick(GetAppTime());
+}
+
+void VelaAppBase::FinishFrame(int32_t& lastFrameTime, double& pending)
+{
+    // Frames are drawn straight into the back buffer: the screen picture and
+    // the custom cursor's picture need the picture layer.
+    DrawRateCounters();
+    DrawDebugOverlay();
+    window->flipBackBuffer(true);
+    rateCounters[0].Tick(GetAppTime());
+    GetAppTime();
+    addPending(pending, lastFrameTime, GetAppTime());
+}
+
+void VelaAppBase::LoadingThreadEntry(void* application, int32_t)
+{
+    VelaAppBase* app = static_cast<VelaAppBase*>(application);
+    // Whatever escapes the game's loading work is a failed load, not a
+    // loading screen that waits for ever.
+    try {
+        app->LoadingThreadProc();
+    } catch (...) {
+        logMessage("Vela::VelaAppBase::LoadingThreadEntry :Error: the loading work ended with an exception");
+        app->loadingFailed.store(true, std::memory_order_release);
+    }
+    app->loadingDone.store(true, std::memory_order_release);
+}
+
+void VelaAppBase::StartLoadingThread()
+{
+    if (loadingStarted)
+        return;
+    loadingStarted = true;
+    delete loadingThread;
+    loadingThread = new KSysThread(LoadingThreadEntry, this, 0);
+    loadingThread->setPriority(-1);
+    if (!loadingThread->isRunning()) {
+        // No thread: the work runs here, so the game still loads.
+        LoadingThreadEntry(this, 0);
+    }
+}
+
+void VelaAppBase::WaitForLoadingThread()
+{
+    while (loadingStarted && !loadingDone.load(std::memory_order_acquire))
+        services->waitMilliseconds(20);
+    if (loadingThread)
+        loadingThread->waitForEnd();
+}
+
+float VelaAppBase::GetLoadingProgress() const
+{
+    if (loadingCompleted)
+        return 1.0f;
+    int total = loadingTotal.load(std::memory_order_acquire);
+    if (!loadingStarted || total == 0)
+        return 0.0f;
+    float progress = static_cast<float>(loadingCount.load(std::memory_order_acquire)) / static_cast<float>(total);
+    return std::min(progress, 1.0f);
+}
+
+void VelaAppBase::AddToDeleteQueue(KObjectBase* object)
+{
+    if (std::find(deleteQueue.begin(), deleteQueue.end(), object) == deleteQueue.end())
+        deleteQueue.push_back(object);
+}
+
+void VelaAppBase::ProcessDeleteQueue()
+{
+    if (updateDepth != 0)
+        return;
+    // Indexing, not iterators: a destructor may queue more objects.
+    for (size_t i = 0; i < deleteQueue.size(); i++) {
+        KObjectBase* object = deleteQueue[i];
+        deleteQueue[i] = nullptr;
+        delete object;
+    }
+    deleteQueue.clear();
+}
+
+} // namespace Vela

@@ -1,0 +1,172 @@
+#include "tests/framework/app_object/AppTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using k3test::FakeClock;
+using k3test::FakeWindow;
+using k3test::RecordingServices;
+using k3test::RecordingWidgetManager;
+
+// An application wired to stand-ins, ready for Start without Init.
+struct LoopRig {
+    FakeClock clock;
+    Vela::VelaAppBase app;
+    FakeWindow* window = new FakeWindow();
+    RecordingWidgetManager* widgets = new RecordingWidgetManager();
+    RecordingServices* services = new RecordingServices(&clock);
+
+    LoopRig()
+    {
+        app.window = window;
+        app.widgetManager = widgets;
+        app.services.reset(services);
+        app.autoStartLoading = false; // pacing only; loading has tests of its own
+    }
+
+    int updates() const { return static_cast<int>(std::count(widgets->calls.begin(), widgets->calls.end(), "U")); }
+    int draws() const { return static_cast<int>(std::count(widgets->calls.begin(), widgets->calls.end(), "D")); }
+    // The longest run of update steps between two draws.
+    int longestUpdateRun(size_t from = 0) const
+    {
+        int longest = 0, run = 0;
+        for (size_t i = from; i < widgets->calls.size(); i++) {
+            if (widgets->calls[i] == "U")
+                longest = std::max(longest, ++run);
+            else if (widgets->calls[i] == "D")
+                run = 0;
+        }
+        return longest;
+    }
+    void quitAfter(double milliseconds)
+    {
+        window->onProcess = [this, milliseconds](FakeWindow& w) {
+            if (clock.elapsed() >= milliseconds)
+                w.quit = true;
+        };
+    }
+};
+
+TEST(MainLoop, WithoutVSyncUpdatesEveryTenMillisecondsAndDrawsOnlyAfterAnUpdate)
+{
+    LoopRig rig;
+    rig.app.waitForVSync = false;
+    rig.quitAfter(2000);
+    rig.app.Start();
+
+    EXPECT_NEAR(rig.updates(), 200, 2);
+    // Each cycle: update, fractional update, draw, wait the rest of the step.
+    for (size_t i = 1; i < rig.widgets->calls.size(); i++) {
+        if (rig.widgets->calls[i] == "D") {
+            EXPECT_EQ(rig.widgets->calls[i - 1], "F") << "draw at call " << i << " without an update before it";
+        }
+    }
+    for (float fraction : rig.widgets->fractions)
+        EXPECT_EQ(fraction, 1.0f);
+    EXPECT_GT(rig.services->waited, 1500u); // the loop waits out the steps
+    EXPECT_TRUE(rig.window->terminated);
+}
+
+TEST(MainLoop, VSyncAtSixtyHertzRunsFiveStepsPerThreeFrames)
+{
+    for (int refresh : { 60, 0 }) { // a display that reports no rate counts as 60 Hz
+        LoopRig rig;
+        rig.window->refresh = refresh;
+        rig.window->onFlip = [&rig](FakeWindow&) { rig.clock.advance(1000.0 / 60.0); }; // present blocks
+        rig.window->onProcess = [](FakeWindow& w) {
+            if (w.flips >= 300)
+                w.quit = true;
+        };
+        rig.app.Start();
+
+        EXPECT_NEAR(rig.updates(), 500, 3) << refresh;
+        ASSERT_FALSE(rig.widgets->fractions.empty());
+        for (float fraction : rig.widgets->fractions)
+            EXPECT_EQ(fraction, static_cast<float>(1000.0f / 600.0f)) << refresh;
+        EXPECT_TRUE(rig.app.IsVSyncActive()) << refresh;
+    }
+}
+
+TEST(MainLoop, VSyncThatDoesNotHoldTheLoopBackIsDroppedForTimerPacing)
+{
+    LoopRig rig;
+    rig.window->onFlip = [&rig](FakeWindow&) { rig.clock.advance(1); }; // present returns at once
+    int updatesWhenBroken = -1;
+    double timeWhenBroken = 0;
+    rig.window->onProcess = [&](FakeWindow& w) {
+        rig.clock.advance(0.1); // the loop's own work takes time too
+        if (updatesWhenBroken < 0 && rig.app.vsyncBroken) {
+            updatesWhenBroken = rig.updates();
+            timeWhenBroken = rig.clock.elapsed();
+        }
+        if (updatesWhenBroken >= 0 && rig.clock.elapsed() >= timeWhenBroken + 3000)
+            w.quit = true;
+    };
+    rig.app.Start();
+
+    ASSERT_GE(updatesWhenBroken, 0) << "vsync was never distrusted";
+    // Three checks of 100 decided updates each; with the catch-up steps of
+    // 60 Hz frames that is about 500 steps.
+    EXPECT_NEAR(updatesWhenBroken, 500, 5);
+    EXPECT_FALSE(rig.app.IsVSyncActive());
+    EXPECT_TRUE(rig.app.waitForVSync);
+    // Timer pacing keeps 100 steps a second, frames still 1000 / refresh.
+    EXPECT_NEAR(rig.updates() - updatesWhenBroken, 300, 4);
+    EXPECT_EQ(rig.widgets->fractions.back(), static_cast<float>(1000.0f / 600.0f));
+}
+
+TEST(MainLoop, AStallIsMadeUpByAtMostTwentyStepsAndAfterLoadingByAtMostTen)
+{
+    for (bool loaded : { false, true }) {
+        LoopRig rig;
+        rig.app.waitForVSync = false;
+        rig.app.loadingCompleted = loaded;
+        rig.window->onFlip = [&rig](FakeWindow& w) {
+            if (w.flips == 20)
+                rig.clock.advance(5000); // the process was stopped for a while
+        };
+        rig.quitAfter(6000);
+        rig.app.Start();
+
+        if (loaded) {
+            EXPECT_LE(rig.longestUpdateRun(), 10);
+        } else {
+            EXPECT_EQ(rig.longestUpdateRun(), 20); // pending capped at 200 ms
+        }
+        // One reading adds at most 250 ms: the application clock lost the stall.
+        EXPECT_LT(rig.app.appTime, 2000) << loaded;
+    }
+}
+
+TEST(MainLoop, StartAfterShutdownDoesNothing)
+{
+    LoopRig rig;
+    rig.app.Shutdown();
+    rig.app.Start();
+    EXPECT_EQ(rig.window->processed, 0);
+    EXPECT_FALSE(rig.window->terminated);
+    EXPECT_TRUE(rig.widgets->calls.empty());
+}
+
+TEST(AppClock, NeverGoesBackAndMovesAtMostTwoHundredFiftyPerReading)
+{
+    FakeClock clock;
+    Vela::VelaAppBase app;
+    EXPECT_EQ(app.GetAppTime(), 0); // starts the clock
+    struct Step {
+        double advance;
+        int expected;
+    };
+    // 10, 10 (average 10), a jump of 1000 counts 250, a stall adds nothing,
+    // a clock going back by 500 adds the average step.
+    const Step steps[] = { { 10, 10 }, { 10, 20 }, { 1000, 270 }, { 0, 270 }, { -500, 280 } };
+    for (const Step& step : steps) {
+        clock.advance(step.advance);
+        EXPECT_EQ(app.GetAppTime(), step.expected) << step.advance;
+    }
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// Runs an application object on stand-in window and widgets from start-up
+// to shut-down, as the program would, and logs what the test looks for.
+// Started by the application tests with $XDG_DATA_HOME and
+// $XDG_RUNTIME_DIR pointing at folders of the test.
+//
+//   k3_app_probe <content folder> <mode> [command-line words...]
+//   modes: run    on an offscreen engine window, until loading was handled
+//                 and 30 frames were shown
+//          wait   on a stand-in window, until another start asks this one to
+//                 come forward
+//   exit codes: 0 after Start, 3 when Init refused
+
+#include "engine/system/KLog.h"
+#include "engine/system/KObjectBase.h"
+#include "framework/app/EngineAppWindow.h"
+#include "tests/engine/window/TestWindow.h"
+#include "tests/framework/app_object/AppTestDoubles.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+class Queued : public KObjectBase {
+public:
+    ~Queued() override { logMessage("probe: queued object deleted"); }
+};
+
+// The window layer's own window (no device) on SDL's offscreen driver; its
+// run ends once loading was handled and 30 frames were shown.
+class ProbeWindow : public Vela::EngineAppWindow {
+public:
+    ProbeWindow() : EngineAppWindow(new TestWindow()) {}
+    int flipBackBuffer(bool waitWhileInactive) override
+    {
+        int result = EngineAppWindow::flipBackBuffer(waitWhileInactive);
+        if (++flips >= 30 && Vela::gVelaAppBase->loadingCompleted)
+            engineWindow()->setQuitRequested(true);
+        return result;
+    }
+    int flips = 0;
+};
+
+class ProbeApp : public Vela::VelaAppBase {
+public:
+    void InitHook() override
+    {
+        loadingTotal = 3;
+        logMessage("probe: init hook, music volume %d, windowed %d", musicVolume, windowed ? 1 : 0);
+    }
+    void LoadingThreadProc() override
+    {
+        loaderThread = std::this_thread::get_id();
+        for (int step = 0; step < 3 && !IsShutdown(); step++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            loadingCount++;
+            logMessage("probe: loaded group %d", step + 1);
+        }
+    }
+    void LoadingThreadCompleted() override
+    {
+        logMessage("probe: loading handled on the %s thread",
+                   loaderThread != std::this_thread::get_id() ? "main" : "loading");
+        AddToDeleteQueue(new Queued());
+    }
+    void ShutdownHook() override { logMessage("probe: shutdown hook"); }
+
+    std::thread::id loaderThread;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    std::string mode = argv[2];
+    std::string commandLine;
+    for (int i = 3; i < argc; i++)
+        commandLine += std::string(i > 3 ? " " : "") + argv[i];
+
+    ProbeApp app;
+    app.programFolder = argv[1];
+    app.factories.createRenderWindow = [&mode](int type) -> Vela::AppWindow* {
+        logMessage("probe: renderer %d", type);
+        if (mode == "nowindow" || type != Vela::kRendererOpenGL)
+            return nullptr; // only the OpenGL back end is there
+        if (mode == "run")
+            return new ProbeWindow();
+        return new k3test::FakeWindow(); // ends when a second start asks it to come forward
+    };
+    app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
+    app.ParseCommandLine(commandLine);
+    if (!app.Init())
+        return 3;
+    app.Start();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "tests/framework/app_object_xvfb/XDesktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A window may go away between finding it and using it (a program that
+// switches its display mode makes a new one): such errors are answers, not
+// reasons to end the test program.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class Connection {
+public:
+    explicit Connection(const char* name) : display(XOpenDisplay(name)) { XSetErrorHandler(ignoreError); }
+    ~Connection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* display;
+};
+
+unsigned long findIn(Display* display, Window parent, const std::string& windowClass)
+{
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && !found; i++) {
+        XClassHint hint {};
+        if (XGetClassHint(display, children[i], &hint)) {
+            if (hint.res_class && windowClass == hint.res_class)
+                found = children[i];
+            if (hint.res_name)
+                XFree(hint.res_name);
+            if (hint.res_class)
+                XFree(hint.res_class);
+        }
+        if (!found)
+            found = findIn(display, children[i], windowClass);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+unsigned long findWindowByClass(const char* displayName, const std::string& windowClass, int waitMilliseconds)
+{
+    Connection connection(displayName);
+    if (!connection.display)
+        return 0;
+    for (int waited = 0;; waited += 20) {
+        unsigned long window = findIn(connection.display, DefaultRootWindow(connection.display), windowClass);
+        if (window || waited >= waitMilliseconds)
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool isWindowViewable(const char* displayName, unsigned long window)
+{
+    Connection connection(displayName);
+    XWindowAttributes attributes {};
+    return connection.display && XGetWindowAttributes(connection.display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+bool focusWindow(const char* displayName, unsigned long window)
+{
+    Connection connection(displayName);
+    if (!connection.display)
+        return false;
+    XRaiseWindow(connection.display, window);
+    XSetInputFocus(connection.display, window, RevertToParent, CurrentTime);
+    XSync(connection.display, False);
+    return true;
+}
+
+bool sendDeleteRequest(const char* displayName, unsigned long window)
+{
+    Connection connection(displayName);
+    Display* display = connection.display;
+    if (!display)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) != 0; // it was still there
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What the test does on the X server the way a window manager would (kept
+// apart: the X headers' macros clash with the test framework's). A window
+// is an X window id; 0 when none.
+
+// The first top-level window whose class is the given text, waiting up to
+// the given time for it to appear.
+unsigned long findWindowByClass(const char* displayName, const std::string& windowClass, int waitMilliseconds);
+// True when the window is mapped and viewable.
+bool isWindowViewable(const char* displayName, unsigned long window);
+// Gives the window the keyboard focus.
+bool focusWindow(const char* displayName, unsigned long window);
+// The delete request a window manager sends when the close box is clicked;
+// false when the window no longer exists.
+bool sendDeleteRequest(const char* displayName, unsigned long window);
