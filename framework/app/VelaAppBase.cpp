@@ -16,6 +16,7 @@
 #include "framework/app/TraceFile.h"
 #include "framework/media/FontManager.h"
 #include "framework/media/ImageManager.h"
+#include "framework/media/VelaEnginePicture.h"
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
@@ -49,6 +50,7 @@ VelaAppBase::VelaAppBase()
     factories.createFontManager = [] { return new FontManager(); };
     factories.createMusicManager = [] { return new MusicManager(); };
     factories.createSoundManager = [] { return new SoundManager(); };
+    factories.installMediaFactories = InstallEngineMediaFactories;
     // Only the character classes follow the user; numbers are read and
     // written the same way everywhere (our own converters), so the numeric
     // categories are left alone.
@@ -166,6 +168,8 @@ bool VelaAppBase::Init()
     }
     logMessage("GetCurrentDirectory: %s", std::filesystem::current_path(ignored).string().c_str());
     logMessage("Z -> Window was created (looks like)");
+    if (factories.installMediaFactories)
+        factories.installMediaFactories();
 
     SetCursor(0);
     dragCursor = services->createMaskedCursor(DragCursor::AndMask(), DragCursor::XorMask(), DragCursor::kSize,

@@ -44,6 +44,9 @@ struct AppFactories {
     std::function<FontManager*()> createFontManager;
     std::function<MusicManager*()> createMusicManager;
     std::function<SoundManager*()> createSoundManager;
+    // Gives images and fonts their engine pictures and faces; called on the
+    // main thread once the window (and so the renderer) exists.
+    std::function<void()> installMediaFactories;
     std::function<IPyroParticleLibrary*(int version)> createParticleLibrary;
     std::function<void(IPyroParticleLibrary*)> destroyParticleLibrary;
 };

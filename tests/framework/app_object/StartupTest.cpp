@@ -35,6 +35,10 @@ protected:
                 return nullptr;
             return window = new FakeWindow();
         };
+        app.factories.installMediaFactories = [this] {
+            // The renderer must exist before images and fonts are given its pictures.
+            mediaInstalledWithWindow.push_back(window != nullptr);
+        };
     }
     ~StartupTest() override { std::filesystem::current_path(previous); }
 
@@ -48,6 +52,7 @@ protected:
     std::filesystem::path previous = std::filesystem::current_path();
     Vela::VelaAppBase app;
     std::vector<int> tried;
+    std::vector<bool> mediaInstalledWithWindow;
     int workingRenderer = Vela::kRendererOpenGL;
     FakeWindow* window = nullptr;
     k3test::RecordingWidgetManager* widgets = nullptr;
@@ -112,6 +117,7 @@ TEST_F(StartupTest, InitOpensTheWindowAndWiresItsCallbacks)
     EXPECT_EQ(app.particleDevice->drawMode, 1);
     EXPECT_EQ(app.particleLibrary, nullptr);
     EXPECT_EQ(getTextCharacterSetEncoding(), 2); // UTF-16 text
+    EXPECT_EQ(mediaInstalledWithWindow, (std::vector<bool> { true }));
 
     std::string text = logText();
     const char* order[] = { "Z -> Trying to create window", "GetCurrentDirectory: ", "Z -> Window was created (looks like)",
