@@ -41,6 +41,10 @@ public:
     virtual void setEventCallback(KEventCallback callback) = 0;
     virtual void setMessageHook(AppMessageHook hook) = 0;
     virtual void setBackgroundWaitCallback(KBackgroundWaitCallback callback) = 0;
+    // Shows the program's icon of that number as the window's small and big
+    // icon, and takes the cursor from the window's class so that only the
+    // application sets it. A window without icons ignores it.
+    virtual void useProgramIcon(int) {}
 };
 
 // Renderer types of the window factory.

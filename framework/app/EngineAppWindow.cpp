@@ -1,6 +1,7 @@
 #include "framework/app/EngineAppWindow.h"
 
 #include "engine/window/KWindow.h"
+#include "platform/win32/Win32Api.h"
 
 #include <atomic>
 
@@ -86,6 +87,19 @@ void EngineAppWindow::setMessageHook(AppMessageHook hook)
 void EngineAppWindow::setBackgroundWaitCallback(KBackgroundWaitCallback callback)
 {
     window->setBackgroundWaitCallback(callback);
+}
+
+void EngineAppWindow::useProgramIcon(int resourceNumber)
+{
+    namespace w32 = platform::win32;
+    w32::HWND handle = window->getWindowHandle();
+    if (!handle)
+        return;
+    w32::HICON icon = w32::LoadIconW(w32::GetModuleHandleW(nullptr),
+                                     w32::MAKEINTRESOURCEW(static_cast<w32::WORD>(resourceNumber)));
+    w32::SendMessageW(handle, w32::WM_SETICON, w32::ICON_SMALL, reinterpret_cast<w32::LPARAM>(icon));
+    w32::SendMessageW(handle, w32::WM_SETICON, w32::ICON_BIG, reinterpret_cast<w32::LPARAM>(icon));
+    w32::SetClassLongPtrW(handle, w32::GCLP_HCURSOR, 0);
 }
 
 } // namespace Vela

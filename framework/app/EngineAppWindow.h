@@ -44,6 +44,7 @@ public:
     void setEventCallback(KEventCallback callback) override;
     void setMessageHook(AppMessageHook hook) override;
     void setBackgroundWaitCallback(KBackgroundWaitCallback callback) override;
+    void useProgramIcon(int resourceNumber) override;
 
 private:
     KWindow* window;

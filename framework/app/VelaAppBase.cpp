@@ -35,6 +35,7 @@ std::atomic<bool> audioSuspended { false };
 namespace {
 constexpr const wchar_t* kProgramTitle = L"Kelvaro 3";
 constexpr const wchar_t* kProgramVersion = L"1.0";
+constexpr int kProgramIcon = 160;
 } // namespace
 
 VelaAppBase::VelaAppBase()
@@ -171,6 +172,7 @@ bool VelaAppBase::Init()
     if (factories.installMediaFactories)
         factories.installMediaFactories();
 
+    window->useProgramIcon(kProgramIcon);
     SetCursor(0);
     dragCursor = services->createMaskedCursor(DragCursor::AndMask(), DragCursor::XorMask(), DragCursor::kSize,
                                               DragCursor::kHotX, DragCursor::kHotY);

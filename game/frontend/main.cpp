@@ -1,5 +1,5 @@
 // Process entry of the game.
-#include "framework/app/VelaAppBase.h"
+#include "game/frontend/GameApp.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
 
@@ -12,10 +12,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
 
-    // The game's own application class and screens are not built yet: the
-    // framework's application object runs on its own, an empty window until
-    // the window is closed.
-    Vela::VelaAppBase* app = new Vela::VelaAppBase();
+    // The game's screens are not built yet: the game loads its content and
+    // then shows an empty window until the window is closed.
+    Vela::VelaAppBase* app = new GameApp();
     app->ParseCommandLine(commandLine);
     if (app->Init()) {
         app->Start();

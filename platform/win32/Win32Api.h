@@ -151,6 +151,22 @@ struct WNDCLASSEXW {
 };
 
 HINSTANCE GetModuleHandleW(const wchar_t* name);
+
+// Icons and class values. The program's icon resources are its content's
+// pictures "res/icons/<number>.bmp", read from the current folder (the
+// content folder once the program started); an icon lives until the process
+// ends. WM_SETICON with ICON_SMALL or ICON_BIG (lParam the icon) returns the
+// window's icon of that kind before; the big one is the one the desktop shows.
+constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
+constexpr int GCLP_HCURSOR = -12;
+inline const wchar_t* MAKEINTRESOURCEW(WORD number)
+{
+    return reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(number));
+}
+// Only numbered resources of this program; null when there is no such picture.
+HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
+// Only GCLP_HCURSOR: the cursor of the window's class; returns the one before.
+uintptr_t SetClassLongPtrW(HWND window, int index, LONG_PTR value);
 bool RegisterClassExW(const WNDCLASSEXW* windowClass);
 
 // Run-time lookup of the optional system functions ("FlashWindowEx" in

@@ -394,6 +394,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
+    case WM_SETICON:
+        return setWindowIcon(window, wParam, reinterpret_cast<HICON>(lParam));
     case WM_RBUTTONUP: {
         POINT at = state().cursorScreen;
         SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),

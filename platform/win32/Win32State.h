@@ -16,6 +16,7 @@ namespace platform::win32 {
 struct WindowClass {
     UINT style = 0;
     WNDPROC procedure = nullptr;
+    HCURSOR cursor = nullptr;
 };
 
 struct WindowRecord {
@@ -30,6 +31,7 @@ struct WindowRecord {
     RECT outer;        // outer rectangle in screen pixels
     bool visible = false;
     bool minimised = false;
+    HICON icons[2] = { nullptr, nullptr }; // ICON_SMALL, ICON_BIG
 };
 
 struct AcceleratorTable {
@@ -74,5 +76,7 @@ void applyClip();
 void reapplyPlacement(HWND window);
 std::string toUtf8(const wchar_t* text);
 std::vector<uint32_t> codePointsOf(const char* utf8);
+// WM_SETICON of DefWindowProcW.
+LRESULT setWindowIcon(HWND window, WPARAM kind, HICON icon);
 
 } // namespace platform::win32

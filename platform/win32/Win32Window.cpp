@@ -176,7 +176,7 @@ bool RegisterClassExW(const WNDCLASSEXW* windowClass)
     std::wstring name = windowClass->lpszClassName;
     if (state().classes.count(name) || !ensureVideo(name))
         return false;
-    state().classes[name] = WindowClass { windowClass->style, windowClass->lpfnWndProc };
+    state().classes[name] = WindowClass { windowClass->style, windowClass->lpfnWndProc, windowClass->hCursor };
     return true;
 }
 
@@ -193,6 +193,7 @@ bool GetClassInfoExW(HINSTANCE, const wchar_t* className, WNDCLASSEXW* out)
     if (out) {
         out->style = found->second.style;
         out->lpfnWndProc = found->second.procedure;
+        out->hCursor = found->second.cursor;
         out->lpszClassName = className;
     }
     return true;
@@ -482,6 +483,8 @@ bool enableOpenGLDrawing(HWND window)
     SDL_DestroyWindow(window->sdl);
     window->sdl = drawing;
     window->sdlId = SDL_GetWindowID(drawing);
+    if (HICON shown = window->icons[ICON_BIG] ? window->icons[ICON_BIG] : window->icons[ICON_SMALL])
+        SDL_SetWindowIcon(drawing, static_cast<SDL_Surface*>(shown));
     if (window->minimised)
         SDL_MinimizeWindow(drawing);
     reapplyPlacement(window);

@@ -45,4 +45,33 @@ TEST(EngineWindow, MessagesReachTheWidgetsAndClosingEndsTheRun)
               std::string::npos);
 }
 
+// Start-up gives the window the program's icon, small and big.
+TEST(EngineWindow, StartUpSetsTheProgramIconAndClearsTheClassCursor)
+{
+    struct IconCall {
+        w32::WPARAM kind;
+        w32::LPARAM icon;
+    };
+    std::vector<IconCall> calls;
+    w32::testing::setDefWindowProcObserver([&calls](w32::HWND, w32::UINT message, w32::WPARAM wParam, w32::LPARAM lParam) {
+        if (message == w32::WM_SETICON)
+            calls.push_back({ wParam, lParam });
+    });
+    k3test::EngineWindowApp rig;
+    bool started = rig.app.Init();
+    w32::testing::setDefWindowProcObserver(nullptr);
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, w32::ICON_SMALL);
+    EXPECT_EQ(calls[1].kind, w32::ICON_BIG);
+    EXPECT_NE(calls[0].icon, 0) << "the program's icon picture was not found";
+    EXPECT_EQ(calls[1].icon, calls[0].icon);
+    // The window keeps it: asking again hands back the icon it shows.
+    w32::HWND handle = rig.engineWindow->getWindowHandle();
+    EXPECT_EQ(w32::SendMessageW(handle, w32::WM_SETICON, w32::ICON_BIG, 0), calls[0].icon);
+    EXPECT_EQ(w32::LoadIconW(w32::GetModuleHandleW(nullptr), w32::MAKEINTRESOURCEW(161)), nullptr);
+}
+
 } // namespace
+

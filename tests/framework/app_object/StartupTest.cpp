@@ -204,6 +204,33 @@ TEST(StartupProcess, RunsFromStartToShutdownWithTheLogAndSettingsInTheDataFolder
     EXPECT_NE(settings.find("<Boolean id=\"IsWindowed\">true</Boolean>"), std::string::npos);
 }
 
+// The game's application class on the shipped content: the manifest's
+// start groups load on the main thread during start-up, the rest on the
+// loading thread once the loop runs, and the run ends in order.
+TEST(StartupProcess, TheGameLoadsItsContentAndShutsDownCleanly)
+{
+    Probe probe;
+    ASSERT_EQ(Probe::wait(probe.start("game")), 0);
+    std::string log = probe.log();
+    const char* order[] = { "GameApp: resource group INIT loaded on the main thread",
+                            "GameApp: resource group LOADING_SCREEN loaded on the main thread",
+                            "Z -> App init complete",
+                            "GameApp: resource group GAME loaded on the loading thread",
+                            "GameApp: loading done",
+                            "Seconds       = ",
+                            "End log" };
+    size_t at = 0;
+    for (const char* line : order) {
+        size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " missing or out of order in\n" << log;
+        at = found;
+    }
+    for (const char* absent : { "ERROR", "Failed to load", "ShowResourceError", "Error: Creating Render Device" })
+        EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
+    EXPECT_NE(k3test::readTextFile(probe.file("settings.xml")).find("<Integer id=\"MusicVolume\">47</Integer>"),
+              std::string::npos);
+}
+
 TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
 {
     Probe probe;

@@ -161,3 +161,28 @@ TEST_F(MessageQueue, DestroyingSendsDestroyAndDropsPendingMessages)
 }
 
 } // namespace
+
+namespace {
+
+// The class cursor the application takes away so that it alone sets the
+// cursor: the call hands back the class's cursor and the class keeps none.
+TEST(WindowClassCursor, SetClassLongPtrReplacesTheClassCursor)
+{
+    int token = 0;
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hCursor = &token;
+    windowClass.lpszClassName = L"k3-class-cursor-test";
+    ASSERT_TRUE(RegisterClassExW(&windowClass));
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"cursor", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SetClassLongPtrW(window, GCLP_HCURSOR, 0), reinterpret_cast<uintptr_t>(&token));
+    WNDCLASSEXW after;
+    ASSERT_TRUE(GetClassInfoExW(nullptr, windowClass.lpszClassName, &after));
+    EXPECT_EQ(after.hCursor, nullptr);
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, nullptr);
+}
+
+} // namespace

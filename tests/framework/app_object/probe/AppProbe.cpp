@@ -8,15 +8,20 @@
 //                 and 30 frames were shown
 //          wait   on a stand-in window, until another start asks this one to
 //                 come forward
+//          game   the game's application class as the program runs it, on
+//                 the offscreen engine window of "run"
 //   exit codes: 0 after Start, 3 when Init refused
 
 #include "engine/system/KLog.h"
 #include "engine/system/KObjectBase.h"
+#include "engine/window/KRenderFactory.h"
 #include "framework/app/EngineAppWindow.h"
+#include "game/frontend/GameApp.h"
 #include "tests/engine/window/TestWindow.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -27,11 +32,12 @@ public:
     ~Queued() override { logMessage("probe: queued object deleted"); }
 };
 
-// The window layer's own window (no device) on SDL's offscreen driver; its
-// run ends once loading was handled and 30 frames were shown.
+// An engine window on SDL's offscreen driver (the window layer's own one
+// without a device, or a render back end's); its run ends once loading was
+// handled and 30 frames were shown.
 class ProbeWindow : public Vela::EngineAppWindow {
 public:
-    ProbeWindow() : EngineAppWindow(new TestWindow()) {}
+    explicit ProbeWindow(KWindow* window) : EngineAppWindow(window) {}
     int flipBackBuffer(bool waitWhileInactive) override
     {
         int result = EngineAppWindow::flipBackBuffer(waitWhileInactive);
@@ -80,17 +86,27 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; i++)
         commandLine += std::string(i > 3 ? " " : "") + argv[i];
 
-    ProbeApp app;
+    std::unique_ptr<Vela::VelaAppBase> made;
+    if (mode == "game")
+        made = std::make_unique<GameApp>();
+    else
+        made = std::make_unique<ProbeApp>();
+    Vela::VelaAppBase& app = *made;
     app.programFolder = argv[1];
     app.factories.createRenderWindow = [&mode](int type) -> Vela::AppWindow* {
         logMessage("probe: renderer %d", type);
+        if (mode == "game") { // the program's own renderers, as it tries them
+            KWindow* made = createRenderWindow(type, false);
+            return made ? new ProbeWindow(made) : nullptr;
+        }
         if (mode == "nowindow" || type != Vela::kRendererOpenGL)
             return nullptr; // only the OpenGL back end is there
         if (mode == "run")
-            return new ProbeWindow();
+            return new ProbeWindow(new TestWindow());
         return new k3test::FakeWindow(); // ends when a second start asks it to come forward
     };
-    app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
+    if (mode != "game") // the game runs without widgets until its screens exist
+        app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
     app.ParseCommandLine(commandLine);
     if (!app.Init())
         return 3;
