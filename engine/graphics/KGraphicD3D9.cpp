@@ -543,60 +543,6 @@ void KGraphicD3D9::tiledBlit(float sx1, float sy1, float sx2, float sy2, float d
                   });
 }
 
-void KGraphicD3D9::copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                         float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                          float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                          float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                           float angle, float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                           float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                              float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                              float pivotY)
-{
-    copyRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                               float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                               float pivotX, float pivotY)
-{
-    blendRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, flipX, flipY, pivotX,
-                                 pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                               float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                               float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                                float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                                float pivotX, float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
 void KGraphicD3D9::blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
                                         float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
                                         float pivotY)
