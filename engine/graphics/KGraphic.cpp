@@ -1,5 +1,7 @@
 #include "engine/graphics/KGraphic.h"
 
+#include "engine/graphics/KPictureUpload.h"
+
 #include "engine/files/KResource.h"
 #include "engine/graphics/KTiler.h"
 #include "engine/system/KLog.h"
@@ -331,4 +333,17 @@ void KGraphic::blendRegionTransformedTiledF(float sx1, float sy1, float sx2, flo
                                             float pivotX, float pivotY)
 {
     tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
+}
+
+KUploadLayout KGraphic::uploadLayout() const
+{
+    KUploadLayout layout;
+    layout.tileCount = tileCount;
+    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
+    layout.textureCount = textureCount;
+    for (int i = 0; i < textureCount; i++) {
+        layout.textureWidth[i] = int(textureWidth[i]);
+        layout.textureHeight[i] = int(textureHeight[i]);
+    }
+    return layout;
 }

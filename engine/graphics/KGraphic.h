@@ -44,6 +44,8 @@ struct KMappedTriangle {
 // (one per renderer) implement the operations; this class keeps the state
 // every back end shares and the rules that are the same everywhere (the
 // meaning of the modes and codes, the tile walks).
+struct KUploadLayout;
+
 class KGraphic : public KObjectListable {
 public:
     // Load modes of the load operations.
@@ -220,6 +222,8 @@ public:
     const TileRecord* getTiles() const { return tiles; }
 
 protected:
+    // The picture's tiles and texture sizes as the shared upload describes them.
+    KUploadLayout uploadLayout() const;
     // The one transformed blit and the one tiled blit every back end draws;
     // the transformed and tiled families above all come down to these.
     virtual void transformedBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,

@@ -1,11 +1,12 @@
 #include "engine/graphics/KGraphicD3D9.h"
 
+#include "engine/graphics/KPictureFile.h"
+
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KVideoMemoryFlush.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KLog.h"
 #include "engine/window/KMatrix.h"
-#include "platform/system/AtomicFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1002,16 +1003,8 @@ bool KGraphicD3D9::isRenderTargetLost()
 
 bool KGraphicD3D9::readPicture(std::vector<uint32_t>& pixels)
 {
-    KUploadLayout layout;
-    layout.tileCount = tileCount;
-    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
-    layout.textureCount = textureCount;
-    for (int i = 0; i < textureCount; i++) {
-        layout.textureWidth[i] = int(textureWidth[i]);
-        layout.textureHeight[i] = int(textureHeight[i]);
-    }
     bool ok = false;
-    pixels = KPictureUpload::readBack(int(width), int(height), layout, textures, &ok);
+    pixels = KPictureUpload::readBack(int(width), int(height), uploadLayout(), textures, &ok);
     return ok;
 }
 
@@ -1030,18 +1023,7 @@ bool KGraphicD3D9::savePicture(const char* name, int imageFormat)
         std::copy(pixels.begin(), pixels.end(), owned);
         image.setImage(int32_t(width), int32_t(height), hasAlpha, owned);
     }
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    if (!image.encodeImage(imageFormat, bytes, size, 94)) {
-        logMessage("%s: failed to encode image in format %d for savePicture", module().device.logPrefix(), imageFormat);
-        return false;
-    }
-    const std::unique_ptr<uint8_t[]> encoded(bytes);
-    if (!name || !platform::AtomicFile::replace(name, encoded.get(), size)) {
-        logMessage("%s: cannot write %s for savePicture, ERROR", module().device.logPrefix(), name ? name : "(no name)");
-        return false;
-    }
-    return true;
+    return writePictureFile(image, imageFormat, name, module().device.logPrefix(), "savePicture");
 }
 
 float KGraphicD3D9::getTextureScaleU()

@@ -840,16 +840,8 @@ bool KGraphicGL::isRenderTargetLost()
 
 bool KGraphicGL::readPicture(std::vector<uint32_t>& pixels)
 {
-    KUploadLayout layout;
-    layout.tileCount = tileCount;
-    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
-    layout.textureCount = textureCount;
-    for (int i = 0; i < textureCount; i++) {
-        layout.textureWidth[i] = int(textureWidth[i]);
-        layout.textureHeight[i] = int(textureHeight[i]);
-    }
     bool ok = false;
-    pixels = KPictureUpload::readBack(int(width), int(height), layout, textures, &ok);
+    pixels = KPictureUpload::readBack(int(width), int(height), uploadLayout(), textures, &ok);
     drawState().boundTexture = -2;
     drawState().unbindTexture();
     return ok && textureCount > 0;
