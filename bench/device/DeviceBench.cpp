@@ -6,6 +6,7 @@
 //    sprites of mixed sizes with alpha and 2000 glyph quads.
 // The last lines printed are the ratios the device is judged by.
 
+#include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
 
@@ -291,40 +292,22 @@ BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest real time per iteration of each benchmark's runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            double perIteration = run.real_accumulated_time / double(run.iterations);
-            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added && perIteration < entry->second)
-                entry->second = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
     auto ratio = [&](const char* pixman, const char* device) {
-        return s.count(pixman) && s.count(device) && s[device] > 0 ? s[pixman] / s[device] : 0.0;
+        const double deviceSeconds = reporter.fastest(device);
+        return deviceSeconds > 0 ? reporter.fastest(pixman) / deviceSeconds : 0.0;
     };
     std::printf("sprites nearest, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
                 ratio("BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest"));
     std::printf("sprites bilinear, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
                 ratio("BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear"));
-    double frame = s.count("BM_DeviceTypicalFrame") ? s["BM_DeviceTypicalFrame"] : 0.0;
+    const double frame = reporter.fastest("BM_DeviceTypicalFrame");
     std::printf("typical frame: %.2f ms = %.2f of the 16.7 ms budget (bar 0.5)\n", frame * 1000.0,
                 frame / (1.0 / 60.0));
     benchmark::Shutdown();

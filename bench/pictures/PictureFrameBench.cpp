@@ -5,6 +5,7 @@
 // sizes with alpha, 2000 glyph quads. The last lines printed are the engine
 // frame's share of the 16.7 ms budget and its cost against the raw device.
 
+#include "bench/support/FastestReporter.h"
 #include "bench/support/FrameScene.h"
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
@@ -213,38 +214,18 @@ BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineFrameD3D8)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest real time per iteration of each benchmark's runs, so
-// that other work on the machine weighs on neither side.
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            const double perIteration = run.real_accumulated_time / double(run.iterations);
-            auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added && perIteration < entry->second)
-                entry->second = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    FastestReporter reporter;
+    k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
-    const double raw = s.count("BM_RawDeviceFrame") ? s["BM_RawDeviceFrame"] : 0.0;
-    const double engine = s.count("BM_EngineFrame") ? s["BM_EngineFrame"] : 0.0;
+    const double raw = reporter.fastest("BM_RawDeviceFrame");
+    const double engine = reporter.fastest("BM_EngineFrame");
     std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0, engine / (1.0 / 60.0));
     std::printf("engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
-    const double eight = s.count("BM_EngineFrameD3D8") ? s["BM_EngineFrameD3D8"] : 0.0;
+    const double eight = reporter.fastest("BM_EngineFrameD3D8");
     std::printf("Direct3D 8 engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", eight * 1000.0,
                 eight / (1.0 / 60.0));
     std::printf("Direct3D 8 engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? eight / raw : 0.0);

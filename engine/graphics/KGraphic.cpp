@@ -1,5 +1,7 @@
 #include "engine/graphics/KGraphic.h"
 
+#include "engine/graphics/KPictureUpload.h"
+
 #include "engine/files/KResource.h"
 #include "engine/graphics/KTiler.h"
 #include "engine/system/KLog.h"
@@ -277,4 +279,71 @@ bool KGraphic::readFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, in
         return false;
     size = int(count);
     return true;
+}
+
+// The transformed and tiled blit families differ only in how they call the
+// back end's two blit primitives.
+
+void KGraphic::copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
+                                     float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                      float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
+                                      float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                       float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
+                                          float angle, float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    copyRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
+                                           float angle, float zoom, float alpha, bool flipX, bool flipY, float pivotX,
+                                           float pivotY)
+{
+    blendRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, flipX, flipY, pivotX,
+                                 pivotY);
+}
+
+void KGraphic::copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                                           float angle, float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
+{
+    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
+}
+
+void KGraphic::blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                                            float angle, float zoom, float alpha, bool flipX, bool flipY,
+                                            float pivotX, float pivotY)
+{
+    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
+}
+
+KUploadLayout KGraphic::uploadLayout() const
+{
+    KUploadLayout layout;
+    layout.tileCount = tileCount;
+    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
+    layout.textureCount = textureCount;
+    for (int i = 0; i < textureCount; i++) {
+        layout.textureWidth[i] = int(textureWidth[i]);
+        layout.textureHeight[i] = int(textureHeight[i]);
+    }
+    return layout;
 }

@@ -44,6 +44,8 @@ struct KMappedTriangle {
 // (one per renderer) implement the operations; this class keeps the state
 // every back end shares and the rules that are the same everywhere (the
 // meaning of the modes and codes, the tile walks).
+struct KUploadLayout;
+
 class KGraphic : public KObjectListable {
 public:
     // Load modes of the load operations.
@@ -129,12 +131,12 @@ public:
     virtual void copyRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
                             bool flipY) = 0;
     virtual void copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                       float zoom, bool flipX, bool flipY, float pivotX, float pivotY) = 0;
+                                       float zoom, bool flipX, bool flipY, float pivotX, float pivotY);
     virtual void blendRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
                              bool flipY) = 0;
     virtual void blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
                                         float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                        float pivotY) = 0;
+                                        float pivotY);
     virtual void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
                                  float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
                                  float dx4, float dy4) = 0;
@@ -144,12 +146,12 @@ public:
     virtual void copyRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
                              bool flipY) = 0;
     virtual void copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                        float zoom, bool flipX, bool flipY, float pivotX, float pivotY) = 0;
+                                        float zoom, bool flipX, bool flipY, float pivotX, float pivotY);
     virtual void blendRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
                               bool flipY) = 0;
     virtual void blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                          float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                         float pivotY) = 0;
+                                         float pivotY);
     virtual void blendRegionStretchedMasked(float sx1, float sy1, float sx2, float sy2, KGraphic* mask, float mx1,
                                             float my1, float mx2, float my2, float dx1, float dy1, float dx2,
                                             float dy2, bool flipX, bool flipY) = 0;
@@ -160,16 +162,16 @@ public:
     virtual bool hasSeveralTiles();
     virtual void copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
                                             float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                            float pivotY) = 0;
+                                            float pivotY);
     virtual void blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
                                              float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                             float pivotX, float pivotY) = 0;
+                                             float pivotX, float pivotY);
     virtual void copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                              float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                             float pivotY) = 0;
+                                             float pivotY);
     virtual void blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                               float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                              float pivotX, float pivotY) = 0;
+                                              float pivotX, float pivotY);
 
     // The rules every back end shares.
 
@@ -220,6 +222,16 @@ public:
     const TileRecord* getTiles() const { return tiles; }
 
 protected:
+    // The picture's tiles and texture sizes as the shared upload describes them.
+    KUploadLayout uploadLayout() const;
+    // The one transformed blit and the one tiled blit every back end draws;
+    // the transformed and tiled families above all come down to these.
+    virtual void transformedBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                 float zoom, float alpha, bool blended, bool flipX, bool flipY, float pivotX,
+                                 float pivotY) = 0;
+    virtual void tiledBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,
+                           float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY) = 0;
+
     // Keeps a rebuild source name, cut to kMaxKeptName characters.
     static std::string keptName(const char* name);
     // True for the load modes 0..2.

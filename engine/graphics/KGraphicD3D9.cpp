@@ -1,11 +1,12 @@
 #include "engine/graphics/KGraphicD3D9.h"
 
+#include "engine/graphics/KPictureFile.h"
+
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KVideoMemoryFlush.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KLog.h"
 #include "engine/window/KMatrix.h"
-#include "platform/system/AtomicFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -543,60 +544,6 @@ void KGraphicD3D9::tiledBlit(float sx1, float sy1, float sx2, float sy2, float d
                   });
 }
 
-void KGraphicD3D9::copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                         float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                          float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                          float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                           float angle, float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                           float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                              float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                              float pivotY)
-{
-    copyRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                               float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                               float pivotX, float pivotY)
-{
-    blendRegionTransformedTiledF(sx1, sy1, sx2, sy2, float(dx), float(dy), angle, zoom, alpha, flipX, flipY, pivotX,
-                                 pivotY);
-}
-
-void KGraphicD3D9::copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                               float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                               float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicD3D9::blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                                float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                                float pivotX, float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
 void KGraphicD3D9::blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
                                         float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
                                         float pivotY)
@@ -1056,16 +1003,8 @@ bool KGraphicD3D9::isRenderTargetLost()
 
 bool KGraphicD3D9::readPicture(std::vector<uint32_t>& pixels)
 {
-    KUploadLayout layout;
-    layout.tileCount = tileCount;
-    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
-    layout.textureCount = textureCount;
-    for (int i = 0; i < textureCount; i++) {
-        layout.textureWidth[i] = int(textureWidth[i]);
-        layout.textureHeight[i] = int(textureHeight[i]);
-    }
     bool ok = false;
-    pixels = KPictureUpload::readBack(int(width), int(height), layout, textures, &ok);
+    pixels = KPictureUpload::readBack(int(width), int(height), uploadLayout(), textures, &ok);
     return ok;
 }
 
@@ -1084,18 +1023,7 @@ bool KGraphicD3D9::savePicture(const char* name, int imageFormat)
         std::copy(pixels.begin(), pixels.end(), owned);
         image.setImage(int32_t(width), int32_t(height), hasAlpha, owned);
     }
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    if (!image.encodeImage(imageFormat, bytes, size, 94)) {
-        logMessage("%s: failed to encode image in format %d for savePicture", module().device.logPrefix(), imageFormat);
-        return false;
-    }
-    const std::unique_ptr<uint8_t[]> encoded(bytes);
-    if (!name || !platform::AtomicFile::replace(name, encoded.get(), size)) {
-        logMessage("%s: cannot write %s for savePicture, ERROR", module().device.logPrefix(), name ? name : "(no name)");
-        return false;
-    }
-    return true;
+    return writePictureFile(image, imageFormat, name, module().device.logPrefix(), "savePicture");
 }
 
 float KGraphicD3D9::getTextureScaleU()

@@ -344,58 +344,6 @@ void KGraphicGL::tiledBlit(float sx1, float sy1, float sx2, float sy2, float dx,
     glPopMatrix();
 }
 
-void KGraphicGL::copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                       float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                        float zoom, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                        float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                         float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
-{
-    transformedBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                            float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                            float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
-                                             float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                             float pivotX, float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                             float angle, float zoom, bool flipX, bool flipY, float pivotX,
-                                             float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, 1.0f, false, flipX, flipY, pivotX, pivotY);
-}
-
-void KGraphicGL::blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                                              float angle, float zoom, float alpha, bool flipX, bool flipY,
-                                              float pivotX, float pivotY)
-{
-    tiledBlit(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, true, flipX, flipY, pivotX, pivotY);
-}
-
 void KGraphicGL::blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
                                       float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
                                       float pivotY)
@@ -892,16 +840,8 @@ bool KGraphicGL::isRenderTargetLost()
 
 bool KGraphicGL::readPicture(std::vector<uint32_t>& pixels)
 {
-    KUploadLayout layout;
-    layout.tileCount = tileCount;
-    std::copy(tiles, tiles + kMaxTileRecords, layout.tiles);
-    layout.textureCount = textureCount;
-    for (int i = 0; i < textureCount; i++) {
-        layout.textureWidth[i] = int(textureWidth[i]);
-        layout.textureHeight[i] = int(textureHeight[i]);
-    }
     bool ok = false;
-    pixels = KPictureUpload::readBack(int(width), int(height), layout, textures, &ok);
+    pixels = KPictureUpload::readBack(int(width), int(height), uploadLayout(), textures, &ok);
     drawState().boundTexture = -2;
     drawState().unbindTexture();
     return ok && textureCount > 0;

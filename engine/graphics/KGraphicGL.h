@@ -53,22 +53,14 @@ public:
     void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float red,
                   float green, float blue, float alpha) override;
     void copyRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX, bool flipY) override;
-    void copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle, float zoom,
-                               bool flipX, bool flipY, float pivotX, float pivotY) override;
     void blendRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX, bool flipY) override;
-    void blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4, float sy4,
                          float dx1, float dy1, float dx2, float dy2, float dx3, float dy3, float dx4,
                          float dy4) override;
     void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2, float dy2,
                               float alpha, float angle, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void copyRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) override;
-    void copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                float zoom, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void blendRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) override;
-    void blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                 float zoom, float alpha, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void blendRegionStretchedMasked(float sx1, float sy1, float sx2, float sy2, KGraphic* mask, float mx1, float my1,
                                     float mx2, float my2, float dx1, float dy1, float dx2, float dy2, bool flipX,
                                     bool flipY) override;
@@ -76,16 +68,6 @@ public:
     bool savePicture(const char* fileName, int imageFormat) override;
     float getTextureScaleU() override;
     float getTextureScaleV() override;
-    void copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                    float zoom, bool flipX, bool flipY, float pivotX, float pivotY) override;
-    void blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
-                                     float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                     float pivotY) override;
-    void copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                     float zoom, bool flipX, bool flipY, float pivotX, float pivotY) override;
-    void blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
-                                      float zoom, float alpha, bool flipX, bool flipY, float pivotX,
-                                      float pivotY) override;
 
     // Binds texture `tile` for blended drawing with the blit alpha times
     // `alpha` (the batches draw so).
@@ -112,9 +94,9 @@ private:
     void drawTexturedQuadBetween(float sx1, float sy1, float sx2, float sy2, float x1, float yTop1, float x2,
                                  float yTop2, bool flipX, bool flipY);
     void transformedBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,
-                         float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY);
+                         float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void tiledBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,
-                   float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY);
+                   float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void untexturedDraw(GLenum mode, const GLfloat* points, int count, float red, float green, float blue,
                         float alpha);
     void releaseTarget();

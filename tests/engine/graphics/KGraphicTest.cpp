@@ -42,15 +42,7 @@ public:
     void drawRect(float, float, float, float, float, float, float, float) override {}
     void drawQuad(float, float, float, float, float, float, float, float, float, float, float, float) override {}
     void copyRegion(float, float, float, float, short, short, bool, bool) override {}
-    void copyRegionTransformed(float, float, float, float, short, short, float, float, bool, bool, float,
-                               float) override
-    {
-    }
     void blendRegion(float, float, float, float, short, short, bool, bool) override {}
-    void blendRegionTransformed(float, float, float, float, short, short, float, float, float, bool, bool, float,
-                                float) override
-    {
-    }
     void blendMappedQuad(float, float, float, float, float, float, float, float, float, float, float, float, float,
                          float, float, float) override
     {
@@ -60,15 +52,7 @@ public:
     {
     }
     void copyRegionF(float, float, float, float, float, float, bool, bool) override {}
-    void copyRegionTransformedF(float, float, float, float, float, float, float, float, bool, bool, float,
-                                float) override
-    {
-    }
     void blendRegionF(float, float, float, float, float, float, bool, bool) override {}
-    void blendRegionTransformedF(float, float, float, float, float, float, float, float, float, bool, bool, float,
-                                 float) override
-    {
-    }
     void blendRegionStretchedMasked(float, float, float, float, KGraphic*, float, float, float, float, float, float,
                                     float, float, bool, bool) override
     {
@@ -76,20 +60,13 @@ public:
     bool savePicture(const char*, int) override { return false; }
     float getTextureScaleU() override { return 1; }
     float getTextureScaleV() override { return 1; }
-    void copyRegionTransformedTiled(float, float, float, float, short, short, float, float, bool, bool, float,
-                                    float) override
+
+    void transformedBlit(float, float, float, float, float, float, float, float, float, bool, bool, bool, float,
+                         float) override
     {
     }
-    void blendRegionTransformedTiled(float, float, float, float, short, short, float, float, float, bool, bool,
-                                     float, float) override
-    {
-    }
-    void copyRegionTransformedTiledF(float, float, float, float, float, float, float, float, bool, bool, float,
-                                     float) override
-    {
-    }
-    void blendRegionTransformedTiledF(float, float, float, float, float, float, float, float, float, bool, bool,
-                                      float, float) override
+    void tiledBlit(float, float, float, float, float, float, float, float, float, bool, bool, bool, float,
+                   float) override
     {
     }
 
