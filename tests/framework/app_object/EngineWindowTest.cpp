@@ -46,7 +46,7 @@ TEST(EngineWindow, MessagesReachTheWidgetsAndClosingEndsTheRun)
 }
 
 // Start-up gives the window the program's icon, small and big.
-TEST(EngineWindow, StartUpSetsTheProgramIconAndClearsTheClassCursor)
+TEST(EngineWindow, StartUpGivesTheWindowTheProgramIcon)
 {
     struct IconCall {
         w32::WPARAM kind;
