@@ -241,7 +241,10 @@ void KGraphicGL::untexturedDraw(GLenum mode, const GLfloat* points, int count, f
 
 void KGraphicGL::drawPoint(float x, float y, float red, float green, float blue, float alpha)
 {
-    const GLfloat points[2] = { x, y };
+    // A point on a pixel corner goes to the pixel below it once y is
+    // flipped: aimed at the centre of the pixel whose corner it names, it
+    // lands where the Direct3D back ends put it, on the screen and in targets.
+    const GLfloat points[2] = { x + 0.5f, y + 0.5f };
     untexturedDraw(GL_POINTS, points, 1, red, green, blue, alpha);
 }
 

@@ -103,4 +103,28 @@ std::unique_ptr<KGraphicD3D9> D3D9Pictures::picture(const std::vector<uint32_t>&
     return p;
 }
 
+Screen D3D9Pictures::shared()
+{
+    Screen s;
+    s.width = kScreenW;
+    s.height = kScreenH;
+    s.pen = [] { return std::make_unique<KGraphicD3D9>(); };
+    s.picture = [this](const std::vector<uint32_t>& pixels, int w, int h) { return picture(pixels, w, h); };
+    s.clear = [this](uint32_t argb) { clearScreen(argb); };
+    s.read = [this] {
+        KBatchD3D9::rewindBatches();
+        return screen();
+    };
+    s.clip = [this](bool enable, int x1, int y1, int x2, int y2) {
+        const D3DVIEWPORT9 viewport = enable ? D3DVIEWPORT9 { uint32_t(x1), uint32_t(y1), uint32_t(x2 - x1),
+                                                              uint32_t(y2 - y1), 0.0f, 1.0f }
+                                             : D3DVIEWPORT9 { 0, 0, kScreenW, kScreenH, 0.0f, 1.0f };
+        device->SetViewport(&viewport);
+    };
+    s.readPicture = [](KGraphic& p, std::vector<uint32_t>& pixels) {
+        return static_cast<KGraphicD3D9&>(p).readPicture(pixels);
+    };
+    return s;
+}
+
 } // namespace k3test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureCases.h"
 #include "engine/graphics/KGraphicD3D9.h"
 #include "platform/d3d/Direct3D9.h"
 
@@ -69,6 +70,9 @@ protected:
     std::vector<uint32_t> screen();
     std::unique_ptr<KGraphicD3D9> picture(const std::vector<uint32_t>& pixels, int w, int h, bool allowTiling = false,
                                           bool trueColor = true, bool alpha = true);
+    // This device for the cases shared with the other back ends: the clip
+    // is the viewport, as the window sets it.
+    Screen shared();
 
     platform::d3d::IDirect3D9* d3d = nullptr;
     platform::d3d::IDirect3DDevice9* device = nullptr;

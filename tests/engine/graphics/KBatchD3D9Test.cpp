@@ -110,30 +110,9 @@ TEST_F(Batches, SpriteGeometry)
 
 TEST_F(Batches, PerVertexColoursAreShadedAndClipped)
 {
-    const std::vector<uint32_t> white(4 * 4, 0xFFFFFFFFu);
-    auto p = picture(white, 4, 4);
     KBatchD3D9 batch;
     ASSERT_TRUE(batch.allocateVertexBuffer(500, KBatch::kScreenVertices));
-    // The window clips by its viewport.
-    const D3DVIEWPORT9 clip { 0, 0, 100, 192, 0.0f, 1.0f };
-    device->SetViewport(&clip);
-    batch.beginBatch(p.get());
-    batch.addTexturedTriangleColored(0, 0, 4, 0, 0, 4,               //
-                                     20, 20, 0, 1, 1, 0, 0,          // red corner
-                                     180, 20, 0, 1, 0, 1, 0,         // green corner
-                                     20, 180, 0, 1, 0, 0, 1);        // blue corner
-    batch.endBatch();
-    const std::vector<uint32_t> s = screen();
-    auto channel = [&](int x, int y, int c) { return int((s[size_t(y) * kScreenW + x] >> (8 * c)) & 0xFF); };
-    EXPECT_GT(channel(21, 21, 0), 240);
-    EXPECT_LT(channel(21, 21, 1), 15);
-    EXPECT_GT(channel(21, 176, 2), 230);
-    // Half-way down the left edge: half red, half blue.
-    EXPECT_NEAR(channel(20, 100, 0), 128, 4);
-    EXPECT_NEAR(channel(20, 100, 2), 128, 4);
-    // Beyond the clip nothing was drawn, though the triangle reaches there.
-    EXPECT_EQ(s[21 * kScreenW + 110], 0xFF000000u);
-    EXPECT_NE(s[21 * kScreenW + 98], 0xFF000000u);
+    k3test::expectShadedAndClippedBatch(batch, shared());
 }
 
 TEST_F(Batches, DeviceResetsLoseStaticContentOnce)

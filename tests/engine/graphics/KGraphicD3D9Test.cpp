@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,7 +21,6 @@ using k3test::waitLine;
 using k3test::kScreenH;
 using k3test::kScreenW;
 using PicturesD3D9 = k3test::D3D9Pictures;
-using k3test::inRect;
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
@@ -48,87 +45,12 @@ TEST_F(PicturesD3D9, BlitKindsReadBackAsSpecified)
 
 TEST_F(PicturesD3D9, ShapesTintsFadesAndWrapsReadBack)
 {
-    KGraphicD3D9 pen;
-    pen.drawPoint(5, 5, 1, 1, 1, 1);
-    pen.drawLine(10, 20, 30, 20, 1, 1, 1, 1);
-    // Corners round the edge of a shape narrowing to the bottom.
-    pen.drawQuad(40, 40, 80, 40, 70, 60, 50, 60, 1, 1, 1, 1);
-    const std::vector<uint32_t> white(32 * 32, 0xFFFFFFFFu);
-    auto tinted = picture(white, 32, 32);
-    tinted->setTintColor(1, 0.5f, 0, 1);
-    tinted->copyRegion(0, 0, 8, 8, 100, 0, false, false);
-    auto faded = picture(white, 32, 32);
-    faded->blendRegionTransformed(0, 0, 8, 8, 120, 0, 0, 1, 0.5f, false, false, 0, 0);
-    std::vector<uint32_t> s = screen();
-    const uint32_t kWhite = 0xFFFFFFFFu;
-    struct Probe {
-        int x, y;
-        uint32_t expected;
-    } probes[] = {
-        { 5, 5, kWhite }, { 6, 5, kBlack }, { 5, 6, kBlack },
-        { 15, 20, kWhite }, { 29, 20, kWhite }, { 15, 21, kBlack }, { 31, 20, kBlack },
-        { 60, 50, kWhite }, { 41, 41, kWhite }, { 42, 58, kBlack }, { 78, 58, kBlack }, { 60, 61, kBlack },
-        { 104, 4, 0xFF007FFFu }, { 124, 4, 0xFF7F7F7Fu }, { 124, 9, kBlack },
-    };
-    for (const Probe& p : probes) {
-        const uint32_t got = s[size_t(p.y) * kScreenW + p.x];
-        for (int shift = 0; shift < 32; shift += 8)
-            EXPECT_NEAR(double(got >> shift & 0xFF), double(p.expected >> shift & 0xFF), 1.0)
-                << "at " << p.x << "," << p.y << std::hex << " got " << got;
-    }
-
-    // A source wider than the picture, whose texture is exactly its size:
-    // clamped, repeated or mirrored past the right edge.
-    const std::vector<uint32_t> pixels = k3test::numberedPicture(32, 32);
-    struct Wrap {
-        int mode;
-        std::function<int(int x)> sourceX;
-    } wraps[] = {
-        { KGraphic::kWrapClamp, [](int x) { return std::min(x, 31); } },
-        { KGraphic::kWrapRepeat, [](int x) { return x % 32; } },
-        { KGraphic::kWrapMirror, [](int x) { return x < 32 ? x : 63 - x; } },
-    };
-    for (const Wrap& w : wraps) {
-        SCOPED_TRACE(w.mode);
-        auto p = picture(pixels, 32, 32);
-        p->setTextureWrapMode(w.mode);
-        clearScreen(kBlack);
-        p->blendRegionStretched(0, 0, 64, 32, 0, 0, 64, 32, 1, 0, false, false, 0, 0);
-        expectScreen(screen(), pixels, 32, [&](int x, int y) {
-            return inRect(x, y, 0, 0, 64, 32, [&] { return std::pair { w.sourceX(x), y }; });
-        });
-    }
+    k3test::expectShapesTintsFadesAndWraps(shared());
 }
 
 TEST_F(PicturesD3D9, EndingAnInnerTargetDrawsIntoTheOuterOneAgain)
 {
-    KGraphicD3D9 outer, inner, pen;
-    ASSERT_TRUE(outer.makeRenderTarget(64, 64, true, true, false));
-    ASSERT_TRUE(inner.makeRenderTarget(64, 64, true, true, false));
-    outer.beginRenderToTarget();
-    pen.drawRect(0, 0, 4, 4, 1, 0, 0, 1);
-    inner.beginRenderToTarget();
-    pen.drawRect(8, 0, 12, 4, 0, 1, 0, 1);
-    inner.endRenderToTarget();
-    // Begun again without a clear: the red stays.
-    pen.drawRect(16, 0, 20, 4, 0, 0, 1, 1);
-    outer.endRenderToTarget();
-    pen.drawRect(24, 0, 28, 4, 1, 1, 1, 1);
-
-    std::vector<uint32_t> o, i;
-    ASSERT_TRUE(outer.readPicture(o));
-    ASSERT_TRUE(inner.readPicture(i));
-    const std::vector<uint32_t> s = screen();
-    const uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
-    EXPECT_EQ(o[1], red);
-    EXPECT_EQ(o[9], 0u);
-    EXPECT_EQ(o[17], blue);
-    EXPECT_EQ(i[1], 0u);
-    EXPECT_EQ(i[9], green);
-    EXPECT_EQ(i[17], 0u);
-    EXPECT_EQ(s[1], kBlack);
-    EXPECT_EQ(s[17], kBlack);
-    EXPECT_EQ(s[25], 0xFFFFFFFFu);
+    k3test::expectNestedTargets(shared());
 }
 
 TEST_F(PicturesD3D9, TiledPicturesDrawLikeUntiledOnes)

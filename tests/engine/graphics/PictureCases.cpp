@@ -1,5 +1,7 @@
 #include "PictureCases.h"
 
+#include "PictureFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +159,140 @@ void expectSpriteGeometry(KBatch& batch, KGraphic& sprite, const std::function<v
         for (auto [x, y, want] : c.probes)
             EXPECT_EQ(s[size_t(y) * screenWidth + x], want) << x << "," << y;
     }
+}
+
+void expectShapesTintsFadesAndWraps(const Screen& screen)
+{
+    constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+    screen.clear(kBlack);
+    const std::unique_ptr<KGraphic> pen = screen.pen();
+    pen->drawPoint(5, 5, 1, 1, 1, 1);
+    pen->drawLine(10, 20, 30, 20, 1, 1, 1, 1);
+    // Corners round the edge of a shape narrowing to the bottom.
+    pen->drawQuad(40, 40, 80, 40, 70, 60, 50, 60, 1, 1, 1, 1);
+    // Rectangles against the top edge and the bottom-left corner.
+    const int bottom = screen.height;
+    pen->drawRect(200, 0, 210, 10, 1, 1, 1, 1);
+    pen->drawRect(0, float(bottom - 10), 8, float(bottom), 1, 1, 1, 1);
+    const std::vector<uint32_t> white(32 * 32, kWhite);
+    const std::unique_ptr<KGraphic> tinted = screen.picture(white, 32, 32);
+    tinted->setTintColor(1, 0.5f, 0, 1);
+    tinted->copyRegion(0, 0, 8, 8, 100, 0, false, false);
+    const std::unique_ptr<KGraphic> faded = screen.picture(white, 32, 32);
+    faded->blendRegionTransformed(0, 0, 8, 8, 120, 0, 0, 1, 0.5f, false, false, 0, 0);
+    const std::vector<uint32_t> s = screen.read();
+    struct Probe {
+        int x, y;
+        uint32_t expected;
+    } probes[] = {
+        { 5, 5, kWhite }, { 6, 5, kBlack }, { 5, 6, kBlack },
+        { 15, 20, kWhite }, { 29, 20, kWhite }, { 15, 21, kBlack }, { 31, 20, kBlack },
+        { 60, 50, kWhite }, { 41, 41, kWhite }, { 42, 58, kBlack }, { 78, 58, kBlack }, { 60, 61, kBlack },
+        { 200, 0, kWhite }, { 209, 9, kWhite }, { 210, 0, kBlack }, { 200, 10, kBlack },
+        { 0, bottom - 1, kWhite }, { 7, bottom - 10, kWhite }, { 8, bottom - 5, kBlack }, { 0, bottom - 11, kBlack },
+        { 104, 4, 0xFF007FFFu }, { 124, 4, 0xFF7F7F7Fu }, { 124, 9, kBlack },
+    };
+    for (const Probe& p : probes) {
+        const uint32_t got = s[size_t(p.y) * screen.width + p.x];
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(double(got >> shift & 0xFF), double(p.expected >> shift & 0xFF), 1.0)
+                << "at " << p.x << "," << p.y << std::hex << " got " << got;
+    }
+
+    // A source wider than the picture, whose texture is exactly its size:
+    // clamped, repeated or mirrored past the right edge.
+    const std::vector<uint32_t> pixels = numberedPicture(32, 32);
+    struct Wrap {
+        int mode;
+        std::function<int(int x)> sourceX;
+    } wraps[] = {
+        { KGraphic::kWrapClamp, [](int x) { return std::min(x, 31); } },
+        { KGraphic::kWrapRepeat, [](int x) { return x % 32; } },
+        { KGraphic::kWrapMirror, [](int x) { return x < 32 ? x : 63 - x; } },
+    };
+    for (const Wrap& w : wraps) {
+        SCOPED_TRACE(w.mode);
+        const std::unique_ptr<KGraphic> p = screen.picture(pixels, 32, 32);
+        p->setTextureWrapMode(w.mode);
+        screen.clear(kBlack);
+        p->blendRegionStretched(0, 0, 64, 32, 0, 0, 64, 32, 1, 0, false, false, 0, 0);
+        expectScreen(screen.read(), screen.width, screen.height, pixels, 32, [&](int x, int y) {
+            return inRect(x, y, 0, 0, 64, 32, [&] { return std::pair { w.sourceX(x), y }; });
+        });
+    }
+}
+
+void expectNestedTargets(const Screen& screen)
+{
+    constexpr uint32_t black = 0xFF000000u, red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
+    screen.clear(black);
+    const std::unique_ptr<KGraphic> outer = screen.pen(), inner = screen.pen(), pen = screen.pen();
+    ASSERT_TRUE(outer->makeRenderTarget(64, 64, true, true, false));
+    ASSERT_TRUE(inner->makeRenderTarget(64, 64, true, true, false));
+    outer->beginRenderToTarget();
+    pen->drawRect(0, 0, 4, 4, 1, 0, 0, 1);
+    inner->beginRenderToTarget();
+    pen->drawRect(8, 0, 12, 4, 0, 1, 0, 1);
+    inner->endRenderToTarget();
+    // Begun again without a clear: the red stays.
+    pen->drawRect(16, 0, 20, 4, 0, 0, 1, 1);
+    pen->drawPoint(40, 2, 1, 1, 1, 1);
+    outer->endRenderToTarget();
+    pen->drawRect(24, 0, 28, 4, 1, 1, 1, 1);
+
+    // Cleared to transparent black at their first begin.
+    std::vector<uint32_t> o, i;
+    ASSERT_TRUE(screen.readPicture(*outer, o));
+    ASSERT_TRUE(screen.readPicture(*inner, i));
+    EXPECT_EQ(o[1], red);
+    EXPECT_EQ(o[9], 0u);
+    EXPECT_EQ(o[17], blue);
+    EXPECT_EQ(o[2 * 64 + 40], 0xFFFFFFFFu); // the point on the pixel it names
+    EXPECT_EQ(o[1 * 64 + 40], 0u);
+    EXPECT_EQ(o[2 * 64 + 41], 0u);
+    EXPECT_EQ(i[1], 0u);
+    EXPECT_EQ(i[9], green);
+    EXPECT_EQ(i[17], 0u);
+
+    outer->blendRegion(0, 0, 64, 64, 0, 100, false, false);
+    inner->blendRegion(0, 0, 64, 64, 100, 100, false, false);
+    const std::vector<uint32_t> s = screen.read();
+    auto at = [&](int x, int y) { return s[size_t(y) * screen.width + x]; };
+    EXPECT_EQ(at(1, 1), black); // the screen saw none of the targets' drawing
+    EXPECT_EQ(at(17, 1), black);
+    EXPECT_EQ(at(25, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1, 101), red); // the outer target
+    EXPECT_EQ(at(9, 101), black);
+    EXPECT_EQ(at(17, 101), blue);
+    EXPECT_EQ(at(101, 101), black); // the inner target
+    EXPECT_EQ(at(109, 101), green);
+    EXPECT_EQ(at(117, 101), black);
+}
+
+void expectShadedAndClippedBatch(KBatch& batch, const Screen& screen)
+{
+    const std::vector<uint32_t> white(4 * 4, 0xFFFFFFFFu);
+    const std::unique_ptr<KGraphic> p = screen.picture(white, 4, 4);
+    screen.clear(0xFF000000u);
+    screen.clip(true, 0, 0, 100, screen.height);
+    batch.beginBatch(p.get());
+    batch.addTexturedTriangleColored(0, 0, 4, 0, 0, 4,               //
+                                     20, 20, 0, 1, 1, 0, 0,          // red corner
+                                     180, 20, 0, 1, 0, 1, 0,         // green corner
+                                     20, 180, 0, 1, 0, 0, 1);        // blue corner
+    batch.endBatch();
+    screen.clip(false, 0, 0, 0, 0);
+    const std::vector<uint32_t> s = screen.read();
+    auto channel = [&](int x, int y, int c) { return int((s[size_t(y) * screen.width + x] >> (8 * c)) & 0xFF); };
+    EXPECT_GT(channel(21, 21, 0), 240);
+    EXPECT_LT(channel(21, 21, 1), 15);
+    EXPECT_GT(channel(21, 176, 2), 230);
+    // Half-way down the left edge: half red, half blue.
+    EXPECT_NEAR(channel(20, 100, 0), 128, 4);
+    EXPECT_NEAR(channel(20, 100, 2), 128, 4);
+    // Beyond the clip nothing was drawn, though the triangle reaches there.
+    EXPECT_EQ(s[21 * size_t(screen.width) + 110], 0xFF000000u);
+    EXPECT_NE(s[21 * size_t(screen.width) + 98], 0xFF000000u);
 }
 
 } // namespace k3test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,5 +48,32 @@ std::vector<uint32_t> halvesSprite();
 // frame and reads it back (KImage words, screenWidth wide).
 void expectSpriteGeometry(KBatch& batch, KGraphic& sprite, const std::function<void()>& clear,
                           const std::function<std::vector<uint32_t>()>& screen, int screenWidth);
+
+// How a suite draws on its back end and reads the result back, for the
+// cases below that need more than one picture or a clip.
+struct Screen {
+    int width = 0, height = 0;
+    // An empty picture, for shapes; a picture of `pixels` (w x h, alpha).
+    std::function<std::unique_ptr<KGraphic>()> pen;
+    std::function<std::unique_ptr<KGraphic>(const std::vector<uint32_t>& pixels, int w, int h)> picture;
+    // Starts drawing on a screen cleared to the opaque 0xAARRGGBB colour.
+    std::function<void(uint32_t argb)> clear;
+    // Ends the drawing: the screen as KImage words, width wide.
+    std::function<std::vector<uint32_t>()> read;
+    // Cuts drawing to [x1, x2) x [y1, y2), or to the whole screen again.
+    std::function<void(bool enable, int x1, int y1, int x2, int y2)> clip;
+    // A picture's texels (a render target's too), KImage words.
+    std::function<bool(KGraphic& picture, std::vector<uint32_t>& pixels)> readPicture;
+};
+
+// Points, lines, quads and rectangles up to the screen's edges, a tinted
+// and a faded blit, then a source wider than its picture in each wrap mode.
+void expectShapesTintsFadesAndWraps(const Screen& screen);
+// Targets nest: ending the inner one draws into the outer one again, which
+// keeps what it had; the screen sees none of it until they are blitted.
+void expectNestedTargets(const Screen& screen);
+// A triangle of `batch` with a colour per corner is shaded between them and
+// cut by an active clip rectangle.
+void expectShadedAndClippedBatch(KBatch& batch, const Screen& screen);
 
 } // namespace k3test

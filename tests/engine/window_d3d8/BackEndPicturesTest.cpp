@@ -1,9 +1,12 @@
 // The picture suites' drawing cases on the windows of the three back ends,
 // made through the renderer factory and read back through each window's
-// capture: the blit kinds, nested render targets and the alpha modes.
+// capture: the blit kinds, shapes, tints, fades and wrap modes, nested
+// render targets, the alpha modes, and batches (sprites, shading, clipping).
 
 #include "engine/graphics/KBatch.h"
 #include "engine/graphics/KGraphic.h"
+#include "engine/graphics/KGraphicD3D9.h"
+#include "engine/graphics/KGraphicGL.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "tests/engine/graphics/PictureCases.h"
@@ -41,6 +44,29 @@ protected:
         return p;
     }
 
+    k3test::Screen shared()
+    {
+        k3test::Screen s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.pen = [] { return std::unique_ptr<KGraphic>(createRenderGraphic()); };
+        s.picture = [this](const std::vector<uint32_t>& pixels, int w, int h) { return picture(pixels, w, h); };
+        s.clear = [this](uint32_t argb) {
+            clear(float(argb >> 16 & 0xFF) / 255, float(argb >> 8 & 0xFF) / 255, float(argb & 0xFF) / 255);
+        };
+        s.read = [this] { return frame(); };
+        s.clip = [this](bool enable, int x1, int y1, int x2, int y2) {
+            window->setClipRect(enable, float(x1), float(y1), float(x2), float(y2));
+        };
+        s.readPicture = [](KGraphic& p, std::vector<uint32_t>& pixels) {
+            if (auto* gl = dynamic_cast<KGraphicGL*>(&p))
+                return gl->readPicture(pixels);
+            auto* d3d = dynamic_cast<KGraphicD3D9*>(&p);
+            return d3d && d3d->readPicture(pixels);
+        };
+        return s;
+    }
+
     k3test::RenderWindow window;
 };
 
@@ -72,44 +98,18 @@ TEST_P(BackEndPictures, LargePicturesDrawLikeSmallOnes)
 TEST_P(BackEndPictures, AlphaModesBlendAsTheirFactorsSay)
 {
     std::unique_ptr<KGraphic> pen(createRenderGraphic());
-    k3test::expectAlphaModes(
-        *pen,
-        [&](uint32_t argb) {
-            clear(float(argb >> 16 & 0xFF) / 255, float(argb >> 8 & 0xFF) / 255, float(argb & 0xFF) / 255);
-        },
-        [&] { return frame()[5 * kWidth + 5]; });
+    const k3test::Screen s = shared();
+    k3test::expectAlphaModes(*pen, s.clear, [&] { return frame()[5 * kWidth + 5]; });
 }
 
-// Targets nest: ending the inner one draws into the outer one again, which
-// keeps what it had; both then show on the screen where they are blitted.
+TEST_P(BackEndPictures, ShapesTintsFadesAndWrapsReadBack)
+{
+    k3test::expectShapesTintsFadesAndWraps(shared());
+}
+
 TEST_P(BackEndPictures, EndingAnInnerTargetDrawsIntoTheOuterOneAgain)
 {
-    clear(0, 0, 0);
-    std::unique_ptr<KGraphic> outer(createRenderGraphic()), inner(createRenderGraphic()), pen(createRenderGraphic());
-    ASSERT_TRUE(outer->makeRenderTarget(64, 64, true, true, false));
-    ASSERT_TRUE(inner->makeRenderTarget(64, 64, true, true, false));
-    outer->beginRenderToTarget();
-    pen->drawRect(0, 0, 4, 4, 1, 0, 0, 1);
-    inner->beginRenderToTarget();
-    pen->drawRect(8, 0, 12, 4, 0, 1, 0, 1);
-    inner->endRenderToTarget();
-    pen->drawRect(16, 0, 20, 4, 0, 0, 1, 1);
-    outer->endRenderToTarget();
-    pen->drawRect(24, 0, 28, 4, 1, 1, 1, 1);
-    outer->blendRegion(0, 0, 64, 64, 0, 100, false, false);
-    inner->blendRegion(0, 0, 64, 64, 100, 100, false, false);
-    const std::vector<uint32_t> s = frame();
-    auto at = [&](int x, int y) { return s[size_t(y) * kWidth + x]; };
-    const uint32_t black = 0xFF000000u, red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
-    EXPECT_EQ(at(1, 1), black);   // the screen saw none of the targets' drawing
-    EXPECT_EQ(at(17, 1), black);
-    EXPECT_EQ(at(25, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(at(1, 101), red);   // the outer target
-    EXPECT_EQ(at(9, 101), black);
-    EXPECT_EQ(at(17, 101), blue);
-    EXPECT_EQ(at(101, 101), black); // the inner target
-    EXPECT_EQ(at(109, 101), green);
-    EXPECT_EQ(at(117, 101), black);
+    k3test::expectNestedTargets(shared());
 }
 
 TEST_P(BackEndPictures, BatchedSpritesAreScaledFlippedAndTurned)
@@ -120,6 +120,13 @@ TEST_P(BackEndPictures, BatchedSpritesAreScaledFlippedAndTurned)
     ASSERT_TRUE(batch->allocateVertexBuffer(60, KBatch::kScreenVertices));
     k3test::expectSpriteGeometry(
         *batch, *sprite, [&] { clear(0, 0, 0); }, [&] { return frame(); }, kWidth);
+}
+
+TEST_P(BackEndPictures, PerVertexColoursAreShadedAndClipped)
+{
+    std::unique_ptr<KBatch> batch(createRenderBatch());
+    ASSERT_TRUE(batch->allocateVertexBuffer(500, KBatch::kScreenVertices));
+    k3test::expectShadedAndClippedBatch(*batch, shared());
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, BackEndPictures,
