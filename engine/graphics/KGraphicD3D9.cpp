@@ -196,10 +196,15 @@ KGraphicD3D9::KGraphicD3D9() : textures(&module().device)
 
 KGraphicD3D9::~KGraphicD3D9()
 {
-    Module& m = module();
-    for (KGraphicD3D9*& target : m.targets)
-        if (target == this)
-            target = nullptr;
+    // Only render targets can be on the target stack, which belongs to the
+    // drawing thread; pictures that were only decoded may end elsewhere (an
+    // image dropped on the loading thread) and must not touch it.
+    if (isRenderTarget) {
+        Module& m = module();
+        for (KGraphicD3D9*& target : m.targets)
+            if (target == this)
+                target = nullptr;
+    }
     freePicture();
     privateCopy.clear();
     callerPixels = nullptr;

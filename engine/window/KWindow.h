@@ -197,7 +197,7 @@ protected:
     bool fullscreen = false;
     bool fullScreenSuspended = false;
     bool skipBackgroundWait = false;
-    bool waitingInBackground = false;
+    std::atomic<bool> waitingInBackground { false }; // read by hasFocus from any thread
     int maxFrameRate = 0;
     int64_t lastFrameTime = -1;
     float frameRateCarry = 0.0f;

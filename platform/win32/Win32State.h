@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -46,7 +47,9 @@ struct LayerState {
 
     std::map<std::wstring, WindowClass> classes;
     std::vector<HWND> windows;
-    HWND foreground = nullptr;
+    // Read by any thread that asks whether the game has the focus (the
+    // loading thread does, through the sound managers).
+    std::atomic<HWND> foreground { nullptr };
     HWND focus = nullptr;
     int cursorCounter = 0;
     bool clipActive = false;
