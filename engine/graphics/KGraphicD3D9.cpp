@@ -385,6 +385,13 @@ void KGraphicD3D9::selectUntextured()
 
 void KGraphicD3D9::unbindOwnTextures()
 {
+    // A picture without textures (one only decoded, perhaps dropped on the
+    // loading thread) has nothing bound and leaves the drawing state alone.
+    bool ownsTextures = false;
+    for (int i = 0; i < kMaxPictureTextures && !ownsTextures; i++)
+        ownsTextures = textures.texture(i) != nullptr;
+    if (!ownsTextures)
+        return;
     Module& m = module();
     for (int i = 0; i < kMaxPictureTextures && m.boundTexture; i++)
         if (textures.texture(i) && textures.texture(i) == m.boundTexture && device()) {
