@@ -31,12 +31,14 @@ public:
     virtual void addTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float r, float g, float b,
                              float a) = 0;
     virtual void addRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a) = 0;
-    virtual void addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) = 0;
+    // Both are addRegionTransformed without a turn (and, for addRegion, at
+    // full size and opacity).
+    virtual void addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY);
     virtual void addRegionTransformed(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                       float scale, float alpha, bool flipX, bool flipY, float pivotX,
                                       float pivotY) = 0;
     virtual void addRegionScaled(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float scale,
-                                 float alpha, float pivotX, float pivotY) = 0;
+                                 float alpha, float pivotX, float pivotY);
     virtual void addArbitraryQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
                                   float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
                                   float dx4, float dy4) = 0;
@@ -56,4 +58,18 @@ public:
     virtual void drawVertices(int first, int count, KGraphic* picture) = 0;
     // True once after a device reset released the kind-2 buffer.
     virtual bool isContentLost() = 0;
+
+protected:
+    struct Corner {
+        float x, y, u, v;
+    };
+    struct RegionCorners {
+        Corner topLeft, topRight, bottomRight, bottomLeft;
+    };
+    // Where a source region of a texture of the given size lands: scaled
+    // about its centre moved by the pivot, then turned by `angle` degrees
+    // (counter-clockwise on the screen) about the scaled rectangle's centre.
+    static RegionCorners regionCorners(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                                       float scale, bool flipX, bool flipY, float pivotX, float pivotY,
+                                       float textureWidth, float textureHeight);
 };

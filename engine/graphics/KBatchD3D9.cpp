@@ -15,8 +15,6 @@ static_assert(sizeof(KBatchD3D9::MeshVertex) == 32, "mesh vertices are 32 bytes"
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-
 struct KindInfo {
     const char* tag;
     uint32_t fvf;
@@ -257,55 +255,14 @@ void KBatchD3D9::addRect(float x1, float y1, float x2, float y2, float r, float 
     putQuad({ x1, y1, 0, 0 }, { x2, y1, 0, 0 }, { x1, y2, 0, 0 }, { x2, y2, 0, 0 }, KGraphic::packColor(r, g, b, a));
 }
 
-void KBatchD3D9::addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY)
-{
-    if (!begun)
-        return;
-    float u1 = sx1 / textureWidth, u2 = sx2 / textureWidth, v1 = sy1 / textureHeight, v2 = sy2 / textureHeight;
-    if (flipX)
-        std::swap(u1, u2);
-    if (flipY)
-        std::swap(v1, v2);
-    const float right = dx + (sx2 - sx1), bottom = dy + (sy2 - sy1);
-    putQuad({ dx, dy, u1, v1 }, { right, dy, u2, v1 }, { dx, bottom, u1, v2 }, { right, bottom, u2, v2 },
-            blitColour(1.0f));
-}
-
 void KBatchD3D9::addRegionTransformed(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                       float scale, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
 {
     if (!begun || !(alpha > 0.0f) || !(scale > 0.0f))
         return;
-    const float w = sx2 - sx1, h = sy2 - sy1;
-    const float px = w / 2.0f + pivotX, py = h / 2.0f + pivotY;
-    const float left = dx + px * (1.0f - scale), right = left + w * scale;
-    const float top = dy + py * (1.0f - scale), bottom = top + h * scale;
-    float u1 = sx1 / textureWidth, u2 = sx2 / textureWidth, v1 = sy1 / textureHeight, v2 = sy2 / textureHeight;
-    if (flipX)
-        std::swap(u1, u2);
-    if (flipY)
-        std::swap(v1, v2);
-    Corner corners[4] = { { left, top, u1, v1 }, { right, top, u2, v1 }, { left, bottom, u1, v2 },
-                          { right, bottom, u2, v2 } };
-    if (angle != 0.0f) {
-        // About the scaled rectangle's centre, in a frame whose y points up:
-        // a positive angle turns counter-clockwise on the screen.
-        const float a = angle * kDegreesToRadians;
-        const float c = std::cos(a), s = std::sin(a);
-        const float cx = (left + right) / 2.0f, cy = (top + bottom) / 2.0f;
-        for (Corner& corner : corners) {
-            const float x = corner.x - cx, yUp = cy - corner.y;
-            corner.x = cx + x * c - yUp * s;
-            corner.y = cy - (x * s + yUp * c);
-        }
-    }
-    putQuad(corners[0], corners[1], corners[2], corners[3], blitColour(alpha));
-}
-
-void KBatchD3D9::addRegionScaled(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float scale,
-                                 float alpha, float pivotX, float pivotY)
-{
-    addRegionTransformed(sx1, sy1, sx2, sy2, dx, dy, 0.0f, scale, alpha, false, false, pivotX, pivotY);
+    const RegionCorners c = regionCorners(sx1, sy1, sx2, sy2, dx, dy, angle, scale, flipX, flipY, pivotX, pivotY,
+                                          textureWidth, textureHeight);
+    putQuad(c.topLeft, c.topRight, c.bottomLeft, c.bottomRight, blitColour(alpha));
 }
 
 void KBatchD3D9::addArbitraryQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,

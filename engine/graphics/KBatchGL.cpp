@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kStaticFloats = 8; // x, y, z, nx, ny, nz, u, v
 
 const KGLExtensions* bufferCalls()
@@ -215,59 +214,17 @@ void KBatchGL::addRect(float x1, float y1, float x2, float y2, float r, float g,
     addQuad(corners, colour);
 }
 
-void KBatchGL::addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY)
-{
-    if (!begun)
-        return;
-    float u1 = sx1 / textureWidth, u2 = sx2 / textureWidth, v1 = sy1 / textureHeight, v2 = sy2 / textureHeight;
-    if (flipX)
-        std::swap(u1, u2);
-    if (flipY)
-        std::swap(v1, v2);
-    float right = dx + (sx2 - sx1), bottom = dy + (sy2 - sy1);
-    const Corner corners[4] = { { dx, dy, u1, v1 }, { right, dy, u2, v1 }, { right, bottom, u2, v2 },
-                                { dx, bottom, u1, v2 } };
-    float colour[4];
-    blitColour(1.0f, colour);
-    addQuad(corners, colour);
-}
-
 void KBatchGL::addRegionTransformed(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                     float scale, float alpha, bool flipX, bool flipY, float pivotX, float pivotY)
 {
     if (!begun || !(alpha > 0.0f) || !(scale > 0.0f))
         return;
-    float w = sx2 - sx1, h = sy2 - sy1;
-    float px = w / 2.0f + pivotX, py = h / 2.0f + pivotY;
-    float left = dx + px * (1.0f - scale), top = dy + py * (1.0f - scale);
-    float right = left + w * scale, bottom = top + h * scale;
-    float u1 = sx1 / textureWidth, u2 = sx2 / textureWidth, v1 = sy1 / textureHeight, v2 = sy2 / textureHeight;
-    if (flipX)
-        std::swap(u1, u2);
-    if (flipY)
-        std::swap(v1, v2);
-    Corner corners[4] = { { left, top, u1, v1 }, { right, top, u2, v1 }, { right, bottom, u2, v2 },
-                          { left, bottom, u1, v2 } };
-    if (angle != 0.0f) {
-        // Turned about the scaled rectangle's centre in a frame whose y axis
-        // points up: a positive angle turns counter-clockwise on the screen.
-        float cx = (left + right) / 2.0f, cy = (top + bottom) / 2.0f;
-        float a = angle * kDegreesToRadians, c = std::cos(a), s = std::sin(a);
-        for (Corner& corner : corners) {
-            float x = corner.x - cx, y = cy - corner.y;
-            corner.x = cx + x * c - y * s;
-            corner.y = cy - (x * s + y * c);
-        }
-    }
+    const RegionCorners c = regionCorners(sx1, sy1, sx2, sy2, dx, dy, angle, scale, flipX, flipY, pivotX, pivotY,
+                                          textureWidth, textureHeight);
+    const Corner corners[4] = { c.topLeft, c.topRight, c.bottomRight, c.bottomLeft };
     float colour[4];
     blitColour(alpha, colour);
     addQuad(corners, colour);
-}
-
-void KBatchGL::addRegionScaled(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float scale,
-                               float alpha, float pivotX, float pivotY)
-{
-    addRegionTransformed(sx1, sy1, sx2, sy2, dx, dy, 0.0f, scale, alpha, false, false, pivotX, pivotY);
 }
 
 void KBatchGL::addArbitraryQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,

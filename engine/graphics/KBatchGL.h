@@ -30,11 +30,8 @@ public:
     void addTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float r, float g, float b,
                      float a) override;
     void addRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a) override;
-    void addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) override;
     void addRegionTransformed(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float scale,
                               float alpha, bool flipX, bool flipY, float pivotX, float pivotY) override;
-    void addRegionScaled(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float scale, float alpha,
-                         float pivotX, float pivotY) override;
     void addArbitraryQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4, float sy4,
                           float dx1, float dy1, float dx2, float dy2, float dx3, float dy3, float dx4,
                           float dy4) override;
@@ -62,9 +59,6 @@ public:
     bool isBegun() const { return begun; }
 
 private:
-    struct Corner {
-        float x, y, u, v;
-    };
     // Room for one primitive of `needed` vertices; false when it can never fit.
     bool makeRoom(bool quad, int needed);
     void addQuad(const Corner corners[4], const float colour[4]);
