@@ -347,3 +347,32 @@ KUploadLayout KGraphic::uploadLayout() const
     }
     return layout;
 }
+
+bool KGraphic::decodeSources(const char* prefix, const char* name, const unsigned char* data, int size,
+                             const char* maskName, const unsigned char* maskData, int maskSize, bool wantTrueColor,
+                             bool wantAlpha)
+{
+    decodedMask.freePixels();
+    if (!decodeFile(prefix, name, data, size, decoded))
+        return false;
+    if (maskName) {
+        if (!decodeFile(prefix, maskName, maskData, maskSize, decodedMask)) {
+            decoded.freePixels();
+            return false;
+        }
+        // The mask is read pixel for pixel beside the picture.
+        if (decodedMask.getWidth() != decoded.getWidth() || decodedMask.getHeight() != decoded.getHeight()
+            || decoded.getCompression() != 0 || decodedMask.getCompression() != 0) {
+            logMessage("%s: mask %s does not match picture %s, ERROR", prefix, maskName,
+                       name ? name : "(no name)");
+            decoded.freePixels();
+            decodedMask.freePixels();
+            return false;
+        }
+    }
+    trueColor = wantTrueColor;
+    hasAlpha = wantAlpha;
+    width = float(decoded.getWidth());
+    height = float(decoded.getHeight());
+    return true;
+}

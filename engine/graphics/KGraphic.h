@@ -241,6 +241,13 @@ protected:
     // with the back end's prefix.
     static bool decodeFile(const char* prefix, const char* fileName, const unsigned char* data, int size,
                            KImage& image);
+    // Decodes a picture and, when named, its mask into `decoded` and
+    // `decodedMask` and takes the picture's size and colour wishes; a mask
+    // of another size, or a compressed picture with a mask, is refused
+    // (the upload reads the mask pixel for pixel beside the picture).
+    bool decodeSources(const char* prefix, const char* name, const unsigned char* data, int size,
+                       const char* maskName, const unsigned char* maskData, int maskSize, bool wantTrueColor,
+                       bool wantAlpha);
     // Reads a whole content file for a load; false (nothing to free) when
     // it cannot be read or is too large for the decoders.
     static bool readFile(const char* fileName, std::unique_ptr<uint8_t[]>& buffer, int& size);

@@ -763,7 +763,8 @@ bool KGraphicD3D9::loadFromMemory(const char* operation, const std::string& keep
     if (loadMode == kLoadAndUpload)
         freePicture();
     if (loadMode != kUploadDecoded) {
-        if (!decodeSources(name, data, size, maskName, maskData, maskSize, wantTrueColor, wantAlpha))
+        if (!decodeSources(module().device.logPrefix(), name, data, size, maskName, maskData, maskSize,
+                           wantTrueColor, wantAlpha))
             return false;
         decodedName = keepName;
         decodedMaskName = keepMask;
@@ -771,33 +772,6 @@ bool KGraphicD3D9::loadFromMemory(const char* operation, const std::string& keep
     if (loadMode == kDecodeOnly)
         return true;
     return uploadDecoded(allowTiling, tileList);
-}
-
-bool KGraphicD3D9::decodeSources(const char* name, const unsigned char* data, int size, const char* maskName,
-                                 const unsigned char* maskData, int maskSize, bool wantTrueColor, bool wantAlpha)
-{
-    decodedMask.freePixels();
-    if (!decodeFile(module().device.logPrefix(), name, data, size, decoded))
-        return false;
-    if (maskName) {
-        if (!decodeFile(module().device.logPrefix(), maskName, maskData, maskSize, decodedMask)) {
-            decoded.freePixels();
-            return false;
-        }
-        // The mask is read pixel for pixel beside the picture.
-        if (decodedMask.getWidth() != decoded.getWidth() || decodedMask.getHeight() != decoded.getHeight()
-            || decoded.getCompression() != 0 || decodedMask.getCompression() != 0) {
-            logMessage("%s: mask %s does not match picture %s, ERROR", module().device.logPrefix(), maskName, name ? name : "(no name)");
-            decoded.freePixels();
-            decodedMask.freePixels();
-            return false;
-        }
-    }
-    trueColor = wantTrueColor;
-    hasAlpha = wantAlpha;
-    width = float(decoded.getWidth());
-    height = float(decoded.getHeight());
-    return true;
 }
 
 bool KGraphicD3D9::uploadDecoded(bool allowTiling, const TileRecord* tileList)

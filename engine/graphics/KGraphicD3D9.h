@@ -101,8 +101,6 @@ private:
                         const char* name, const unsigned char* data, int size, const char* maskName,
                         const unsigned char* maskData, int maskSize, bool trueColor, bool hasAlpha, bool allowTiling,
                         int loadMode, const TileRecord* tiles);
-    bool decodeSources(const char* name, const unsigned char* data, int size, const char* maskName,
-                       const unsigned char* maskData, int maskSize, bool trueColor, bool hasAlpha);
     bool uploadDecoded(bool allowTiling, const TileRecord* tiles);
     void releaseDeviceObjects();
     bool createRenderTargetSurface(int width, int height, bool trueColor, bool hasAlpha, bool withDepth);

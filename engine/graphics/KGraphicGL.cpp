@@ -577,28 +577,9 @@ bool KGraphicGL::loadFromMemory(const char* name, const unsigned char* data, int
     // thread; what a picture had goes at the upload, on the drawing thread.
     if (loadMode == kLoadAndUpload)
         freePicture();
-    if (loadMode != kUploadDecoded) {
-        decodedMask.freePixels();
-        if (!decodeFile("OpenGL", name, data, size, decoded))
-            return false;
-        if (maskName) {
-            bool decodedToo = decodeFile("OpenGL", maskName, maskData, maskSize, decodedMask);
-            if (!decodedToo || decodedMask.getWidth() != decoded.getWidth()
-                || decodedMask.getHeight() != decoded.getHeight() || decoded.getCompression() != 0
-                || decodedMask.getCompression() != 0) {
-                if (decodedToo)
-                    logMessage("OpenGL: mask %s does not match picture %s, ERROR", maskName,
-                               name ? name : "(no name)");
-                decoded.freePixels();
-                decodedMask.freePixels();
-                return false;
-            }
-        }
-        trueColor = wantTrueColor;
-        hasAlpha = wantAlpha;
-        width = float(decoded.getWidth());
-        height = float(decoded.getHeight());
-    }
+    if (loadMode != kUploadDecoded
+        && !decodeSources("OpenGL", name, data, size, maskName, maskData, maskSize, wantTrueColor, wantAlpha))
+        return false;
     if (loadMode == kDecodeOnly)
         return true;
     if (!decoded.getPixels())
