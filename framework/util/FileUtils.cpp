@@ -1,6 +1,7 @@
 #include "framework/util/FileUtils.h"
 
 #include "engine/system/KLog.h"
+#include "engine/text/KFontFile.h"
 #include "engine/system/KUtf8.h"
 #include "platform/system/FileSystem.h"
 
@@ -9,7 +10,6 @@ namespace Vela {
 namespace {
 
 constexpr unsigned kPrivateFolderMode = 0700;
-const char* const kFontsFolder = "/usr/share/fonts/truetype/liberation2/";
 
 std::wstring profileFolderName;
 std::wstring companyFolderName;
@@ -146,11 +146,11 @@ std::wstring GetAppDataFolder()
 std::wstring GetWindowsFontsFolder()
 {
     if (fontsFolder.empty()) {
-        if (!platform::FileSystem::isDirectory(kFontsFolder)) {
-            logMessage("Vela::GetWindowsFontsFolder: WARNING : %s is missing.", kFontsFolder);
+        if (!platform::FileSystem::isDirectory(kSystemFontsFolder)) {
+            logMessage("Vela::GetWindowsFontsFolder: WARNING : %s is missing.", kSystemFontsFolder);
             return {};
         }
-        utf8ToWide(kFontsFolder, fontsFolder);
+        utf8ToWide(kSystemFontsFolder, fontsFolder);
     }
     return fontsFolder;
 }
