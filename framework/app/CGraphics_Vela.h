@@ -19,9 +19,9 @@ public:
 };
 
 // The outside particle library's interface as the application uses it.
-class IPyroParticleLibrary {
+class ISprayParticleLibrary {
 public:
-    virtual ~IPyroParticleLibrary() = default;
+    virtual ~ISprayParticleLibrary() = default;
     virtual void SetDevice(CGraphics_Vela* device) = 0;
     virtual void Release() = 0;
 };

@@ -220,7 +220,7 @@ bool VelaAppBase::Init()
     particleDevice = new CGraphics_Vela(this);
     particleLibrary = factories.createParticleLibrary ? factories.createParticleLibrary(kParticleLibraryVersion) : nullptr;
     if (!particleLibrary)
-        logMessage("Error: problem with PYRO");
+        logMessage("Error: problem with SPRAY");
     else
         particleLibrary->SetDevice(particleDevice);
 

@@ -47,8 +47,8 @@ struct AppFactories {
     // Gives images and fonts their engine pictures and faces; called on the
     // main thread once the window (and so the renderer) exists.
     std::function<void()> installMediaFactories;
-    std::function<IPyroParticleLibrary*(int version)> createParticleLibrary;
-    std::function<void(IPyroParticleLibrary*)> destroyParticleLibrary;
+    std::function<ISprayParticleLibrary*(int version)> createParticleLibrary;
+    std::function<void(ISprayParticleLibrary*)> destroyParticleLibrary;
 };
 
 // The application object: owns the game window, the managers, the settings
@@ -226,7 +226,7 @@ public:
     void* dragCursor = nullptr;
     AppGraphics* graphics = nullptr;
     std::deque<EngineEvent> eventQueue;
-    IPyroParticleLibrary* particleLibrary = nullptr;
+    ISprayParticleLibrary* particleLibrary = nullptr;
     CGraphics_Vela* particleDevice = nullptr;
 
     static constexpr const char* kInstanceTag = "b51325e0-cfb7-11df";

@@ -5,14 +5,14 @@
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceAccess.h"
-#include "framework/util/Yasper.h"
+#include "framework/util/CountedPtr.h"
 
 #include <mutex>
 
 namespace Vela {
 
 namespace {
-yasper::ptr<NPlayer> globalPlayer;
+counted::ptr<NPlayer> globalPlayer;
 std::mutex instanceLock; // two threads may ask for the first time together
 
 MusicManager* Music()

@@ -124,7 +124,7 @@ TEST_F(StartupTest, InitOpensTheWindowAndWiresItsCallbacks)
                             "Z -> Creating app managers", "Z -> new ImageManager()", "Z -> new FontManager()",
                             "Z -> new MusicManager()", "Z -> new SoundManager()", "Z -> new Graphics()",
                             "Z -> new WidgetManager()", "Z -> Complete app managers creation",
-                            "Error: problem with PYRO", "Z -> App init complete" };
+                            "Error: problem with SPRAY", "Z -> App init complete" };
     size_t at = 0;
     for (const char* line : order) {
         size_t found = text.find(line, at);

@@ -7,7 +7,7 @@
 #include "framework/util/Probability.h"
 #include "framework/util/StringList.h"
 #include "framework/util/Vec2.h"
-#include "framework/util/Yasper.h"
+#include "framework/util/CountedPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -87,13 +87,13 @@ TEST(AvArray, GetRandom)
 
 TEST(AvArray, PointerElementsShareCounts)
 {
-    AvArray<yasper::ptr<int>> array;
-    array.PushBack(yasper::ptr<int>(new int(1)));
-    array.PushBack(yasper::ptr<int>(new int(2)));
-    AvArray<yasper::ptr<int>> copy = array.Copy();
+    AvArray<counted::ptr<int>> array;
+    array.PushBack(counted::ptr<int>(new int(1)));
+    array.PushBack(counted::ptr<int>(new int(2)));
+    AvArray<counted::ptr<int>> copy = array.Copy();
     EXPECT_EQ(array[0].UseCount(), 2);
     EXPECT_EQ(array[1].UseCount(), 2);
-    yasper::ptr<int> value(new int(3));
+    counted::ptr<int> value(new int(3));
     copy.Fill(value);
     EXPECT_EQ(value.UseCount(), 3);
     EXPECT_EQ(array[0].UseCount(), 1);
@@ -125,7 +125,7 @@ TEST(SmallRecords, StringsEventsAndLists)
     names << "road" << std::string("tree") << "rock";
     EXPECT_EQ(names, (std::vector<std::string>{ "road", "tree", "rock" }));
 
-    yasper::ptr<LevelItem> item(new LevelItem);
+    counted::ptr<LevelItem> item(new LevelItem);
     {
         CellItemRef ref(3, 4, item);
         EXPECT_EQ(ref.x, 3);
@@ -133,7 +133,7 @@ TEST(SmallRecords, StringsEventsAndLists)
         EXPECT_EQ(item.UseCount(), 2);
     }
     EXPECT_EQ(item.UseCount(), 1);
-    CellItemRef noItem(-10000, -10000, yasper::ptr<LevelItem>());
+    CellItemRef noItem(-10000, -10000, counted::ptr<LevelItem>());
     EXPECT_FALSE(noItem.item.IsValid());
 }
 

@@ -1,6 +1,6 @@
 // The counted pointer is copied and released by value all over the game: it
 // should cost no more than the standard shared pointer.
-#include "framework/util/Yasper.h"
+#include "framework/util/CountedPtr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +22,13 @@ void copyAndRelease(const Pointer& source)
     benchmark::DoNotOptimize(copy);
 }
 
-void YasperCopyRelease(benchmark::State& state)
+void CountedCopyRelease(benchmark::State& state)
 {
-    static yasper::ptr<Payload> source(new Payload);
+    static counted::ptr<Payload> source(new Payload);
     for (auto _ : state)
         copyAndRelease(source);
 }
-BENCHMARK(YasperCopyRelease)->Threads(1)->Threads(4);
+BENCHMARK(CountedCopyRelease)->Threads(1)->Threads(4);
 
 void SharedPtrCopyRelease(benchmark::State& state)
 {
@@ -38,14 +38,14 @@ void SharedPtrCopyRelease(benchmark::State& state)
 }
 BENCHMARK(SharedPtrCopyRelease)->Threads(1)->Threads(4);
 
-void YasperAdoptDelete(benchmark::State& state)
+void CountedAdoptDelete(benchmark::State& state)
 {
     for (auto _ : state) {
-        yasper::ptr<Payload> owner(new Payload);
+        counted::ptr<Payload> owner(new Payload);
         benchmark::DoNotOptimize(owner);
     }
 }
-BENCHMARK(YasperAdoptDelete);
+BENCHMARK(CountedAdoptDelete);
 
 void SharedPtrAdoptDelete(benchmark::State& state)
 {
@@ -56,20 +56,20 @@ void SharedPtrAdoptDelete(benchmark::State& state)
 }
 BENCHMARK(SharedPtrAdoptDelete);
 
-// Both pointers timed in the same iterations; the counter "yasper/shared" is
+// Both pointers timed in the same iterations; the counter "counted/shared" is
 // the ratio of their copy-and-release times (below 1: the counted pointer is
 // faster).
 void CopyReleaseRatio(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kCopies = 10000;
-    yasper::ptr<Payload> counted(new Payload);
+    counted::ptr<Payload> countedPtr(new Payload);
     std::shared_ptr<Payload> shared = std::make_shared<Payload>();
     Clock::duration countedTime{}, sharedTime{};
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         for (int i = 0; i < kCopies; i++)
-            copyAndRelease(counted);
+            copyAndRelease(countedPtr);
         Clock::time_point middle = Clock::now();
         for (int i = 0; i < kCopies; i++)
             copyAndRelease(shared);
@@ -78,7 +78,7 @@ void CopyReleaseRatio(benchmark::State& state)
         sharedTime += end - middle;
     }
     if (sharedTime.count() > 0)
-        state.counters["yasper/shared"] = static_cast<double>(countedTime.count()) / static_cast<double>(sharedTime.count());
+        state.counters["counted/shared"] = static_cast<double>(countedTime.count()) / static_cast<double>(sharedTime.count());
 }
 BENCHMARK(CopyReleaseRatio);
 

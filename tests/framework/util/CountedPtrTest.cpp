@@ -1,4 +1,4 @@
-#include "framework/util/Yasper.h"
+#include "framework/util/CountedPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using yasper::ptr;
+using counted::ptr;
 
 int alive = 0;
 int deleted = 0;
@@ -29,7 +29,7 @@ struct Other : Base {
     using Base::Base;
 };
 
-class Yasper : public ::testing::Test {
+class CountedPtr : public ::testing::Test {
 protected:
     void SetUp() override { alive = deleted = 0; }
     void TearDown() override { EXPECT_EQ(alive, 0) << "an object leaked"; }
@@ -41,13 +41,13 @@ void expectRaises(const std::function<void()>& call, const char* what)
     try {
         call();
         ADD_FAILURE() << what << " did not raise";
-    } catch (yasper::NullPointerException* exception) {
-        EXPECT_STREQ(exception->what(), "[Yasper Exception] Attempted to dereference null pointer") << what;
+    } catch (counted::NullPointerException* exception) {
+        EXPECT_STREQ(exception->what(), "[Pointer Exception] Attempted to dereference null pointer") << what;
         delete exception;
     }
 }
 
-TEST_F(Yasper, OwnershipAndCounts)
+TEST_F(CountedPtr, OwnershipAndCounts)
 {
     ptr<Base> none(static_cast<Base*>(nullptr));
     EXPECT_FALSE(none.IsValid());
@@ -95,7 +95,7 @@ TEST_F(Yasper, OwnershipAndCounts)
     EXPECT_EQ(deleted, 2);
 }
 
-TEST_F(Yasper, CheckedUsesOfAnEmptyPointerRaise)
+TEST_F(CountedPtr, CheckedUsesOfAnEmptyPointerRaise)
 {
     ptr<Base> empty;
     ptr<Derived> emptyDerived;
@@ -106,8 +106,8 @@ TEST_F(Yasper, CheckedUsesOfAnEmptyPointerRaise)
     expectRaises([&] { (void)(empty == full); }, "== on an empty pointer");
     expectRaises([&] { (void)(full != empty); }, "!=");
     expectRaises([&] { (void)(empty == static_cast<Base*>(nullptr)); }, "== raw");
-    expectRaises([&] { (void)yasper::PtrDynamicCast<Derived>(empty); }, "PtrDynamicCast");
-    expectRaises([&] { (void)yasper::PtrCopyChecked<Base>(emptyDerived); }, "PtrCopyChecked");
+    expectRaises([&] { (void)counted::PtrDynamicCast<Derived>(empty); }, "PtrDynamicCast");
+    expectRaises([&] { (void)counted::PtrCopyChecked<Base>(emptyDerived); }, "PtrCopyChecked");
 
     // Converting assignment from an empty pointer first lets go of the old object.
     ptr<Base> target(new Base(2));
@@ -121,7 +121,7 @@ TEST_F(Yasper, CheckedUsesOfAnEmptyPointerRaise)
     EXPECT_EQ(converted.UseCount(), 0);
 }
 
-TEST_F(Yasper, ComparisonsAndConversions)
+TEST_F(CountedPtr, ComparisonsAndConversions)
 {
     ptr<Derived> derived(new Derived(7));
     ptr<Base> base = derived; // upward: shares the count
@@ -138,15 +138,15 @@ TEST_F(Yasper, ComparisonsAndConversions)
     ptr<Base> assigned;
     assigned = derived;
     EXPECT_EQ(derived.UseCount(), 4);
-    ptr<Base> checked = yasper::PtrCopyChecked<Base>(derived);
+    ptr<Base> checked = counted::PtrCopyChecked<Base>(derived);
     EXPECT_EQ(derived.UseCount(), 5);
 
     ptr<Base> other(new Other(8));
     EXPECT_FALSE(other == base);
     EXPECT_TRUE(other != base);
-    EXPECT_EQ(yasper::PtrDynamicCast<Derived>(other), nullptr);
-    EXPECT_EQ(yasper::PtrDynamicCast<Other>(other), other.operator->());
-    EXPECT_EQ(yasper::PtrDynamicCast<Derived>(base), derived.operator->());
+    EXPECT_EQ(counted::PtrDynamicCast<Derived>(other), nullptr);
+    EXPECT_EQ(counted::PtrDynamicCast<Other>(other), other.operator->());
+    EXPECT_EQ(counted::PtrDynamicCast<Derived>(base), derived.operator->());
     EXPECT_EQ(other.UseCount(), 1);
 
     base.Release();
@@ -177,7 +177,7 @@ struct Registered : Base {
     static Registered* Instance() { return registered.operator->(); }
 };
 
-TEST_F(Yasper, GlobalInstancePattern)
+TEST_F(CountedPtr, GlobalInstancePattern)
 {
     expectRaises([] { Registered::Instance(); }, "Instance before registration");
     new Registered(1);
@@ -214,7 +214,7 @@ TEST_F(Yasper, GlobalInstancePattern)
     EXPECT_EQ(deleted, 4);
 }
 
-TEST_F(Yasper, CopiesOnTwoThreads)
+TEST_F(CountedPtr, CopiesOnTwoThreads)
 {
     ptr<Base> shared(new Base(1));
     auto churn = [&shared] {

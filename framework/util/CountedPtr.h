@@ -6,12 +6,12 @@
 #include <exception>
 #include <type_traits>
 
-namespace yasper {
+namespace counted {
 
 // Raised by every checked use of an empty pointer. It is thrown as a pointer
-// to a new object: catch `yasper::NullPointerException*` and delete it.
+// to a new object: catch `counted::NullPointerException*` and delete it.
 struct NullPointerException : public std::exception {
-    const char* what() const noexcept override { return "[Yasper Exception] Attempted to dereference null pointer"; }
+    const char* what() const noexcept override { return "[Pointer Exception] Attempted to dereference null pointer"; }
 };
 
 template <typename T>
@@ -170,4 +170,4 @@ U* PtrDynamicCast(const ptr<T>& source)
     return dynamic_cast<U*>(source.operator->());
 }
 
-} // namespace yasper
+} // namespace counted
