@@ -233,6 +233,7 @@ private:
     // images by their width; never throws.
     int RunWidth(const std::wstring& run);
     int PlainWidth(const std::wstring& text);
+    int FontLineSpacing();
     VelaImage* InlineImage(const std::wstring& id);
     int ImageRefWidth(const std::wstring& text, size_t bar, size_t& end);
     struct WrapWalk;

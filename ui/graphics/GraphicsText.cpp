@@ -86,6 +86,14 @@ KTextFace* Graphics::FontFace()
 
 // Measuring
 
+int Graphics::FontLineSpacing()
+{
+    // TrueType fonts carry no spacing of their own (0): their lines then
+    // advance by the face's line height instead of stacking on the first.
+    const int spacing = font->GetLineSpacing();
+    return spacing > 0 ? spacing : font->GetLineAdvance();
+}
+
 int Graphics::PlainWidth(const std::wstring& text)
 {
     KTextFace* face = FontFace();
@@ -317,8 +325,7 @@ int Graphics::DrawWrappedText(const Rect& rect, const std::wstring& text, int li
     // Opaque white would read as "the current colour".
     if ((startColor >> 24) == 0xFF)
         startColor &= 0x00FFFFFFu;
-    WrapWalk walk { rect, text, lineSpacing == -1 ? font->GetLineSpacing() : lineSpacing, justification, draw,
-                    startColor };
+    WrapWalk walk { rect, text, lineSpacing == -1 ? FontLineSpacing() : lineSpacing, justification, draw, startColor };
     walk.lineY = font->GetAscent() - font->GetLineGap();
     size_t i = 0;
     while (i < text.size()) {
