@@ -70,7 +70,11 @@ protected:
         Vela::Graphics::EndRenderTarget();
         window->flipBackBuffer(false);
         Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
+        return Recolour(window.capture());
+    }
+    // Captured words (red in the low byte) as 0xRRGGBB.
+    static std::vector<uint32_t> Recolour(std::vector<uint32_t> frame)
+    {
         for (uint32_t& word : frame)
             word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
         return frame;

@@ -314,6 +314,37 @@ TEST_P(Images, AnImageDestroyedWhileBoundLeavesTheScreenCurrent)
     EXPECT_EQ(At(Frame(), 4, 4), kBlue);
 }
 
+TEST_P(Images, TheWindowGetsTheClipAgainInANewFrame)
+{
+    // The window drops its clip when the frame is presented; a context
+    // that only remembered having sent it would draw the next frame whole.
+    auto image = Flat(100, 100, kGreen);
+    Graphics g;
+    g.SetClipRect(0, 0, 20, 20);
+    for (int frame = 0; frame < 2; frame++) {
+        g.BeginFrame();
+        g.DrawImage(image.get(), 0, 0);
+        window->flipBackBuffer(false);
+        EXPECT_EQ(Lit(k3test::DrawingFixture::Recolour(window.capture()), 0, 0, 120, 120), 20 * 20) << frame;
+    }
+}
+
+TEST_P(Images, TheSecondTextureGivesTheAlpha)
+{
+    auto picture = Flat(16, 16, kRed);
+    std::vector<uint32_t> mask(256);
+    for (int i = 0; i < 256; i++)
+        mask[size_t(i)] = Word(0xFFFFFF, i % 16 < 8 ? 0 : 255);
+    auto alpha = Image(16, 16, mask);
+    Graphics g;
+    g.SetLinearFilter(false);
+    g.DrawImageTwoTextures(picture.get(), alpha.get(), 20, 20);
+    const auto frame = Frame();
+    EXPECT_EQ(At(frame, 22, 25), 0u);
+    EXPECT_EQ(At(frame, 33, 25), kRed);
+    EXPECT_EQ(Lit(frame, 0, 0, 60, 60), 8 * 16);
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, Images,
                          ::testing::Values(k3test::kRendererDirect3D9, k3test::kRendererOpenGL), k3test::BackEndName);
 
