@@ -87,8 +87,7 @@ bool WidgetManager::DrawScreen(Graphics* graphics)
         graphics->Translate(-gameArea.x, -gameArea.y);
         drawing = true;
         overlays.clear();
-        DrawTopLevel(graphics, flags);
-        drawn = true;
+        drawn = DrawTopLevel(graphics, flags);
         DrawDim(graphics);
         DrawOverlays(graphics);
         drawing = false;
@@ -99,12 +98,20 @@ bool WidgetManager::DrawScreen(Graphics* graphics)
     return drawn;
 }
 
-void WidgetManager::DrawTopLevel(Graphics* graphics, ModalFlags& flags)
+bool WidgetManager::DrawTopLevel(Graphics* graphics, ModalFlags& flags)
 {
+    bool drawn = false;
     for (Widget* child : children) {
         if (child == baseModalWidget)
             flags.isOver = true;
-        if (!child->dirty || !child->visible)
+        if (!child->visible) {
+            // A hidden widget that stayed dirty would not mark the widgets
+            // above it when shown again (it is dirty already), and would
+            // keep every frame drawing.
+            child->dirty = false;
+            continue;
+        }
+        if (!child->dirty)
             continue;
         graphics->PushState();
         graphics->SetLinearFilter(true);
@@ -112,7 +119,9 @@ void WidgetManager::DrawTopLevel(Graphics* graphics, ModalFlags& flags)
         child->DrawAll(flags, graphics);
         child->dirty = false;
         graphics->PopState();
+        drawn = true;
     }
+    return drawn;
 }
 
 void WidgetManager::DrawDim(Graphics* graphics)

@@ -143,7 +143,7 @@ private:
     Widget* SearchChildren(WidgetContainer* container, int px, int py, int32_t flags, int* localX, int* localY);
     void SetOver(Widget* widget);
     void ClearOver();
-    void DrawTopLevel(Graphics* graphics, ModalFlags& flags);
+    bool DrawTopLevel(Graphics* graphics, ModalFlags& flags);
     void DrawDim(Graphics* graphics);
     void DrawOverlays(Graphics* graphics);
     void DetachTree(WidgetContainer* container);
