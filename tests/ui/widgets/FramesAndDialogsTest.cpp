@@ -106,6 +106,21 @@ TEST(DrawScreen, DrawsOnlyDirtyVisibleTopLevelWidgetsAndNothingWhenAllAreClean)
     delete inner;
 }
 
+TEST(DrawScreen, AWidgetShownAgainRedrawsTheWidgetsAboveIt)
+{
+    Screen screen;
+    LoggingWidget* hidden = screen.Add("hidden", 10, 10, 50, 50);
+    LoggingWidget* top = screen.Add("top", 30, 30, 50, 50);
+    hidden->SetVisible(false);
+    FillRecorder graphics;
+    EXPECT_TRUE(screen.manager.DrawScreen(&graphics));
+    EXPECT_FALSE(screen.manager.DrawScreen(&graphics));
+    hidden->SetVisible(true);
+    EXPECT_TRUE(screen.manager.DrawScreen(&graphics));
+    EXPECT_EQ(hidden->draws, 1);
+    EXPECT_EQ(top->draws, 2) << "the shown widget was drawn over the one above it";
+}
+
 TEST(DrawScreen, DimBelowOneDrawsNoRectangleAndOverlaysComeLastByPriority)
 {
     Screen screen;

@@ -20,6 +20,10 @@ public:
     {
         rig.app.factories.createWidgetManager = [this] { return manager = new Vela::WidgetManager(&rig.app); };
     }
+    // Dialogs killed by a test are deleted as at the end of a frame.
+    ~InputRig() { rig.app.ProcessDeleteQueue(); }
+    InputRig(const InputRig&) = delete;
+    InputRig& operator=(const InputRig&) = delete;
 
     // Starts the application; false when the window did not open.
     bool Start()
