@@ -118,6 +118,39 @@ TEST_F(InputRouting, DisabledWidgetHidesTheClickFromWhatLiesBelow)
     EXPECT_EQ(input.log, (CallLog { "C enter", "C move 30,30" }));
 }
 
+TEST_F(InputRouting, HoverFollowsTheTreeUnderARestingMouse)
+{
+    input.Motion(150, 120);
+    input.Flush();
+    input.log.clear();
+    a->SetVisible(false);
+    a->SetVisible(true);
+    a->Move(0, 0);      // away from the mouse
+    b->Move(120, 100);  // under it
+    EXPECT_EQ(input.log, (CallLog { "A leave", "A enter", "A move 50,20", "A leave", "B enter", "B move 30,20" }));
+}
+
+TEST_F(InputRouting, DisablingAWidgetDropsItsHoverPressAndFocus)
+{
+    a->wantsFocus = true;
+    input.Motion(150, 120);
+    input.Button(SDL_BUTTON_LEFT, true, 150, 120);
+    input.Button(SDL_BUTTON_MIDDLE, true, 150, 120);
+    input.Flush();
+    input.log.clear();
+    a->SetDisabled(true);
+    EXPECT_EQ(input.log, (CallLog { "A leave", "A up 50,20 0 1", "A up 50,20 2 1", "A blur" }));
+    EXPECT_EQ(input.manager->GetLastDownWidget(), nullptr);
+    EXPECT_EQ(input.manager->pressedButton, 0);
+    EXPECT_EQ(input.manager->GetFocus(), nullptr);
+    // The releases that follow reach nobody.
+    input.log.clear();
+    input.Button(SDL_BUTTON_LEFT, false, 150, 120);
+    input.Button(SDL_BUTTON_MIDDLE, false, 150, 120);
+    input.Flush();
+    EXPECT_EQ(input.log, CallLog {});
+}
+
 TEST_F(InputRouting, PressGivesTheFocusToWidgetsThatWantItAndKeysGoThere)
 {
     a->wantsFocus = true;
