@@ -10,6 +10,9 @@ class AppGraphics {
 public:
     virtual ~AppGraphics() = default;
 
+    // A new frame: the window's clip and transforms were reset since the
+    // last draw (called before the frame's first PrepareDraw).
+    virtual void BeginFrame() {}
     // Makes this context's target the device's current render target.
     virtual void PrepareDraw() = 0;
     virtual void FillRect(int x, int y, int width, int height, int red, int green, int blue, int alpha) = 0;

@@ -223,8 +223,10 @@ void VelaAppBase::UpdateFTimeAcc(float fraction)
 void VelaAppBase::Draw(AppGraphics* context)
 {
     window->setViewTransform(0, 0, 0, 1, false);
-    if (context)
+    if (context) {
+        context->BeginFrame();
         context->PrepareDraw();
+    }
     if (!IsShutdown() && widgetManager && widgetManager->DrawScreen(context))
         rateCounters[1].Tick(GetAppTime());
 }

@@ -59,8 +59,19 @@ VelaImage::VelaImage(bool allowTiling, bool trueColor)
 {
 }
 
+namespace {
+VelaImage::DestroyObserver destroyObserver = nullptr;
+}
+
+void VelaImage::SetDestroyObserver(DestroyObserver observer)
+{
+    destroyObserver = observer;
+}
+
 VelaImage::~VelaImage()
 {
+    if (destroyObserver)
+        destroyObserver(this);
     delete picture;
 }
 

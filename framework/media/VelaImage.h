@@ -79,12 +79,22 @@ public:
     virtual void LoadMaskFile(const std::wstring& path);
     virtual void PurgeBits();
 
+    // Told of every image as its destructor runs, so that a layer holding
+    // a plain pointer to one (the drawing layer's current render target)
+    // can forget it. Null removes the observer.
+    using DestroyObserver = void (*)(VelaImage* image);
+    static void SetDestroyObserver(DestroyObserver observer);
+
     void SetRect(bool on, const VelaRect& area)
     {
         hasRect = on;
         rect = area;
     }
     void SetHorizontalCels(bool on) { horizontalCels = on; }
+    // True when cels run along rows (cel n is column n % cols).
+    bool GetHorizontalCels() const { return horizontalCels; }
+    // The first cel of the animation's current sequence.
+    int GetCelBase() const { return animInfo.currentSequence * animInfo.framesPerSequence; }
     bool IsFileLoaded() const { return fileLoaded; }
     bool IsPictureReady() const { return pictureReady; }
     bool HasBits() const { return !bits.empty(); }

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "framework/app/AppGraphics.h"
+#include "ui/graphics/Color.h"
+#include "ui/graphics/DrawMode.h"
+#include "ui/graphics/GraphicsState.h"
+#include "ui/graphics/Matrix3.h"
+#include "ui/graphics/Rect.h"
+#include "ui/graphics/Transform.h"
+#include "ui/graphics/VelaTriVertex.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+class KBatch;
+class KGraphic;
+class KTextFace;
+class KWindow;
+
+namespace Vela {
+
+class VelaFont;
+class VelaImage;
+
+// The drawing context every draw of the game goes through. It targets the
+// screen or an off-screen image, keeps the drawing state (translation,
+// clip, colour, font, draw mode, switches, device-matrix stack) and turns
+// each draw into engine picture, batch and text calls. Before each draw it
+// binds its target as the engine's render target and hands the window its
+// clip and top matrix (skipped when the window already has them). Main
+// thread only. Draws that lack a font, an image or a picture do nothing.
+class Graphics : public GraphicsState, public AppGraphics {
+public:
+    // Text justification.
+    enum Justification : int32_t { kJustifyLeft = -1, kJustifyCentre = 0, kJustifyRight = 1 };
+    // WriteString's start colour that means "the current colour".
+    static constexpr int32_t kCurrentColor = -1;
+
+    // Draws into the image, or into the screen when the image is null or
+    // has no engine picture. A lost render target is made again (no alpha).
+    // The clip is the game area in both cases.
+    explicit Graphics(VelaImage* image = nullptr);
+    // Makes the image an off-screen render target of its own size (a
+    // failure is logged and the context draws to whatever the picture then
+    // is); the clip is the image; colour codes on. Without an image: the
+    // screen, colour codes on.
+    Graphics(VelaImage* image, bool hasAlpha, bool clear);
+    // The whole state; never owns the target image; its own batch.
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics&) = delete;
+    ~Graphics() override;
+
+    // State. PopState on an empty stack does nothing.
+    virtual void PushState();
+    virtual void PopState();
+    virtual void SetFont(VelaFont* newFont);
+    virtual VelaFont* GetFont();
+    virtual void SetColor(const Color& newColor);
+    virtual Color GetColor();
+    virtual void SetAlpha(int newAlpha);
+    virtual int GetAlpha();
+    virtual void SetDrawMode(int mode);
+    virtual int GetDrawMode();
+    virtual void SetTintImages(bool on);
+    virtual bool GetTintImages();
+    virtual void SetColorCodes(bool on);
+    virtual bool GetColorCodes();
+    virtual void SetLinearFilter(bool on);
+    virtual bool GetLinearFilter();
+    // Off: WriteString, DrawStringWithImages and the wrapped text draw
+    // their text as given, with no colour codes and no inline images.
+    virtual void SetMarkup(bool on);
+    virtual bool GetMarkup();
+    // The transform's matrix becomes the only entry of the matrix stack.
+    virtual void SetTransform(Transform& transform);
+    // Empties the matrix stack; the window gets the identity at once.
+    virtual void ClearTransforms();
+    // Pushes the transform's matrix applied before the current top.
+    virtual void PushTransform(Transform& transform);
+    virtual void PopTransform();
+    virtual void Translate(int dx, int dy);
+    virtual void TranslateF(float dx, float dy);
+    // The whole target: the destination image's picture, or the game area.
+    virtual void ClearClipRect();
+    // In translated coordinates (translation truncated toward zero), cut
+    // to the target.
+    virtual void SetClipRect(const Rect& rect);
+    virtual void SetClipRect(int x, int y, int width, int height);
+    // In translated coordinates, cut to the current clip.
+    virtual void IntersectClip(const Rect& rect);
+    virtual void IntersectClip(int x, int y, int width, int height);
+
+    // Primitives in the current colour; nothing when its alpha is 0 or less.
+    virtual void DrawLine(int x1, int y1, int x2, int y2);
+    virtual void DrawRect(const Rect& rect);
+    virtual void DrawRect(int x, int y, int width, int height);
+    // Ignores the draw mode (the target picture's own blending is used).
+    virtual void FillRect(const Rect& rect);
+    virtual void FillRect(int x, int y, int width, int height);
+    // Opaque black; the colour is kept.
+    virtual void ClearRect(const Rect& rect);
+    virtual void ClearRect(int x, int y, int width, int height);
+    // Even-odd fill of the polygon.
+    virtual void FillPolygon(const Point* points, int count);
+
+    // Text, with the current font, colour and draw mode. Widths and heights
+    // are pixels; every text operation returns 0 without a font.
+    virtual void DrawString(const std::wstring& text, int x, int y);
+    // Plain runs and inline "|IMG_ID|" images; an unknown id draws nothing.
+    virtual void DrawStringWithImages(const std::wstring& text, int x, int y);
+    // Colour codes read for this call; returns the width.
+    virtual int DrawStringWithCodes(const std::wstring& text, int x, int y, int32_t startColor = kCurrentColor);
+    virtual void DrawStringBoxed(const std::wstring& text, int x, int y);
+    // Word wrap with the first line where DrawString would put it; returns
+    // the height used.
+    virtual int DrawWrappedString(const std::wstring& text, int x, int y, int width, int lineSpacing = -1,
+                                  int justification = kJustifyLeft);
+    // Draws (or only measures) text[start, start + length) with colour
+    // codes, justified inside width; start colour 0xAARRGGBB or
+    // kCurrentColor; returns the width.
+    virtual int WriteString(const std::wstring& text, int x, int y, int width = -1,
+                            int justification = kJustifyLeft, bool draw = true, int start = 0, int length = -1,
+                            int32_t startColor = kCurrentColor);
+    // The engine face's own paragraph layout; returns the height.
+    virtual int DrawMultilineText(const std::wstring& text, int x, int y, int width, int lineSpacing,
+                                  int justification, bool draw);
+    // Word wrap inside rect (line spacing -1: the font's); returns the height.
+    virtual int DrawWrappedText(const Rect& rect, const std::wstring& text, int lineSpacing = -1,
+                                int justification = kJustifyLeft, bool draw = true);
+    virtual int GetMultilineHeight(const std::wstring& text, int width, int lineSpacing, int justification);
+    virtual int GetMultilineHeight(const std::wstring& text, const Rect& rect, int lineSpacing, int justification);
+
+    // Images. Source rectangles are in image pixels; the image's atlas
+    // offset is added once by the core draw.
+    virtual void DrawImage(VelaImage* image, int x, int y, int width, int height);
+    virtual void DrawImage(VelaImage* image, const Rect& dest, const Rect& source);
+    virtual void DrawImage(VelaImage* image, int x, int y, const Rect& source);
+    virtual void DrawImage(VelaImage* image, int x, int y);
+    virtual void DrawImageF(VelaImage* image, float x, float y, const FRect& source);
+    virtual void DrawImageF(VelaImage* image, float x, float y, const Rect& source);
+    virtual void DrawImageF(VelaImage* image, float x, float y);
+    // 3 x 3 box: corners keep their size, edges and centre stretch.
+    virtual void DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image);
+    virtual void DrawImageBox(const Rect& dest, VelaImage* image);
+    virtual void DrawImageCell(VelaImage* image, const Rect& dest, int cel);
+    // Nothing when column or row lies outside the cel sheet.
+    virtual void DrawImageCell(VelaImage* image, const Rect& dest, const Rect& source, int column, int row);
+    // The image's cel base added; cel order as the image says.
+    virtual void DrawImageCell(VelaImage* image, int x, int y, int cel);
+    virtual void DrawImageCell(VelaImage* image, const Rect& dest, int column, int row);
+    // Column and row wrapped into the sheet.
+    virtual void DrawImageCell(VelaImage* image, int x, int y, int column, int row);
+    virtual void DrawImageCellF(VelaImage* image, float x, float y, int cel);
+    // Cel number `cel` (row-major), without the cel base.
+    virtual void DrawImageCelRect(VelaImage* image, int x, int y, int cel);
+    // The animation's cel for `time` (milliseconds).
+    virtual void DrawImageAnimCel(VelaImage* image, int x, int y, int time);
+    virtual void DrawImageAnimCelTransform(VelaImage* image, Transform& transform, float x, float y, int time);
+    // Flipped left to right inside dest when mirror is set.
+    virtual void DrawImageMirror(VelaImage* image, const Rect& dest, const Rect& source, bool mirror);
+    virtual void DrawImageMirror(VelaImage* image, int x, int y, const Rect& source, bool mirror);
+    virtual void DrawImageMirror(VelaImage* image, int x, int y, bool mirror);
+    // Angle in degrees about (cx, cy); source null: the whole image.
+    virtual void DrawImageRotated(VelaImage* image, int x, int y, float angle, int cx, int cy,
+                                  const Rect* source = nullptr);
+    // About the centre of the source (or the image).
+    virtual void DrawImageRotated(VelaImage* image, int x, int y, float angle, const Rect* source = nullptr);
+    virtual void DrawImageRotatedF(VelaImage* image, float x, float y, float angle, float cx, float cy,
+                                   const Rect* source = nullptr);
+    virtual void DrawImageRotatedF(VelaImage* image, float x, float y, float angle, const Rect* source = nullptr);
+    // Centred on (x, y) through the transform.
+    virtual void DrawImageTransform(VelaImage* image, Transform& transform, const Rect& source, float x, float y);
+    virtual void DrawImageTransform(VelaImage* image, Transform& transform, float x, float y);
+    // One cel through the transform, centred on (x, y) (half a pixel
+    // further for odd cel sizes); nothing outside the sheet.
+    virtual void DrawImageTransformCell(VelaImage* image, Transform& transform, int row, int column, float x,
+                                        float y);
+    virtual void DrawTriangleTex(VelaImage* image, const VelaTriVertex& first, const VelaTriVertex& second,
+                                 const VelaTriVertex& third);
+    // 3 x triangleCount vertices through the context's batch.
+    virtual void DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount);
+    // The core draw: the source's corners, relative to its centre, through
+    // the matrix, then moved by (x, y) and the translation.
+    virtual void DrawImageMatrixF(VelaImage* image, const Matrix3& matrix, const FRect& source, float x, float y);
+    virtual void DrawImageMatrix(VelaImage* image, const Matrix3& matrix, const Rect& source, const Rect& dest,
+                                 float x, float y);
+    virtual void DrawImageMatrix(VelaImage* image, const Matrix3& matrix, const Rect& source, float x, float y);
+    virtual void DrawImageMatrix(VelaImage* image, const Matrix3& matrix, float x, float y);
+    virtual void DrawImageMatrixF(VelaImage* image, const Matrix3& matrix, const FRect& source, const FRect& dest,
+                                  float x, float y);
+    // The image with its alpha taken from the second image.
+    virtual void DrawImageTwoTextures(VelaImage* image, VelaImage* second, int x, int y);
+
+    // Binds the target, then gives the window the top matrix and the clip.
+    void PrepareDraw() override;
+
+    // Ends render-to-target on the current render-target image, if any.
+    static void EndRenderTarget();
+    // The image currently between begin and end of render-to-target; null
+    // for the screen. Cleared when that image is destroyed.
+    static VelaImage* GetCurrentRenderTarget();
+    // Forgets what clip and matrix the window was given (its state was
+    // reset: a new frame, a flip, a device reset).
+    static void ForgetDeviceState();
+
+    // The application's view (AppGraphics).
+    void BeginFrame() override;
+    void FillRect(int x, int y, int width, int height, int red, int green, int blue, int alpha) override;
+    void DrawWrappedText(int x, int y, int width, int height, const std::wstring& text) override;
+    void DrawColoredString(const std::wstring& text, int x, int y) override;
+    int TextWidth(const std::wstring& text) override;
+    int LineHeight() override;
+
+    bool OwnsTarget() const { return ownsTarget; }
+
+private:
+    void InitDefaults();
+    void MakeScreenTarget();
+    int TargetWidth();
+    int TargetHeight();
+    void BindRenderTarget();
+    void SendWorldMatrix(KWindow* window, const KMatrix& matrix);
+    void SendClip(KWindow* window);
+    KGraphic* TargetGraphic();
+    KTextFace* FontFace();
+    void ApplyImageState(KGraphic* picture);
+    void DrawClippedLine(float x1, float y1, float x2, float y2);
+    void DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool perVertexTint);
+    // Widths of text as drawn: plain runs measured by the face, inline
+    // images by their width; never throws.
+    int RunWidth(const std::wstring& run);
+    int PlainWidth(const std::wstring& text);
+    VelaImage* InlineImage(const std::wstring& id);
+    int ImageRefWidth(const std::wstring& text, size_t bar, size_t& end);
+
+    std::list<GraphicsState> stateStack;
+    KBatch* batch = nullptr;
+    bool ownsTarget = false;
+};
+
+} // namespace Vela
