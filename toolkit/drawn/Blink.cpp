@@ -1,5 +1,8 @@
 #include "toolkit/drawn/Blink.h"
 
+#include "ui/graphics/DrawMode.h"
+#include "ui/graphics/Graphics.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -38,4 +41,20 @@ void Blink::Reset()
 {
     periodCount = 0;
     phase = std::numbers::pi;
+}
+
+void Blink::BeginDraw(Vela::Graphics* graphics)
+{
+    savedColor = graphics->GetColor();
+    savedDrawMode = graphics->GetDrawMode();
+    graphics->SetColor(Vela::Color(255, 255, 255, alpha));
+    if (additive)
+        graphics->SetDrawMode(Vela::kDrawModeAdditive);
+}
+
+void Blink::EndDraw(Vela::Graphics* graphics)
+{
+    if (additive)
+        graphics->SetDrawMode(savedDrawMode);
+    graphics->SetColor(savedColor);
 }

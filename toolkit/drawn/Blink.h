@@ -1,6 +1,12 @@
 #pragma once
 
+#include "ui/graphics/Color.h"
+
 #include <cstdint>
+
+namespace Vela {
+class Graphics;
+}
 
 // A sine-shaped alpha pulse that makes items, over-images, map spots and
 // signs glow. Switched off, it fades out by a fixed step per update and the
@@ -19,11 +25,19 @@ public:
     // Back to the start of a pulse; the alpha changes with the next update.
     void Reset();
 
+    // Draw the glowing picture between these two: white at the pulse's
+    // alpha, additive unless switched off; EndDraw gives the context back
+    // its colour and draw mode.
+    void BeginDraw(Vela::Graphics* graphics);
+    void EndDraw(Vela::Graphics* graphics);
+
     int32_t GetAlpha() const { return alpha; }
     // Whole pulses since the last reset.
     int32_t GetPeriodCount() const { return periodCount; }
 
 private:
+    Vela::Color savedColor;
+    int32_t savedDrawMode = 0;
     int32_t periodCount = 0;
     float minimum = 0.0f;
     float maximum = 0.0f;
