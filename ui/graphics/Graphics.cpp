@@ -364,9 +364,4 @@ void Graphics::BeginFrame()
     ForgetDeviceState();
 }
 
-KGraphic* Graphics::TargetGraphic()
-{
-    return PictureOf(targetImage);
-}
-
 } // namespace Vela

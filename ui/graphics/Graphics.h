@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 class KBatch;
 class KGraphic;
@@ -226,13 +227,18 @@ private:
     KTextFace* FontFace();
     void ApplyImageState(KGraphic* picture);
     void DrawClippedLine(float x1, float y1, float x2, float y2);
-    void DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool perVertexTint);
+    void DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool tintOnly);
+    void FillSpans(const std::vector<float>& crossings, int row);
     // Widths of text as drawn: plain runs measured by the face, inline
     // images by their width; never throws.
     int RunWidth(const std::wstring& run);
     int PlainWidth(const std::wstring& text);
     VelaImage* InlineImage(const std::wstring& id);
     int ImageRefWidth(const std::wstring& text, size_t bar, size_t& end);
+    struct WrapWalk;
+    size_t MeasureWrapStep(WrapWalk& walk, size_t i);
+    bool EmitWrappedLine(WrapWalk& walk, size_t i, size_t next);
+    void WriteWrappedLine(WrapWalk& walk, size_t start, size_t count);
 
     std::list<GraphicsState> stateStack;
     KBatch* batch = nullptr;

@@ -1,0 +1,131 @@
+#include "ui/graphics/Graphics.h"
+
+#include "engine/graphics/KBatch.h"
+#include "engine/graphics/KGraphic.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/media/VelaImage.h"
+
+#include <array>
+
+namespace Vela {
+
+namespace {
+
+float Channel(uint32_t colour, int shift)
+{
+    return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
+}
+
+} // namespace
+
+void Graphics::DrawTriangleTex(VelaImage* image, const VelaTriVertex& first, const VelaTriVertex& second,
+                               const VelaTriVertex& third)
+{
+    const VelaTriVertex vertices[3] = { first, second, third };
+    DrawTriangles(image, vertices, 1, true);
+}
+
+void Graphics::DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount)
+{
+    DrawTriangles(image, vertices, triangleCount, false);
+}
+
+// One picture bound once for the whole list: the triangles go through the
+// context's batch, or one by one as quads when the picture is tiled (a
+// batch draws from one texture).
+void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool tintOnly)
+{
+    KGraphic* picture = image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
+    if (!picture || !vertices || triangleCount <= 0)
+        return;
+    PrepareDraw();
+    const std::array<float, 4> tint = tintImages ? std::array<float, 4> { color.red / 255.0f, color.green / 255.0f,
+                                                                          color.blue / 255.0f, color.alpha / 255.0f }
+                                                 : std::array<float, 4> { 1, 1, 1, 1 };
+    picture->setBlendMode(drawMode);
+    picture->setSmoothFiltering(linearFilter);
+    const bool tiled = picture->hasSeveralTiles();
+    const bool batched = batch && !tiled;
+    if (batched)
+        batch->beginBatch(picture);
+    // Texture coordinates are fractions of the image, which may be a
+    // rectangle inside a larger picture.
+    const float width = static_cast<float>(image->GetWidth());
+    const float height = static_cast<float>(image->GetHeight());
+    const float offsetX = static_cast<float>(image->GetX());
+    const float offsetY = static_cast<float>(image->GetY());
+    for (int t = 0; t < triangleCount; t++) {
+        const VelaTriVertex* v = vertices + size_t(t) * 3;
+        if ((v[0].color >> 24) == 0 && (v[1].color >> 24) == 0 && (v[2].color >> 24) == 0)
+            continue;
+        // The batch colours each vertex itself, so the lead vertex lends
+        // only its alpha there; a quad has no vertex colours and takes all
+        // of the lead vertex's.
+        uint32_t lead = tintOnly ? 0xFFFFFFFFu : v[0].color;
+        if (batched)
+            lead |= 0x00FFFFFFu;
+        picture->setTintColor(tint[0] * Channel(lead, 16), tint[1] * Channel(lead, 8), tint[2] * Channel(lead, 0),
+                              tint[3] * Channel(lead, 24));
+        float u[3], w[3], x[3], y[3];
+        for (int i = 0; i < 3; i++) {
+            u[i] = v[i].u * width + offsetX;
+            w[i] = v[i].v * height + offsetY;
+            x[i] = v[i].x + translateX;
+            y[i] = v[i].y + translateY;
+        }
+        if (batched) {
+            batch->addTexturedTriangleColored(u[0], w[0], u[1], w[1], u[2], w[2], x[0], y[0], 0, 1,
+                                              Channel(v[0].color, 16), Channel(v[0].color, 8), Channel(v[0].color, 0),
+                                              x[1], y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
+                                              Channel(v[1].color, 0), x[2], y[2], 0, 1, Channel(v[2].color, 16),
+                                              Channel(v[2].color, 8), Channel(v[2].color, 0));
+        } else {
+            picture->blendMappedQuad(u[0], w[0], u[1], w[1], u[2], w[2], u[2], w[2], x[0], y[0], x[1], y[1], x[2],
+                                     y[2], x[2], y[2]);
+        }
+    }
+    if (batched)
+        batch->endBatch();
+}
+
+void Graphics::DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image)
+{
+    if (!image || source.width <= 0 || source.height <= 0 || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return;
+    const float thirdW = static_cast<float>(source.width) / 3.0f;
+    const float thirdH = static_cast<float>(source.height) / 3.0f;
+    // Texture grid as fractions of the whole image, as the triangle draw
+    // reads them.
+    const float imageW = static_cast<float>(image->GetWidth());
+    const float imageH = static_cast<float>(image->GetHeight());
+    const float sx = static_cast<float>(source.x), sy = static_cast<float>(source.y);
+    const float sw = static_cast<float>(source.width), sh = static_cast<float>(source.height);
+    const float us[4] = { sx / imageW, (sx + thirdW) / imageW, (sx + sw - thirdW) / imageW, (sx + sw) / imageW };
+    const float vs[4] = { sy / imageH, (sy + thirdH) / imageH, (sy + sh - thirdH) / imageH, (sy + sh) / imageH };
+    const float dx = static_cast<float>(dest.x), dy = static_cast<float>(dest.y);
+    const float dw = static_cast<float>(dest.width), dh = static_cast<float>(dest.height);
+    const float xs[4] = { dx, dx + thirdW, dx + dw - thirdW, dx + dw };
+    const float ys[4] = { dy, dy + thirdH, dy + dh - thirdH, dy + dh };
+    VelaTriVertex vertices[54];
+    int n = 0;
+    for (int row = 0; row < 3; row++) {
+        for (int column = 0; column < 3; column++) {
+            const VelaTriVertex topLeft { xs[column], ys[row], us[column], vs[row], 0xFFFFFFFFu };
+            const VelaTriVertex topRight { xs[column + 1], ys[row], us[column + 1], vs[row], 0xFFFFFFFFu };
+            const VelaTriVertex bottomRight { xs[column + 1], ys[row + 1], us[column + 1], vs[row + 1], 0xFFFFFFFFu };
+            const VelaTriVertex bottomLeft { xs[column], ys[row + 1], us[column], vs[row + 1], 0xFFFFFFFFu };
+            const VelaTriVertex cell[6] = { topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft };
+            for (const VelaTriVertex& vertex : cell)
+                vertices[n++] = vertex;
+        }
+    }
+    DrawTexturedTriangles(image, vertices, 18);
+}
+
+void Graphics::DrawImageBox(const Rect& dest, VelaImage* image)
+{
+    if (image)
+        DrawImageBox(Rect(0, 0, image->GetCelWidth(), image->GetCelHeight()), dest, image);
+}
+
+} // namespace Vela
