@@ -3,6 +3,7 @@
 #include "engine/system/KLog.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
+#include "game/items/ItemMakers.h"
 
 const std::vector<std::wstring> GameApp::kStartGroups = { L"INIT", L"LOADING_SCREEN" };
 const std::vector<std::wstring> GameApp::kBackgroundGroups = { L"GAME" };
@@ -15,6 +16,8 @@ GameApp::GameApp()
     SetColorDepth(32);
     // The loading thread waits until something is on screen to show progress.
     autoStartLoading = false;
+    // The board makes items by class name; the item classes say how.
+    RegisterItemMakers();
 }
 
 bool GameApp::LoadGroup(const std::wstring& group)

@@ -22,7 +22,6 @@ int32_t ParseXmlInt(const char* text)
         return 0;
     // The 64-bit reader sees every value a 32-bit one would, and more: the
     // clamp gives the 32-bit reader's saturation.
-    errno = 0;
     long long value = std::strtoll(text, nullptr, 0);
     if (value > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();

@@ -46,6 +46,7 @@ bool LevelContentCheck::Run()
 {
     if (LoadReferences()) {
         CheckTemplateFile();
+        CheckTutorialFile();
         std::vector<std::string> names;
         std::error_code failure;
         for (const auto& entry : std::filesystem::directory_iterator(kLevelsFolder, failure)) {
@@ -150,6 +151,26 @@ void LevelContentCheck::CheckUpgradeChains(const std::vector<ItemTemplate>& all)
             }
             current = next[current];
         }
+    }
+}
+
+void LevelContentCheck::CheckTutorialFile()
+{
+    const char* path = "res/xml/tutorial.xml";
+    pugi::xml_document document;
+    pugi::xml_parse_result read = Vela::LoadXmlFile(document, path);
+    // The tutorial is optional; a file that is there must be readable.
+    if (read.status == pugi::status_file_not_found)
+        return;
+    if (!read) {
+        Error(path, read.description());
+        return;
+    }
+    for (pugi::xml_node entry = document.child("tutorials").child("level"); entry; entry = entry.next_sibling()) {
+        std::string index = entry.attribute("index").value();
+        bool plain = std::regex_match(index, std::regex("[1-9][0-9]?"));
+        if (!plain || std::stoi(index) > LevelDescription::kLastLevel)
+            Error(path, "level index '" + index + "' matches no level number (1 to 43, no leading zeros)");
     }
 }
 

@@ -30,6 +30,8 @@ public:
     // The steps of Run.
     bool LoadReferences();
     void CheckTemplateFile();
+    // Entry numbers that can never match a level ("07", "0", "44").
+    void CheckTutorialFile();
     // name: a level file's name without ".xml", e.g. "level01".
     void CheckLevel(const std::string& name);
 
@@ -40,6 +42,7 @@ private:
     void CheckSettings(const std::string& where, const LevelDescription& level);
     void CheckGrid(const std::string& where, const LevelDescription& level);
     std::set<std::string> CheckItems(const std::string& where, const LevelDescription& level);
+    void CheckCoveredCells(const std::string& where, const ItemTemplate& item, const ItemTemplate& base);
     void CheckTags(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags,
                    const std::set<std::string>& destinations);
     void CheckTutorial(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags);

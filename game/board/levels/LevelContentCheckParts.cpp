@@ -4,6 +4,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/ItemMakerTable.h"
+#include "ui/xml/XmlValues.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ std::set<std::string> LevelContentCheck::CheckItems(const std::string& where, co
             Error(where, "item '" + item->name + "' names no template of episode '" + level.episodeSection + "'");
             continue;
         }
+        CheckCoveredCells(where, *item, *base);
         std::string className = ItemMakerTable::ClassFor(base->type, base->subtype);
         if (className.empty() || !ItemMakerTable::Find(className))
             Error(where, "item '" + item->name + "' is of a kind the item factory cannot make");
@@ -99,6 +101,23 @@ std::set<std::string> LevelContentCheck::CheckItems(const std::string& where, co
     }
     CheckTags(where, level, tags, destinations);
     return tags;
+}
+
+// A tile outside the grid would be no cell, or a cell of the next row.
+void LevelContentCheck::CheckCoveredCells(const std::string& where, const ItemTemplate& item,
+                                          const ItemTemplate& base)
+{
+    int32_t column = Vela::ParseDecimalPrefix(item.GetAttribute("x").c_str());
+    int32_t row = Vela::ParseDecimalPrefix(item.GetAttribute("y").c_str());
+    for (const TileOffset& tile : base.tiles) {
+        int32_t c = column + tile.column;
+        int32_t r = row + tile.row;
+        if (c < 0 || r < 0 || c >= LevelDescription::kDefaultColumns || r >= LevelDescription::kDefaultRows) {
+            Error(where, "item '" + item.name + "' at column " + std::to_string(column) + ", row "
+                             + std::to_string(row) + " covers cells outside the grid");
+            return;
+        }
+    }
 }
 
 // Every tag a level refers to is carried by one of its items.

@@ -131,6 +131,12 @@ TEST_F(ItemFactoryTest, EveryRowOfTheTableMakesItsClass)
     }
 }
 
+TEST_F(ItemFactoryTest, TheItemLayerRegistersAMakerForEveryClassButTheLogicsUnit)
+{
+    for (const std::string& name : ItemMakerTable::ClassNames())
+        EXPECT_EQ(ItemMakerTable::Find(name) != nullptr, name != "VikingUnit") << name;
+}
+
 TEST_F(ItemFactoryTest, TypesOutsideTheTableMakeNoItem)
 {
     const std::pair<const char*, const char*> pairs[] = {

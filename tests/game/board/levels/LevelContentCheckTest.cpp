@@ -69,6 +69,10 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
           "level01.xml (res/xml/tutorial.xml): arrow tag 'house_q' is carried by no item" },
         { "tutorial.xml", R"(type="on_start")", R"(type="on_begin")",
           "condition type 'on_begin' is unknown" },
+        { "levels/level03.xml", R"(x="48" y="14")", R"(x="63" y="14")",
+          "level03.xml: item 'house_1' at column 63, row 14 covers cells outside the grid" },
+        { "tutorial.xml", R"(index="2")", R"(index="02")",
+          "res/xml/tutorial.xml: level index '02' matches no level number" },
         { "levels/level03.xml", "<root>", "<root><broken>", "level03.xml: Start-end tags mismatch" },
     };
     for (const Breakage& c : cases) {

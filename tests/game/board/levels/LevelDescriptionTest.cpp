@@ -142,6 +142,17 @@ TEST_F(LevelDescriptionTest, EmptyPassabilityRowsAreClosedRowsOfTheGivenWidth)
     EXPECT_EQ(level.passabilityColumnCount, 10);
     EXPECT_EQ(level.passabilityRowCount, 2);
     EXPECT_EQ(level.passabilityRows[0], "0000000000");
+
+    // A level without passabilities (collected here instead of fatal) never
+    // keeps the previous level's counts.
+    std::vector<std::string> errors;
+    level.CollectContentErrors(&errors);
+    content.Put("res/xml/levels/level06.xml", Level("", ""));
+    ASSERT_TRUE(level.LoadLevelFile("level06"));
+    EXPECT_EQ(errors, (std::vector<std::string> { "level06.xml: no passabilities" }));
+    EXPECT_EQ(level.passabilityColumnCount, 64);
+    EXPECT_EQ(level.passabilityRowCount, 44);
+    EXPECT_TRUE(level.passabilityRows.empty());
 }
 
 TEST_F(LevelDescriptionTest, UnreadableFilesAndForeignNamesLeaveAnEmptyDescription)
