@@ -2,6 +2,7 @@
 
 #include "game/board/levels/LevelDescription.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,7 +43,8 @@ private:
     void CheckSettings(const std::string& where, const LevelDescription& level);
     void CheckGrid(const std::string& where, const LevelDescription& level);
     std::set<std::string> CheckItems(const std::string& where, const LevelDescription& level);
-    void CheckCoveredCells(const std::string& where, const ItemTemplate& item, const ItemTemplate& base);
+    void CheckCoveredCells(const std::string& where, const ItemTemplate& item, const ItemTemplate& base,
+                           std::map<std::pair<int32_t, int32_t>, std::string>& owners);
     void CheckTags(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags,
                    const std::set<std::string>& destinations);
     void CheckTutorial(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags);

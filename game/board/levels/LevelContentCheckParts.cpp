@@ -6,6 +6,8 @@
 #include "game/board/levels/ItemMakerTable.h"
 #include "ui/xml/XmlValues.h"
 
+#include <map>
+
 namespace {
 
 const std::set<std::string>& ConditionTypes()
@@ -76,14 +78,17 @@ std::set<std::string> LevelContentCheck::CheckItems(const std::string& where, co
 {
     std::set<std::string> tags;
     std::set<std::string> destinations;
+    std::map<std::pair<int32_t, int32_t>, std::string> owners;
+    int castles = 0;
     for (const counted::ptr<ItemTemplate>& item : level.items) {
         counted::ptr<ItemTemplate> base = level.GetTemplate(item->name);
         if (!base.IsValid()) {
             Error(where, "item '" + item->name + "' names no template of episode '" + level.episodeSection + "'");
             continue;
         }
-        CheckCoveredCells(where, *item, *base);
+        CheckCoveredCells(where, *item, *base, owners);
         std::string className = ItemMakerTable::ClassFor(base->type, base->subtype);
+        castles += className == "Castle";
         if (className.empty() || !ItemMakerTable::Find(className))
             Error(where, "item '" + item->name + "' is of a kind the item factory cannot make");
         std::string tag = item->GetAttribute("tag").empty() ? base->GetAttribute("tag") : item->GetAttribute("tag");
@@ -94,6 +99,9 @@ std::set<std::string> LevelContentCheck::CheckItems(const std::string& where, co
         if (!destination.empty())
             destinations.insert(destination);
     }
+    // The workers start from the castle.
+    if (castles == 0)
+        Error(where, "has no castle");
     if (!level.animalName.empty()) {
         if (!level.GetTemplate(level.animalName).IsValid())
             Error(where, "animal '" + level.animalName + "' names no template");
@@ -103,18 +111,25 @@ std::set<std::string> LevelContentCheck::CheckItems(const std::string& where, co
     return tags;
 }
 
-// A tile outside the grid would be no cell, or a cell of the next row.
-void LevelContentCheck::CheckCoveredCells(const std::string& where, const ItemTemplate& item,
-                                          const ItemTemplate& base)
+// A tile outside the grid would be no cell, or a cell of the next row; two
+// items on one cell would each claim it and one would be lost to the board.
+void LevelContentCheck::CheckCoveredCells(const std::string& where, const ItemTemplate& item, const ItemTemplate& base,
+                                          std::map<std::pair<int32_t, int32_t>, std::string>& owners)
 {
     int32_t column = Vela::ParseDecimalPrefix(item.GetAttribute("x").c_str());
     int32_t row = Vela::ParseDecimalPrefix(item.GetAttribute("y").c_str());
-    for (const TileOffset& tile : base.tiles) {
+    std::string at = "item '" + item.name + "' at column " + std::to_string(column) + ", row " + std::to_string(row);
+    std::vector<TileOffset> offsets = base.tiles.empty() ? std::vector<TileOffset> { TileOffset {} } : base.tiles;
+    for (const TileOffset& tile : offsets) {
         int32_t c = column + tile.column;
         int32_t r = row + tile.row;
         if (c < 0 || r < 0 || c >= LevelDescription::kDefaultColumns || r >= LevelDescription::kDefaultRows) {
-            Error(where, "item '" + item.name + "' at column " + std::to_string(column) + ", row "
-                             + std::to_string(row) + " covers cells outside the grid");
+            Error(where, at + " covers cells outside the grid");
+            return;
+        }
+        auto [owner, fresh] = owners.emplace(std::make_pair(c, r), at);
+        if (!fresh) {
+            Error(where, at + " overlaps " + owner->second);
             return;
         }
     }
