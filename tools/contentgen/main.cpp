@@ -100,16 +100,25 @@ uint32_t building(int x, int y, int width, int height, uint32_t wall, uint32_t r
     return door ? rgba(70, 40, 20, 255) : edge ? rgba(60, 45, 30, 255) : wall;
 }
 
+// Large soft patches of two greens, and a closed border of rock one cell
+// (16 pixels) wide, as the levels' passabilities close it.
+uint32_t meadow(int x, int y)
+{
+    bool rock = x < 16 || y < 16 || x >= 1008 || y >= 688;
+    bool patch = ((x / 96) + (y / 64)) % 3 == 0;
+    return rock ? rgba(110, 100, 90, 255) : patch ? rgba(96, 160, 72, 255) : rgba(110, 176, 80, 255);
+}
+
 // The first levels' pictures: a meadow backdrop the size of the board, the
 // items of the first episode and a tutorial picture.
 bool writeLevelPictures(const std::string& root)
 {
     bool done = true;
-    done &= writeImage(root + "images/meadow.png", K_IMAGE_PNG, 1024, 704, [](int x, int y) {
-        // Large soft patches of two greens, and a closed border of rock.
-        bool rock = x < 16 || y < 16 || x >= 1008 || y >= 688;
-        bool patch = ((x / 96) + (y / 64)) % 3 == 0;
-        return rock ? rgba(110, 100, 90, 255) : patch ? rgba(96, 160, 72, 255) : rgba(110, 176, 80, 255);
+    done &= writeImage(root + "images/meadow.png", K_IMAGE_PNG, 1024, 704, meadow);
+    // The same with the pond of level 2: cells of columns 44-56, rows 30-36.
+    done &= writeImage(root + "images/meadow_pond.png", K_IMAGE_PNG, 1024, 704, [](int x, int y) {
+        bool pond = x >= 44 * 16 && x < 57 * 16 && y >= 30 * 16 && y < 37 * 16;
+        return pond ? rgba(50, 100, 170, 255) : meadow(x, y);
     });
     done &= writeImage(root + "images/castle.png", K_IMAGE_PNG, 64, 48, [](int x, int y) {
         bool tower = (x < 14 || x >= 50) && y >= 4;
