@@ -51,6 +51,11 @@ void LevelDescription::Clear()
     episodeSection.clear();
     bgImageId.clear();
     bgAlphaImageId.clear();
+    // A load that fails must not leave the previous level's animals behind.
+    animalCells.clear();
+    animalName.clear();
+    animalTooltip.clear();
+    animalGenMinMs = animalGenMaxMs = animalLatencyMs = animalShotsCount = 0;
 }
 
 bool LevelDescription::LoadLevel(int index, const std::string& name)

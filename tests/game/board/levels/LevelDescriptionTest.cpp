@@ -95,6 +95,14 @@ TEST_F(LevelDescriptionTest, ReadsEverySectionOfALevelFile)
     EXPECT_TRUE(level.overImages[0]->overRoad);
     EXPECT_FALSE(level.overImages[0]->selectable);
     EXPECT_EQ(level.overImages[2]->imageId, "IMG_LOST");
+
+    // A failed load leaves nothing of this level behind.
+    EXPECT_FALSE(level.LoadLevelFile("level_missing"));
+    EXPECT_TRUE(level.items.empty());
+    EXPECT_TRUE(level.settings.empty());
+    EXPECT_TRUE(level.animalCells.empty());
+    EXPECT_EQ(level.animalName, "");
+    EXPECT_EQ(level.animalGenMinMs, 0);
 }
 
 TEST_F(LevelDescriptionTest, RegistersTheTemplatesOfTheLevelsEpisodeFirstDefinitionWinning)
