@@ -21,6 +21,7 @@ public:
     bool HasFocus() override;
     int GetScreenModeChanges() override;
     void Shutdown() override;
+    void ShowFatalError(const std::string& text) override;
     std::atomic<bool>& AudioSuspended() override;
     void SetMusicVolume(int volume) override;
     void SetSfxVolume(int volume) override;

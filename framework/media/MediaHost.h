@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 namespace Vela {
 
@@ -30,6 +31,8 @@ public:
     // Counts the switches between windowed and full screen (lost pictures).
     virtual int GetScreenModeChanges() { return 0; }
     virtual void Shutdown() {}
+    // The "FATAL ERROR" box; an application without a window shows nothing.
+    virtual void ShowFatalError(const std::string&) {}
 
     // The engine's sound output was suspended because the game lost the
     // foreground. Loads and the game's player read and change it.

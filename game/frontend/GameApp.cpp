@@ -4,6 +4,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
 #include "ui/widgets/WidgetManager.h"
+#include "game/items/ItemMakers.h"
 
 const std::vector<std::wstring> GameApp::kStartGroups = { L"INIT", L"LOADING_SCREEN" };
 const std::vector<std::wstring> GameApp::kBackgroundGroups = { L"GAME" };
@@ -17,6 +18,8 @@ GameApp::GameApp()
     // The loading thread waits until something is on screen to show progress.
     autoStartLoading = false;
     factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
+    // The board makes items by class name; the item classes say how.
+    RegisterItemMakers();
 }
 
 bool GameApp::LoadGroup(const std::wstring& group)

@@ -79,6 +79,87 @@ bool writeTone(const std::string& path)
     return writeFile(path, out.data(), out.size());
 }
 
+
+// A disc of colour `inside` with a darker rim, on transparency.
+uint32_t disc(int x, int y, double cx, double cy, double radius, uint32_t inside, uint32_t rim)
+{
+    double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return r < radius - 1.5 ? inside : r < radius ? rim : rgba(0, 0, 0, 0);
+}
+
+// A house-like block: walls, a roof triangle and a door, in the colours given.
+uint32_t building(int x, int y, int width, int height, uint32_t wall, uint32_t roof)
+{
+    int roofHeight = height * 2 / 5;
+    if (y < roofHeight) {
+        int half = (width / 2) * y / roofHeight;
+        return std::abs(x - width / 2) <= half ? roof : rgba(0, 0, 0, 0);
+    }
+    bool door = std::abs(x - width / 2) < width / 8 && y > height * 3 / 4;
+    bool edge = x < 2 || x >= width - 2 || y >= height - 2;
+    return door ? rgba(70, 40, 20, 255) : edge ? rgba(60, 45, 30, 255) : wall;
+}
+
+// Large soft patches of two greens, and a closed border of rock one cell
+// (16 pixels) wide, as the levels' passabilities close it.
+uint32_t meadow(int x, int y)
+{
+    bool rock = x < 16 || y < 16 || x >= 1008 || y >= 688;
+    bool patch = ((x / 96) + (y / 64)) % 3 == 0;
+    return rock ? rgba(110, 100, 90, 255) : patch ? rgba(96, 160, 72, 255) : rgba(110, 176, 80, 255);
+}
+
+// The first levels' pictures: a meadow backdrop the size of the board, the
+// items of the first episode and a tutorial picture.
+bool writeLevelPictures(const std::string& root)
+{
+    bool done = true;
+    done &= writeImage(root + "images/meadow.png", K_IMAGE_PNG, 1024, 704, meadow);
+    // The same with the pond of level 2: cells of columns 44-56, rows 30-36.
+    done &= writeImage(root + "images/meadow_pond.png", K_IMAGE_PNG, 1024, 704, [](int x, int y) {
+        bool pond = x >= 44 * 16 && x < 57 * 16 && y >= 30 * 16 && y < 37 * 16;
+        return pond ? rgba(50, 100, 170, 255) : meadow(x, y);
+    });
+    done &= writeImage(root + "images/castle.png", K_IMAGE_PNG, 64, 48, [](int x, int y) {
+        bool tower = (x < 14 || x >= 50) && y >= 4;
+        bool merlon = y < 12 && (x / 6) % 2 == 0;
+        bool body = y >= 12 || tower || merlon;
+        bool gate = std::abs(x - 32) < 7 && y > 30;
+        return !body ? rgba(0, 0, 0, 0) : gate ? rgba(60, 40, 20, 255) : rgba(170, 170, 180, 255);
+    });
+    done &= writeImage(root + "images/house.png", K_IMAGE_PNG, 32, 32,
+                       [](int x, int y) { return building(x, y, 32, 32, rgba(220, 200, 150, 255), rgba(170, 60, 40, 255)); });
+    done &= writeImage(root + "images/house_big.png", K_IMAGE_PNG, 48, 40,
+                       [](int x, int y) { return building(x, y, 48, 40, rgba(235, 225, 190, 255), rgba(60, 80, 150, 255)); });
+    done &= writeImage(root + "images/farm.png", K_IMAGE_PNG, 48, 32,
+                       [](int x, int y) { return building(x, y, 48, 32, rgba(200, 160, 90, 255), rgba(200, 180, 60, 255)); });
+    done &= writeImage(root + "images/tree.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
+        if (y >= 22)
+            return std::abs(x - 15) < 3 ? rgba(100, 60, 30, 255) : rgba(0, 0, 0, 0);
+        return disc(x, y, 15.5, 11.5, 11.5, rgba(40, 120, 40, 255), rgba(20, 70, 20, 255));
+    });
+    done &= writeImage(root + "images/stones.png", K_IMAGE_PNG, 32, 16, [](int x, int y) {
+        uint32_t left = disc(x, y, 10.5, 9.5, 7.0, rgba(150, 150, 150, 255), rgba(90, 90, 90, 255));
+        return left >> 24 ? left : disc(x, y, 22.5, 8.5, 7.5, rgba(170, 165, 160, 255), rgba(90, 90, 90, 255));
+    });
+    done &= writeImage(root + "images/berries.png", K_IMAGE_PNG, 16, 16, [](int x, int y) {
+        uint32_t bush = disc(x, y, 7.5, 8.5, 7.0, rgba(50, 130, 50, 255), rgba(30, 80, 30, 255));
+        bool berry = (x + 2 * y) % 5 == 0 && (bush >> 24);
+        return berry ? rgba(190, 30, 60, 255) : bush;
+    });
+    done &= writeImage(root + "images/rocks.png", K_IMAGE_PNG, 32, 32,
+                       [](int x, int y) { return disc(x, y, 15.5, 16.5, 14.0, rgba(120, 110, 100, 255), rgba(60, 55, 50, 255)); });
+    done &= writeImage(root + "images/tutorial_roads.png", K_IMAGE_PNG, 128, 96, [](int x, int y) {
+        // A road from a castle block to a tree disc.
+        bool road = std::abs(y - 60) < 6 && x > 20 && x < 108;
+        uint32_t tree = disc(x, y, 108.5, 48.5, 14.0, rgba(40, 120, 40, 255), rgba(20, 70, 20, 255));
+        bool castle = x >= 6 && x < 34 && y >= 36 && y < 72;
+        return castle ? rgba(170, 170, 180, 255) : tree >> 24 ? tree : road ? rgba(190, 160, 110, 255)
+                                                                               : rgba(110, 176, 80, 255);
+    });
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +190,7 @@ int main(int argc, char** argv)
     done &= writeImage(root + "images/tile.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
         return ((x / 8 + y / 8) % 2) ? rgba(60, 150, 60, 255) : rgba(80, 180, 80, 255);
     });
+    done &= writeLevelPictures(root);
     done &= writeTone(root + "sounds/click.wav");
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/LevelItem.h"
+
+// What a fire leaves behind.
+class Afterfire : public LevelItem {
+};

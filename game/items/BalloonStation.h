@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/Building.h"
+
+// A balloon station: a transport link through the air.
+class BalloonStation : public Building {
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/Building.h"
+
+// The blacksmith's building.
+class BlackSmith : public Building {
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/LevelItem.h"
+
+// An item that shows a particle effect.
+class EffectItem : public LevelItem {
+};

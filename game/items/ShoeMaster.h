@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/Building.h"
+
+// The shoemaker's building.
+class ShoeMaster : public Building {
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "game/items/Building.h"
+
+// A building under water.
+class UnderWater : public Building {
+};

@@ -1,0 +1,101 @@
+#include "LevelFixtures.h"
+#include "game/board/levels/ItemMakerTable.h"
+#include "game/board/levels/LevelContentCheck.h"
+#include "game/items/ItemMakers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstring>
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class LevelContentCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterItemMakers(); }
+    void TearDown() override { ItemMakerTable::Clear(); }
+};
+
+TEST_F(LevelContentCheckTest, TheGamesContentIsSound)
+{
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(K3_SOURCE_ROOT);
+    LevelContentCheck check;
+    bool clean = check.Run();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(clean) << Joined(check.Errors());
+}
+
+struct Breakage {
+    const char* file;
+    const char* find;
+    const char* replace;
+    const char* message;
+};
+
+// Each case breaks one thing in a copy of the content and names the message.
+TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
+{
+    const Breakage cases[] = {
+        { "levels/level01.xml", R"(name="stones")", R"(name="pebbles")",
+          "level01.xml: item 'pebbles' names no template of episode 'EP01'" },
+        { "levels/level01.xml", "IMG_BG_MEADOW", "IMG_BG_NOWHERE",
+          "level01.xml: image id 'IMG_BG_NOWHERE' is not in the resource manifest" },
+        { "levels/level01.xml", "TASK_GATHER_WOOD", "TASK_NOWHERE",
+          "level01.xml: text id 'TASK_NOWHERE' is missing from res/xml/string_eng.xml" },
+        { "levels/level01.xml", R"(help item_tag="house_a")", R"(help item_tag="house_z")",
+          "level01.xml: help tag 'house_z' is carried by no item" },
+        { "levels/level01.xml", R"(x="30" y="19")", R"(x="-2" y="19")",
+          "level01.xml: item 'rocks' at column -2, row 19 lies outside the grid" },
+        { "levels/level02.xml", R"(<row tiles="0000000000000000000000000000000000000000000000000000000000000000"/>)", "",
+          "level02.xml: passabilities has 42 rows, not 44" },
+        { "levels/level03.xml", R"(columns="64" rows="44")", R"(columns="100" rows="44")",
+          "level03.xml: passabilities must be 64 columns by 44 rows" },
+        { "levels/level02.xml", "passabilities", "closed_cells",
+          "level02.xml: no passabilities" },
+        { "levels/templates.xml", R"(level="2" max_level="2")", R"(level="2" max_level="2" next_level="house_1")",
+          "template 'house_1': next_level links run in a circle" },
+        { "levels/templates.xml", R"(type="obstacle")", R"(type="boulder")",
+          "template 'rocks': type 'boulder' and subtype 'res_stones' make no item" },
+        { "tutorial.xml", R"(arrow_tag2="house_b")", R"(arrow_tag2="house_q")",
+          "level01.xml (res/xml/tutorial.xml): arrow tag 'house_q' is carried by no item" },
+        { "tutorial.xml", R"(type="on_start")", R"(type="on_begin")",
+          "condition type 'on_begin' is unknown" },
+        { "levels/level03.xml", R"(x="48" y="14")", R"(x="63" y="14")",
+          "level03.xml: item 'house_1' at column 63, row 14 covers cells outside the grid" },
+        { "levels/level03.xml", R"(x="30" y="26")", R"(x="29" y="5")",
+          "level03.xml: item 'rocks' at column 29, row 5 overlaps item 'castle' at column 28, row 4" },
+        { "levels/level02.xml", R"(<item name="castle" x="5" y="20"/>)", "", "level02.xml: has no castle" },
+        { "tutorial.xml", R"(index="2")", R"(index="02")",
+          "res/xml/tutorial.xml: level index '02' matches no level number" },
+        { "levels/level03.xml", "<root>", "<root><broken>", "level03.xml: Start-end tags mismatch" },
+    };
+    for (const Breakage& c : cases) {
+        k3test::LevelContentFolder copy;
+        std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml", "res/xml",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::string path = std::string("res/xml/") + c.file;
+        std::string text = k3test::readTextFile(path);
+        size_t at = text.find(c.find);
+        ASSERT_NE(at, std::string::npos) << c.find;
+        // Every occurrence, so a repeated row goes twice.
+        for (; at != std::string::npos; at = text.find(c.find, at + std::strlen(c.replace)))
+            text.replace(at, std::strlen(c.find), c.replace);
+        k3test::writeTextFile(path, text);
+
+        LevelContentCheck check;
+        EXPECT_FALSE(check.Run()) << c.message;
+        EXPECT_NE(Joined(check.Errors()).find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot:\n" << Joined(check.Errors());
+    }
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "LevelFixtures.h"
+#include "game/board/levels/LevelDescription.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using k3test::OpenPassabilities;
+
+// Groups for every episode, for EP01, for EPV and for EP02, with a name
+// defined twice and a template skipped in EP02.
+const char* const kTemplates = R"(<root>
+  <templates>
+    <buildings><template name="castle" type="building" subtype="castle" image="A"/></buildings>
+    <different><template name="stone" type="obstacle" skip_episodes="EP02"/><template name="bush" type="res_generator"/></different>
+  </templates>
+  <group episode="EP01">
+    <animals><template name="wolf" type="animal"/></animals>
+    <resources><template name="castle" type="building" subtype="castle" image="B"/></resources>
+  </group>
+  <group episode="EPV"><different><template name="sculpture" type="building"/></different></group>
+  <group episode="EP02"><different><template name="snow" type="obstacle"/></different></group>
+</root>)";
+
+std::string Level(const std::string& settings, const std::string& body)
+{
+    return "<root><settings " + settings + "/>" + body + "</root>";
+}
+
+class LevelDescriptionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        content.Put("res/xml/levels/templates.xml", kTemplates);
+        strings.Set(L"TASK_HOUSES", L"Build houses");
+        strings.Set(L"TASK_GOLD", L"Gather gold");
+        strings.Set(L"GAME_TASK_ROAD_OBJECTS", L"Clear the roads");
+    }
+
+    k3test::LevelContentFolder content;
+    k3test::StringTableHost strings;
+    LevelDescription level;
+};
+
+TEST_F(LevelDescriptionTest, ReadsEverySectionOfALevelFile)
+{
+    content.Put("res/xml/levels/level05.xml", Level(
+        R"(res_section="GRP_L05" episode_section="EP01" bgimage_id="IMG_BG" food="010" food="99" worker_speed="2.5")",
+        R"(<items><item name="castle" x="3" y="4" tag="home"><gamevalues visible="false"/></item>
+                  <item name="stone" x="10" y="0"/></items>
+           <taskslist><task complete_count="3" complete_tag="township" text="TASK_HOUSES"/>
+                      <task complete_tag="resource_gold" text="TASK_GOLD"/></taskslist>
+           <helplist><help item_tag="home"/><help/></helplist>
+           <animals animal="wolf" gen_min_ms="0x10" gen_max_ms="2000" tooltip="TIP" shots_count="3" latency_ms="010">
+             <cell row="1" column="2"/><cell row="40" column="60"/></animals>)"
+            + OpenPassabilities() + R"(
+           <fog_tiles><row tiles="0012"/><row/></fog_tiles>
+           <over_images><img image_id="IMG_CAVE" x="100" y="0x20" tag="cave1" over_road="yes" selectable="0"/>
+                        <img image_id="IMG_ROCK"/><other/><img image_id="IMG_LOST"/></over_images>)"));
+    ASSERT_TRUE(level.LoadLevelFile("level05"));
+
+    EXPECT_EQ(level.resSection, "GRP_L05");
+    EXPECT_EQ(level.episodeSection, "EP01");
+    EXPECT_EQ(level.bgAlphaImageId, "IMG_BG_ALPHA");
+    EXPECT_EQ(level.settings.at("food")->AsInt(), 8); // the first of two, octal
+    EXPECT_FLOAT_EQ(level.settings.at("worker_speed")->AsFloat(), 2.5f);
+
+    ASSERT_EQ(level.items.size(), 2u);
+    EXPECT_EQ(level.items[0]->GetName(), "castle");
+    EXPECT_EQ(level.items[0]->GetAttribute("tag"), "home");
+    EXPECT_EQ(level.items[0]->GetGameValue("visible"), "false");
+
+    ASSERT_EQ(level.tasks.size(), 2u);
+    EXPECT_EQ(level.tasks[0]->target, 3);
+    EXPECT_EQ(level.tasks[0]->text, L"Build houses");
+    EXPECT_EQ(level.tasks[1]->target, 1); // no complete_count counts to 1
+    EXPECT_TRUE(level.tasks[1]->isResourceTask);
+
+    EXPECT_EQ(level.helpItemTags, (std::vector<std::string> { "home", "" }));
+    EXPECT_EQ(level.animalName, "wolf");
+    EXPECT_EQ(level.animalGenMinMs, 16);
+    EXPECT_EQ(level.animalLatencyMs, 8);
+    EXPECT_EQ(level.animalShotsCount, 3);
+    ASSERT_EQ(level.animalCells.size(), 2u);
+    EXPECT_EQ(level.animalCells[1].row, 40);
+    EXPECT_EQ(level.animalCells[1].column, 60);
+
+    EXPECT_EQ(level.passabilityRows.size(), 44u);
+    EXPECT_EQ(level.passabilityColumnCount, 64);
+    EXPECT_EQ(level.fogRows, (std::vector<std::string> { "0012", std::string(64, '0') }));
+
+    // Over-images run through the named siblings only.
+    ASSERT_EQ(level.overImages.size(), 3u);
+    EXPECT_EQ(level.overImages[0]->y, 32);
+    EXPECT_TRUE(level.overImages[0]->overRoad);
+    EXPECT_FALSE(level.overImages[0]->selectable);
+    EXPECT_EQ(level.overImages[2]->imageId, "IMG_LOST");
+
+    // A failed load leaves nothing of this level behind.
+    EXPECT_FALSE(level.LoadLevelFile("level_missing"));
+    EXPECT_TRUE(level.items.empty());
+    EXPECT_TRUE(level.settings.empty());
+    EXPECT_TRUE(level.animalCells.empty());
+    EXPECT_EQ(level.animalName, "");
+    EXPECT_EQ(level.animalGenMinMs, 0);
+}
+
+TEST_F(LevelDescriptionTest, RegistersTheTemplatesOfTheLevelsEpisodeFirstDefinitionWinning)
+{
+    struct Case {
+        const char* episode;
+        std::vector<std::string> names;
+        const char* castleImage;
+    };
+    const Case cases[] = {
+        { "EP01", { "bush", "castle", "stone", "wolf" }, "A" },
+        // The valley also takes EP01's groups.
+        { "EPV", { "bush", "castle", "sculpture", "stone", "wolf" }, "A" },
+        // EP02 skips the stone.
+        { "EP02", { "bush", "castle", "snow" }, "A" },
+    };
+    for (const Case& c : cases) {
+        content.Put("res/xml/levels/level01.xml",
+                    Level(std::string("episode_section=\"") + c.episode + "\"", OpenPassabilities()));
+        ASSERT_TRUE(level.LoadLevelFile("level01"));
+        std::vector<std::string> names;
+        for (const auto& entry : level.templates)
+            names.push_back(entry.first);
+        EXPECT_EQ(names, c.names) << c.episode;
+        EXPECT_EQ(level.GetTemplate("castle")->GetAttribute("image"), c.castleImage) << c.episode;
+    }
+    EXPECT_FALSE(level.GetTemplate("nothing").IsValid());
+    EXPECT_EQ(level.templates.count("nothing"), 0u);
+}
+
+TEST_F(LevelDescriptionTest, TheMapScreenTakesTheDifferentSectionsOfEveryEpisodeAndEp01)
+{
+    ASSERT_TRUE(level.LoadTemplates());
+    std::vector<std::string> names;
+    for (const auto& entry : level.templates)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string> { "bush", "stone" }));
+}
+
+TEST_F(LevelDescriptionTest, EmptyPassabilityRowsAreClosedRowsOfTheGivenWidth)
+{
+    content.Put("res/xml/levels/level02.xml",
+                Level("", R"(<passabilities columns="10" rows="0x2"><row/><row tiles="1111111111"/></passabilities>)"));
+    ASSERT_TRUE(level.LoadLevelFile("level02"));
+    EXPECT_EQ(level.passabilityColumnCount, 10);
+    EXPECT_EQ(level.passabilityRowCount, 2);
+    EXPECT_EQ(level.passabilityRows[0], "0000000000");
+
+    // A level without passabilities (collected here instead of fatal) never
+    // keeps the previous level's counts.
+    std::vector<std::string> errors;
+    level.CollectContentErrors(&errors);
+    content.Put("res/xml/levels/level06.xml", Level("", ""));
+    ASSERT_TRUE(level.LoadLevelFile("level06"));
+    EXPECT_EQ(errors, (std::vector<std::string> { "level06.xml: no passabilities" }));
+    EXPECT_EQ(level.passabilityColumnCount, 64);
+    EXPECT_EQ(level.passabilityRowCount, 44);
+    EXPECT_TRUE(level.passabilityRows.empty());
+}
+
+TEST_F(LevelDescriptionTest, UnreadableFilesAndForeignNamesLeaveAnEmptyDescription)
+{
+    content.Put("res/xml/levels/level03.xml", Level("", OpenPassabilities()));
+    content.Put("res/xml/levels/level04.xml", "<root><settings></root>");
+    content.Put("res/xml/levels/level_x.xml", Level("", OpenPassabilities()));
+    ASSERT_TRUE(level.LoadLevel(3, "03"));
+    EXPECT_EQ(level.levelIndex, 3);
+
+    for (const char* name : { "04", "99missing", "/../level03", "03 " }) {
+        EXPECT_FALSE(level.LoadLevel(4, name)) << name;
+        EXPECT_EQ(level.levelIndex, -1);
+        EXPECT_TRUE(level.templates.empty());
+    }
+    EXPECT_FALSE(level.LoadLevelFile("../levels/level03"));
+    // Numbers outside the campaign are never loaded, so the profile record
+    // is never addressed with one.
+    for (int index : { 0, -1, 44, 1000 })
+        EXPECT_FALSE(level.LoadLevel(index, "03")) << index;
+    EXPECT_TRUE(level.LoadLevelFile("level_x"));
+    EXPECT_EQ(level.levelIndex, -1);
+}
+
+TEST_F(LevelDescriptionTest, TaskTextHasTheRoadLineUpToLevel40)
+{
+    content.Put("res/xml/levels/level12.xml", Level("", OpenPassabilities()));
+    content.Put("res/xml/levels/level41.xml", Level("", R"(<taskslist>
+        <task complete_tag="a" text="TASK_HOUSES"/><task complete_tag="b" text="TASK_GOLD"/></taskslist>)"
+                                                             + OpenPassabilities()));
+    ASSERT_TRUE(level.LoadLevel(12, "12"));
+    EXPECT_EQ(level.FormatTasksText(), L"|IMAGE_II_STAR|  Clear the roads");
+    ASSERT_TRUE(level.LoadLevel(41, "41"));
+    EXPECT_EQ(level.FormatTasksText(), L"|IMAGE_II_STAR|  Build houses\n|IMAGE_II_STAR|  Gather gold");
+}
+
+using LevelDescriptionDeathTest = LevelDescriptionTest;
+
+TEST_F(LevelDescriptionDeathTest, BrokenGridsAndCoordinatesAreFatal)
+{
+    // A level that brings no passabilities never builds a grid from the
+    // previous level's counts.
+    content.Put("res/xml/levels/level06.xml", Level("", ""));
+    content.Put("res/xml/levels/level07.xml", Level("", R"(<items><item name="castle" x="-1" y="3"/></items>)"
+                                                             + OpenPassabilities()));
+    content.Put("res/xml/levels/level08.xml", Level("", R"(<items><item name="castle" x="64" y="0"/></items>)"
+                                                             + OpenPassabilities()));
+    content.Put("res/xml/levels/level09.xml", Level("", R"(<animals><cell row="44" column="0"/></animals>)"
+                                                             + OpenPassabilities()));
+    EXPECT_DEATH(level.LoadLevel(6, "06"), "FATAL ERROR: LevelBoard: error in level06.xml - no passabilities");
+    EXPECT_DEATH(level.LoadLevel(7, "07"), "level07.xml - item 'castle' at column -1, row 3 lies outside the grid");
+    EXPECT_DEATH(level.LoadLevel(8, "08"), "level08.xml - item 'castle' at column 64, row 0 lies outside");
+    EXPECT_DEATH(level.LoadLevel(9, "09"), "level09.xml - animal cell at column 0, row 44 lies outside");
+}
+
+} // namespace
