@@ -1,0 +1,105 @@
+#include "game/board/path/PathNodeStore.h"
+
+#include "game/board/path/Graph.h"
+
+#include <algorithm>
+
+namespace {
+
+// An empty list head: no state, unknown costs, never part of a search.
+void MakeListHead(PathNode& head)
+{
+    head = PathNode{};
+    head.costFromStart = head.estimateToGoal = head.totalCost = NoStepCost;
+    head.neighbourCount = -1;
+    head.next = head.prev = &head;
+}
+
+} // namespace
+
+PathNodeStore::PathNodeStore(uint32_t perBlock) : nodesPerBlock(std::max<uint32_t>(perBlock, 1))
+{
+    MakeListHead(freeHead);
+    // Enough buckets for a block's worth of nodes, never fewer than 8.
+    while ((1u << bucketExponent) < nodesPerBlock)
+        ++bucketExponent;
+    buckets.assign(size_t(1) << bucketExponent, nullptr);
+    NewBlock();
+}
+
+PathNode* PathNodeStore::NewBlock()
+{
+    blocks.push_back(std::make_unique<PathNode[]>(nodesPerBlock));
+    PathNode* block = blocks.back().get();
+    available += nodesPerBlock;
+    for (uint32_t i = 0; i < nodesPerBlock; ++i)
+        AppendFree(&block[i]);
+    return block;
+}
+
+void PathNodeStore::Clear()
+{
+    blocks.resize(1);
+    if (allocated != 0) {
+        freeHead.next = freeHead.prev = &freeHead;
+        std::fill(buckets.begin(), buckets.end(), nullptr);
+        for (uint32_t i = 0; i < nodesPerBlock; ++i)
+            AppendFree(&blocks.front()[i]);
+    }
+    available = nodesPerBlock;
+    allocated = 0;
+}
+
+PathNode* PathNodeStore::GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal,
+                                 PathNode* parent)
+{
+    // The last bucket is never used: the modulus is one less than the count.
+    const uint32_t bucket = state % uint32_t(buckets.size() - 1);
+    if (PathNode* found = FindInBucket(bucket, state)) {
+        if (found->frame != frame)
+            found->Reinit(frame, state, costFromStart, estimateToGoal, parent);
+        return found;
+    }
+    PathNode* node = TakeFreeNode();
+    *node = PathNode{};
+    node->neighbourCount = -1;
+    node->Reinit(frame, state, costFromStart, estimateToGoal, parent);
+    HashInsert(bucket, node);
+    return node;
+}
+
+PathNode* PathNodeStore::FindInBucket(uint32_t bucket, uint32_t state) const
+{
+    PathNode* node = buckets[bucket];
+    while (node && node->state != state)
+        node = node->child[state < node->state ? 0 : 1];
+    return node;
+}
+
+void PathNodeStore::HashInsert(uint32_t bucket, PathNode* node)
+{
+    PathNode** link = &buckets[bucket];
+    while (*link)
+        link = &(*link)->child[node->state < (*link)->state ? 0 : 1];
+    *link = node;
+}
+
+PathNode* PathNodeStore::TakeFreeNode()
+{
+    if (freeHead.next == &freeHead)
+        NewBlock();
+    PathNode* node = freeHead.next;
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+    ++allocated;
+    --available;
+    return node;
+}
+
+void PathNodeStore::AppendFree(PathNode* node)
+{
+    node->next = &freeHead;
+    node->prev = freeHead.prev;
+    freeHead.prev->next = node;
+    freeHead.prev = node;
+}
