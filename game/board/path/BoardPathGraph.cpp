@@ -37,39 +37,70 @@ BoardPathGraph::BoardPathGraph(uint32_t nodesPerBlock) : solver(this, nodesPerBl
 float BoardPathGraph::EstimateCost(int32_t fromState, int32_t toState)
 {
     const int32_t columns = GetPathColumns();
-    const int64_t rows = fromState / columns - toState / columns;
-    const int64_t cols = fromState % columns - toState % columns;
+    // A search asks for one goal over and over.
+    if (toState != estimateGoal.state || columns != estimateGoal.columns)
+        estimateGoal = { toState, columns, toState / columns, toState % columns };
+    const int64_t rows = fromState / columns - estimateGoal.row;
+    const int64_t cols = fromState % columns - estimateGoal.column;
     return FastSquareRoot(float(rows * rows + cols * cols));
 }
 
 void BoardPathGraph::ListNeighbours(int32_t state, std::vector<StateCost>& list)
 {
-    const int32_t columns = GetPathColumns();
-    const int32_t row = state / columns;
-    const int32_t column = state % columns;
+    const GridSize grid{ GetPathColumns(), GetPathRows() };
+    const int32_t row = state / grid.columns;
+    const int32_t column = state % grid.columns;
     if (!IsCellLinkUsable(state)) {
-        ListRing(row, column, 1.0f, false, list);
+        ListRing(grid, row, column, 1.0f, false, list);
         return;
     }
     // A walker stepping onto a link cell goes on from the cells around the
     // far end, at twice the cost; the far end itself is not a step.
     const PathCellLink link = GetPathCellLink(state);
-    ListRing(row, column, 1.0f, false, list);
-    ListRing(link.linkedRow, link.linkedColumn, 2.0f, true, list);
+    ListRing(grid, row, column, 1.0f, false, list);
+    ListRing(grid, link.linkedRow, link.linkedColumn, 2.0f, true, list);
 }
 
 // Refused steps stay in the list so that every ring has eight entries; only
 // those of a far-end ring are kept inside the grid.
-void BoardPathGraph::ListRing(int32_t originRow, int32_t originColumn, float costFactor, bool clampRefused,
-                              std::vector<StateCost>& list)
+void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originColumn, float costFactor,
+                              bool clampRefused, std::vector<StateCost>& list)
 {
-    const int32_t columns = GetPathColumns();
-    const int32_t lastCell = columns * GetPathRows() - 1;
-    for (const Step& step : kSteps) {
+    const int32_t lastCell = grid.columns * grid.rows - 1;
+    const bool originInside =
+        originRow >= 0 && originRow < grid.rows && originColumn >= 0 && originColumn < grid.columns;
+    // Around a cell of the grid the straight neighbours are also the side
+    // cells of the diagonal steps: each is tested once.
+    bool sideBlocked[8] = {};
+    bool valid[8] = {};
+    for (int k = 0; k < 8; ++k) {
+        const Step& step = kSteps[k];
         const int32_t row = originRow + step.rowOffset;
         const int32_t column = originColumn + step.columnOffset;
-        const int32_t index = row * columns + column;
-        if (IsValidStep(originRow, originColumn, step.columnOffset, step.rowOffset, row, column))
+        const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
+        if (!originInside) {
+            valid[k] = IsValidStep(originRow, originColumn, step.columnOffset, step.rowOffset, row, column);
+        } else if (inside && (k % 2 == 0)) {
+            const int32_t index = row * grid.columns + column;
+            const bool walkable = IsCellWalkable(index);
+            sideBlocked[k] = !walkable;
+            valid[k] = walkable || IsSpecialWalkable(index);
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        const Step& step = kSteps[k];
+        const int32_t row = originRow + step.rowOffset;
+        const int32_t column = originColumn + step.columnOffset;
+        const int32_t index = row * grid.columns + column;
+        if (originInside && k % 2 == 1) {
+            // The side cells: (row offset, 0) is S or N, (0, column offset) is E or W.
+            const int rowSide = step.rowOffset > 0 ? 2 : 6;
+            const int columnSide = step.columnOffset > 0 ? 0 : 4;
+            const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
+            valid[k] = inside && !(sideBlocked[rowSide] && sideBlocked[columnSide]) &&
+                       (IsCellWalkable(index) || IsSpecialWalkable(index));
+        }
+        if (valid[k])
             list.push_back({ std::min(index, lastCell), step.cost * costFactor });
         else
             list.push_back({ clampRefused ? std::min(index, lastCell) : index, NoStepCost });

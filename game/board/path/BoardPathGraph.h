@@ -71,6 +71,7 @@ public:
     // While set, every cell whose kind is not 2 may be entered.
     void SetTerrainOnlyPaths(bool on) { terrainOnly = on; }
     void ResetPaths() { solver.Reset(); }
+    PathSolver& GetPathSolver() { return solver; }
     const PathSolver& GetPathSolver() const { return solver; }
     const std::vector<NCell>& GetLastPath() const { return lastPath; }
 
@@ -87,7 +88,11 @@ protected:
     virtual PathCellLink GetPathCellLink(int32_t index) const = 0;
 
 private:
-    void ListRing(int32_t originRow, int32_t originColumn, float costFactor, bool clampRefused,
+    struct GridSize {
+        int32_t columns;
+        int32_t rows;
+    };
+    void ListRing(GridSize grid, int32_t originRow, int32_t originColumn, float costFactor, bool clampRefused,
                   std::vector<StateCost>& list);
     bool IsOpenLinkEnd(int32_t index) const;
     int32_t ClampedIndex(int32_t row, int32_t column) const;
@@ -97,4 +102,10 @@ private:
     std::vector<NCell> lastPath;
     bool passPickUps = false;
     bool terrainOnly = false;
+    struct {
+        int32_t state = -1;
+        int32_t columns = 0;
+        int32_t row = 0;
+        int32_t column = 0;
+    } estimateGoal;
 };

@@ -22,6 +22,8 @@ struct PathNode {
     PathNode* prev;
     bool inOpen;
     bool inClosed;
+    // The total the open list filed the node under.
+    float listedCost;
 
     // Makes the node the given search's: new costs and parent, flags cleared.
     // The cached neighbour count survives, like the bucket links.

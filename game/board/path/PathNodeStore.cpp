@@ -21,9 +21,9 @@ PathNodeStore::PathNodeStore(uint32_t perBlock) : nodesPerBlock(std::max<uint32_
 {
     MakeListHead(freeHead);
     // Enough buckets for a block's worth of nodes, never fewer than 8.
-    while ((1u << bucketExponent) < nodesPerBlock)
-        ++bucketExponent;
-    buckets.assign(size_t(1) << bucketExponent, nullptr);
+    while ((size_t(1) << initialBucketExponent) < nodesPerBlock)
+        ++initialBucketExponent;
+    buckets.assign(size_t(1) << initialBucketExponent, nullptr);
     NewBlock();
 }
 
@@ -42,7 +42,7 @@ void PathNodeStore::Clear()
     blocks.resize(1);
     if (allocated != 0) {
         freeHead.next = freeHead.prev = &freeHead;
-        std::fill(buckets.begin(), buckets.end(), nullptr);
+        buckets.assign(size_t(1) << initialBucketExponent, nullptr);
         for (uint32_t i = 0; i < nodesPerBlock; ++i)
             AppendFree(&blocks.front()[i]);
     }
@@ -54,8 +54,7 @@ PathNode* PathNodeStore::GetNode(int32_t frame, uint32_t state, float costFromSt
                                  PathNode* parent)
 {
     // The last bucket is never used: the modulus is one less than the count.
-    const uint32_t bucket = state % uint32_t(buckets.size() - 1);
-    if (PathNode* found = FindInBucket(bucket, state)) {
+    if (PathNode* found = FindInBucket(BucketOf(state), state)) {
         if (found->frame != frame)
             found->Reinit(frame, state, costFromStart, estimateToGoal, parent);
         return found;
@@ -64,7 +63,9 @@ PathNode* PathNodeStore::GetNode(int32_t frame, uint32_t state, float costFromSt
     *node = PathNode{};
     node->neighbourCount = -1;
     node->Reinit(frame, state, costFromStart, estimateToGoal, parent);
-    HashInsert(bucket, node);
+    if (allocated > buckets.size())
+        GrowBuckets();
+    HashInsert(BucketOf(state), node);
     return node;
 }
 
@@ -74,6 +75,34 @@ PathNode* PathNodeStore::FindInBucket(uint32_t bucket, uint32_t state) const
     while (node && node->state != state)
         node = node->child[state < node->state ? 0 : 1];
     return node;
+}
+
+// Every handed-out node is in the blocks, outside the free list; the nodes
+// keep their places and only their tree links are rebuilt.
+void PathNodeStore::GrowBuckets()
+{
+    std::vector<PathNode*> handedOut;
+    handedOut.reserve(allocated);
+    for (PathNode* bucketRoot : buckets)
+        CollectTree(bucketRoot, handedOut);
+    buckets.assign(buckets.size() * 2, nullptr);
+    for (PathNode* node : handedOut) {
+        node->child[0] = node->child[1] = nullptr;
+        HashInsert(BucketOf(node->state), node);
+    }
+}
+
+void PathNodeStore::CollectTree(PathNode* root, std::vector<PathNode*>& out)
+{
+    // Iterative: a tree may be as deep as it has nodes.
+    size_t first = out.size();
+    if (root)
+        out.push_back(root);
+    for (size_t i = first; i < out.size(); ++i) {
+        for (PathNode* child : out[i]->child)
+            if (child)
+                out.push_back(child);
+    }
 }
 
 void PathNodeStore::HashInsert(uint32_t bucket, PathNode* node)

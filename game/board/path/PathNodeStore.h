@@ -32,12 +32,17 @@ public:
 
 private:
     PathNode* NewBlock();
+    uint32_t BucketOf(uint32_t state) const { return state % uint32_t(buckets.size() - 1); }
     void HashInsert(uint32_t bucket, PathNode* node);
+    void GrowBuckets();
+    static void CollectTree(PathNode* root, std::vector<PathNode*>& out);
     PathNode* FindInBucket(uint32_t bucket, uint32_t state) const;
     PathNode* TakeFreeNode();
     void AppendFree(PathNode* node);
 
-    // Roots of the bucket trees.
+    // Roots of the bucket trees. The table starts at a block's size and
+    // doubles whenever the nodes outnumber the buckets, so that trees stay a
+    // node or two deep however many states a search reaches.
     std::vector<PathNode*> buckets;
     // In allocation order: the first block is the one Clear keeps.
     std::vector<std::unique_ptr<PathNode[]>> blocks;
@@ -46,5 +51,5 @@ private:
     uint32_t nodesPerBlock;
     uint32_t allocated = 0;
     uint32_t available = 0;
-    uint32_t bucketExponent = 3;
+    uint32_t initialBucketExponent = 3;
 };

@@ -1,7 +1,5 @@
 #include "game/board/path/PathSolver.h"
 
-#include "game/board/path/PathOpenList.h"
-
 PathSolver::PathSolver(pathgraph::Graph* graph, uint32_t nodesPerBlock) : store(nodesPerBlock), graph(graph) {}
 
 void PathSolver::Reset()
@@ -15,10 +13,20 @@ PathResult PathSolver::Solve(int32_t startState, int32_t goalState, std::vector<
     costOut = 0;
     if (startState == goalState)
         return PathStartIsGoal;
+    // Nodes left open must leave the list before the store may be cleared,
+    // also when the graph raises.
+    struct ClearAfterSearch {
+        PathOpenList& open;
+        ~ClearAfterSearch() { open.Clear(); }
+    } clearOpen{ open };
+    return Search(startState, goalState, pathOut, costOut);
+}
+
+PathResult PathSolver::Search(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut, float& costOut)
+{
     ++frame;
     expanded = 0;
     const uint32_t goal = uint32_t(goalState);
-    PathOpenList open;
     open.Push(store.GetNode(frame, uint32_t(startState), 0, graph->EstimateCost(startState, goalState), nullptr));
     stateCosts.clear();
     neighbours.clear();
@@ -33,7 +41,7 @@ PathResult PathSolver::Solve(int32_t startState, int32_t goalState, std::vector<
         ++expanded;
         for (const PathNeighbour& neighbour : GetNeighbours(node)) {
             if (neighbour.cost != NoStepCost)
-                Relax(node, neighbour, goal, open);
+                Relax(node, neighbour, goal);
         }
     }
     return PathNotFound;
@@ -56,7 +64,7 @@ const std::vector<PathNeighbour>& PathSolver::GetNeighbours(PathNode* node)
 
 // A closed child that is reached more cheaply takes the new route but is not
 // expanded again; its own children keep the routes they had.
-void PathSolver::Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal, PathOpenList& open)
+void PathSolver::Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal)
 {
     PathNode* child = neighbour.node;
     const float newCost = node->costFromStart + neighbour.cost;

@@ -2,11 +2,10 @@
 
 #include "game/board/path/Graph.h"
 #include "game/board/path/PathNodeStore.h"
+#include "game/board/path/PathOpenList.h"
 
 #include <cstdint>
 #include <vector>
-
-class PathOpenList;
 
 // One neighbour of the node being expanded.
 struct PathNeighbour {
@@ -22,6 +21,8 @@ enum PathResult : int32_t { PathSolved = 0, PathNotFound = 1, PathStartIsGoal = 
 // One search at a time; nodes are kept across searches until Reset.
 class PathSolver {
 public:
+    static constexpr uint32_t kBoardNodesPerBlock = 1;
+
     // The graph is not owned and must outlive the solver.
     PathSolver(pathgraph::Graph* graph, uint32_t nodesPerBlock);
     PathSolver(const PathSolver&) = delete;
@@ -39,11 +40,14 @@ public:
 
 private:
     const std::vector<PathNeighbour>& GetNeighbours(PathNode* node);
-    void Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal, PathOpenList& open);
+    PathResult Search(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut, float& costOut);
+    void Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal);
     static void BuildPath(const PathNode* goalNode, int32_t startState, int32_t goalState,
                           std::vector<int32_t>& pathOut);
 
     PathNodeStore store;
+    // Empty between searches.
+    PathOpenList open;
     std::vector<StateCost> stateCosts;
     std::vector<PathNeighbour> neighbours;
     pathgraph::Graph* graph;

@@ -13,35 +13,28 @@ PathGrid::PathGrid(const std::vector<std::string>& text, uint32_t nodesPerBlock)
         if (int32_t(line.size()) != columns)
             throw std::invalid_argument("rows of a path grid differ in length");
         for (char c : line) {
-            if (c == '0')
-                cells.push_back({ 2, 0, {} });
-            else if (c == 'S')
-                cells.push_back({ 5, 0, {} });
-            else if (c >= 'A' && c <= 'Z')
-                cells.push_back({ 3, c, {} });
-            else
-                cells.push_back({ 1, 0, {} });
+            const bool item = c >= 'A' && c <= 'Z';
+            kinds.push_back(c == '0' ? 2 : c == 'S' ? 5 : item ? 3 : 1);
+            cells.push_back({ item ? c : char(0), {} });
         }
     }
 }
 
 void PathGrid::Link(NCell a, NCell b)
 {
-    Cell& first = cells.at(size_t(Index(a)));
-    Cell& second = cells.at(size_t(Index(b)));
-    first.kind = second.kind = 6;
-    first.link = { b.row, b.column, true, false };
-    second.link = { a.row, a.column, true, false };
+    kinds.at(size_t(Index(a))) = kinds.at(size_t(Index(b))) = 6;
+    At(a).link = { b.row, b.column, true, false };
+    At(b).link = { a.row, a.column, true, false };
 }
 
 void PathGrid::SetLinkOpen(NCell cell, bool open)
 {
-    cells.at(size_t(Index(cell))).link.open = open;
+    At(cell).link.open = open;
 }
 
 void PathGrid::SetLinkBlocked(NCell cell, bool blocked)
 {
-    cells.at(size_t(Index(cell))).link.blocked = blocked;
+    At(cell).link.blocked = blocked;
 }
 
 char PathGrid::ItemAt(NCell cell) const
@@ -60,10 +53,15 @@ bool PathGrid::IsPickUpOnCell(int32_t index) const
     return item != 0 && pickUps.find(item) != std::string::npos;
 }
 
+void PathGrid::RaiseMissingCell()
+{
+    throw new counted::NullPointerException();
+}
+
 const PathGrid::Cell& PathGrid::At(int32_t index) const
 {
     if (index < 0 || size_t(index) >= cells.size())
-        throw new counted::NullPointerException();
+        RaiseMissingCell();
     return cells[size_t(index)];
 }
 

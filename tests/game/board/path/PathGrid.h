@@ -3,6 +3,7 @@
 #include "game/board/path/BoardPathGraph.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k3test {
@@ -30,20 +31,28 @@ public:
 protected:
     int32_t GetPathColumns() const override { return columns; }
     int32_t GetPathRows() const override { return rows; }
-    int32_t GetPathCellKind(int32_t index) const override { return At(index).kind; }
+    int32_t GetPathCellKind(int32_t index) const override
+    {
+        if (index < 0 || size_t(index) >= kinds.size())
+            RaiseMissingCell();
+        return kinds[size_t(index)];
+    }
     bool IsPathTargetOnCell(int32_t index) const override;
     bool IsPickUpOnCell(int32_t index) const override;
     PathCellLink GetPathCellLink(int32_t index) const override { return At(index).link; }
 
 private:
     struct Cell {
-        int32_t kind;
         char item;
         PathCellLink link;
     };
-    // Raises counted::NullPointerException outside the grid, as an empty cell would.
+    // Outside the grid, as an empty cell would.
+    [[noreturn]] static void RaiseMissingCell();
     const Cell& At(int32_t index) const;
+    Cell& At(NCell cell) { return const_cast<Cell&>(std::as_const(*this).At(Index(cell))); }
 
+    // Kinds apart from the rest: they are read most.
+    std::vector<int32_t> kinds;
     std::vector<Cell> cells;
     int32_t columns = 0;
     int32_t rows = 0;
