@@ -1,8 +1,9 @@
 // The board's path solver against Boost Graph's astar_search on the same
-// maps, searches and estimate. The peer searches the same live graph: Boost
-// asks the grid for each vertex's steps as our solver does, since the board's
-// cells change between searches. For scale, Boost is also timed on a graph
-// frozen in advance (compressed rows), which a board could not keep.
+// maps, searches and estimate, on two kinds of graph:
+// - live: both ask the grid for a cell's steps at every expansion, as the
+//   board must, since its cells change between searches;
+// - frozen: every cell's steps listed once beforehand (for Boost as
+//   compressed rows), so that only the two searches themselves are compared.
 
 #include "tests/game/board/path/PathScenarios.h"
 
@@ -121,6 +122,31 @@ std::pair<const LiveEdge*, const LiveEdge*> out_edges(size_t vertex, const LiveG
     return size_t(last - first);
 }
 
+// The grid's step lists made once, served to our solver as they were listed
+// (refused steps included, so the search makes the same nodes).
+class FrozenGrid : public pathgraph::Graph {
+public:
+    explicit FrozenGrid(StepLister& grid) : grid(grid), offsets{ 0 }
+    {
+        for (int32_t state = 0; state < grid.CellCount(); ++state) {
+            grid.ListNeighbours(state, entries);
+            offsets.push_back(entries.size());
+        }
+    }
+    float EstimateCost(int32_t from, int32_t to) override { return grid.EstimateCost(from, to); }
+    void ListNeighbours(int32_t state, std::vector<StateCost>& list) override
+    {
+        list.assign(entries.begin() + std::ptrdiff_t(offsets[size_t(state)]),
+                    entries.begin() + std::ptrdiff_t(offsets[size_t(state) + 1]));
+    }
+    void DescribeState(int32_t) override {}
+
+private:
+    StepLister& grid;
+    std::vector<StateCost> entries;
+    std::vector<size_t> offsets;
+};
+
 struct FoundGoal {};
 
 template <typename Graph>
@@ -211,6 +237,7 @@ double Seconds(Search&& search)
 struct Figures {
     double ours;
     double live;
+    double oursFrozen;
     double frozen;
 };
 
@@ -225,6 +252,8 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     CsrGraph csr = MakeBoostGraph(grid);
     BoostSearch frozen(grid, csr, get(&Edge::weight, csr));
     PathSolver& solver = grid.GetPathSolver();
+    FrozenGrid frozenGrid(grid);
+    PathSolver frozenSolver(&frozenGrid, nodesPerBlock);
     std::vector<int32_t> states;
     float cost = 0;
     uint64_t checksum = k3test::kPathChecksumStart;
@@ -239,7 +268,7 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     }
     const size_t liveExamined = live.examined;
 
-    std::vector<double> ours, liveTimes, frozenTimes;
+    std::vector<double> ours, liveTimes, oursFrozen, frozenTimes;
     for (int round = 0; round < rounds; ++round) {
         ours.push_back(Seconds([&] {
             for (const auto& [start, goal] : scenario.searches) {
@@ -251,17 +280,24 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
             for (const auto& [start, goal] : scenario.searches)
                 live.Run(start, goal);
         }));
+        oursFrozen.push_back(Seconds([&] {
+            for (const auto& [start, goal] : scenario.searches) {
+                states.clear();
+                frozenSolver.Solve(grid.Index(start), grid.Index(goal), states, cost);
+            }
+        }));
         frozenTimes.push_back(Seconds([&] {
             for (const auto& [start, goal] : scenario.searches)
                 frozen.Run(start, goal);
         }));
     }
     const double perSearch = 1e6 / double(scenario.searches.size());
-    const Figures figures{ Median(ours) * perSearch, Median(liveTimes) * perSearch, Median(frozenTimes) * perSearch };
-    std::printf("%-25s %zu/%zu solved (Boost %zu)  ours %8.1f us  Boost live %8.1f us  frozen %8.1f us  "
-                "expanded ours %6zu Boost %6zu  checksum %016llx\n",
+    const Figures figures{ Median(ours) * perSearch, Median(liveTimes) * perSearch, Median(oursFrozen) * perSearch,
+                           Median(frozenTimes) * perSearch };
+    std::printf("%-25s %zu/%zu solved (Boost %zu)  live: ours %8.1f us Boost %8.1f us  frozen: ours %8.1f us "
+                "Boost %8.1f us  expanded ours %6zu Boost %6zu  checksum %016llx\n",
                 scenario.name.c_str(), solved, scenario.searches.size(), liveSolved, figures.ours, figures.live,
-                figures.frozen, expanded, liveExamined, (unsigned long long)checksum);
+                figures.oursFrozen, figures.frozen, expanded, liveExamined, (unsigned long long)checksum);
     return figures;
 }
 
@@ -280,11 +316,13 @@ int main(int argc, char** argv)
         results.push_back({ scenario.name, Measure(scenario, nodesPerBlock, rounds) });
     }
     std::printf("\nBoost astar_search time / ours       live graph   frozen graph\n");
-    double worst = 1e9;
+    double worstLive = 1e9, worstFrozen = 1e9;
     for (const auto& [name, figures] : results) {
-        std::printf("  %-34s %6.2f %14.2f\n", name.c_str(), figures.live / figures.ours, figures.frozen / figures.ours);
-        worst = std::min(worst, figures.live / figures.ours);
+        const double live = figures.live / figures.ours, frozen = figures.frozen / figures.oursFrozen;
+        std::printf("  %-34s %6.2f %14.2f\n", name.c_str(), live, frozen);
+        worstLive = std::min(worstLive, live);
+        worstFrozen = std::min(worstFrozen, frozen);
     }
-    std::printf("worst ratio on the live graph: %.2f (bar 2, aim 3)\n", worst);
+    std::printf("worst ratio: live graph %.2f, frozen graph %.2f (bar 2, aim 3)\n", worstLive, worstFrozen);
     return 0;
 }

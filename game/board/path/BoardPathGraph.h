@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/board/path/Graph.h"
-#include "game/board/path/NCell.h"
+#include "toolkit/flood/NCell.h"
 #include "game/board/path/PathSolver.h"
 
 #include <cstdint>

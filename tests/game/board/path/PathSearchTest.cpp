@@ -1,4 +1,5 @@
 #include "tests/game/board/path/PathGrid.h"
+#include "tests/game/board/path/PathScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,36 @@ TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
     EXPECT_GT(solved, 700);
     EXPECT_GT(viaLinks, 10);
     EXPECT_GT(cheaperThanReported, 0) << "no closed cell was improved: the maps test too little";
+}
+
+// The benchmark's maps pin the routes at scale: any change to the order in
+// which the search takes nodes changes a checksum. Searching again on the
+// kept store, or with another block size, must find the same routes.
+TEST(FindCellPath, BenchmarkRoutesAreUnchanged)
+{
+    const std::map<std::string, uint64_t> expected = {
+        { "open field 64x44", 0xb0b755c7493fa627ull },       { "maze 64x44", 0x0f1360bbd5c03266ull },
+        { "unreachable goal 64x44", 0x89cd31291d2aefa4ull }, { "links 64x44", 0xe5f7e1c9c5c006c7ull },
+        { "random obstacles 256x256", 0x0aa5e6841f94dbb5ull },
+    };
+    for (const k3test::PathScenario& scenario : k3test::MakePathScenarios()) {
+        for (uint32_t nodesPerBlock : { 1u, 4096u }) {
+            auto grid = scenario.BuildGrid(nodesPerBlock);
+            for (int pass = 0; pass < 2; ++pass) {
+                uint64_t checksum = k3test::kPathChecksumStart;
+                for (const auto& [start, goal] : scenario.searches) {
+                    std::vector<int32_t> states;
+                    float cost = 0;
+                    const PathResult result =
+                        grid->GetPathSolver().Solve(grid->Index(start), grid->Index(goal), states, cost);
+                    EXPECT_EQ(result, scenario.name.starts_with("unreachable") ? PathNotFound : PathSolved);
+                    checksum = k3test::AddToPathChecksum(checksum, result, states);
+                }
+                EXPECT_EQ(checksum, expected.at(scenario.name))
+                    << scenario.name << ", " << nodesPerBlock << " per block, pass " << pass;
+            }
+        }
+    }
 }
 
 } // namespace
