@@ -24,6 +24,7 @@ PathNodeStore::PathNodeStore(uint32_t perBlock) : nodesPerBlock(std::max<uint32_
     while ((size_t(1) << initialBucketExponent) < nodesPerBlock)
         ++initialBucketExponent;
     buckets.assign(size_t(1) << initialBucketExponent, nullptr);
+    bucketBits = initialBucketExponent;
     NewBlock();
 }
 
@@ -43,6 +44,7 @@ void PathNodeStore::Clear()
     if (allocated != 0) {
         freeHead.next = freeHead.prev = &freeHead;
         buckets.assign(size_t(1) << initialBucketExponent, nullptr);
+        bucketBits = initialBucketExponent;
         for (uint32_t i = 0; i < nodesPerBlock; ++i)
             AppendFree(&blocks.front()[i]);
     }
@@ -50,15 +52,9 @@ void PathNodeStore::Clear()
     allocated = 0;
 }
 
-PathNode* PathNodeStore::GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal,
+PathNode* PathNodeStore::NewNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal,
                                  PathNode* parent)
 {
-    // The last bucket is never used: the modulus is one less than the count.
-    if (PathNode* found = FindInBucket(BucketOf(state), state)) {
-        if (found->frame != frame)
-            found->Reinit(frame, state, costFromStart, estimateToGoal, parent);
-        return found;
-    }
     PathNode* node = TakeFreeNode();
     *node = PathNode{};
     node->neighbourCount = -1;
@@ -66,14 +62,6 @@ PathNode* PathNodeStore::GetNode(int32_t frame, uint32_t state, float costFromSt
     if (allocated > buckets.size())
         GrowBuckets();
     HashInsert(BucketOf(state), node);
-    return node;
-}
-
-PathNode* PathNodeStore::FindInBucket(uint32_t bucket, uint32_t state) const
-{
-    PathNode* node = buckets[bucket];
-    while (node && node->state != state)
-        node = node->child[state < node->state ? 0 : 1];
     return node;
 }
 
@@ -86,6 +74,7 @@ void PathNodeStore::GrowBuckets()
     for (PathNode* bucketRoot : buckets)
         CollectTree(bucketRoot, handedOut);
     buckets.assign(buckets.size() * 2, nullptr);
+    ++bucketBits;
     for (PathNode* node : handedOut) {
         node->child[0] = node->child[1] = nullptr;
         HashInsert(BucketOf(node->state), node);

@@ -21,7 +21,15 @@ public:
     // The node of the state: a node of this frame comes back unchanged; an
     // older one is re-initialised with the given values; a new one is taken
     // from the free list (a new block when it is empty). Never null.
-    PathNode* GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent);
+    PathNode* GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent)
+    {
+        PathNode* found = FindInBucket(BucketOf(state), state);
+        if (!found)
+            return NewNode(frame, state, costFromStart, estimateToGoal, parent);
+        if (found->frame != frame)
+            found->Reinit(frame, state, costFromStart, estimateToGoal, parent);
+        return found;
+    }
 
     // Nodes handed out since the last Clear.
     uint32_t AllocatedCount() const { return allocated; }
@@ -32,11 +40,27 @@ public:
 
 private:
     PathNode* NewBlock();
-    uint32_t BucketOf(uint32_t state) const { return state % uint32_t(buckets.size() - 1); }
+    // The state modulo one less than the bucket count (so the last bucket is
+    // never used), by folding: 2^n is 1 modulo 2^n - 1.
+    uint32_t BucketOf(uint32_t state) const
+    {
+        const uint32_t modulus = (uint32_t(1) << bucketBits) - 1;
+        uint32_t rest = state;
+        while (rest > modulus)
+            rest = (rest & modulus) + (rest >> bucketBits);
+        return rest == modulus ? 0 : rest;
+    }
     void HashInsert(uint32_t bucket, PathNode* node);
     void GrowBuckets();
     static void CollectTree(PathNode* root, std::vector<PathNode*>& out);
-    PathNode* FindInBucket(uint32_t bucket, uint32_t state) const;
+    PathNode* FindInBucket(uint32_t bucket, uint32_t state) const
+    {
+        PathNode* node = buckets[bucket];
+        while (node && node->state != state)
+            node = node->child[state < node->state ? 0 : 1];
+        return node;
+    }
+    PathNode* NewNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent);
     PathNode* TakeFreeNode();
     void AppendFree(PathNode* node);
 
@@ -52,4 +76,6 @@ private:
     uint32_t allocated = 0;
     uint32_t available = 0;
     uint32_t initialBucketExponent = 3;
+    // The bucket count is 2 to this power.
+    uint32_t bucketBits = 3;
 };

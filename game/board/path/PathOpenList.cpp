@@ -76,6 +76,9 @@ int32_t PathOpenList::BucketOf(float total) const
 // The node after which a node of this total goes: the last one not dearer.
 PathNode* PathOpenList::LastNotAbove(float total) const
 {
+    // Most new nodes are the dearest yet.
+    if (head.prev->totalCost <= total)
+        return head.prev;
     const int32_t bucket = BucketOf(total);
     if (PathNode* node = buckets[size_t(bucket)].last) {
         while (node != &head && node->totalCost > total)
@@ -89,6 +92,8 @@ PathNode* PathOpenList::LastNotAbove(float total) const
 // The first node whose total is equal or greater; the head when there is none.
 PathNode* PathOpenList::FirstNotBelow(float total) const
 {
+    if (head.next->totalCost >= total)
+        return head.next;
     const int32_t bucket = BucketOf(total);
     if (PathNode* node = buckets[size_t(bucket)].first) {
         while (node != &head && node->totalCost < total)
