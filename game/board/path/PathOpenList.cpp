@@ -2,6 +2,7 @@
 
 #include "game/board/path/Graph.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -26,7 +27,9 @@ PathOpenList::PathOpenList() : buckets(kBucketCount, Bucket{ nullptr, nullptr })
 void PathOpenList::Push(PathNode* node)
 {
     if (!based) {
-        zeroBucket = kBucketsBelowStart - int64_t(std::floor(double(node->totalCost) * kBucketsPerCost));
+        // Clamped: the first total may be as large as NoStepCost.
+        const double scaled = std::floor(double(node->totalCost) * kBucketsPerCost);
+        zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
         based = true;
     }
     node->listedCost = node->totalCost;
