@@ -21,6 +21,8 @@ enum PathResult : int32_t { PathSolved = 0, PathNotFound = 1, PathStartIsGoal = 
 // One search at a time; nodes are kept across searches until Reset.
 class PathSolver {
 public:
+    // The board's block size: one allocation per new state, none once a
+    // level's states are known (the bucket table grows with the nodes).
     static constexpr uint32_t kBoardNodesPerBlock = 1;
 
     // The graph is not owned and must outlive the solver.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(PathNodeStore, HandsOutNodesBlockByBlockAndKeepsThemUntilCleared)
@@ -34,6 +36,23 @@ TEST(PathNodeStore, HandsOutNodesBlockByBlockAndKeepsThemUntilCleared)
     PathNode* fresh = store.GetNode(1, 12, 3, NoStepCost, nullptr);
     EXPECT_EQ(fresh->costFromStart, 3.0f);
     EXPECT_EQ(fresh->totalCost, NoStepCost);
+    EXPECT_EQ(store.AllocatedCount(), 1u);
+}
+
+// Thousands of states in one-node blocks: the lookup keeps finding each
+// node, and Clear forgets them all.
+TEST(PathNodeStore, ManyStatesAreFoundAgainAfterTheTableGrows)
+{
+    PathNodeStore store(1);
+    std::vector<PathNode*> nodes;
+    for (uint32_t state = 0; state < 5000; ++state)
+        nodes.push_back(store.GetNode(1, state * 7919u, float(state), 0, nullptr));
+    EXPECT_GE(store.BucketCount(), 5000u);
+    for (uint32_t state = 0; state < 5000; ++state)
+        ASSERT_EQ(store.GetNode(1, state * 7919u, 0, 0, nullptr), nodes[state]) << state;
+    store.Clear();
+    EXPECT_EQ(store.BucketCount(), 8u);
+    EXPECT_EQ(store.GetNode(1, 7919u, 5, 0, nullptr)->costFromStart, 5.0f);
     EXPECT_EQ(store.AllocatedCount(), 1u);
 }
 
