@@ -1,0 +1,237 @@
+#include "game/board/path/BoardPathGraph.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+struct Step {
+    int32_t rowOffset;
+    int32_t columnOffset;
+    float cost;
+};
+
+// Clockwise from east; the order decides which of two equal routes is taken.
+constexpr Step kSteps[8] = {
+    { 0, +1, 1.0f }, { +1, +1, 1.41f }, { +1, 0, 1.0f }, { +1, -1, 1.41f },
+    { 0, -1, 1.0f }, { -1, -1, 1.41f }, { -1, 0, 1.0f }, { -1, +1, 1.41f },
+};
+
+constexpr int32_t kFreeGround = 1;
+constexpr int32_t kImpassable = 2;
+constexpr int32_t kStationCell = 5;
+constexpr int32_t kLinkEnd = 6;
+
+// The square root by halving the float's exponent and mantissa together:
+// exact for even powers of two, a little high in between.
+float FastSquareRoot(float value)
+{
+    const int32_t bits = std::bit_cast<int32_t>(value);
+    return std::bit_cast<float>(((bits - 0x3F800000) >> 1) + 0x3F800000);
+}
+
+} // namespace
+
+BoardPathGraph::BoardPathGraph(uint32_t nodesPerBlock) : solver(this, nodesPerBlock) {}
+
+float BoardPathGraph::EstimateCost(int32_t fromState, int32_t toState)
+{
+    const int32_t columns = GetPathColumns();
+    // A search asks for one goal over and over.
+    if (toState != estimateGoal.state || columns != estimateGoal.columns)
+        estimateGoal = { toState, columns, toState / columns, toState % columns };
+    const int64_t rows = fromState / columns - estimateGoal.row;
+    const int64_t cols = fromState % columns - estimateGoal.column;
+    return FastSquareRoot(float(rows * rows + cols * cols));
+}
+
+void BoardPathGraph::ListNeighbours(int32_t state, std::vector<StateCost>& list)
+{
+    const GridSize grid{ GetPathColumns(), GetPathRows() };
+    const int32_t row = state / grid.columns;
+    const int32_t column = state % grid.columns;
+    if (!IsCellLinkUsable(state)) {
+        ListRing(grid, row, column, 1.0f, false, list);
+        return;
+    }
+    // A walker stepping onto a link cell goes on from the cells around the
+    // far end, at twice the cost; the far end itself is not a step.
+    const PathCellLink link = GetPathCellLink(state);
+    ListRing(grid, row, column, 1.0f, false, list);
+    ListRing(grid, link.linkedRow, link.linkedColumn, 2.0f, true, list);
+}
+
+// Refused steps stay in the list so that every ring has eight entries; only
+// those of a far-end ring are kept inside the grid.
+void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originColumn, float costFactor,
+                              bool clampRefused, std::vector<StateCost>& list)
+{
+    const int32_t lastCell = grid.columns * grid.rows - 1;
+    const bool originInside =
+        originRow >= 0 && originRow < grid.rows && originColumn >= 0 && originColumn < grid.columns;
+    // Around a cell of the grid the straight neighbours are also the side
+    // cells of the diagonal steps: each is tested once.
+    bool sideBlocked[8] = {};
+    bool valid[8] = {};
+    for (int k = 0; k < 8; ++k) {
+        const Step& step = kSteps[k];
+        const int32_t row = originRow + step.rowOffset;
+        const int32_t column = originColumn + step.columnOffset;
+        const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
+        if (!originInside) {
+            valid[k] = IsValidStep(originRow, originColumn, step.columnOffset, step.rowOffset, row, column);
+        } else if (inside && (k % 2 == 0)) {
+            const int32_t index = row * grid.columns + column;
+            const bool walkable = IsCellWalkable(index);
+            sideBlocked[k] = !walkable;
+            valid[k] = walkable || IsSpecialWalkable(index);
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        const Step& step = kSteps[k];
+        const int32_t row = originRow + step.rowOffset;
+        const int32_t column = originColumn + step.columnOffset;
+        const int32_t index = row * grid.columns + column;
+        if (originInside && k % 2 == 1) {
+            // The side cells: (row offset, 0) is S or N, (0, column offset) is E or W.
+            const int rowSide = step.rowOffset > 0 ? 2 : 6;
+            const int columnSide = step.columnOffset > 0 ? 0 : 4;
+            const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
+            valid[k] = inside && !(sideBlocked[rowSide] && sideBlocked[columnSide]) &&
+                       (IsCellWalkable(index) || IsSpecialWalkable(index));
+        }
+        if (valid[k])
+            list.push_back({ std::min(index, lastCell), step.cost * costFactor });
+        else
+            list.push_back({ clampRefused ? std::min(index, lastCell) : index, NoStepCost });
+    }
+}
+
+bool BoardPathGraph::IsValidStep(int32_t originRow, int32_t originColumn, int32_t columnOffset, int32_t rowOffset,
+                                 int32_t targetRow, int32_t targetColumn)
+{
+    const int32_t columns = GetPathColumns();
+    if (targetColumn < 0 || targetColumn >= columns || targetRow < 0 || targetRow >= GetPathRows())
+        return false;
+    // A corner may be cut when one of the two cells beside it is free.
+    if (rowOffset != 0 && columnOffset != 0 &&
+        IsCellBlocked((originRow + rowOffset) * columns + originColumn) &&
+        IsCellBlocked(originRow * columns + originColumn + columnOffset))
+        return false;
+    const int32_t target = ClampedIndex(targetRow, targetColumn);
+    return IsCellWalkable(target) || IsSpecialWalkable(target);
+}
+
+bool BoardPathGraph::IsCellWalkable(int32_t index) const
+{
+    const int32_t kind = GetPathCellKind(index);
+    if (kind == kFreeGround || kind == kStationCell || kind == kLinkEnd)
+        return true;
+    return IsPathTargetOnCell(index);
+}
+
+bool BoardPathGraph::IsSpecialWalkable(int32_t index) const
+{
+    if (IsTerrainWalkable(index))
+        return true;
+    return passPickUps && IsPickUpOnCell(index);
+}
+
+bool BoardPathGraph::IsTerrainWalkable(int32_t index) const
+{
+    return terrainOnly && GetPathCellKind(index) != kImpassable;
+}
+
+bool BoardPathGraph::IsCellLinkUsable(int32_t index) const
+{
+    if (GetPathCellKind(index) != kLinkEnd)
+        return false;
+    const PathCellLink link = GetPathCellLink(index);
+    if (!link.HasLinkedCell() || !link.open || link.blocked)
+        return false;
+    return IsOpenLinkEnd(ClampedIndex(link.linkedRow, link.linkedColumn));
+}
+
+bool BoardPathGraph::IsOpenLinkEnd(int32_t index) const
+{
+    return index >= 0 && GetPathCellKind(index) == kLinkEnd && GetPathCellLink(index).open;
+}
+
+bool BoardPathGraph::IsCellPassable(int32_t row, int32_t column) const
+{
+    if (row < 0 || column < 0)
+        return false;
+    const int32_t kind = GetPathCellKind(ClampedIndex(row, column));
+    return kind == kFreeGround || kind == kStationCell;
+}
+
+bool BoardPathGraph::IsLinkUsable(int32_t row, int32_t column) const
+{
+    return row >= 0 && column >= 0 && IsCellLinkUsable(ClampedIndex(row, column));
+}
+
+// Unlike IsLinkUsable this looks from the far end: it must be an open link
+// cell whose own other end is an open link cell too.
+NCell BoardPathGraph::GetLinkedCell(int32_t row, int32_t column) const
+{
+    const NCell none{ PathCellLink::NoLink, PathCellLink::NoLink };
+    if (row < 0 || column < 0)
+        return none;
+    const PathCellLink link = GetPathCellLink(ClampedIndex(row, column));
+    if (!link.HasLinkedCell())
+        return none;
+    const int32_t far = ClampedIndex(link.linkedRow, link.linkedColumn);
+    if (!IsOpenLinkEnd(far))
+        return none;
+    const PathCellLink back = GetPathCellLink(far);
+    if (!back.HasLinkedCell() || !IsOpenLinkEnd(ClampedIndex(back.linkedRow, back.linkedColumn)))
+        return none;
+    return { link.linkedRow, link.linkedColumn };
+}
+
+const std::vector<NCell>& BoardPathGraph::FindCellPath(bool passPickUpsFlag, int32_t goalRow, int32_t goalColumn,
+                                                       int32_t startRow, int32_t startColumn, bool stopAtTarget)
+{
+    lastPath.clear();
+    states.clear();
+    if (goalRow < 0 || goalColumn < 0 || startRow < 0 || startColumn < 0)
+        return lastPath;
+    // The flag is for this query only, also when a missing cell cuts it short.
+    struct ClearAfterQuery {
+        bool& flag;
+        ~ClearAfterQuery() { flag = false; }
+    } clearFlag{ passPickUps };
+    passPickUps = passPickUpsFlag;
+    float cost = 0;
+    const PathResult result =
+        solver.Solve(ClampedIndex(startRow, startColumn), ClampedIndex(goalRow, goalColumn), states, cost);
+    if (result != PathSolved)
+        return lastPath;
+    const int32_t columns = GetPathColumns();
+    for (int32_t state : states) {
+        lastPath.push_back({ state / columns, state % columns });
+        if (stopAtTarget && IsPathTargetOnCell(state))
+            break;
+    }
+    return lastPath;
+}
+
+float BoardPathGraph::GetPathLength(const std::vector<NCell>& path, const std::function<bool(const NCell&)>& stopAt)
+{
+    if (path.empty())
+        return -1.0f;
+    float length = 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (stopAt && stopAt(path[i]))
+            break;
+        const bool diagonal = path[i].row != path[i - 1].row && path[i].column != path[i - 1].column;
+        length += diagonal ? 22.56f : 16.0f;
+    }
+    return length;
+}
+
+int32_t BoardPathGraph::ClampedIndex(int32_t row, int32_t column) const
+{
+    const int32_t columns = GetPathColumns();
+    return std::min(row * columns + column, columns * GetPathRows() - 1);
+}

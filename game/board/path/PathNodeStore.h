@@ -1,0 +1,81 @@
+#pragma once
+
+#include "game/board/path/PathNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Every node the solver creates, found again by state. Nodes are handed out
+// from blocks of a fixed size and never move or get freed singly: searches
+// recycle them through their frame number, and only Clear or destruction
+// gives the memory back.
+class PathNodeStore {
+public:
+    explicit PathNodeStore(uint32_t nodesPerBlock);
+    PathNodeStore(const PathNodeStore&) = delete;
+    PathNodeStore& operator=(const PathNodeStore&) = delete;
+
+    // Forgets every node and keeps only the first block, all of it free.
+    void Clear();
+    // The node of the state: a node of this frame comes back unchanged; an
+    // older one is re-initialised with the given values; a new one is taken
+    // from the free list (a new block when it is empty). Never null.
+    PathNode* GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent)
+    {
+        PathNode* found = FindInBucket(BucketOf(state), state);
+        if (!found)
+            return NewNode(frame, state, costFromStart, estimateToGoal, parent);
+        if (found->frame != frame)
+            found->Reinit(frame, state, costFromStart, estimateToGoal, parent);
+        return found;
+    }
+
+    // Nodes handed out since the last Clear.
+    uint32_t AllocatedCount() const { return allocated; }
+    // Nodes waiting on the free list.
+    uint32_t AvailableCount() const { return available; }
+    size_t BlockCount() const { return blocks.size(); }
+    size_t BucketCount() const { return buckets.size(); }
+
+private:
+    PathNode* NewBlock();
+    // The state modulo one less than the bucket count (so the last bucket is
+    // never used), by folding: 2^n is 1 modulo 2^n - 1.
+    uint32_t BucketOf(uint32_t state) const
+    {
+        const uint32_t modulus = (uint32_t(1) << bucketBits) - 1;
+        uint32_t rest = state;
+        while (rest > modulus)
+            rest = (rest & modulus) + (rest >> bucketBits);
+        return rest == modulus ? 0 : rest;
+    }
+    void HashInsert(uint32_t bucket, PathNode* node);
+    void GrowBuckets();
+    static void CollectTree(PathNode* root, std::vector<PathNode*>& out);
+    PathNode* FindInBucket(uint32_t bucket, uint32_t state) const
+    {
+        PathNode* node = buckets[bucket];
+        while (node && node->state != state)
+            node = node->child[state < node->state ? 0 : 1];
+        return node;
+    }
+    PathNode* NewNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent);
+    PathNode* TakeFreeNode();
+    void AppendFree(PathNode* node);
+
+    // Roots of the bucket trees. The table starts at a block's size and
+    // doubles whenever the nodes outnumber the buckets, so that trees stay a
+    // node or two deep however many states a search reaches.
+    std::vector<PathNode*> buckets;
+    // In allocation order: the first block is the one Clear keeps.
+    std::vector<std::unique_ptr<PathNode[]>> blocks;
+    // Heads the circular free list; it links to itself when the list is empty.
+    PathNode freeHead{};
+    uint32_t nodesPerBlock;
+    uint32_t allocated = 0;
+    uint32_t available = 0;
+    uint32_t initialBucketExponent = 3;
+    // The bucket count is 2 to this power.
+    uint32_t bucketBits = 3;
+};

@@ -1,0 +1,167 @@
+#include "game/board/path/PathOpenList.h"
+
+#include "game/board/path/Graph.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// An eighth of a straight step per bucket; totals beyond the range share the
+// end buckets, which only makes their walks longer.
+constexpr int32_t kBucketCount = 8192;
+constexpr float kBucketsPerCost = 8.0f;
+// Room below the first total: an overestimate lets totals fall along a route.
+constexpr int32_t kBucketsBelowStart = 1024;
+
+} // namespace
+
+PathOpenList::PathOpenList() : buckets(kBucketCount, Bucket{ nullptr, nullptr }), occupied(kBucketCount / 64, 0)
+{
+    head.costFromStart = head.estimateToGoal = head.totalCost = head.listedCost = NoStepCost;
+    head.neighbourCount = -1;
+    head.next = head.prev = &head;
+}
+
+void PathOpenList::Push(PathNode* node)
+{
+    if (!based) {
+        // Clamped: the first total may be as large as NoStepCost.
+        const double scaled = std::floor(double(node->totalCost) * kBucketsPerCost);
+        zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
+        based = true;
+    }
+    node->listedCost = node->totalCost;
+    InsertAfter(LastNotAbove(node->totalCost), node);
+    node->inOpen = true;
+}
+
+void PathOpenList::Update(PathNode* node)
+{
+    const float total = node->totalCost;
+    if (total == node->listedCost)
+        return;
+    PathNode* before = node->prev;
+    PathNode* after = node->next;
+    const bool moves = (before != &head && before->totalCost > total) || total > after->totalCost;
+    Unlink(node);
+    node->listedCost = total;
+    // Ahead of every equal or dearer node; otherwise in its old place, which
+    // is after every cheaper or equal one.
+    InsertAfter(moves ? FirstNotBelow(total)->prev : before, node);
+}
+
+PathNode* PathOpenList::Pop()
+{
+    if (Empty())
+        return nullptr;
+    PathNode* node = head.next;
+    Unlink(node);
+    return node;
+}
+
+void PathOpenList::Clear()
+{
+    while (!Empty())
+        Unlink(head.next);
+    based = false;
+}
+
+int32_t PathOpenList::BucketOf(float total) const
+{
+    const double bucket = std::floor(double(total) * kBucketsPerCost) + double(zeroBucket);
+    if (!(bucket > 0))
+        return 0;
+    return bucket >= kBucketCount ? kBucketCount - 1 : int32_t(bucket);
+}
+
+// The node after which a node of this total goes: the last one not dearer.
+PathNode* PathOpenList::LastNotAbove(float total) const
+{
+    // Most new nodes are the dearest yet.
+    if (head.prev->totalCost <= total)
+        return head.prev;
+    const int32_t bucket = BucketOf(total);
+    if (PathNode* node = buckets[size_t(bucket)].last) {
+        while (node != &head && node->totalCost > total)
+            node = node->prev;
+        return node;
+    }
+    const int32_t below = OccupiedBelow(bucket);
+    return below < 0 ? const_cast<PathNode*>(&head) : buckets[size_t(below)].last;
+}
+
+// The first node whose total is equal or greater; the head when there is none.
+PathNode* PathOpenList::FirstNotBelow(float total) const
+{
+    if (head.next->totalCost >= total)
+        return head.next;
+    const int32_t bucket = BucketOf(total);
+    if (PathNode* node = buckets[size_t(bucket)].first) {
+        while (node != &head && node->totalCost < total)
+            node = node->next;
+        return node;
+    }
+    const int32_t above = OccupiedAbove(bucket);
+    return above < 0 ? const_cast<PathNode*>(&head) : buckets[size_t(above)].first;
+}
+
+int32_t PathOpenList::OccupiedBelow(int32_t bucket) const
+{
+    int32_t word = bucket / 64;
+    uint64_t bits = occupied[size_t(word)] & ((uint64_t(1) << (bucket % 64)) - 1);
+    while (bits == 0) {
+        if (--word < 0)
+            return -1;
+        bits = occupied[size_t(word)];
+    }
+    return word * 64 + 63 - std::countl_zero(bits);
+}
+
+int32_t PathOpenList::OccupiedAbove(int32_t bucket) const
+{
+    int32_t word = bucket / 64;
+    uint64_t bits = bucket % 64 == 63 ? 0 : occupied[size_t(word)] & (~uint64_t(0) << (bucket % 64 + 1));
+    while (bits == 0) {
+        if (++word >= int32_t(occupied.size()))
+            return -1;
+        bits = occupied[size_t(word)];
+    }
+    return word * 64 + std::countr_zero(bits);
+}
+
+void PathOpenList::InsertAfter(PathNode* place, PathNode* node)
+{
+    node->prev = place;
+    node->next = place->next;
+    place->next->prev = node;
+    place->next = node;
+    const int32_t index = BucketOf(node->listedCost);
+    Bucket& bucket = buckets[size_t(index)];
+    if (!bucket.first) {
+        bucket.first = bucket.last = node;
+        occupied[size_t(index / 64)] |= uint64_t(1) << (index % 64);
+        return;
+    }
+    if (node->next == bucket.first)
+        bucket.first = node;
+    if (node->prev == bucket.last)
+        bucket.last = node;
+}
+
+void PathOpenList::Unlink(PathNode* node)
+{
+    const int32_t index = BucketOf(node->listedCost);
+    Bucket& bucket = buckets[size_t(index)];
+    if (bucket.first == node && bucket.last == node) {
+        bucket.first = bucket.last = nullptr;
+        occupied[size_t(index / 64)] &= ~(uint64_t(1) << (index % 64));
+    } else if (bucket.first == node) {
+        bucket.first = node->next;
+    } else if (bucket.last == node) {
+        bucket.last = node->prev;
+    }
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+}
