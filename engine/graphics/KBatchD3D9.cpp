@@ -380,7 +380,8 @@ void KBatchD3D9::drawVertices(int first, int count, KGraphic* drawPicture)
         first = 0;
     if (first >= capacity)
         return;
-    if (first + count >= capacity)
+    // Written as a difference: first + count overflows for a large count.
+    if (count > capacity - first)
         count = capacity - first;
     IDirect3DDevice9* device = batchDevice();
     if (!device || !deviceBuffer || lockedVertices || count <= 0 || !drawPicture || !KGraphicD3D9::isDeviceReady())

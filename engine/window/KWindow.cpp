@@ -47,6 +47,12 @@ KWindow::~KWindow()
 
 void KWindow::setAspectCorrection(bool on) { aspectCorrection = on; }
 
+void KWindow::dropNanClipRect(float& x1, float& y1, float& x2, float& y2)
+{
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
+        x1 = y1 = x2 = y2 = 0.0f;
+}
+
 void KWindow::setRequirements(int minTexture, unsigned minMemory, bool renderTargets)
 {
     minTextureSize = minTexture;

@@ -105,6 +105,10 @@ public:
     bool isWindowThread() const;
 
 protected:
+    // A clip rectangle with a coordinate that is not a number becomes the
+    // empty rectangle at the origin (it clips everything away), so that no
+    // back end turns a NaN into an integer; infinities clamp like any value.
+    static void dropNanClipRect(float& x1, float& y1, float& x2, float& y2);
     // The message-to-event mapping every back end builds on (hook, event,
     // callback, the window's own handling). Back ends that handle more
     // messages override this and call it for the rest.

@@ -43,6 +43,13 @@ int kilobytes(uint32_t bytes)
     return static_cast<int>((uint64_t(bytes) + 1023) / 1024);
 }
 
+// Exact halves: with an odd size an integer half would move every pixel
+// half a pixel off the projection, which spans the true size.
+float half(int size)
+{
+    return static_cast<float>(size) / 2.0f;
+}
+
 d3d::D3DMATRIX toDevice(const KMatrix& matrix)
 {
     d3d::D3DMATRIX out;
@@ -579,6 +586,11 @@ void KWindowD3D9::setView(const KMatrix& view)
     device->SetTransform(d3d::D3DTS_VIEW, &m);
 }
 
+KMatrix KWindowD3D9::gameAreaShift() const
+{
+    return translation(half(windowWidth) - half(viewWidth), half(viewHeight) - half(windowHeight));
+}
+
 void KWindowD3D9::endSceneForViewport()
 {
     if (inScene)
@@ -607,10 +619,9 @@ void KWindowD3D9::setViewTransform(float tx, float ty, float angle, float zoom, 
     KMatrix rotation, scaling;
     matrixRotationZ(&rotation, angle * kDegrees);
     matrixScaling(&scaling, zoom, zoom, 1.0f);
-    KMatrix centred = translation(static_cast<float>(-(windowWidth / 2)), static_cast<float>(windowHeight / 2));
+    KMatrix centred = translation(-half(windowWidth), half(windowHeight));
     baseMatrix = product(product(product(centred, rotation), scaling), translation(tx, ty));
-    setView(product(baseMatrix, translation(static_cast<float>(windowWidth / 2 - viewWidth / 2),
-                                            static_cast<float>(viewHeight / 2 - windowHeight / 2))));
+    setView(product(baseMatrix, gameAreaShift()));
     KMatrix identity;
     matrixIdentity(&identity);
     d3d::D3DMATRIX world = toDevice(identity);
@@ -628,13 +639,12 @@ void KWindowD3D9::setWorldMatrix(const KMatrix* matrix)
         m = *matrix;
     else
         matrixIdentity(&m);
-    baseMatrix = product(m, translation(static_cast<float>(-(windowWidth / 2)), static_cast<float>(windowHeight / 2)));
+    baseMatrix = product(m, translation(-half(windowWidth), half(windowHeight)));
     KMatrix v = baseMatrix;
     if (clipActive)
         v = product(baseMatrix, translation((static_cast<float>(viewWidth) - clipRect[0] - clipRect[2]) / 2.0f,
                                             (clipRect[1] + clipRect[3] - static_cast<float>(viewHeight)) / 2.0f));
-    setView(product(v, translation(static_cast<float>(windowWidth / 2 - viewWidth / 2),
-                                   static_cast<float>(viewHeight / 2 - windowHeight / 2))));
+    setView(product(v, gameAreaShift()));
 }
 
 void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y2)
@@ -648,11 +658,11 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
         setGameAreaViewport();
         beginSceneAfterViewport();
         setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
-        setView(product(baseMatrix, translation(static_cast<float>(windowWidth / 2 - viewWidth / 2),
-                                                static_cast<float>(viewHeight / 2 - windowHeight / 2))));
+        setView(product(baseMatrix, gameAreaShift()));
         clipActive = false;
         return;
     }
+    dropNanClipRect(x1, y1, x2, y2);
     float width = static_cast<float>(viewWidth), height = static_cast<float>(viewHeight);
     x1 = std::clamp(x1, 0.0f, width);
     x2 = std::clamp(x2, 0.0f, width);
@@ -681,8 +691,7 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     float clipWidth = static_cast<float>(right - left), clipHeight = static_cast<float>(bottom - top);
     setProjection(clipWidth, clipHeight);
     KMatrix shifted = product(baseMatrix, translation(static_cast<float>(-left), static_cast<float>(top)));
-    setView(product(shifted, translation(static_cast<float>(windowWidth / 2) - clipWidth / 2.0f,
-                                         clipHeight / 2.0f - static_cast<float>(windowHeight / 2))));
+    setView(product(shifted, translation(half(windowWidth) - clipWidth / 2.0f, clipHeight / 2.0f - half(windowHeight))));
     clipActive = true;
 }
 
@@ -1036,7 +1045,7 @@ void KWindowD3D9::fillBarsAndOverlay()
             int backHeight = static_cast<int>(presentParameters.BackBufferHeight);
             setViewport(0, 0, backWidth, backHeight);
             setProjection(static_cast<float>(backWidth), static_cast<float>(backHeight));
-            setView(translation(static_cast<float>(-(backWidth / 2)), static_cast<float>(backHeight / 2)));
+            setView(translation(-half(backWidth), half(backHeight)));
             float ox = static_cast<float>(offsetX), oy = static_cast<float>(offsetY);
             float aw = static_cast<float>(actualWidth), ah = static_cast<float>(actualHeight);
             if (offsetX < 1) {

@@ -126,6 +126,9 @@ private:
     void setViewport(int x, int y, int width, int height);
     void setProjection(float width, float height);
     void setView(const KMatrix& view);
+    // From the window's centred coordinates to the view's (they differ while
+    // a render target of another size is bound).
+    KMatrix gameAreaShift() const;
     void endSceneForViewport();
     void beginSceneAfterViewport();
     void fillBarsAndOverlay();

@@ -534,8 +534,9 @@ void KWindowGL::setViewTransform(float tx, float ty, float angle, float zoom, bo
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (renderTargetBound) {
-        float halfWidth = static_cast<float>(windowWidth / 2);
-        float halfHeight = static_cast<float>(windowHeight / 2);
+        // Turns and zooms act about the exact centre, odd sizes included.
+        float halfWidth = static_cast<float>(windowWidth) / 2.0f;
+        float halfHeight = static_cast<float>(windowHeight) / 2.0f;
         glTranslatef(0.0f, static_cast<float>(viewHeight - windowHeight), 0.0f);
         glTranslatef(tx, ty, 0.0f);
         glTranslatef(halfWidth, halfHeight, 0.0f);
@@ -544,8 +545,8 @@ void KWindowGL::setViewTransform(float tx, float ty, float angle, float zoom, bo
         glTranslatef(-halfWidth, -halfHeight, 0.0f);
         glTranslatef(0.0f, static_cast<float>(windowHeight), 0.0f);
     } else {
-        float halfWidth = static_cast<float>(viewWidth / 2);
-        float halfHeight = static_cast<float>(viewHeight / 2);
+        float halfWidth = static_cast<float>(viewWidth) / 2.0f;
+        float halfHeight = static_cast<float>(viewHeight) / 2.0f;
         glTranslatef(halfWidth + tx, halfHeight + ty, 0.0f);
         glRotatef(angle, 0.0f, 0.0f, 1.0f);
         glScalef(zoom, zoom, 1.0f);
@@ -576,6 +577,7 @@ void KWindowGL::setClipRect(bool enable, float x1, float y1, float x2, float y2)
         clipActive = false;
         return;
     }
+    dropNanClipRect(x1, y1, x2, y2);
     float width = static_cast<float>(viewWidth);
     float height = static_cast<float>(viewHeight);
     int left = static_cast<int>(std::clamp(x1, 0.0f, width));

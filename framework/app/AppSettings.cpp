@@ -8,7 +8,21 @@
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace Vela {
+
+namespace {
+
+// The player's file is outside input: a value no field can hold is brought
+// into range here, so later arithmetic on the fields never overflows.
+constexpr int32_t kMinVolume = 0;
+constexpr int32_t kMaxVolume = 100;
+// Language ids count up by one per switch; the list is not known yet.
+constexpr int32_t kMaxLanguageId = INT32_MAX - 1;
+
+} // namespace
 
 std::wstring AppSettings::GetUserSettingsPath()
 {
@@ -30,16 +44,16 @@ void AppSettings::ReadSettings()
     if (store.HasBoolean(L"IsWindowed"))
         windowed = store.GetBoolean(L"IsWindowed", windowed);
     if (store.HasInteger(L"MusicVolume"))
-        musicVolume = store.GetInteger(L"MusicVolume", 47);
+        musicVolume = std::clamp(store.GetInteger(L"MusicVolume", 47), kMinVolume, kMaxVolume);
     if (store.HasInteger(L"SfxVolume"))
-        sfxVolume = store.GetInteger(L"SfxVolume", 95);
+        sfxVolume = std::clamp(store.GetInteger(L"SfxVolume", 95), kMinVolume, kMaxVolume);
     if (store.HasBoolean(L"Muted"))
         muteCount = store.GetBoolean(L"Muted", false) ? 1 : 0;
     if (store.HasBoolean(L"WaitForVSync"))
         waitForVSync = store.GetBoolean(L"WaitForVSync", true);
     customCursor = store.GetBoolean(L"CustomCursor", true);
     effects = store.GetBoolean(L"Effects", true);
-    languageId = store.GetInteger(L"LanguageId", 0);
+    languageId = std::clamp(store.GetInteger(L"LanguageId", 0), 0, kMaxLanguageId);
 }
 
 bool AppSettings::WriteSettings()
@@ -152,13 +166,15 @@ bool AppSettings::LoadLanguages()
         }
         languageFiles.push_back(ConvertToWString("res/xml/" + name));
     }
-    languageId--;
+    // Stepped back so that the next step lands on it; an id below the list is
+    // the first language anyway.
+    languageId = languageId <= 0 ? -1 : languageId - 1;
     return LoadNextLanguage();
 }
 
 bool AppSettings::LoadNextLanguage()
 {
-    languageId++;
+    languageId = languageId == INT32_MAX ? 0 : languageId + 1;
     if (languageId < 0 || static_cast<size_t>(languageId) >= languageFiles.size())
         languageId = 0;
     if (russianStrings)

@@ -36,6 +36,21 @@ namespace {
 constexpr const wchar_t* kProgramTitle = L"Kelvaro 3";
 constexpr const wchar_t* kProgramVersion = L"1.0";
 constexpr int kProgramIcon = 160;
+
+// The profile name from the globals file becomes a folder of the player's
+// data home, so it may name one plain folder and nothing else; a name that
+// would reach elsewhere is a content error that ends start-up.
+bool acceptProfileName(const std::wstring& name, AppServices& services)
+{
+    if (name.empty() || IsPlainFolderName(name)) {
+        SetProfileFolderName(name);
+        return true;
+    }
+    const std::string text = "PROFILE_PATH_NAME \"" + ConvertToString(name) + "\" is not a plain folder name.";
+    logMessage("Vela:VelaAppBase::Init :Error: %s", text.c_str());
+    services.showWarningMessage("Content Error", text);
+    return false;
+}
 } // namespace
 
 VelaAppBase::VelaAppBase()
@@ -135,7 +150,10 @@ bool VelaAppBase::Init()
         resourceManager = factories.createResourceManager();
     globals->Load(globalsPath);
     std::setlocale(LC_CTYPE, "");
-    SetProfileFolderName(globals->GetWString("PROFILE_PATH_NAME"));
+    if (!acceptProfileName(globals->GetWString("PROFILE_PATH_NAME"), *services)) {
+        Shutdown();
+        return false;
+    }
     OpenLog();
     ReadSettings();
     LoadLanguages();

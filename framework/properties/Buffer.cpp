@@ -1,6 +1,7 @@
 #include "framework/properties/Buffer.h"
 
 #include "framework/util/StringUtils.h"
+#include "platform/system/Utf8.h"
 
 #include <algorithm>
 
@@ -29,26 +30,20 @@ size_t utf16Units(wchar_t c)
 
 int EncodeUtf8(uint32_t value, uint8_t* out)
 {
-    if (value < 0x80) {
-        out[0] = static_cast<uint8_t>(value);
-        return 1;
-    }
-    if (value < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (value >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (value & 0x3F));
-        return 2;
-    }
-    if (value < 0x10000) {
-        out[0] = static_cast<uint8_t>(0xE0 | (value >> 12));
+    // Older files hold lone surrogate units in their three-byte form, which
+    // ReadString pairs up again; nothing else ill-formed is ever written.
+    if (value >= 0xD800 && value <= 0xDFFF) {
+        out[0] = 0xED;
         out[1] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
         out[2] = static_cast<uint8_t>(0x80 | (value & 0x3F));
         return 3;
     }
-    out[0] = static_cast<uint8_t>(0xF0 | ((value >> 18) & 0x07));
-    out[1] = static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F));
-    out[3] = static_cast<uint8_t>(0x80 | (value & 0x3F));
-    return 4;
+    char bytes[platform::Utf8::kMaxLength];
+    size_t length = platform::Utf8::encode(value, bytes);
+    if (length == 0)
+        length = platform::Utf8::encode(platform::Utf8::kReplacement, bytes);
+    std::copy(bytes, bytes + length, out);
+    return static_cast<int>(length);
 }
 
 void Buffer::Clear()
@@ -167,11 +162,10 @@ std::wstring Buffer::ReadString()
                 p += 3;
             }
         } else {
-            // Skip the broken sequence: its lead byte and its continuation bytes.
+            // The codec's replacement: the broken lead byte and the continuation
+            // bytes behind it are one character, which keeps the count in step.
             character = kReplacement;
-            p++;
-            while (p < last && (*p & 0xC0) == 0x80)
-                p++;
+            p += platform::Utf8::decode(p, available).length;
         }
         text.push_back(character);
         units += utf16Units(character);

@@ -64,7 +64,8 @@ private:
 
 // Encodes one character as UTF-8 into out (room for 4 bytes) and returns the
 // length. A surrogate code unit is encoded by itself as three bytes, as
-// Buffer strings of older files hold them.
+// Buffer strings of older files hold them; a value above U+10FFFF is written
+// as U+FFFD.
 int EncodeUtf8(uint32_t character, uint8_t* out);
 
 } // namespace Vela

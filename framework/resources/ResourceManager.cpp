@@ -8,42 +8,10 @@
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
 #include "framework/media/VelaMovie.h"
+#include "framework/resources/ScaleFactor.h"
 #include "framework/util/StringUtils.h"
 
-#include <charconv>
-#include <climits>
-#include <cmath>
-#include <cwchar>
-#include <cwctype>
-
 namespace Vela {
-
-namespace {
-
-// The base-10 number at the start of the text, as wcstol reads it; false on
-// an int overflow.
-bool LeadingInt(const std::wstring& text, long& value)
-{
-    errno = 0;
-    value = std::wcstol(text.c_str(), nullptr, 10);
-    return errno != ERANGE && value >= INT_MIN && value <= INT_MAX;
-}
-
-// One decimal number after optional blanks, as a "%f" scan reads it, blind
-// to the locale; trailing text is ignored.
-bool ScanFloat(const std::wstring& text, float& value)
-{
-    size_t start = 0;
-    while (start < text.size() && std::iswspace(static_cast<wint_t>(text[start])))
-        start++;
-    std::string narrow = ConvertToString(text.substr(start));
-    if (!narrow.empty() && narrow[0] == '+')
-        narrow.erase(0, 1);
-    auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-    return error == std::errc() && end != narrow.data();
-}
-
-} // namespace
 
 void ResourceManager::SoundRes::DeleteResource()
 {
@@ -173,22 +141,10 @@ bool ResourceManager::ParseScale(ImageRes& res, VelaImage* image, bool vertical,
     factor = 1.0f;
     if (text.empty())
         return true;
-    const int size = vertical ? image->GetHeight() : image->GetWidth();
-    long number = 0;
-    bool valid = true;
-    if (text.find(L'%') != std::wstring::npos) {
-        valid = LeadingInt(text.substr(0, text.find(L'%')), number) && number != 0;
-        factor = static_cast<float>(number) / 100.0f;
-    } else if (text.find(L"px") != std::wstring::npos) {
-        valid = LeadingInt(text.substr(0, text.find(L"px")), number) && number != 0 && size > 0;
-        factor = valid ? static_cast<float>(number) / static_cast<float>(size) : 0.0f;
-    } else {
-        valid = ScanFloat(text, factor);
-    }
-    // A factor must leave the image at least one pixel.
-    if (valid && !(std::isfinite(factor) && factor * static_cast<float>(size) >= 1.0f))
-        valid = false;
-    if (!valid)
+    // The side as it is once the record's rotation has turned the picture.
+    const bool turned = res.rotation == 90 || res.rotation == 270;
+    const int size = vertical != turned ? image->GetHeight() : image->GetWidth();
+    if (!ScaleFactor::ForSize(text, size, factor))
         return Fail(std::wstring(L"Vela::ResourceManager::DoLoadImage : ERROR : Scale ") + (vertical ? L"Y" : L"X")
                     + L" out of range: " + res.id);
     return true;
@@ -206,6 +162,12 @@ bool ResourceManager::DoLoadImage(ImageRes& res)
         shared.Release();
         return Fail(L"Failed to load image: " + res.path);
     }
+    // The scale is judged before anything changes the shared pixels: a
+    // refused one leaves them as they were decoded.
+    float factorX = 1.0f;
+    float factorY = 1.0f;
+    if (isNew && (!ParseScale(res, image, false, factorX) || !ParseScale(res, image, true, factorY)))
+        return false;
     if (isNew) {
         if (!res.alphaImage.empty() && !LoadAlphaImage(res, image))
             return false;
@@ -243,10 +205,6 @@ bool ResourceManager::DoLoadImage(ImageRes& res)
             ImageManager::MirrorImageY(image);
         if (res.hue != 0)
             ImageManager::ApplyHue(image, res.hue);
-        float factorX = 1.0f;
-        float factorY = 1.0f;
-        if (!ParseScale(res, image, false, factorX) || !ParseScale(res, image, true, factorY))
-            return false;
         if (factorX != 1.0f || factorY != 1.0f)
             ImageManager::ScaleImage(image, factorX, factorY);
     }

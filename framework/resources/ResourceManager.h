@@ -177,7 +177,27 @@ public:
 private:
     // Logs the lookup's message and throws it.
     [[noreturn]] void ThrowLookup(const wchar_t* operation, const wchar_t* kind, const std::wstring& id);
+    // The record's scale factor for its picture as turned by its rotation;
+    // false with a Fail when it would not leave the picture 1 to 16384 pixels.
     bool ParseScale(ImageRes& res, VelaImage* image, bool vertical, float& factor);
+
+    // Steps of ParseImageResource in the manifest's attribute order; each
+    // false comes with its Fail. The animation step hands back the begin and
+    // end delays for AnimInfo::Compute, which runs after the last step.
+    bool ParseImageLook(const pugi::xml_node& element, ImageRes& res);
+    bool ParseImageCels(const pugi::xml_node& element, ImageRes& res);
+    bool ParseImageAnimation(const pugi::xml_node& element, ImageRes& res, int& beginDelay, int& endDelay);
+    bool ParseImageEffects(const pugi::xml_node& element, ImageRes& res);
+    // An int attribute (value kept when absent) or int list attribute (at
+    // most `most` pieces) whose numbers must lie in [low, high]; otherwise a
+    // Fail naming the attribute and the resource.
+    bool ReadImageNumber(const pugi::xml_node& element, ImageRes& res, const char* name, long low, long high,
+                         int& value);
+    bool ReadImageList(const pugi::xml_node& element, ImageRes& res, const char* name, size_t most, long low,
+                       long high, std::vector<int>& values);
+    bool ImageNumberOutOfRange(const ImageRes& res, const char* name);
+    // Whether the whole run of the animation, in milliseconds, fits an int.
+    static bool AnimationTimeFits(const AnimInfo& anim, int numCels, int beginDelay, int endDelay);
 
     std::set<std::wstring> loadedGroups;
     ResMap imageMap;

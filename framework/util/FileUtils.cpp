@@ -5,6 +5,9 @@
 #include "engine/system/KUtf8.h"
 #include "platform/system/FileSystem.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Vela {
 
 namespace {
@@ -102,6 +105,15 @@ bool RenameFile(const std::string& from, const std::string& to)
     return !from.empty() && !to.empty() && platform::FileSystem::renameFile(from, to);
 }
 
+bool IsPlainFolderName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](wchar_t c) {
+        return isSeparator(c) || static_cast<uint32_t>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 void SetProfileFolderName(const std::wstring& name) { profileFolderName = name; }
 std::wstring GetProfileFolderName() { return profileFolderName; }
 void SetCompanyFolderName(const std::wstring& name) { companyFolderName = name; }
@@ -113,6 +125,13 @@ std::wstring MakeAppDataFolder(const std::wstring& company, const std::wstring& 
     if (home.empty()) {
         logMessage("Vela::GetAppDataFolder: WARNING : neither XDG_DATA_HOME nor HOME is set.");
         return {};
+    }
+    for (const std::wstring* level : { &company, &profile }) {
+        if (!level->empty() && !IsPlainFolderName(*level)) {
+            logMessage("Vela::GetAppDataFolder: WARNING : \"%s\" is not a plain folder name.",
+                       wideToUtf8(*level).c_str());
+            return {};
+        }
     }
     std::wstring folder;
     if (!utf8ToWide(home, folder)) {

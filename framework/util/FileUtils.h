@@ -22,6 +22,10 @@ bool RemoveFile(const std::wstring& path);
 bool RenameFile(const std::wstring& from, const std::wstring& to);
 bool RenameFile(const std::string& from, const std::string& to); // UTF-8 paths
 
+// One folder level and nothing more: not empty, not "." or "..", without
+// separators, NUL or other control characters.
+bool IsPlainFolderName(const std::wstring& name);
+
 // The folder level of the per-user data folder under the company folder.
 void SetProfileFolderName(const std::wstring& name);
 std::wstring GetProfileFolderName();
@@ -34,6 +38,8 @@ std::wstring GetCompanyFolderName();
 // ~/.local/share), the company level when set, the profile folder name. It is
 // created (mode 0700) and kept by the first call that succeeds; on failure
 // the empty string is returned, the reason logged, and a later call retries.
+// A company or profile level that is not empty and not a plain folder name
+// fails the same way: the data folder never lies outside the data home.
 std::wstring GetAppDataFolder();
 // The same folder for the given names, created but not kept.
 std::wstring MakeAppDataFolder(const std::wstring& company, const std::wstring& profile);

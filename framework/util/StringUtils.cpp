@@ -2,6 +2,7 @@
 
 #include "engine/system/KUtf8.h"
 #include "platform/system/CLocaleScope.h"
+#include "platform/system/Utf8.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -197,49 +198,13 @@ bool StringToDouble(std::string_view text, double& result) { return readDouble(t
 
 int DecodeUtf8(const unsigned char*& bytes, size_t available, wchar_t& character)
 {
-    if (available == 0)
+    const platform::Utf8::Step step = platform::Utf8::decode(bytes, available);
+    // U+FFFE and U+FFFF are well-formed but never text of ours: refused too.
+    if (!step.valid || step.value == 0xFFFE || step.value == 0xFFFF)
         return 0;
-    const unsigned char lead = bytes[0];
-    if (lead < 0x80) {
-        character = static_cast<wchar_t>(lead);
-        bytes++;
-        return 1;
-    }
-    int extra;
-    uint32_t value;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else if ((lead & 0xFC) == 0xF8) {
-        extra = 4;
-        value = lead & 0x03;
-    } else {
-        return 0; // a continuation byte, or 0xFC to 0xFF
-    }
-    if (available < static_cast<size_t>(extra) + 1)
-        return 0;
-    for (int k = 1; k <= extra; k++) {
-        if ((bytes[k] & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (bytes[k] & 0x3F);
-    }
-    // The smallest value each length may carry; below it the form is overlong.
-    static constexpr uint32_t kSmallest[] = { 0, 0x80, 0x800, 0x10000, 0x200000 };
-    if (value < kSmallest[extra])
-        return 0;
-    // Wide characters hold whole code points, so values above 0xFFFF are kept
-    // as they are; only what no code point can be is refused.
-    if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF || value > 0x10FFFF)
-        return 0;
-    character = static_cast<wchar_t>(value);
-    bytes += extra + 1;
-    return extra + 1;
+    character = static_cast<wchar_t>(step.value);
+    bytes += step.length;
+    return static_cast<int>(step.length);
 }
 
 int DecodeUtf8(const char*& bytes, size_t available, wchar_t& character)

@@ -33,10 +33,11 @@ bool StringToInt(std::string_view text, int& result);
 bool StringToDouble(std::wstring_view text, double& result);
 bool StringToDouble(std::string_view text, double& result);
 
-// Decodes one UTF-8 character of at most `available` bytes. On success stores
-// the code point, moves `bytes` past it and returns its length (1 to 4); an
-// invalid, overlong or cut sequence, a surrogate, U+FFFE, U+FFFF and values
-// above U+10FFFF return 0 and leave `bytes` alone.
+// Decodes one UTF-8 character of at most `available` bytes by the platform's
+// codec (platform/system/Utf8.h). On success stores the code point, moves
+// `bytes` past it and returns its length (1 to 4); an ill-formed sequence
+// (overlong, cut short, an encoded surrogate, above U+10FFFF), U+FFFE and
+// U+FFFF return 0 and leave `bytes` alone.
 int DecodeUtf8(const unsigned char*& bytes, size_t available, wchar_t& character);
 int DecodeUtf8(const char*& bytes, size_t available, wchar_t& character);
 

@@ -1,5 +1,7 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/FileSystem.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -52,7 +54,7 @@ void syncFolderOf(const std::string& path)
 
 bool AtomicFile::replace(const std::string& path, const void* data, size_t size)
 {
-    if (path.empty() || path.back() == '/')
+    if (!FileSystem::isWholePath(path) || path.back() == '/')
         return false;
     std::string temporary = path + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

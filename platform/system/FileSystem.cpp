@@ -20,14 +20,19 @@ std::string FileSystem::executablePath()
     return std::string(buffer, static_cast<size_t>(length));
 }
 
+bool FileSystem::isWholePath(const std::string& path)
+{
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
 bool FileSystem::createDirectory(const std::string& path, unsigned mode)
 {
-    return !path.empty() && mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
+    return isWholePath(path) && mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool FileSystem::createDirectories(const std::string& path, unsigned mode)
 {
-    if (path.empty())
+    if (!isWholePath(path))
         return false;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         createDirectory(path.substr(0, slash), mode);
@@ -38,13 +43,13 @@ bool FileSystem::createDirectories(const std::string& path, unsigned mode)
 bool FileSystem::exists(const std::string& path)
 {
     struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0;
+    return isWholePath(path) && stat(path.c_str(), &info) == 0;
 }
 
 bool FileSystem::isDirectory(const std::string& path)
 {
     struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return isWholePath(path) && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool FileSystem::isWritableDirectory(const std::string& path)
@@ -55,7 +60,7 @@ bool FileSystem::isWritableDirectory(const std::string& path)
 bool FileSystem::listFolder(const std::string& path,
                             const std::function<bool(const std::string&, bool)>& visit)
 {
-    DIR* folder = opendir(path.c_str());
+    DIR* folder = isWholePath(path) ? opendir(path.c_str()) : nullptr;
     if (!folder)
         return false;
     while (dirent* entry = readdir(folder)) {
@@ -72,12 +77,12 @@ bool FileSystem::listFolder(const std::string& path,
 
 bool FileSystem::removeFile(const std::string& path)
 {
-    return std::remove(path.c_str()) == 0;
+    return isWholePath(path) && std::remove(path.c_str()) == 0;
 }
 
 bool FileSystem::renameFile(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return isWholePath(from) && isWholePath(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string FileSystem::environment(const char* name)

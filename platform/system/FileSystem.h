@@ -5,9 +5,13 @@
 
 namespace platform {
 
-// Files and folders by UTF-8 path with '/' separators.
+// Files and folders by UTF-8 path with '/' separators. A path that is empty
+// or holds a NUL (which would cut it short at the system call) names no file:
+// every call refuses it.
 class FileSystem {
 public:
+    // Not empty and without a NUL inside.
+    static bool isWholePath(const std::string& path);
     // Full path of the running program; empty when it cannot be read.
     static std::string executablePath();
     // Creates one folder; false when it was not created (it may exist).

@@ -265,7 +265,6 @@ void translateSdlEvent(const SDL_Event& event)
     }
 }
 
-namespace testing {
 void pumpSdlEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -273,6 +272,12 @@ void pumpSdlEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translateSdlEvent(event);
+}
+
+namespace testing {
+void pumpSdlEvents()
+{
+    win32::pumpSdlEvents();
 }
 
 void setDefWindowProcObserver(std::function<void(HWND, UINT, WPARAM, LPARAM)> observer)
@@ -283,7 +288,7 @@ void setDefWindowProcObserver(std::function<void(HWND, UINT, WPARAM, LPARAM)> ob
 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    testing::pumpSdlEvents();
+    pumpSdlEvents();
     auto& layer = state();
     MSG found;
     {

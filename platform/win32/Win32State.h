@@ -71,6 +71,9 @@ void enqueue(const MSG& msg, bool atFront = false);
 POINT clientOrigin(HWND window);
 // Translates one SDL event into queued messages.
 void translateSdlEvent(const SDL_Event& event);
+// Drains SDL's event queue into the message queue (PeekMessageW does this
+// before it looks); nothing without the SDL video system.
+void pumpSdlEvents();
 // Key tables: SDL scancode to virtual key and to PC/AT set-1 scan code.
 int virtualKeyOf(SDL_Scancode code);
 int setOneScanCodeOf(SDL_Scancode code, bool* extended);

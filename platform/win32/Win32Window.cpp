@@ -1,5 +1,7 @@
 #include "platform/win32/Win32State.h"
 
+#include "platform/system/Utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -66,48 +68,25 @@ LayerState& state()
 
 std::string toUtf8(const wchar_t* text)
 {
+    // Titles and class names: a unit that is no character (a lone surrogate)
+    // shows as U+FFFD instead of losing the rest of the text.
     std::string out;
+    char bytes[Utf8::kMaxLength];
     for (; text && *text; text++) {
-        uint32_t c = static_cast<uint32_t>(*text);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        size_t length = Utf8::encode(static_cast<char32_t>(*text), bytes);
+        if (length == 0)
+            length = Utf8::encode(Utf8::kReplacement, bytes);
+        out.append(bytes, length);
     }
     return out;
 }
 
 std::vector<uint32_t> codePointsOf(const char* text)
 {
-    // SDL hands over valid UTF-8; anything else is skipped byte by byte.
-    std::vector<uint32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (p && *p) {
-        int length = *p < 0x80 ? 1 : (*p >> 5) == 0x6 ? 2 : (*p >> 4) == 0xE ? 3 : (*p >> 3) == 0x1E ? 4 : 0;
-        if (length == 0) {
-            p++;
-            continue;
-        }
-        uint32_t c = length == 1 ? *p : (*p & (0x7F >> length));
-        int i = 1;
-        for (; i < length && (p[i] & 0xC0) == 0x80; i++)
-            c = (c << 6) | (p[i] & 0x3F);
-        if (i == length)
-            out.push_back(c);
-        p += i;
-    }
-    return out;
+    // Typed text is outside input: ill-formed bytes become U+FFFD, never a
+    // NUL, a surrogate or a value beyond Unicode.
+    const std::u32string scalars = Utf8::toScalarsReplacing(text ? std::string_view(text) : std::string_view());
+    return std::vector<uint32_t>(scalars.begin(), scalars.end());
 }
 
 bool ensureVideo(const std::wstring& className)

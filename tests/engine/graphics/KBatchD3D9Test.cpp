@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 
 namespace {
@@ -165,6 +167,9 @@ TEST_F(Batches, WritesStayInsideSmallBuffers)
     mesh.endVertexUpdate();
     mesh.drawVertices(-5, 30, p.get());
     EXPECT_EQ(counters().draws, before.draws + 2);
+    // A count too large to add to the first vertex still draws up to the end.
+    mesh.drawVertices(3, INT_MAX, p.get());
+    EXPECT_EQ(counters().draws, before.draws + 3);
 }
 
 } // namespace

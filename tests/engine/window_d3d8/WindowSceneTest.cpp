@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kWidth = 256, kHeight = 192;
 constexpr int kDirect3D8 = k3test::kRendererDirect3D8;
 
 uint32_t word(int r, int g, int b, int a = 255)
@@ -35,10 +34,16 @@ std::unique_ptr<KGraphic> picture(const std::vector<uint32_t>& pixels, int w, in
     return p;
 }
 
-std::vector<uint32_t> drawScene(int type)
+// The game's size: an odd one has no whole-pixel centre.
+struct SceneSize {
+    int width;
+    int height;
+};
+
+std::vector<uint32_t> drawScene(int type, SceneSize size)
 {
     k3test::RenderWindow window;
-    if (!window.open(type, kWidth, kHeight)) {
+    if (!window.open(type, size.width, size.height)) {
         ADD_FAILURE() << "no window of type " << type;
         return {};
     }
@@ -96,11 +101,14 @@ int differences(const std::vector<uint32_t>& one, const std::vector<uint32_t>& o
     return count;
 }
 
-TEST(WindowScene, TheThreeBackEndsDrawTheSameScene)
+class WindowScene : public ::testing::TestWithParam<SceneSize> {};
+
+TEST_P(WindowScene, TheThreeBackEndsDrawTheSameScene)
 {
-    const std::vector<uint32_t> nine = drawScene(k3test::kRendererDirect3D9);
-    ASSERT_EQ(nine.size(), size_t(kWidth) * kHeight);
-    auto at = [&](int x, int y) { return nine[size_t(y) * kWidth + x]; };
+    const SceneSize size = GetParam();
+    const std::vector<uint32_t> nine = drawScene(k3test::kRendererDirect3D9, size);
+    ASSERT_EQ(nine.size(), size_t(size.width) * size.height);
+    auto at = [&](int x, int y) { return nine[size_t(y) * size.width + x]; };
     // The scene is there on the reference back end: the clip keeps the blue
     // inside and the grey outside, the target's purple is in its place and
     // the text lights pixels.
@@ -113,10 +121,23 @@ TEST(WindowScene, TheThreeBackEndsDrawTheSameScene)
         for (int x = 8; x < 120; x++)
             lit += (at(x, y) & 0xFF) > 200;
     EXPECT_GT(lit, 40);
+    // The 1:1 copy at (5, 5) lands pixel for pixel: its first and last
+    // columns and rows are its own, the grey around it untouched.
+    for (int y : { 0, 17, 29 }) {
+        EXPECT_EQ(at(5, 5 + y), word(0, y * 8, 0)) << y;
+        EXPECT_EQ(at(44, 5 + y), word(39 * 6, y * 8, (39 * y) & 0xFF)) << y;
+        EXPECT_EQ(at(4, 5 + y), word(51, 51, 51)) << y;
+        EXPECT_EQ(at(45, 5 + y), word(51, 51, 51)) << y;
+    }
+    for (int x : { 0, 21, 39 }) {
+        EXPECT_EQ(at(5 + x, 5), word(x * 6, 0, 0)) << x;
+        EXPECT_EQ(at(5 + x, 34), word(x * 6, 29 * 8, (x * 29) & 0xFF)) << x;
+        EXPECT_EQ(at(5 + x, 35), word(51, 51, 51)) << x;
+    }
 
     for (int type : { kDirect3D8, k3test::kRendererOpenGL }) {
         SCOPED_TRACE(type);
-        const std::vector<uint32_t> other = drawScene(type);
+        const std::vector<uint32_t> other = drawScene(type, size);
         ASSERT_EQ(other.size(), nine.size());
         if (type == kDirect3D8)
             EXPECT_EQ(differences(other, nine), 0); // the same device underneath
@@ -124,5 +145,10 @@ TEST(WindowScene, TheThreeBackEndsDrawTheSameScene)
             EXPECT_LE(differences(other, nine), 20); // glyph and edge rounding of another rasteriser
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowScene, ::testing::Values(SceneSize { 256, 192 }, SceneSize { 257, 191 }),
+                         [](const ::testing::TestParamInfo<SceneSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace

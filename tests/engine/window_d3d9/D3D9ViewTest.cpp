@@ -91,6 +91,8 @@ TEST_F(D3D9View, ClipRectangleCutsDrawingThatKeepsItsGameCoordinates)
         { 100.7f, 50.2f, 300.9f, 250.5f, 100, 50, 200, 200 },  // integer parts
         { 300, 250, 100, 50, 300, 250, 0, 0 },      // inverted: empty
         { 200, 100, 200, 300, 200, 100, 0, 200 },   // no width
+        { 100, NAN, 300, 250, 0, 0, 0, 0 },         // not a number: empty
+        { -INFINITY, -INFINITY, INFINITY, INFINITY, 0, 0, 800, 600 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);

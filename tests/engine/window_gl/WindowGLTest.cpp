@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -258,6 +259,8 @@ TEST_F(WindowGL, ScissorBoxOfAClipOnAnUncorrectedWindow)
         { 0, 0, 400, 300, { 0, 300, 400, 300 } },
         { -50, 100, 900, 700, { 0, 0, 800, 500 } },   // clamped to the view
         { 300, 200, 100, 100, { 300, 500, 0, 0 } },   // inverted: clips everything
+        { NAN, 100, 400, 300, { 0, 600, 0, 0 } },     // not a number: clips everything
+        { -INFINITY, -INFINITY, INFINITY, INFINITY, { 0, 0, 800, 600 } },
     };
     for (const Case& c : cases) {
         window.setClipRect(true, c.x1, c.y1, c.x2, c.y2);

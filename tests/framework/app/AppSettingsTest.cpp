@@ -79,6 +79,31 @@ TEST_F(Settings, PlayerFileWinsOverShippedDefaultsWhichWinOverTheFields)
     EXPECT_NE(k3test::readTextFile("res/xml/settings.xml").find("60"), std::string::npos);
 }
 
+TEST_F(Settings, ValuesFromThePlayersFileAreBroughtIntoRange)
+{
+    const struct {
+        const char* music;
+        const char* sfx;
+        const char* language;
+        int32_t musicField;
+        int32_t sfxField;
+        int32_t languageField;
+    } cases[] = {
+        { "500", "-7", "-2147483648", 100, 0, 0 },
+        { "100", "0", "2147483647", 100, 0, INT32_MAX - 1 },
+        { "-2147483648", "2147483647", "2", 0, 100, 2 },
+    };
+    for (const auto& c : cases) {
+        writePlayerFile(std::string("<Integer id=\"MusicVolume\">") + c.music + "</Integer><Integer id=\"SfxVolume\">"
+                        + c.sfx + "</Integer><Integer id=\"LanguageId\">" + c.language + "</Integer>");
+        AppSettings app;
+        app.ReadSettings();
+        EXPECT_EQ(app.musicVolume, c.musicField) << c.music;
+        EXPECT_EQ(app.sfxVolume, c.sfxField) << c.sfx;
+        EXPECT_EQ(app.languageId, c.languageField) << c.language;
+    }
+}
+
 TEST_F(Settings, OnlyThePlayersOwnMutesAreSaved)
 {
     writePlayerFile("<Boolean id=\"Muted\">true</Boolean>");
@@ -190,7 +215,7 @@ TEST_F(Languages, LanguageIdPicksTheTableAndNextWraps)
     EXPECT_EQ(app.strings->GetString(L"TITLE_TEXT"), L"Kelvaro DE");
     EXPECT_TRUE(app.strings->HasString(L"ONLY_ENG")); // tables layer, they are not emptied
 
-    for (int outside : { 3, 99, -5 }) {
+    for (int outside : { 3, 99, -5, INT32_MIN, INT32_MAX }) {
         app.languageId = outside;
         ASSERT_TRUE(app.LoadLanguages());
         EXPECT_EQ(app.languageId, 0) << outside;

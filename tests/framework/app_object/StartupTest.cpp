@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,28 @@ TEST_F(StartupTest, RenderersAreTriedInOrderAndAFailureOfAllEndsStartUp)
     EXPECT_TRUE(app.IsShutdown());
     EXPECT_EQ(app.window, nullptr);
     EXPECT_NE(logText().find("Vela:VelaAppBase::Init :Error: Creating Render Device!"), std::string::npos);
+}
+
+TEST_F(StartupTest, AProfileNameThatIsNoPlainFolderEndsStartUp)
+{
+    // A program folder of its own, whose globals name a folder outside.
+    k3test::TempDir folder;
+    std::filesystem::create_directories(folder.file("res/xml"));
+    k3test::writeTextFile(folder.file("res/xml/globals.xml"),
+                          R"(<globals><WString id="PROFILE_PATH_NAME" value="../outside"/></globals>)");
+    app.programFolder = folder.path();
+    auto* services = static_cast<k3test::RecordingServices*>(app.services.get());
+    const std::wstring before = Vela::GetProfileFolderName();
+    k3test::LogCapture log;
+    EXPECT_FALSE(app.Init());
+    EXPECT_TRUE(tried.empty()) << "no window is tried";
+    EXPECT_TRUE(app.IsShutdown());
+    EXPECT_EQ(Vela::GetProfileFolderName(), before);
+    EXPECT_NE(std::find(services->calls.begin(), services->calls.end(),
+                        "box Content Error: PROFILE_PATH_NAME \"../outside\" is not a plain folder name."),
+              services->calls.end());
+    EXPECT_NE(log.text().find("Vela:VelaAppBase::Init :Error: PROFILE_PATH_NAME \"../outside\" is not a plain folder name."),
+              std::string::npos);
 }
 
 TEST_F(StartupTest, OpenGlOnlyWhenAskedAndRussianStrings)

@@ -166,7 +166,31 @@ TEST_F(ManifestTest, EveryBrokenManifestFailsWithItsMessage)
         { R"(<Image path="a.png" colorize="1,2,3,256"/>)", image + "Colorize color out of range." },
         { R"(<Image path="a.png" rotation="0"/>)", image + "Invalid rotation value." },
         { R"(<Image path="a.png" alphagrid="g.png" rows="0"/>)", image + "AlphaGrid needs rows and cols above 0." },
-        { R"(<Image path="a.png" alphagrid="g.png" cols="-2"/>)", image + "AlphaGrid needs rows and cols above 0." },
+        // Numbers are never narrowed or overflowed: each has its range.
+        { R"(<Image path="a.png" cols="-2"/>)", image + "'cols' out of range: a" },
+        { R"(<Image path="a.png" rows="4294967298"/>)", image + "'rows' out of range: a" },
+        { R"(<Image path="a.png" rows="16384" cols="16384"/>)", image + "'total' out of range: a" },
+        { R"(<Image path="a.png" rows="2" total="-1"/>)", image + "'total' out of range: a" },
+        { R"(<Image path="a.png" rect="0,0,99999999999,1"/>)", image + "'rect' out of range: a" },
+        { R"(<Image path="a.png" hue="99999999999"/>)", image + "'hue' out of range: a" },
+        { R"(<Image path="a.png" anim="once" framedelay="-5"/>)", image + "'framedelay' out of range: a" },
+        { R"(<Image path="a.png" anim="once" perframedelay="10,4294967306"/>)", image + "'perframedelay' out of range: a" },
+        { R"(<Image path="a.png" anim="loop" framemap="0,-1"/>)", image + "'framemap' out of range: a" },
+        { R"(<Image path="a.png" total="1000" anim="loop" framedelay="3600000"/>)", image + "Animation too long: a" },
+        { R"(<Image path="a.png" anim="pingpong" total="600" perframedelay="3600000"/>)", image + "Animation too long: a" },
+        { R"(<Image path="a.png" colorize="4294967296,0,0,0"/>)", image + "Colorize color out of range." },
+        { R"(<Image path="a.png" rotation="4294967386"/>)", image + "Invalid rotation value." },
+        { R"(<Image path="a.png" scalex="abc"/>)", image + "Scale X out of range: a" },
+        { R"(<Image path="a.png" scaley="0%"/>)", image + "Scale Y out of range: a" },
+        { R"(<Image path="a.png" scalex="-50%"/>)", image + "Scale X out of range: a" },
+        { R"(<Image path="a.png" scalex="99999999999%"/>)", image + "Scale X out of range: a" },
+        { R"(<Image path="a.png" scaley="0px"/>)", image + "Scale Y out of range: a" },
+        { R"(<Image path="a.png" scalex="nan"/>)", image + "Scale X out of range: a" },
+        { R"(<Sound path="s.wav" volume="4294967346"/>)",
+          "Vela::ResourceManager::ParseSoundResource : ERROR : Failed to load sound: s.wav, modifier volume must be "
+          "in range [MIN_VOLUME..MAX_VOLUME]." },
+        { R"(<Font path="f.ttf" size="4294967312"/>)",
+          "Vela::ResourceManager::ParseFontResource : ERROR : Free Type Font modifier 'size' out of range." },
         { R"(<Image id="x"/>)", "Vela::ResourceManager::ParseCommonResource : ERROR : No path specified." },
         { R"(<Image id="x" path="a.png"/><Image id="x" path="b.png"/>)",
           "Vela::ResourceManager::ParseCommonResource : ERROR : Resource already defined." },
@@ -194,6 +218,18 @@ TEST_F(ManifestTest, EveryBrokenManifestFailsWithItsMessage)
         EXPECT_EQ(Vela::ConvertToString(fresh.GetErrorText()), c.message) << c.section;
         EXPECT_NE(log.text().find(c.message), std::string::npos) << "logged: " << c.section;
     }
+}
+
+TEST_F(ManifestTest, NumbersAtTheEndsOfTheirRangesAreAccepted)
+{
+    ASSERT_TRUE(parse(R"(<ResourceManifest><Resources id="G">
+        <Image id="grid" path="a.png" rows="256" cols="256" rect="16384,0,16384,16384" hue="-2147483648"/>
+        <Image id="slow" path="b.png" anim="once" framedelay="3600000" perframedelay="0,3600000" framemap="65535,0"/>
+        </Resources></ResourceManifest>)"));
+    EXPECT_EQ(image(L"grid")->numCels, 65536);
+    EXPECT_EQ(image(L"grid")->rect[2], 16384);
+    EXPECT_EQ(image(L"grid")->hue, INT32_MIN);
+    EXPECT_EQ(image(L"slow")->animInfo.totalAnimTime, 7200000);
 }
 
 TEST_F(ManifestTest, ADuplicateKeepsTheFirstRecordAndAFailedAttributeKeepsItsRecord)

@@ -203,21 +203,25 @@ TEST_F(ResourceManagerTest, ScaleFormsAndTheirFailures)
         int width; // 0: the load fails
         int height;
     };
+    // Malformed forms are refused by the manifest parser (ManifestTest); these
+    // parse, and the picture's size decides.
     const Case cases[] = {
         { R"(scalex="50%")", 128, 4 },     { R"(scalex="64px")", 64, 4 },  { R"(scalex="0.5" scaley="0.5")", 128, 2 },
-        { R"(scaley=" 2.0")", 256, 8 },    { R"(scalex="abc")", 0, 0 },    { R"(scalex="0%")", 0, 0 },
-        { R"(scaley="10%")", 0, 0 },       { R"(scalex="-50%")", 0, 0 },   { R"(scaley="0px")", 0, 0 },
-        { R"(scalex="99999999999%")", 0, 0 },
+        { R"(scaley=" 2.0")", 256, 8 },    { R"(scaley="10%")", 0, 0 },    { R"(scalex="0.001")", 0, 0 },
+        { R"(scalex="6401%")", 0, 0 },     { R"(scalex="100.5")", 0, 0 },   { R"(scalex="16384px")", 16384, 4 },
+        // Turned a quarter, the picture is 4 wide and 256 high.
+        { R"(rotation="90" scalex="2px" scaley="50%")", 2, 128 },
+        { R"(rotation="270" scalex="20%")", 0, 0 },
     };
     for (const Case& c : cases) {
         k3test::TestHost fresh;
         content.writeText("scale.xml", R"(<ResourceManifest><Resources id="G"><Image id="img" path="w.png" )"
                                            + c.attributes + "/></Resources></ResourceManifest>");
-        ASSERT_TRUE(fresh.resources->ParseResourcesFile(L"scale.xml"));
+        ASSERT_TRUE(fresh.resources->ParseResourcesFile(L"scale.xml")) << c.attributes;
         const bool loaded = fresh.resources->LoadResources(L"G");
         if (c.width == 0) {
             EXPECT_FALSE(loaded) << c.attributes;
-            const bool vertical = c.attributes.rfind("scaley", 0) == 0;
+            const bool vertical = c.attributes.find("scalex") == std::string::npos;
             EXPECT_EQ(fresh.resources->GetErrorText(), std::wstring(L"Vela::ResourceManager::DoLoadImage : ERROR : Scale ")
                                                            + (vertical ? L"Y" : L"X") + L" out of range: img")
                 << c.attributes;
@@ -228,6 +232,18 @@ TEST_F(ResourceManagerTest, ScaleFormsAndTheirFailures)
         EXPECT_EQ(image->GetWidth(), c.width) << c.attributes;
         EXPECT_EQ(image->GetHeight(), c.height) << c.attributes;
     }
+}
+
+TEST_F(ResourceManagerTest, ARefusedScaleLeavesTheSharedPixelsAsDecoded)
+{
+    content.writeImage("p.png", 2, 1, { 0xFF102030u, 0xFF405060u });
+    ASSERT_TRUE(parse(R"(<Resources id="A"><Image id="bad" path="p.png" colorize="128,128,128,255" mirrorx=""
+                         hue="90" rotation="180" scaley="10%"/></Resources>
+                         <Resources id="B"><Image id="same" path="p.png" nopurge=""/></Resources>)"));
+    EXPECT_FALSE(manager().LoadResources(L"A"));
+    EXPECT_EQ(manager().GetErrorText(), L"Vela::ResourceManager::DoLoadImage : ERROR : Scale Y out of range: bad");
+    ASSERT_TRUE(manager().LoadResources(L"B"));
+    EXPECT_EQ(pixelsOf(L"same"), (std::vector<uint32_t> { 0xFF102030u, 0xFF405060u }));
 }
 
 TEST_F(ResourceManagerTest, AlphaImagesAndGridsReplaceTheAlphaOfEveryCel)

@@ -132,6 +132,23 @@ TEST(AppDataFolder, UnusableDataHomeGivesEmpty)
     EXPECT_EQ(MakeAppDataFolder(L"", L"K"), ConvertToWString(temp.file(".local/share/K/")));
 }
 
+TEST(AppDataFolder, OnlyPlainFolderNamesBecomeLevels)
+{
+    k3test::TempDir temp;
+    ScopedEnvironment dataHome("XDG_DATA_HOME", temp.file("home/"));
+    const std::wstring refused[] = { L"..", L".", L"../x", L"a/b", L"a\\b", L"/abs", std::wstring(L"a\0b", 3),
+                                     L"tab\there" };
+    for (const std::wstring& name : refused) {
+        EXPECT_FALSE(IsPlainFolderName(name)) << ConvertToString(name);
+        EXPECT_EQ(MakeAppDataFolder(L"", name), L"") << ConvertToString(name);
+        EXPECT_EQ(MakeAppDataFolder(name, L"K"), L"") << ConvertToString(name);
+    }
+    EXPECT_FALSE(FileExists(ConvertToWString(temp.file("x")))) << "nothing made beside the data home";
+    EXPECT_FALSE(FileExists(ConvertToWString(temp.file("home/a")))) << "nothing made for a name cut at its NUL";
+    for (const wchar_t* name : { L"Kelvaro 3", L"..hidden", L"Игра", L"a.b" })
+        EXPECT_TRUE(IsPlainFolderName(name)) << ConvertToString(name);
+}
+
 TEST(AppDataFolder, ReadOnlyFolderGivesEmpty)
 {
     if (geteuid() == 0)

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace platform::win32;
@@ -116,6 +118,40 @@ TEST_F(MessageQueue, KeyMessagesCarryTheirScanCodeAndFlags)
     key(SDL_SCANCODE_RCTRL, false);
     drain();
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+}
+
+// Typed text arrives as UTF-8; whatever the bytes, the window only ever sees
+// characters: one U+FFFD per bad sequence, never a NUL or a lone surrogate.
+TEST_F(MessageQueue, TypedTextBecomesCharactersAndBadBytesBecomeReplacements)
+{
+    const struct {
+        const char* text;
+        std::vector<WPARAM> characters;
+    } cases[] = {
+        { "a\xC3\xA9", { 'a', 0xE9 } },
+        { "\xF0\x9F\x98\x80", { 0xD83D, 0xDE00 } },          // a pair for a character above U+FFFF
+        { "\xC0\x80x", { 0xFFFD, 'x' } },                     // an overlong NUL
+        { "\xE0\x80\xAF", { 0xFFFD } },                      // an overlong '/'
+        { "\xED\xA0\x80\xED\xB0\x80", { 0xFFFD, 0xFFFD } }, // encoded surrogates
+        { "\xF4\x90\x80\x80", { 0xFFFD } },                 // above U+10FFFF
+        { "\xF8\x88\x80\x80\x80", { 0xFFFD } },
+        { "\xE2\x82", { 0xFFFD } },                           // cut short
+        { "\x80\x80y", { 0xFFFD, 'y' } },                     // stray continuation bytes
+    };
+    for (const auto& c : cases) {
+        gReceived.clear();
+        SDL_Event event {};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = sdlId;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", c.text);
+        SDL_PushEvent(&event);
+        drain();
+        std::vector<WPARAM> characters;
+        for (const MSG& msg : gReceived)
+            if (msg.message == WM_CHAR)
+                characters.push_back(msg.wParam);
+        EXPECT_EQ(characters, c.characters) << ::testing::PrintToString(std::string(c.text));
+    }
 }
 
 TEST_F(MessageQueue, AcceleratorsMatchTheirModifiersExactly)
