@@ -1,5 +1,6 @@
 #include "platform/d3d/D3DTesting.h"
 
+#include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
 #include "platform/d3d/SoftHooks.h"
 
@@ -8,7 +9,6 @@
 namespace {
 
 struct HookState {
-    platform::d3d::SoftDeviceConfig config;
     platform::testing::D3DCounters counters;
     std::set<std::string> failingLibraries;
     uint32_t resetRefusals = 0;
@@ -26,10 +26,14 @@ HookState& state()
 
 namespace platform::testing {
 
-d3d::SoftDeviceConfig& d3dConfig() { return state().config; }
+d3d::SoftDeviceConfig& d3dConfig() { return d3d::SoftAdapter::table(); }
 D3DCounters& d3dCounters() { return state().counters; }
 
-void resetD3D() { state() = HookState{}; }
+void resetD3D()
+{
+    state() = HookState{};
+    d3dConfig() = d3d::SoftDeviceConfig{};
+}
 
 void failD3DLibrary(const std::string& name, bool fail)
 {

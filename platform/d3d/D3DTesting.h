@@ -32,8 +32,8 @@ struct D3DCounters {
     uint64_t renderStateSets[d3d::D3DRS_COUNT] = {};
 };
 
-// The adapter every new device and factory reads; changes apply to what is
-// created afterwards.
+// The adapter table SoftAdapter::config() answers from, to change; changes
+// apply to devices and factories created afterwards.
 d3d::SoftDeviceConfig& d3dConfig();
 D3DCounters& d3dCounters();
 // Restores the default adapter, clears the counters and every hook below.

@@ -23,10 +23,7 @@ constexpr float kGuard = 16384.0f;
 constexpr int kSubBits = 8;
 constexpr int64_t kSub = int64_t(1) << kSubBits;
 
-struct TexLevel {
-    const uint32_t* px = nullptr;
-    int32_t w = 0, h = 0;
-};
+using TexLevel = SoftTexels;
 
 // A plane a(x, y) = base + dx * (x - ox) + dy * (y - oy), evaluated per row
 // first so that every path computes the same numbers.
@@ -322,40 +319,41 @@ struct SoftRasterizer::Impl {
 SoftRasterizer::SoftRasterizer() : impl_(std::make_unique<Impl>()) {}
 SoftRasterizer::~SoftRasterizer() = default;
 
-bool SoftRasterizer::begin(const SoftPipeline& pipeline)
+bool SoftRasterizer::normalise(SoftPipeline& p)
 {
-    pipe_ = pipeline;
-    drew_ = false;
-    if (!pipe_.target)
+    if (!p.target)
         return false;
-    pipe_.clipX0 = std::max(pipe_.clipX0, 0);
-    pipe_.clipY0 = std::max(pipe_.clipY0, 0);
-    pipe_.clipX1 = std::min(pipe_.clipX1, int32_t(pipe_.target->width()));
-    pipe_.clipY1 = std::min(pipe_.clipY1, int32_t(pipe_.target->height()));
-    if (pipe_.clipX0 >= pipe_.clipX1 || pipe_.clipY0 >= pipe_.clipY1)
+    p.clipX0 = std::max(p.clipX0, 0);
+    p.clipY0 = std::max(p.clipY0, 0);
+    p.clipX1 = std::min(p.clipX1, int32_t(p.target->width()));
+    p.clipY1 = std::min(p.clipY1, int32_t(p.target->height()));
+    if (p.clipX0 >= p.clipX1 || p.clipY0 >= p.clipY1)
         return false;
-    if (SoftFormat::isCompressed(pipe_.target->format()) || SoftFormat::isDepth(pipe_.target->format()))
+    if (SoftFormat::isCompressed(p.target->format()) || SoftFormat::isDepth(p.target->format()))
         return false;
-    if (pipe_.depth && (pipe_.depth->width() < pipe_.target->width() ||
-                        pipe_.depth->height() < pipe_.target->height()))
-        pipe_.depth = nullptr;
-    if (!pipe_.depth)
-        pipe_.zTest = pipe_.zWrite = false;
+    if (p.depth && (p.depth->width() < p.target->width() || p.depth->height() < p.target->height()))
+        p.depth = nullptr;
+    if (!p.depth)
+        p.zTest = p.zWrite = false;
     // Stage 0 disabled passes the diffuse colour; stage 1 only counts when
     // stage 0 is on.
-    if (pipe_.stage[0].colorOp == D3DTOP_DISABLE)
-        pipe_.stage[1].colorOp = D3DTOP_DISABLE;
+    if (p.stage[0].colorOp == D3DTOP_DISABLE)
+        p.stage[1].colorOp = D3DTOP_DISABLE;
+    return true;
+}
+
+bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32_t rowEnd)
+{
+    pipe_ = pipeline;
+    pipe_.clipY0 = std::max(pipe_.clipY0, rowBegin);
+    pipe_.clipY1 = std::min(pipe_.clipY1, rowEnd);
+    if (!normalise(pipe_))
+        return false;
     impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
     return true;
-}
-
-void SoftRasterizer::end()
-{
-    if (drew_)
-        pipe_.target->touch();
 }
 
 void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const SoftVertex& c0)
@@ -514,9 +512,9 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         if (!bindStage(pipe_, s, ss))
             continue;
         anyTexture = true;
-        const std::vector<SoftSurface*>& chain = pipe_.texture[s];
+        const SoftChain& chain = pipe_.texture[s];
         uint32_t set = st.texCoordIndex & 1;
-        double w0 = chain[0]->width(), h0 = chain[0]->height();
+        double w0 = chain.level[0].w, h0 = chain.level[0].h;
         double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
         double qc = t.perspective ? t.q.row(0) + t.q.dy * cy + t.q.dx * cx : 1.0;
         auto deriv = [&](const Plane& p, bool alongX) {
@@ -530,17 +528,14 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         double dudy = deriv(t.u[set], false) * w0, dvdy = deriv(t.v[set], false) * h0;
         double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
         double lod = rho > 0 ? std::log2(rho) : -1.0;
-        auto levelOf = [&](size_t i) {
-            SoftSurface* surface = chain[std::min(i, chain.size() - 1)];
-            return TexLevel{surface->argb(), int32_t(surface->width()), int32_t(surface->height())};
-        };
+        auto levelOf = [&](size_t i) { return chain.level[std::min(i, size_t(chain.count) - 1)]; };
         ss.mipFrac = 0;
-        if (lod <= 0.0 || chain.size() == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
+        if (lod <= 0.0 || chain.count == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
             ss.filter = lod <= 0.0 ? ss.s.magFilter : ss.s.minFilter;
             ss.level0 = levelOf(0);
         } else {
             ss.filter = ss.s.minFilter;
-            double maxLevel = double(chain.size() - 1);
+            double maxLevel = double(chain.count - 1);
             lod = std::min(lod, maxLevel);
             if (ss.s.mipFilter == D3DTEXF_POINT) {
                 ss.level0 = levelOf(size_t(lod + 0.5));
@@ -548,7 +543,7 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
                 size_t l = size_t(lod);
                 ss.level0 = levelOf(l);
                 ss.level1 = levelOf(l + 1);
-                ss.mipFrac = l + 1 < chain.size() ? uint32_t((lod - double(l)) * 256.0) : 0;
+                ss.mipFrac = l + 1 < chain.count ? uint32_t((lod - double(l)) * 256.0) : 0;
             }
         }
     }
@@ -595,7 +590,6 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         if (!t.blend && pipe_.target->isDirect32()) {
             uint32_t value = t.solid | (pipe_.target->format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0);
             std::fill(pipe_.target->row32(uint32_t(y)) + x0, pipe_.target->row32(uint32_t(y)) + x1, value);
-            drew_ = true;
             return;
         }
         std::fill(out, out + n, t.solid);
@@ -787,10 +781,10 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
     }
-    drew_ = true;
 }
 
-bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3)
+bool SoftRasterizer::isRectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2,
+                                 const SoftVertex& v3)
 {
     // Corners: v0 top-left or any corner, v1 across in x, v2 across in y,
     // v3 opposite; attributes may only follow the axes.
@@ -807,12 +801,17 @@ bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
         if (std::fabs(v->x) > kGuard || std::fabs(v->y) > kGuard)
             return false;
     }
+    return true;
+}
+
+void SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)
+{
     double area = (double(v1.x) - v0.x) * (double(v2.y) - v0.y);
     if (area == 0.0)
-        return true;
+        return;
     // Both triangles of the strip share the winding of the first one.
     if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
-        return true;
+        return;
     // Pixel centres inside [left, right) x [top, bottom), as the two
     // triangles' top-left rule gives them.
     int64_t X0 = std::llround(double(std::min(v0.x, v1.x)) * kSub), X1 = std::llround(double(std::max(v0.x, v1.x)) * kSub);
@@ -822,10 +821,9 @@ bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
     int32_t y0 = int32_t(std::max<int64_t>(ceilDiv(Y0, kSub), pipe_.clipY0));
     int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
     if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
-        return true;
+        return;
     for (int32_t y = y0; y < y1; ++y)
         shadeSpan(y, x0, x1);
-    return true;
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)
@@ -886,10 +884,9 @@ void SoftRasterizer::point(const SoftVertex& p)
         StageSampler& ss = t.tex[s];
         if (!bindStage(pipe_, s, ss))
             continue;
-        SoftSurface* level = pipe_.texture[s][0];
         ss.filter = ss.s.magFilter;
         ss.mipFrac = 0;
-        ss.level0 = TexLevel{level->argb(), int32_t(level->width()), int32_t(level->height())};
+        ss.level0 = pipe_.texture[s].level[0];
     }
     t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
     t.mode = Impl::Mode::General;
