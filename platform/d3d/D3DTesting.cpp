@@ -14,6 +14,7 @@ struct HookState {
     uint32_t resetRefusals = 0;
     uint32_t createFailures = 0;
     uint64_t textureLimit = 0;
+    bool wideSimd = true;
 };
 
 HookState& state()
@@ -52,6 +53,7 @@ void loseD3DDevice(uint32_t lostChecks)
 void refuseD3DReset(uint32_t count) { state().resetRefusals = count; }
 void failD3DTextureMemoryAfter(uint64_t bytes) { state().textureLimit = bytes; }
 void failD3DCreateDevice(uint32_t count) { state().createFailures = count; }
+void allowD3DWideSimd(bool allow) { state().wideSimd = allow; }
 
 } // namespace platform::testing
 
@@ -76,5 +78,6 @@ bool takeCreateDeviceFailure()
 }
 
 uint64_t textureMemoryLimit() { return state().textureLimit; }
+bool wideSimdAllowed() { return state().wideSimd; }
 
 } // namespace platform::d3d::hooks

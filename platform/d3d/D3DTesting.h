@@ -51,5 +51,8 @@ void refuseD3DReset(uint32_t count);
 void failD3DTextureMemoryAfter(uint64_t bytes);
 // The next device creation fails with NOTAVAILABLE `count` times.
 void failD3DCreateDevice(uint32_t count);
+// Holds the device's span loops to SSE2 even where wider ones would run,
+// so that both give their pixels on one machine. Set before drawing.
+void allowD3DWideSimd(bool allow);
 
 } // namespace platform::testing

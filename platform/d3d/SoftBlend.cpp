@@ -1,6 +1,7 @@
 #include "platform/d3d/SoftBlend.h"
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftHooks.h"
 
 #include <array>
 #include <utility>
@@ -315,7 +316,7 @@ SoftBlend::Simd SoftBlend::best()
 {
 #if defined(__SSE2__)
     static const Simd found = __builtin_cpu_supports("avx2") ? Simd::Avx2 : Simd::Sse2;
-    return found;
+    return hooks::wideSimdAllowed() ? found : Simd::Sse2;
 #else
     return Simd::Sse2;
 #endif
@@ -325,7 +326,8 @@ SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd si
 {
     if (srcBlend < 1 || srcBlend > 11 || destBlend < 1 || destBlend > 11)
         return nullptr;
-    const auto& table = simd == Simd::Avx2 && best() == Simd::Avx2 ? kWideTable : kTable;
+    static const bool wide = __builtin_cpu_supports("avx2");
+    const auto& table = simd == Simd::Avx2 && wide ? kWideTable : kTable;
     return table[srcBlend - 1][destBlend - 1];
 }
 

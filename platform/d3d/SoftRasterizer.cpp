@@ -9,7 +9,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform::d3d {
@@ -103,10 +103,55 @@ inline uint32_t lerpPairs(const uint32_t* p0, const uint32_t* p1, uint32_t fx, u
 
 // Bilinear along a row at a constant horizontal weight: `out[i]` from
 // texels i and i + 1 of rows r0 and r1.
-void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+#if defined(__SSE2__)
+#define K3_AVX2 __attribute__((target("avx2")))
+
+// a * (256 - w) + b * w rounded, per 16-bit channel, as a * 256 + (b - a) * w:
+// exact modulo 2^16, and the true value fits in 16 bits.
+K3_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+K3_AVX2 inline __m256i channels(const uint32_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Four pixels of lerpRow() from texels p[0..4] of two rows, as 16-bit
+// channels.
+K3_AVX2 inline __m256i lerpFour(const uint32_t* p0, const uint32_t* p1, __m256i wx, __m256i wy)
+{
+    __m256i top = lerp16(channels(p0), channels(p0 + 1), wx);
+    __m256i bottom = lerp16(channels(p1), channels(p1 + 1), wx);
+    return lerp16(top, bottom, wy);
+}
+
+// lerpRow() eight pixels at a time; returns how many it wrote.
+K3_AVX2 int32_t lerpRowAvx2(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out,
+                            int32_t n)
+{
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx)), wy = _mm256_set1_epi16(int16_t(fy));
+    int32_t i = 0;
+    // Each group reads texels i .. i + 8.
+    for (; i + 8 <= n; i += 8) {
+        __m256i lo = lerpFour(r0 + i, r1 + i, wx, wy);
+        __m256i hi = lerpFour(r0 + i + 4, r1 + i + 4, wx, wy);
+        // Packing works per 128-bit half: pixels come out as 0 1 4 5 2 3 6 7.
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    }
+    return i;
+}
+#endif
+
+void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n, bool wide)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (wide)
+        i = lerpRowAvx2(r0, r1, fx, fy, out, n);
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
     const __m128i wx0 = _mm_set1_epi16(int16_t(256 - fx)), wx1 = _mm_set1_epi16(int16_t(fx));
     const __m128i wy0 = _mm_set1_epi16(int16_t(256 - fy)), wy1 = _mm_set1_epi16(int16_t(fy));
@@ -127,12 +172,61 @@ void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, u
         out[i] = lerp(r0[i], r0[i + 1], r1[i], r1[i + 1], fx, fy);
 }
 
-void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n,
+                   bool wide)
 {
     if (fx == 0 && fy == 0)
         std::memcpy(out, r0, size_t(n) * 4);
     else
-        lerpRow(r0, r1, fx, fy, out, n);
+        lerpRow(r0, r1, fx, fy, out, n, wide);
+}
+
+// Pixels whose texel steps by exactly one: how many from the step position
+// T on keep the weight of the first, when T advances by dT (both in
+// 1/65536 of a 1/256 texel step). dT is one texel give or take what the
+// rounding of the coordinates left in it.
+int32_t unitRun(int64_t T, int64_t dT, int32_t n)
+{
+    int64_t drift = dT - (int64_t(256) << 16);
+    if (drift <= -65536 || drift >= 65536)
+        return 1;
+    int64_t within = T - ((T >> 16) << 16); // 0 .. 65535
+    int64_t steps = drift > 0 ? (65535 - within) / drift : (drift < 0 ? within / -drift : n);
+    return int32_t(std::min<int64_t>(steps + 1, n));
+}
+
+// Bilinear along a row between texel rows r0 and r1 (weight fy), the
+// horizontal texel position stepping from T by dT per pixel in 1/65536 of
+// a 1/256 texel step. Runs at one texel per pixel share one weight and go
+// through the vector loop; every pixel gets what its own step gives.
+void linearSteps(const TexLevel& lv, uint32_t addressU, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
+                 int64_t T, int64_t dT, uint32_t* out, int32_t n, bool wide)
+{
+    auto addressed = [&](int32_t xa, uint32_t fx) {
+        int32_t xb = address(xa + 1, lv.w, addressU);
+        xa = address(xa, lv.w, addressU);
+        return lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+    };
+    for (int32_t i = 0; i < n;) {
+        int32_t tu = int32_t(T >> 16);
+        uint32_t fx = uint32_t(tu & 255);
+        int32_t base = tu >> 8;
+        int32_t run = unitRun(T, dT, n - i);
+        if (run >= 8) {
+            int32_t lo = std::clamp(-base, 0, run), hi = std::clamp(lv.w - 1 - base, lo, run);
+            for (int32_t k = 0; k < lo; ++k)
+                out[i + k] = addressed(base + k, fx);
+            copyOrLerpRow(r0 + base + lo, r1 + base + lo, fx, fy, out + i + lo, hi - lo, wide);
+            for (int32_t k = hi; k < run; ++k)
+                out[i + k] = addressed(base + k, fx);
+            i += run;
+            T += dT * run;
+            continue;
+        }
+        out[i] = uint32_t(base) < uint32_t(lv.w - 1) ? lerpPairs(r0 + base, r1 + base, fx, fy) : addressed(base, fx);
+        ++i;
+        T += dT;
+    }
 }
 
 inline uint32_t samplePoint(const TexLevel& t, const SoftSampler& s, double u, double v)
@@ -286,6 +380,8 @@ struct SoftRasterizer::Impl {
     bool stage1 = false;
     uint32_t solid = 0;
     SoftBlend::SpanFn blend = nullptr;
+    // AVX2 loops where the processor has them, chosen per draw.
+    bool wide = false;
     std::vector<uint8_t> depthMask;
     // Aligned spans: the stage as one multiply, and 1:1 point sampling.
     bool scaled = false, unitPoint = false;
@@ -349,7 +445,9 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     pipe_.clipY1 = std::min(pipe_.clipY1, rowEnd);
     if (!normalise(pipe_))
         return false;
-    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
+    SoftBlend::Simd simd = SoftBlend::best();
+    impl_->wide = simd == SoftBlend::Simd::Avx2;
+    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
@@ -621,7 +719,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                                       r0[address(base + i + 1, lv.w, ss.s.addressU)],
                                       r1[address(base + i, lv.w, ss.s.addressU)],
                                       r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
-                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo);
+                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo, t.wide);
                     i = hi;
                 }
             }
@@ -630,18 +728,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             double step = dudx * lv.w * 256.0;
             if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
                 int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
-                for (; i < n; ++i, T += dT) {
-                    int32_t tu = int32_t(T >> 16);
-                    uint32_t fx = uint32_t(tu & 255);
-                    int32_t xa = tu >> 8;
-                    if (uint32_t(xa) < uint32_t(lv.w - 1)) {
-                        out[i] = lerpPairs(r0 + xa, r1 + xa, fx, fy);
-                        continue;
-                    }
-                    int32_t xb = address(xa + 1, lv.w, ss.s.addressU);
-                    xa = address(xa, lv.w, ss.s.addressU);
-                    out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
-                }
+                linearSteps(lv, ss.s.addressU, r0, r1, fy, T, dT, out + i, n - i, t.wide);
+                i = n;
             }
             for (; i < n; ++i) {
                 double u = uRow + dudx * double(x0 + i);

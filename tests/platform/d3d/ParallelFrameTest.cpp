@@ -139,10 +139,12 @@ protected:
         device->DrawPrimitiveUP(D3DPT_POINTLIST, 40, list.data(), sizeof(TVertex));
     }
 
-    // The scene's pixels on a render target of `format` with `threads`.
-    std::vector<uint32_t> render(uint32_t threads, D3DFORMAT format, uint32_t width, uint32_t height)
+    // The scene's pixels on a render target of `format` with `threads`,
+    // the span loops held to SSE2 unless `wide`.
+    std::vector<uint32_t> render(uint32_t threads, bool wide, D3DFORMAT format, uint32_t width, uint32_t height)
     {
         create(width, height, D3DFMT_X8R8G8B8, threads);
+        platform::testing::allowD3DWideSimd(wide);
         EXPECT_EQ(softDeviceOf(device)->rasterThreads(), threads);
         IDirect3DSurface9* target = format == D3DFMT_X8R8G8B8 ? nullptr : bindTarget(width, height, format);
         drawScene(width, height);
@@ -152,7 +154,7 @@ protected:
     }
 };
 
-TEST_F(ParallelFrame, EveryThreadCountDrawsTheSingleThreadsPixels)
+TEST_F(ParallelFrame, EveryThreadCountAndVectorWidthDrawsTheSingleThreadsPixels)
 {
     struct Case {
         D3DFORMAT format;
@@ -162,14 +164,15 @@ TEST_F(ParallelFrame, EveryThreadCountDrawsTheSingleThreadsPixels)
     for (const Case& c : {Case{D3DFMT_X8R8G8B8, 97, 101}, Case{D3DFMT_A8R8G8B8, 128, 67},
                           Case{D3DFMT_R5G6B5, 45, 150}}) {
         SCOPED_TRACE(c.format);
-        std::vector<uint32_t> reference = render(1, c.format, c.width, c.height);
+        std::vector<uint32_t> reference = render(1, false, c.format, c.width, c.height);
         size_t background = 0;
         for (uint32_t p : reference)
             background += (p & 0xFFFFFF) == 0x102030;
         ASSERT_LT(background, reference.size() / 2) << "the scene must cover most of the target";
-        for (uint32_t threads : {2u, 3u, 8u}) {
-            SCOPED_TRACE(threads);
-            std::vector<uint32_t> image = render(threads, c.format, c.width, c.height);
+        for (uint32_t threads : {1u, 2u, 3u, 8u}) {
+            bool wide = threads != 3;
+            SCOPED_TRACE(testing::Message() << threads << (wide ? " threads, widest" : " threads, SSE2"));
+            std::vector<uint32_t> image = render(threads, wide, c.format, c.width, c.height);
             ASSERT_EQ(image.size(), reference.size());
             for (size_t i = 0; i < image.size(); ++i)
                 ASSERT_EQ(image[i], reference[i]) << "pixel " << i % c.width << "," << i / c.width;
