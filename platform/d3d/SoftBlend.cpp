@@ -282,10 +282,48 @@ constexpr auto kWideTable = table(std::make_integer_sequence<uint32_t, 11>{}, tr
 
 } // namespace
 
-void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
+#if defined(__SSE2__)
+namespace {
+
+bool cpuHasAvx2()
+{
+    static const bool found = __builtin_cpu_supports("avx2");
+    return found;
+}
+
+K3_AVX2 int32_t modulateAvx2(uint32_t* pixels, int32_t count, uint32_t colour)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), zero);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i lo = mul8y(_mm256_unpacklo_epi8(p, zero), c);
+        __m256i hi = mul8y(_mm256_unpackhi_epi8(p, zero), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+K3_AVX2 int32_t copyOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha));
+    return i;
+}
+
+} // namespace
+#endif
+
+void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (simd == Simd::Avx2 && cpuHasAvx2())
+        i = modulateAvx2(pixels, count, colour);
     const __m128i zero = _mm_setzero_si128();
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
     for (; i + 4 <= count; i += 4) {
@@ -299,10 +337,12 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
         pixels[i] = modulate(pixels[i], colour);
 }
 
-void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
+void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (simd == Simd::Avx2 && cpuHasAvx2())
+        i = copyOpaqueAvx2(dst, src, count);
     const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
@@ -315,8 +355,7 @@ void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
 SoftBlend::Simd SoftBlend::best()
 {
 #if defined(__SSE2__)
-    static const Simd found = __builtin_cpu_supports("avx2") ? Simd::Avx2 : Simd::Sse2;
-    return hooks::wideSimdAllowed() ? found : Simd::Sse2;
+    return cpuHasAvx2() && hooks::wideSimdAllowed() ? Simd::Avx2 : Simd::Sse2;
 #else
     return Simd::Sse2;
 #endif
@@ -326,8 +365,7 @@ SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd si
 {
     if (srcBlend < 1 || srcBlend > 11 || destBlend < 1 || destBlend > 11)
         return nullptr;
-    static const bool wide = __builtin_cpu_supports("avx2");
-    const auto& table = simd == Simd::Avx2 && wide ? kWideTable : kTable;
+    const auto& table = simd == Simd::Avx2 && cpuHasAvx2() ? kWideTable : kTable;
     return table[srcBlend - 1][destBlend - 1];
 }
 

@@ -24,10 +24,10 @@ public:
     static bool readsDestAlpha(uint32_t srcBlend, uint32_t destBlend);
 
     // Multiplies every pixel of the span by `colour`, channel by channel.
-    static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour);
+    static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd = Simd::Sse2);
 
     // Copies `count` pixels setting their alpha to opaque (X8R8G8B8 targets).
-    static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count);
+    static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd = Simd::Sse2);
 
     // round(a * b / 255) for a, b in 0..255.
     static inline uint32_t mul8(uint32_t a, uint32_t b)

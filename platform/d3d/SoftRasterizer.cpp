@@ -381,6 +381,7 @@ struct SoftRasterizer::Impl {
     uint32_t solid = 0;
     SoftBlend::SpanFn blend = nullptr;
     // AVX2 loops where the processor has them, chosen per draw.
+    SoftBlend::Simd simd = SoftBlend::Simd::Sse2;
     bool wide = false;
     std::vector<uint8_t> depthMask;
     // Aligned spans: the stage as one multiply, and 1:1 point sampling.
@@ -446,6 +447,7 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     if (!normalise(pipe_))
         return false;
     SoftBlend::Simd simd = SoftBlend::best();
+    impl_->simd = simd;
     impl_->wide = simd == SoftBlend::Simd::Avx2;
     impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd) : nullptr;
     size_t width = size_t(pipe_.target->width());
@@ -762,7 +764,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             source = out;
         }
         if (scaled) {
-            SoftBlend::modulateSpan(out, n, scale);
+            SoftBlend::modulateSpan(out, n, scale, t.simd);
         } else {
             uint32_t d = t.constantDiffuse;
             for (int32_t i = 0; i < n; ++i)
@@ -847,7 +849,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     }
     if (t.blend) {
         if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
-            SoftBlend::copyOpaque(dst, dst, n);
+            SoftBlend::copyOpaque(dst, dst, n, t.simd);
         if (mask) {
             std::vector<uint32_t>& before = impl_->before;
             before.assign(dst, dst + n);
@@ -859,9 +861,9 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             t.blend(dst, source, n);
         }
         if (x8)
-            SoftBlend::copyOpaque(dst, dst, n);
+            SoftBlend::copyOpaque(dst, dst, n, t.simd);
     } else if (x8) {
-        SoftBlend::copyOpaque(dst, source, n);
+        SoftBlend::copyOpaque(dst, source, n, t.simd);
     } else {
         std::memcpy(dst, source, size_t(n) * 4);
     }
