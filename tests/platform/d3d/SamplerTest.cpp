@@ -207,8 +207,9 @@ TEST_F(Sampler, BilinearAtOneTexelPerPixelWeighsEveryPixelAlikeAtEveryVectorWidt
     const uint32_t fx = 179, fy = 90;
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "widest" : "SSE2");
-        platform::testing::allowD3DWideSimd(wide);
+        TearDown();
         create(64, 64, D3DFMT_A8R8G8B8);
+        platform::testing::allowD3DWideSimd(wide);
         IDirect3DTexture9* t = texture(w, h, pixels);
         device->SetTexture(0, t);
         // At one texel per pixel the footprint may round either way.
@@ -234,7 +235,6 @@ TEST_F(Sampler, BilinearAtOneTexelPerPixelWeighsEveryPixelAlikeAtEveryVectorWidt
                 ASSERT_EQ(at(image, 64, x, y), expected) << x << "," << y;
             }
         t->Release();
-        TearDown();
     }
 }
 
