@@ -144,6 +144,47 @@ K3_AVX2 int32_t lerpRowAvx2(const uint32_t* r0, const uint32_t* r1, uint32_t fx,
     }
     return i;
 }
+
+// A texel and its right neighbour for each of two pixels, as 16-bit
+// channels: the first pixel's pair in the low half, the second's in the high.
+K3_AVX2 inline __m256i pairs(const uint32_t* row, int32_t xa, int32_t xb)
+{
+    __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
+    __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xb));
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(a, b));
+}
+
+// lerpPairs() for two pixels: the result in the low four channels of each
+// half.
+K3_AVX2 inline __m256i lerpTwo(const uint32_t* r0, const uint32_t* r1, int32_t xa, int32_t xb, uint32_t fa,
+                               uint32_t fb, __m256i wy0, __m256i wy1)
+{
+    const __m256i round = _mm256_set1_epi16(128);
+    int16_t a0 = int16_t(256 - fa), a1 = int16_t(fa), b0 = int16_t(256 - fb), b1 = int16_t(fb);
+    const __m256i wx = _mm256_set_epi16(b1, b1, b1, b1, b0, b0, b0, b0, a1, a1, a1, a1, a0, a0, a0, a0);
+    auto across = [&](const uint32_t* row) K3_AVX2 {
+        __m256i t = _mm256_mullo_epi16(pairs(row, xa, xb), wx);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_si256(t, 8)), round), 8);
+    };
+    __m256i top = across(r0), bottom = across(r1);
+    __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wy0), _mm256_mullo_epi16(bottom, wy1)),
+                                 round);
+    return _mm256_srli_epi16(v, 8);
+}
+
+// Four pixels of linearSteps() at texels xa[k] (all inside the row) and
+// weights fx[k].
+K3_AVX2 void lerpFourAt(const uint32_t* r0, const uint32_t* r1, const int32_t* xa, const uint32_t* fx, uint32_t fy,
+                        uint32_t* out)
+{
+    const __m256i wy0 = _mm256_set1_epi16(int16_t(256 - fy)), wy1 = _mm256_set1_epi16(int16_t(fy));
+    __m256i ab = lerpTwo(r0, r1, xa[0], xa[1], fx[0], fx[1], wy0, wy1);
+    __m256i cd = lerpTwo(r0, r1, xa[2], xa[3], fx[2], fx[3], wy0, wy1);
+    // Halves hold (a, c) and (b, d) after this; packed and interleaved back.
+    __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
+    __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(ac, bd));
+}
 #endif
 
 void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n, bool wide)
@@ -223,6 +264,26 @@ void linearSteps(const TexLevel& lv, uint32_t addressU, const uint32_t* r0, cons
             T += dT * run;
             continue;
         }
+#if defined(__SSE2__)
+        if (wide && n - i >= 4) {
+            int32_t xa[4];
+            uint32_t fxs[4];
+            bool inside = true;
+            int64_t next = T;
+            for (int k = 0; k < 4; ++k, next += dT) {
+                int32_t step = int32_t(next >> 16);
+                xa[k] = step >> 8;
+                fxs[k] = uint32_t(step & 255);
+                inside = inside && uint32_t(xa[k]) < uint32_t(lv.w - 1);
+            }
+            if (inside) {
+                lerpFourAt(r0, r1, xa, fxs, fy, out + i);
+                i += 4;
+                T = next;
+                continue;
+            }
+        }
+#endif
         out[i] = uint32_t(base) < uint32_t(lv.w - 1) ? lerpPairs(r0 + base, r1 + base, fx, fy) : addressed(base, fx);
         ++i;
         T += dT;
