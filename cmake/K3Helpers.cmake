@@ -40,4 +40,20 @@ function(k3_test_area name)
     TEST_PREFIX "${name}."
     ${lock}
     DISCOVERY_TIMEOUT 60)
+  # Suites that draw on the software device run a second time with its
+  # frames rasterized on one thread (the first run takes one per core):
+  # both must give the same pixels.
+  set(device_suites device d3d9 d3d8 pictures text)
+  foreach(label IN LISTS A_LABELS)
+    if(label IN_LIST device_suites)
+      if(NOT lock)
+        set(lock PROPERTIES)
+      endif()
+      gtest_discover_tests(${name}
+        TEST_PREFIX "${name}.threads1."
+        ${lock} ENVIRONMENT K3_DEVICE_THREADS=1
+        DISCOVERY_TIMEOUT 60)
+      break()
+    endif()
+  endforeach()
 endfunction()

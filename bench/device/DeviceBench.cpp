@@ -4,11 +4,15 @@
 //    bilinear (at fractional positions, so every pixel is filtered);
 //  - a typical frame on the device alone: a full-screen background, 300
 //    sprites of mixed sizes with alpha and 2000 glyph quads.
+// The sprites are drawn on one thread; the frame on one thread and on the
+// device's own choice (K3_DEVICE_THREADS, else one per core).
 // The last lines printed are the ratios the device is judged by.
 
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
+#include "platform/d3d/SoftAdapter.h"
+#include "platform/d3d/SoftDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,9 +88,11 @@ struct DeviceScene {
     IDirect3DTexture9* target = nullptr;
     IDirect3DSurface9* targetSurface = nullptr;
 
-    explicit DeviceScene(bool offscreenTarget = true)
+    // `threads` rasterize the frames; 0 leaves the choice to the device.
+    explicit DeviceScene(bool offscreenTarget, uint32_t threads)
     {
         platform::testing::resetD3D();
+        platform::testing::d3dConfig().rasterThreads = threads;
         d3d = Direct3DCreate9(D3D9_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp = {};
         pp.BackBufferWidth = kWidth;
@@ -146,7 +153,7 @@ struct DeviceScene {
 
 void deviceSprites(benchmark::State& state, bool bilinear)
 {
-    DeviceScene scene;
+    DeviceScene scene(true, 1);
     IDirect3DTexture9* sprite = scene.texture(kSprite, kSprite, spritePixels(kSprite, 0xFF80C040));
     std::vector<Placement> where = placements(bilinear);
     IDirect3DDevice9* d = scene.device;
@@ -203,9 +210,9 @@ void BM_DeviceSpritesBilinear(benchmark::State& s) { deviceSprites(s, true); }
 void BM_PixmanSpritesBilinear(benchmark::State& s) { pixmanSprites(s, true); }
 
 // One frame as the game draws it into the back buffer.
-void BM_DeviceTypicalFrame(benchmark::State& state)
+void typicalFrame(benchmark::State& state, uint32_t threads)
 {
-    DeviceScene scene(false);
+    DeviceScene scene(false, threads);
     IDirect3DDevice9* d = scene.device;
     uint32_t seed = 99;
     std::vector<uint32_t> backgroundPixels(size_t(kWidth) * kHeight);
@@ -284,12 +291,16 @@ void BM_DeviceTypicalFrame(benchmark::State& state)
     background->Release();
 }
 
+void BM_DeviceTypicalFrameOneThread(benchmark::State& s) { typicalFrame(s, 1); }
+void BM_DeviceTypicalFrame(benchmark::State& s) { typicalFrame(s, 0); }
+
 // Repeated, and the ratios taken from each side's fastest repetition, so
 // that other work on the machine weighs on neither peer.
 BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DeviceTypicalFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
@@ -303,13 +314,19 @@ int main(int argc, char** argv)
         const double deviceSeconds = reporter.fastest(device);
         return deviceSeconds > 0 ? reporter.fastest(pixman) / deviceSeconds : 0.0;
     };
-    std::printf("sprites nearest, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
-                ratio("BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest"));
-    std::printf("sprites bilinear, throughput device/pixman: %.2f (bar 0.5, aim 1.0)\n",
-                ratio("BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear"));
+    const uint32_t threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
+    const double one = reporter.fastest("BM_DeviceTypicalFrameOneThread");
     const double frame = reporter.fastest("BM_DeviceTypicalFrame");
-    std::printf("typical frame: %.2f ms = %.2f of the 16.7 ms budget (bar 0.5)\n", frame * 1000.0,
-                frame / (1.0 / 60.0));
+    std::printf("threads: %u (K3_DEVICE_THREADS, else one per core; %u cores)\n", threads,
+                std::thread::hardware_concurrency());
+    std::printf("typical frame, 1 thread: %.2f ms = %.2f of the 16.7 ms budget\n", one * 1000.0, one / (1.0 / 60.0));
+    std::printf("typical frame, speed-up from 1 to %u threads: %.2f\n", threads, frame > 0 ? one / frame : 0.0);
+    std::printf("sprites nearest, 1 thread, throughput device/pixman: %.2f (bar 1.0, aim 1.5)\n",
+                ratio("BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest"));
+    std::printf("sprites bilinear, 1 thread, throughput device/pixman: %.2f (bar 1.0, aim 1.5)\n",
+                ratio("BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear"));
+    std::printf("typical frame, %u threads: %.2f ms = %.2f of the 16.7 ms budget (bar 0.2 on 8 cores)\n", threads,
+                frame * 1000.0, frame / (1.0 / 60.0));
     benchmark::Shutdown();
     return 0;
 }

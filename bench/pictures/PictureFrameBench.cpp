@@ -14,6 +14,8 @@
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D8.h"
 #include "platform/d3d/Direct3D9.h"
+#include "platform/d3d/SoftAdapter.h"
+#include "platform/d3d/SoftDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -223,7 +225,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double raw = reporter.fastest("BM_RawDeviceFrame");
     const double engine = reporter.fastest("BM_EngineFrame");
-    std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0, engine / (1.0 / 60.0));
+    std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
+                platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
+    std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget (bar 0.3 on 8 cores)\n", engine * 1000.0,
+                engine / (1.0 / 60.0));
     std::printf("engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
     const double eight = reporter.fastest("BM_EngineFrameD3D8");
     std::printf("Direct3D 8 engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", eight * 1000.0,

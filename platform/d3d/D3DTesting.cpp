@@ -1,5 +1,6 @@
 #include "platform/d3d/D3DTesting.h"
 
+#include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
 #include "platform/d3d/SoftHooks.h"
 
@@ -8,12 +9,12 @@
 namespace {
 
 struct HookState {
-    platform::d3d::SoftDeviceConfig config;
     platform::testing::D3DCounters counters;
     std::set<std::string> failingLibraries;
     uint32_t resetRefusals = 0;
     uint32_t createFailures = 0;
     uint64_t textureLimit = 0;
+    bool wideSimd = true;
 };
 
 HookState& state()
@@ -26,10 +27,14 @@ HookState& state()
 
 namespace platform::testing {
 
-d3d::SoftDeviceConfig& d3dConfig() { return state().config; }
+d3d::SoftDeviceConfig& d3dConfig() { return d3d::SoftAdapter::table(); }
 D3DCounters& d3dCounters() { return state().counters; }
 
-void resetD3D() { state() = HookState{}; }
+void resetD3D()
+{
+    state() = HookState{};
+    d3dConfig() = d3d::SoftDeviceConfig{};
+}
 
 void failD3DLibrary(const std::string& name, bool fail)
 {
@@ -48,6 +53,7 @@ void loseD3DDevice(uint32_t lostChecks)
 void refuseD3DReset(uint32_t count) { state().resetRefusals = count; }
 void failD3DTextureMemoryAfter(uint64_t bytes) { state().textureLimit = bytes; }
 void failD3DCreateDevice(uint32_t count) { state().createFailures = count; }
+void allowD3DWideSimd(bool allow) { state().wideSimd = allow; }
 
 } // namespace platform::testing
 
@@ -72,5 +78,6 @@ bool takeCreateDeviceFailure()
 }
 
 uint64_t textureMemoryLimit() { return state().textureLimit; }
+bool wideSimdAllowed() { return state().wideSimd; }
 
 } // namespace platform::d3d::hooks

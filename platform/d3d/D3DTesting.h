@@ -32,8 +32,8 @@ struct D3DCounters {
     uint64_t renderStateSets[d3d::D3DRS_COUNT] = {};
 };
 
-// The adapter every new device and factory reads; changes apply to what is
-// created afterwards.
+// The adapter table SoftAdapter::config() answers from, to change; changes
+// apply to devices and factories created afterwards.
 d3d::SoftDeviceConfig& d3dConfig();
 D3DCounters& d3dCounters();
 // Restores the default adapter, clears the counters and every hook below.
@@ -51,5 +51,8 @@ void refuseD3DReset(uint32_t count);
 void failD3DTextureMemoryAfter(uint64_t bytes);
 // The next device creation fails with NOTAVAILABLE `count` times.
 void failD3DCreateDevice(uint32_t count);
+// Holds the device's span loops to SSE2 even where wider ones would run,
+// so that both give their pixels on one machine. Set before drawing.
+void allowD3DWideSimd(bool allow);
 
 } // namespace platform::testing

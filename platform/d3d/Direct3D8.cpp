@@ -170,6 +170,10 @@ public:
         if (!src || !dst || src == dst || src->format() != dst->format() || compressed(src->format()) ||
             (count > 0 && !rects))
             return D3DERR_INVALIDCALL;
+        if (SoftDevice* core = softDeviceOf(inner_)) {
+            core->flushUses(*src);
+            core->flushUses(*dst);
+        }
         RECT whole = {0, 0, int32_t(src->width()), int32_t(src->height())};
         uint32_t n = count ? count : 1;
         uint32_t unit = SoftFormat::unitBytes(src->format());

@@ -53,6 +53,10 @@ int32_t lockSurface(SoftSurface& surface, D3DLOCKED_RECT* locked, const RECT* re
 
 class Texture9;
 
+// Queued draws that reach `surface` are drawn before its pixels are handed
+// out.
+void flushUses(Device9* device, const SoftSurface& surface);
+
 class Surface9 final : public IDirect3DSurface9 {
 public:
     // A level of a texture: counted with its texture.
@@ -79,6 +83,8 @@ public:
     {
         if (!lockable_)
             return D3DERR_INVALIDCALL;
+        if (locked && !locked_)
+            flushUses(device(), *data_);
         int32_t hr = lockSurface(*data_, locked, rect, locked_);
         if (SUCCEEDED(hr)) {
             readOnly_ = (flags & D3DLOCK_READONLY) != 0;
@@ -100,6 +106,7 @@ public:
     }
     const std::shared_ptr<SoftSurface>& data() const { return data_; }
     const D3DSURFACE_DESC& desc() const { return desc_; }
+    Device9* device() const;
 
 private:
 public:
@@ -158,6 +165,7 @@ public:
         return surfaces_[level]->UnlockRect();
     }
     const std::shared_ptr<SoftTexture>& data() const { return data_; }
+    Device9* device() const { return ref_.device; }
 
 private:
     static void delete_(Surface9* s);
@@ -191,6 +199,8 @@ uint32_t Surface9::Release()
 
 void Texture9::delete_(Surface9* s) { delete s; }
 
+Device9* Surface9::device() const { return owner_ ? owner_->device() : ref_->device; }
+
 class VertexBuffer9 final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
     VertexBuffer9(Device9* device, std::shared_ptr<SoftVertexBuffer> data)
@@ -202,7 +212,7 @@ public:
         if (!out || locked_ || offset > data_->data.size() ||
             (size && uint64_t(offset) + size > data_->data.size()))
             return D3DERR_INVALIDCALL;
-        auto& counters = testing::d3dCounters();
+        auto& counters = platform::testing::d3dCounters();
         if (flags & D3DLOCK_DISCARD) {
             ++counters.locksDiscard;
             // Discarded contents are gone: hand out memory that reads as
@@ -513,6 +523,8 @@ private:
     float constants_[224 * 4] = {};
 };
 
+void flushUses(Device9* device, const SoftSurface& surface) { device->core().flushUses(surface); }
+
 DeviceRef::DeviceRef(Device9* d, bool pool) : device(d), defaultPool(pool)
 {
     device->AddRef();
@@ -534,7 +546,7 @@ public:
     {
         if (adapter != 0 || !id)
             return D3DERR_INVALIDCALL;
-        const SoftDeviceConfig& config = testing::d3dConfig();
+        const SoftDeviceConfig& config = SoftAdapter::config();
         *id = {};
         SoftAdapter::describe(id->Driver, sizeof(id->Driver), id->Description, sizeof(id->Description));
         std::strcpy(id->DeviceName, "\\\\.\\DISPLAY1");
@@ -569,7 +581,7 @@ public:
         *out = nullptr;
         if (adapter != 0 || type != D3DDEVTYPE_HAL || !pp)
             return D3DERR_INVALIDCALL;
-        if ((behavior & D3DCREATE_HARDWARE_VERTEXPROCESSING) && testing::d3dConfig().vertexProcessingCaps == 0)
+        if ((behavior & D3DCREATE_HARDWARE_VERTEXPROCESSING) && SoftAdapter::config().vertexProcessingCaps == 0)
             return D3DERR_NOTAVAILABLE;
         int32_t hr = D3D_OK;
         std::unique_ptr<SoftDevice> core = SoftDevice::create(setupOf(*pp), focus, hr);

@@ -1,6 +1,7 @@
 #include "platform/d3d/DirectDraw.h"
 
 #include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/RefCounted.h"
 #include "platform/d3d/SoftDevice.h"
 
@@ -19,7 +20,7 @@ public:
     {
         if (!caps || (!total && !free))
             return DDERR_INVALIDPARAMS;
-        uint32_t all = testing::d3dConfig().videoMemoryTotal;
+        uint32_t all = SoftAdapter::config().videoMemoryTotal;
         if (total)
             *total = (caps->dwCaps & DDSCAPS_VIDEOMEMORY) ? all : 0;
         if (free) {

@@ -1,6 +1,5 @@
 #include "platform/d3d/SoftAdapter.h"
 
-#include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/SoftFormat.h"
 
 #include <cstring>
@@ -18,11 +17,17 @@ void copyText(char* out, size_t size, const std::string& text)
 }
 } // namespace
 
+SoftDeviceConfig& SoftAdapter::table()
+{
+    static SoftDeviceConfig config;
+    return config;
+}
+
 int32_t SoftAdapter::displayMode(uint32_t adapter, D3DDISPLAYMODE* mode)
 {
     if (adapter != 0 || !mode)
         return D3DERR_INVALIDCALL;
-    *mode = testing::d3dConfig().displayMode;
+    *mode = config().displayMode;
     return D3D_OK;
 }
 
@@ -30,7 +35,7 @@ int32_t SoftAdapter::caps(uint32_t adapter, D3DCAPS9* caps)
 {
     if (adapter != 0 || !caps)
         return D3DERR_INVALIDCALL;
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     *caps = {};
     caps->DeviceType = D3DDEVTYPE_HAL;
     caps->TextureCaps = config.squareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0;
@@ -47,7 +52,7 @@ int32_t SoftAdapter::checkFormat(uint32_t adapter, D3DFORMAT adapterFormat, uint
 {
     if (adapter != 0 || (type != D3DRTYPE_TEXTURE && type != D3DRTYPE_SURFACE))
         return D3DERR_INVALIDCALL;
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     if (!config.formats.count({D3DUSAGE_RENDERTARGET, uint32_t(adapterFormat)}))
         return D3DERR_NOTAVAILABLE;
     uint32_t use = usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
@@ -60,7 +65,7 @@ int32_t SoftAdapter::checkDepthMatch(uint32_t adapter, D3DFORMAT renderTargetFor
 {
     if (adapter != 0)
         return D3DERR_INVALIDCALL;
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     return config.formats.count({D3DUSAGE_RENDERTARGET, uint32_t(renderTargetFormat)}) &&
                    config.formats.count({D3DUSAGE_DEPTHSTENCIL, uint32_t(depthFormat)})
                ? D3D_OK
@@ -69,7 +74,7 @@ int32_t SoftAdapter::checkDepthMatch(uint32_t adapter, D3DFORMAT renderTargetFor
 
 void SoftAdapter::describe(char* driver, size_t driverSize, char* description, size_t descriptionSize)
 {
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     copyText(driver, driverSize, config.driver);
     copyText(description, descriptionSize, config.description);
 }

@@ -1,12 +1,13 @@
 #include "platform/d3d/SoftBlend.h"
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftHooks.h"
 
 #include <array>
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform::d3d {
@@ -121,7 +122,90 @@ inline __m128i blend4(__m128i s, __m128i d)
     __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
     return _mm_adds_epu8(termx<S>(s, sLo, sHi, sLo, sHi, dLo, dHi), termx<D>(d, dLo, dHi, sLo, sHi, dLo, dHi));
 }
+
+// The same arithmetic eight pixels at a time, for processors that have
+// AVX2; unpacking and packing work within each 128-bit half, so pixel
+// order is kept as in the SSE2 loop.
+#define K3_AVX2 __attribute__((target("avx2")))
+
+K3_AVX2 inline __m256i mul8y(__m256i a, __m256i b)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+K3_AVX2 inline __m256i alphasy(__m256i v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+
+template <uint32_t F>
+K3_AVX2 inline __m256i factory(__m256i s, __m256i d, __m256i sa, __m256i da)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    if constexpr (F == D3DBLEND_ZERO)
+        return _mm256_setzero_si256();
+    else if constexpr (F == D3DBLEND_ONE)
+        return full;
+    else if constexpr (F == D3DBLEND_SRCCOLOR)
+        return s;
+    else if constexpr (F == D3DBLEND_INVSRCCOLOR)
+        return _mm256_sub_epi16(full, s);
+    else if constexpr (F == D3DBLEND_SRCALPHA)
+        return sa;
+    else if constexpr (F == D3DBLEND_INVSRCALPHA)
+        return _mm256_sub_epi16(full, sa);
+    else if constexpr (F == D3DBLEND_DESTALPHA)
+        return da;
+    else if constexpr (F == D3DBLEND_INVDESTALPHA)
+        return _mm256_sub_epi16(full, da);
+    else if constexpr (F == D3DBLEND_DESTCOLOR)
+        return d;
+    else if constexpr (F == D3DBLEND_INVDESTCOLOR)
+        return _mm256_sub_epi16(full, d);
+    else {
+        __m256i f = _mm256_min_epi16(sa, _mm256_sub_epi16(full, da));
+        const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+        return _mm256_or_si256(_mm256_andnot_si256(alphaLanes, f), _mm256_and_si256(alphaLanes, full));
+    }
+}
+
+template <uint32_t F>
+K3_AVX2 inline __m256i termy(__m256i v, __m256i vLo, __m256i vHi, __m256i sLo, __m256i sHi, __m256i dLo,
+                             __m256i dHi)
+{
+    if constexpr (F == D3DBLEND_ONE)
+        return v;
+    else if constexpr (F == D3DBLEND_ZERO)
+        return _mm256_setzero_si256();
+    else {
+        __m256i lo = mul8y(vLo, factory<F>(sLo, dLo, alphasy(sLo), alphasy(dLo)));
+        __m256i hi = mul8y(vHi, factory<F>(sHi, dHi, alphasy(sHi), alphasy(dHi)));
+        return _mm256_packus_epi16(lo, hi);
+    }
+}
+
+template <uint32_t S, uint32_t D>
+K3_AVX2 inline __m256i blend8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    return _mm256_adds_epu8(termy<S>(s, sLo, sHi, sLo, sHi, dLo, dHi), termy<D>(d, dLo, dHi, sLo, sHi, dLo, dHi));
+}
 #endif
+
+template <uint32_t S, uint32_t D>
+inline void blendScalar(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t i, int32_t count)
+{
+    for (; i < count; ++i) {
+        uint32_t s = src[i], d = dst[i];
+        dst[i] = channel<S, D, 0>(s, d) | channel<S, D, 8>(s, d) | channel<S, D, 16>(s, d) |
+                 channel<S, D, 24>(s, d);
+    }
+}
+
+// With "over" factors, clear source pixels leave the destination as it is
+// and opaque ones replace it: sprites are mostly both.
+template <uint32_t S, uint32_t D>
+constexpr bool kOver = D == D3DBLEND_INVSRCALPHA && (S == D3DBLEND_SRCALPHA || S == D3DBLEND_ONE);
 
 template <uint32_t S, uint32_t D>
 void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count)
@@ -129,13 +213,10 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
     int32_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    // With "over" factors, four clear source pixels leave the destination
-    // as it is and four opaque ones replace it: sprites are mostly both.
-    constexpr bool over = D == D3DBLEND_INVSRCALPHA && (S == D3DBLEND_SRCALPHA || S == D3DBLEND_ONE);
     const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if constexpr (over) {
+        if constexpr (kOver<S, D>) {
             __m128i a = _mm_and_si128(s, alphaMask);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
@@ -149,33 +230,100 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4<S, D>(s, d));
     }
 #endif
-    for (; i < count; ++i) {
-        uint32_t s = src[i], d = dst[i];
-        dst[i] = channel<S, D, 0>(s, d) | channel<S, D, 8>(s, d) | channel<S, D, 16>(s, d) |
-                 channel<S, D, 24>(s, d);
-    }
+    blendScalar<S, D>(dst, src, i, count);
 }
 
-template <uint32_t S, uint32_t... D>
-constexpr std::array<SoftBlend::SpanFn, sizeof...(D)> tableRow(std::integer_sequence<uint32_t, D...>)
+#if defined(__SSE2__)
+template <uint32_t S, uint32_t D>
+K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count)
 {
+    int32_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (kOver<S, D>) {
+            __m256i a = _mm256_and_si256(s, alphaMask);
+            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+                continue;
+            }
+            __m256i clear = S == D3DBLEND_ONE ? s : a;
+            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(clear, zero))) == 0xFFFFFFFFu)
+                continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blend8<S, D>(s, d));
+    }
+    // The rest through the four-pixel loop, as on any other processor.
+    blendSpan<S, D>(dst + i, src + i, count - i);
+}
+#endif
+
+template <uint32_t S, uint32_t... D>
+constexpr std::array<SoftBlend::SpanFn, sizeof...(D)> tableRow(std::integer_sequence<uint32_t, D...>, bool wide)
+{
+#if defined(__SSE2__)
+    if (wide)
+        return {&blendSpanAvx2<S, D + 1>...};
+#endif
+    (void)wide;
     return {&blendSpan<S, D + 1>...};
 }
 
 template <uint32_t... S>
-constexpr auto table(std::integer_sequence<uint32_t, S...>)
+constexpr auto table(std::integer_sequence<uint32_t, S...>, bool wide)
 {
-    return std::array{tableRow<S + 1>(std::make_integer_sequence<uint32_t, 11>{})...};
+    return std::array{tableRow<S + 1>(std::make_integer_sequence<uint32_t, 11>{}, wide)...};
 }
 
-constexpr auto kTable = table(std::make_integer_sequence<uint32_t, 11>{});
+constexpr auto kTable = table(std::make_integer_sequence<uint32_t, 11>{}, false);
+constexpr auto kWideTable = table(std::make_integer_sequence<uint32_t, 11>{}, true);
 
 } // namespace
 
-void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
+#if defined(__SSE2__)
+namespace {
+
+bool cpuHasAvx2()
+{
+    static const bool found = __builtin_cpu_supports("avx2");
+    return found;
+}
+
+K3_AVX2 int32_t modulateAvx2(uint32_t* pixels, int32_t count, uint32_t colour)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), zero);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i lo = mul8y(_mm256_unpacklo_epi8(p, zero), c);
+        __m256i hi = mul8y(_mm256_unpackhi_epi8(p, zero), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+K3_AVX2 int32_t copyOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha));
+    return i;
+}
+
+} // namespace
+#endif
+
+void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (simd == Simd::Avx2 && cpuHasAvx2())
+        i = modulateAvx2(pixels, count, colour);
     const __m128i zero = _mm_setzero_si128();
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
     for (; i + 4 <= count; i += 4) {
@@ -189,10 +337,12 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour)
         pixels[i] = modulate(pixels[i], colour);
 }
 
-void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
+void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (simd == Simd::Avx2 && cpuHasAvx2())
+        i = copyOpaqueAvx2(dst, src, count);
     const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
@@ -202,11 +352,21 @@ void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count)
         dst[i] = src[i] | 0xFF000000u;
 }
 
-SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend)
+SoftBlend::Simd SoftBlend::best()
+{
+#if defined(__SSE2__)
+    return cpuHasAvx2() && hooks::wideSimdAllowed() ? Simd::Avx2 : Simd::Sse2;
+#else
+    return Simd::Sse2;
+#endif
+}
+
+SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd simd)
 {
     if (srcBlend < 1 || srcBlend > 11 || destBlend < 1 || destBlend > 11)
         return nullptr;
-    return kTable[srcBlend - 1][destBlend - 1];
+    const auto& table = simd == Simd::Avx2 && cpuHasAvx2() ? kWideTable : kTable;
+    return table[srcBlend - 1][destBlend - 1];
 }
 
 bool SoftBlend::readsDestAlpha(uint32_t srcBlend, uint32_t destBlend)

@@ -12,16 +12,22 @@ class SoftBlend {
 public:
     using SpanFn = void (*)(uint32_t* dst, const uint32_t* src, int32_t count);
 
-    // The loop for the D3DBLEND factor pair, or null for an unknown factor.
-    static SpanFn span(uint32_t srcBlend, uint32_t destBlend);
+    // Vector widths of the span loops: SSE2 is always there, AVX2 is taken
+    // when the processor has it. Every width gives the same bits.
+    enum class Simd { Sse2, Avx2 };
+    static Simd best();
+
+    // The loop for the D3DBLEND factor pair, or null for an unknown factor;
+    // a width the processor lacks falls back to SSE2.
+    static SpanFn span(uint32_t srcBlend, uint32_t destBlend, Simd simd = best());
     // Whether the pair reads the destination's alpha.
     static bool readsDestAlpha(uint32_t srcBlend, uint32_t destBlend);
 
     // Multiplies every pixel of the span by `colour`, channel by channel.
-    static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour);
+    static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd = Simd::Sse2);
 
     // Copies `count` pixels setting their alpha to opaque (X8R8G8B8 targets).
-    static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count);
+    static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd = Simd::Sse2);
 
     // round(a * b / 255) for a, b in 0..255.
     static inline uint32_t mul8(uint32_t a, uint32_t b)

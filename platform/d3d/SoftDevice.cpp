@@ -1,14 +1,18 @@
 #include "platform/d3d/SoftDevice.h"
 
 #include "platform/d3d/D3DTesting.h"
+#include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftBlend.h"
 #include "platform/d3d/SoftFormat.h"
 #include "platform/d3d/SoftHooks.h"
 #include "platform/d3d/SoftPresenter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace platform::d3d {
 
@@ -145,7 +149,7 @@ std::vector<SoftDevice*>& SoftDevice::live()
 
 std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWindow, int32_t& result)
 {
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     result = D3D_OK;
     if (hooks::takeCreateDeviceFailure()) {
         result = D3DERR_NOTAVAILABLE;
@@ -172,13 +176,30 @@ std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWin
         result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    std::unique_ptr<SoftDevice> device(new SoftDevice());
+    std::unique_ptr<SoftDevice> device(new SoftDevice(rasterThreads(config)));
     device->setup_ = s;
     device->focusWindow_ = focusWindow;
     device->makeBuffers();
     device->defaults();
     live().push_back(device.get());
     return device;
+}
+
+SoftDevice::SoftDevice(uint32_t threads) : queue_(threads) {}
+
+uint32_t SoftDevice::rasterThreads(const SoftDeviceConfig& config)
+{
+    constexpr uint32_t kMost = 64;
+    if (config.rasterThreads > 0)
+        return std::min(config.rasterThreads, kMost);
+    if (const char* text = std::getenv("K3_DEVICE_THREADS")) {
+        uint32_t n = 0;
+        const char* end = text + std::strlen(text);
+        auto [at, error] = std::from_chars(text, end, n);
+        if (error == std::errc() && at == end && n > 0)
+            return std::min(n, kMost);
+    }
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMost);
 }
 
 SoftDevice::~SoftDevice()
@@ -189,6 +210,8 @@ SoftDevice::~SoftDevice()
 
 void SoftDevice::makeBuffers()
 {
+    // What is still queued belongs to the buffers being replaced.
+    queue_.flush();
     backBuffer_ = std::make_shared<SoftSurface>(setup_.width, setup_.height, setup_.format);
     autoDepth_.reset();
     if (setup_.autoDepth) {
@@ -268,7 +291,7 @@ void SoftDevice::lose(uint32_t lostChecks)
 
 int32_t SoftDevice::reset(const Setup& setup)
 {
-    ++testing::d3dCounters().resets;
+    ++platform::testing::d3dCounters().resets;
     if (hooks::takeResetRefusal())
         return D3DERR_DEVICELOST;
     if (lost_ && lostChecks_ > 0)
@@ -285,7 +308,7 @@ int32_t SoftDevice::reset(const Setup& setup)
         s.height = setup_.height;
     if (s.format == D3DFMT_UNKNOWN)
         s.format = setup_.format;
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     if (!config.formats.count({D3DUSAGE_RENDERTARGET, s.format}) || s.width > 16384 || s.height > 16384)
         return D3DERR_INVALIDCALL;
     setup_ = s;
@@ -299,7 +322,8 @@ int32_t SoftDevice::present()
 {
     if (lost_)
         return D3DERR_DEVICELOST;
-    ++testing::d3dCounters().presents;
+    ++platform::testing::d3dCounters().presents;
+    queue_.flush();
     if (presenter_)
         presenter_->present(*backBuffer_, setup_.vsync);
     return D3D_OK;
@@ -312,7 +336,7 @@ int32_t SoftDevice::setRenderState(uint32_t state, uint32_t value)
 {
     if (state >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
-    auto& counters = testing::d3dCounters();
+    auto& counters = platform::testing::d3dCounters();
     ++counters.renderStates;
     ++counters.renderStateSets[state];
     renderStates_[state] = value;
@@ -323,7 +347,7 @@ int32_t SoftDevice::setTextureStageState(uint32_t stage, uint32_t type, uint32_t
 {
     if (stage >= 8 || type >= D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
-    ++testing::d3dCounters().textureStageStates;
+    ++platform::testing::d3dCounters().textureStageStates;
     if (stage < 2)
         stageStates_[stage][type] = value;
     return D3D_OK;
@@ -338,7 +362,7 @@ int32_t SoftDevice::setSamplerState(uint32_t stage, uint32_t type, uint32_t valu
 {
     if (stage >= 16 || type >= D3DSAMP_COUNT)
         return D3DERR_INVALIDCALL;
-    ++testing::d3dCounters().samplerStates;
+    ++platform::testing::d3dCounters().samplerStates;
     if (stage < 2)
         samplerStates_[stage][type] = value;
     return D3D_OK;
@@ -353,7 +377,7 @@ int32_t SoftDevice::setTexture(uint32_t stage, std::shared_ptr<SoftTexture> text
 {
     if (stage >= 8)
         return D3DERR_INVALIDCALL;
-    ++testing::d3dCounters().setTextures;
+    ++platform::testing::d3dCounters().setTextures;
     if (stage < 2)
         textures_[stage] = std::move(texture);
     return D3D_OK;
@@ -363,7 +387,7 @@ int32_t SoftDevice::setTransform(uint32_t which, const D3DMATRIX* matrix)
 {
     if (!matrix)
         return D3DERR_INVALIDCALL;
-    ++testing::d3dCounters().transforms;
+    ++platform::testing::d3dCounters().transforms;
     switch (which) {
     case D3DTS_WORLD: world_ = *matrix; break;
     case D3DTS_VIEW: view_ = *matrix; break;
@@ -402,7 +426,7 @@ int32_t SoftDevice::setViewport(const D3DVIEWPORT9* vp)
 
 int32_t SoftDevice::setFvf(uint32_t fvf)
 {
-    ++testing::d3dCounters().vertexFormats;
+    ++platform::testing::d3dCounters().vertexFormats;
     fvf_ = fvf;
     return D3D_OK;
 }
@@ -471,10 +495,13 @@ int32_t SoftDevice::clear(uint32_t count, const D3DRECT* rects, uint32_t flags, 
         y1 = std::min(y1, vy1);
         if (x0 >= x1 || y0 >= y1)
             return;
-        if ((flags & D3DCLEAR_TARGET) && target_)
-            target_->fillArgb(colour, x0, y0, x1, y1);
-        if ((flags & D3DCLEAR_ZBUFFER) && depth_)
-            depth_->fillDepth(z, x0, y0, x1, y1);
+        std::shared_ptr<SoftSurface> target = (flags & D3DCLEAR_TARGET) ? target_ : nullptr;
+        std::shared_ptr<SoftSurface> depth = (flags & D3DCLEAR_ZBUFFER) ? depth_ : nullptr;
+        if (!target && !depth)
+            return;
+        queue_.clear(target, depth, x0, y0, x1, y1, colour, z);
+        if (target)
+            target->touch();
     };
     if (count == 0)
         clearRect(vx0, vy0, vx1, vy1);
@@ -483,10 +510,23 @@ int32_t SoftDevice::clear(uint32_t count, const D3DRECT* rects, uint32_t flags, 
     return D3D_OK;
 }
 
-bool SoftDevice::pipeline(SoftPipeline& p) const
+SoftFrameQueue::Resources SoftDevice::drawResources() const
 {
-    p.target = target_.get();
-    p.depth = renderStates_[D3DRS_ZENABLE] ? depth_.get() : nullptr;
+    SoftFrameQueue::Resources r;
+    r.target = target_;
+    if (renderStates_[D3DRS_ZENABLE])
+        r.depth = depth_;
+    for (uint32_t s = 0; s < 2; ++s)
+        // A texture cannot be read while it is the target being drawn.
+        if (textures_[s] && !textures_[s]->levels.empty() && textures_[s]->levels[0] != target_)
+            r.texture[s] = textures_[s];
+    return r;
+}
+
+void SoftDevice::pipeline(SoftPipeline& p, const SoftFrameQueue::Resources& resources) const
+{
+    p.target = resources.target.get();
+    p.depth = resources.depth.get();
     p.clipX0 = int32_t(viewport_.X);
     p.clipY0 = int32_t(viewport_.Y);
     p.clipX1 = int32_t(viewport_.X + viewport_.Width);
@@ -504,14 +544,20 @@ bool SoftDevice::pipeline(SoftPipeline& p) const
         const uint32_t* ss = samplerStates_[s];
         p.sampler[s] = {ss[D3DSAMP_MAGFILTER], ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], ss[D3DSAMP_ADDRESSU],
                         ss[D3DSAMP_ADDRESSV]};
-        p.texture[s].clear();
-        // A texture cannot be read while it is the target being drawn.
-        if (textures_[s] && !textures_[s]->levels.empty() && textures_[s]->levels[0] != target_)
-            p.texture[s] = textures_[s]->chain();
+        p.texture[s] = {};
+        if (!resources.texture[s])
+            continue;
+        // The pixels are resolved here, on the recording thread, so that
+        // the rasterizing threads only read them.
+        SoftChain& chain = p.texture[s];
+        for (const auto& level : resources.texture[s]->levels) {
+            if (chain.count == SoftChain::kMaxLevels)
+                break;
+            chain.level[chain.count++] = {level->argb(), int32_t(level->width()), int32_t(level->height())};
+        }
     }
     if (p.blend && !SoftBlend::span(p.srcBlend, p.destBlend))
         p.blend = false;
-    return true;
 }
 
 int32_t SoftDevice::drawPrimitiveUP(uint32_t type, uint32_t primitives, const void* data, uint32_t stride)
@@ -543,12 +589,15 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
     if ((fvf_ & (D3DFVF_XYZ | D3DFVF_XYZRHW)) == 0 || layout.size > stride ||
         size_t(count) * stride > available)
         return D3DERR_INVALIDCALL;
-    ++testing::d3dCounters().draws;
+    ++platform::testing::d3dCounters().draws;
     if (lost_)
         return D3D_OK;
+    SoftFrameQueue::Resources resources = drawResources();
+    queue_.guard(resources);
     SoftPipeline pipe;
-    pipeline(pipe);
-    if (!rasterizer_.begin(pipe))
+    pipeline(pipe, resources);
+    std::shared_ptr<SoftSurface> target = resources.target;
+    if (!queue_.beginDraw(pipe, std::move(resources)))
         return D3D_OK;
 
     bool lit = !layout.rhw && layout.normal && renderStates_[D3DRS_LIGHTING] != 0;
@@ -648,7 +697,7 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
     };
     auto drawTriangle = [&](const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
         if (inside(a) && inside(b) && inside(c)) {
-            rasterizer_.triangle(toScreen(a), toScreen(b), toScreen(c));
+            queue_.triangle(toScreen(a), toScreen(b), toScreen(c));
             return;
         }
         for (const ClipVertex* v : {&a, &b, &c})
@@ -669,21 +718,21 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
             poly.swap(out);
         }
         for (size_t i = 1; i + 1 < poly.size(); ++i)
-            rasterizer_.triangle(toScreen(poly[0]), toScreen(poly[i]), toScreen(poly[i + 1]));
+            queue_.triangle(toScreen(poly[0]), toScreen(poly[i]), toScreen(poly[i + 1]));
     };
 
     switch (type) {
     case D3DPT_POINTLIST:
         for (uint32_t i = 0; i < count; ++i)
             if (inside(verts[i]))
-                rasterizer_.point(toScreen(verts[i]));
+                queue_.point(toScreen(verts[i]));
         break;
     case D3DPT_LINELIST:
     case D3DPT_LINESTRIP:
         for (uint32_t i = 0; i < primitives; ++i) {
             uint32_t first = type == D3DPT_LINELIST ? 2 * i : i;
             if (inside(verts[first]) && inside(verts[first + 1]))
-                rasterizer_.line(toScreen(verts[first]), toScreen(verts[first + 1]));
+                queue_.line(toScreen(verts[first]), toScreen(verts[first + 1]));
         }
         break;
     case D3DPT_TRIANGLELIST:
@@ -692,7 +741,8 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
             const ClipVertex* q = &verts[3 * i];
             if (layout.rhw && i + 1 < primitives && std::memcmp(&q[2].attr, &q[3].attr, sizeof(SoftVertex)) == 0 &&
                 std::memcmp(&q[1].attr, &q[4].attr, sizeof(SoftVertex)) == 0 &&
-                rasterizer_.rectangle(q[0].attr, q[1].attr, q[2].attr, q[5].attr)) {
+                SoftRasterizer::isRectangle(q[0].attr, q[1].attr, q[2].attr, q[5].attr)) {
+                queue_.rectangle(q[0].attr, q[1].attr, q[2].attr);
                 ++i;
                 continue;
             }
@@ -700,8 +750,11 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
         }
         break;
     case D3DPT_TRIANGLESTRIP:
-        if (layout.rhw && primitives == 2 && rasterizer_.rectangle(verts[0].attr, verts[1].attr, verts[2].attr, verts[3].attr))
+        if (layout.rhw && primitives == 2 &&
+            SoftRasterizer::isRectangle(verts[0].attr, verts[1].attr, verts[2].attr, verts[3].attr)) {
+            queue_.rectangle(verts[0].attr, verts[1].attr, verts[2].attr);
             break;
+        }
         for (uint32_t i = 0; i < primitives; ++i) {
             if (i & 1)
                 drawTriangle(verts[i + 1], verts[i], verts[i + 2]);
@@ -716,14 +769,15 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
     default:
         break;
     }
-    rasterizer_.end();
+    queue_.endDraw();
+    target->touch();
     return D3D_OK;
 }
 
 int32_t SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   D3DFORMAT format, D3DPOOL pool, std::shared_ptr<SoftTexture>& out)
 {
-    const SoftDeviceConfig& config = testing::d3dConfig();
+    const SoftDeviceConfig& config = SoftAdapter::config();
     out.reset();
     if (width == 0 || height == 0 || width > config.maxTextureWidth || height > config.maxTextureHeight ||
         (config.squareOnly && width != height) || !SoftFormat::isKnown(format) || SoftFormat::isDepth(format) ||
@@ -793,12 +847,20 @@ int32_t SoftDevice::copySurface(SoftSurface& source, SoftSurface& destination)
 {
     if (source.width() != destination.width() || source.height() != destination.height())
         return D3DERR_INVALIDCALL;
+    flushUses(source);
+    flushUses(destination);
     return destination.copyFrom(source) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+void SoftDevice::flushUses(const SoftSurface& surface)
+{
+    if (queue_.uses(&surface))
+        queue_.flush();
 }
 
 uint32_t SoftDevice::availableTextureMemory() const
 {
-    uint64_t total = testing::d3dConfig().textureMemory;
+    uint64_t total = SoftAdapter::config().textureMemory;
     return *videoBytes_ >= total ? 0u : uint32_t(total - *videoBytes_);
 }
 

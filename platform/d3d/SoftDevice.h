@@ -5,6 +5,8 @@
 // Direct3D 9 and 8 interfaces are thin facades over it.
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftDeviceConfig.h"
+#include "platform/d3d/SoftFrameQueue.h"
 #include "platform/d3d/SoftRasterizer.h"
 #include "platform/d3d/SoftTexture.h"
 #include "platform/d3d/SoftVertexBuffer.h"
@@ -89,16 +91,28 @@ public:
     int32_t createDepthSurface(uint32_t width, uint32_t height, D3DFORMAT format, std::shared_ptr<SoftSurface>& out);
     // Copies a render target or back buffer into a surface of the same size.
     int32_t copySurface(SoftSurface& source, SoftSurface& destination);
+    // Draws what is still queued when it reads or writes `surface`: call
+    // before the program or a copy reads or changes its pixels.
+    void flushUses(const SoftSurface& surface);
+    // Draws everything queued.
+    void flush() { queue_.flush(); }
+    // Threads that rasterize a frame (1: every draw at once, in order).
+    uint32_t rasterThreads() const { return queue_.threads(); }
+    // The thread count for `config`: its own figure, else the
+    // K3_DEVICE_THREADS environment variable, else one per core.
+    static uint32_t rasterThreads(const SoftDeviceConfig& config);
     uint32_t availableTextureMemory() const;
 
     const Setup& setup() const { return setup_; }
     HWND focusWindow() const { return focusWindow_; }
 
 private:
-    SoftDevice() = default;
+    explicit SoftDevice(uint32_t threads);
     void defaults();
     void makeBuffers();
-    bool pipeline(SoftPipeline& out) const;
+    // The resources a draw reaches with the current state.
+    SoftFrameQueue::Resources drawResources() const;
+    void pipeline(SoftPipeline& out, const SoftFrameQueue::Resources& resources) const;
     int32_t drawVertices(uint32_t type, uint32_t primitives, const uint8_t* data, uint32_t stride,
                          size_t available);
 
@@ -123,7 +137,7 @@ private:
     bool lightOn_[8] = {};
     D3DMATERIAL9 material_{};
     bool pixelShader_ = false;
-    SoftRasterizer rasterizer_;
+    SoftFrameQueue queue_;
     std::unique_ptr<SoftPresenter> presenter_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the software adapter reports: identity, capabilities, memory and
-// the formats it accepts per use. Tests change it through
+// the formats it accepts per use. The adapter holds the one table
+// (SoftAdapter::config()); tests change it through
 // platform::testing::d3dConfig() before creating a device.
 
 #include "platform/d3d/D3DTypes.h"
@@ -24,6 +25,9 @@ struct SoftDeviceConfig {
     uint32_t textureMemory = 256u << 20;   // bytes for textures and render targets
     uint32_t videoMemoryTotal = 256u << 20; // the DirectDraw figure
     D3DDISPLAYMODE displayMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
+    // Threads that rasterize a device's frame; 0 takes K3_DEVICE_THREADS
+    // from the environment, else one per core. 1 draws every call at once.
+    uint32_t rasterThreads = 0;
     // (usage, format) pairs that CheckDeviceFormat accepts; usage 0 means a
     // plain texture or surface.
     std::set<std::pair<uint32_t, uint32_t>> formats = defaultFormats();

@@ -12,5 +12,7 @@ bool libraryFails(const std::string& name);
 bool takeResetRefusal();
 bool takeCreateDeviceFailure();
 uint64_t textureMemoryLimit();
+// False while tests hold the span loops to SSE2.
+bool wideSimdAllowed();
 
 } // namespace platform::d3d::hooks

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform::d3d {
@@ -23,10 +23,7 @@ constexpr float kGuard = 16384.0f;
 constexpr int kSubBits = 8;
 constexpr int64_t kSub = int64_t(1) << kSubBits;
 
-struct TexLevel {
-    const uint32_t* px = nullptr;
-    int32_t w = 0, h = 0;
-};
+using TexLevel = SoftTexels;
 
 // A plane a(x, y) = base + dx * (x - ox) + dy * (y - oy), evaluated per row
 // first so that every path computes the same numbers.
@@ -106,10 +103,96 @@ inline uint32_t lerpPairs(const uint32_t* p0, const uint32_t* p1, uint32_t fx, u
 
 // Bilinear along a row at a constant horizontal weight: `out[i]` from
 // texels i and i + 1 of rows r0 and r1.
-void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+#if defined(__SSE2__)
+#define K3_AVX2 __attribute__((target("avx2")))
+
+// a * (256 - w) + b * w rounded, per 16-bit channel, as a * 256 + (b - a) * w:
+// exact modulo 2^16, and the true value fits in 16 bits.
+K3_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+K3_AVX2 inline __m256i channels(const uint32_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Four pixels of lerpRow() from texels p[0..4] of two rows, as 16-bit
+// channels.
+K3_AVX2 inline __m256i lerpFour(const uint32_t* p0, const uint32_t* p1, __m256i wx, __m256i wy)
+{
+    __m256i top = lerp16(channels(p0), channels(p0 + 1), wx);
+    __m256i bottom = lerp16(channels(p1), channels(p1 + 1), wx);
+    return lerp16(top, bottom, wy);
+}
+
+// lerpRow() eight pixels at a time; returns how many it wrote.
+K3_AVX2 int32_t lerpRowAvx2(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out,
+                            int32_t n)
+{
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx)), wy = _mm256_set1_epi16(int16_t(fy));
+    int32_t i = 0;
+    // Each group reads texels i .. i + 8.
+    for (; i + 8 <= n; i += 8) {
+        __m256i lo = lerpFour(r0 + i, r1 + i, wx, wy);
+        __m256i hi = lerpFour(r0 + i + 4, r1 + i + 4, wx, wy);
+        // Packing works per 128-bit half: pixels come out as 0 1 4 5 2 3 6 7.
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    }
+    return i;
+}
+
+// A texel and its right neighbour for each of two pixels, as 16-bit
+// channels: the first pixel's pair in the low half, the second's in the high.
+K3_AVX2 inline __m256i pairs(const uint32_t* row, int32_t xa, int32_t xb)
+{
+    __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
+    __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xb));
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(a, b));
+}
+
+// lerpPairs() for two pixels: the result in the low four channels of each
+// half.
+K3_AVX2 inline __m256i lerpTwo(const uint32_t* r0, const uint32_t* r1, int32_t xa, int32_t xb, uint32_t fa,
+                               uint32_t fb, __m256i wy0, __m256i wy1)
+{
+    const __m256i round = _mm256_set1_epi16(128);
+    int16_t a0 = int16_t(256 - fa), a1 = int16_t(fa), b0 = int16_t(256 - fb), b1 = int16_t(fb);
+    const __m256i wx = _mm256_set_epi16(b1, b1, b1, b1, b0, b0, b0, b0, a1, a1, a1, a1, a0, a0, a0, a0);
+    auto across = [&](const uint32_t* row) K3_AVX2 {
+        __m256i t = _mm256_mullo_epi16(pairs(row, xa, xb), wx);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_si256(t, 8)), round), 8);
+    };
+    __m256i top = across(r0), bottom = across(r1);
+    __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wy0), _mm256_mullo_epi16(bottom, wy1)),
+                                 round);
+    return _mm256_srli_epi16(v, 8);
+}
+
+// Four pixels of linearSteps() at texels xa[k] (all inside the row) and
+// weights fx[k].
+K3_AVX2 void lerpFourAt(const uint32_t* r0, const uint32_t* r1, const int32_t* xa, const uint32_t* fx, uint32_t fy,
+                        uint32_t* out)
+{
+    const __m256i wy0 = _mm256_set1_epi16(int16_t(256 - fy)), wy1 = _mm256_set1_epi16(int16_t(fy));
+    __m256i ab = lerpTwo(r0, r1, xa[0], xa[1], fx[0], fx[1], wy0, wy1);
+    __m256i cd = lerpTwo(r0, r1, xa[2], xa[3], fx[2], fx[3], wy0, wy1);
+    // Halves hold (a, c) and (b, d) after this; packed and interleaved back.
+    __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
+    __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(ac, bd));
+}
+#endif
+
+void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n, bool wide)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    if (wide)
+        i = lerpRowAvx2(r0, r1, fx, fy, out, n);
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
     const __m128i wx0 = _mm_set1_epi16(int16_t(256 - fx)), wx1 = _mm_set1_epi16(int16_t(fx));
     const __m128i wy0 = _mm_set1_epi16(int16_t(256 - fy)), wy1 = _mm_set1_epi16(int16_t(fy));
@@ -130,12 +213,81 @@ void lerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, u
         out[i] = lerp(r0[i], r0[i + 1], r1[i], r1[i + 1], fx, fy);
 }
 
-void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n)
+void copyOrLerpRow(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy, uint32_t* out, int32_t n,
+                   bool wide)
 {
     if (fx == 0 && fy == 0)
         std::memcpy(out, r0, size_t(n) * 4);
     else
-        lerpRow(r0, r1, fx, fy, out, n);
+        lerpRow(r0, r1, fx, fy, out, n, wide);
+}
+
+// Pixels whose texel steps by exactly one: how many from the step position
+// T on keep the weight of the first, when T advances by dT (both in
+// 1/65536 of a 1/256 texel step). dT is one texel give or take what the
+// rounding of the coordinates left in it.
+int32_t unitRun(int64_t T, int64_t dT, int32_t n)
+{
+    int64_t drift = dT - (int64_t(256) << 16);
+    if (drift <= -65536 || drift >= 65536)
+        return 1;
+    int64_t within = T - ((T >> 16) << 16); // 0 .. 65535
+    int64_t steps = drift > 0 ? (65535 - within) / drift : (drift < 0 ? within / -drift : n);
+    return int32_t(std::min<int64_t>(steps + 1, n));
+}
+
+// Bilinear along a row between texel rows r0 and r1 (weight fy), the
+// horizontal texel position stepping from T by dT per pixel in 1/65536 of
+// a 1/256 texel step. Runs at one texel per pixel share one weight and go
+// through the vector loop; every pixel gets what its own step gives.
+void linearSteps(const TexLevel& lv, uint32_t addressU, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
+                 int64_t T, int64_t dT, uint32_t* out, int32_t n, bool wide)
+{
+    auto addressed = [&](int32_t xa, uint32_t fx) {
+        int32_t xb = address(xa + 1, lv.w, addressU);
+        xa = address(xa, lv.w, addressU);
+        return lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+    };
+    for (int32_t i = 0; i < n;) {
+        int32_t tu = int32_t(T >> 16);
+        uint32_t fx = uint32_t(tu & 255);
+        int32_t base = tu >> 8;
+        int32_t run = unitRun(T, dT, n - i);
+        if (run >= 8) {
+            int32_t lo = std::clamp(-base, 0, run), hi = std::clamp(lv.w - 1 - base, lo, run);
+            for (int32_t k = 0; k < lo; ++k)
+                out[i + k] = addressed(base + k, fx);
+            copyOrLerpRow(r0 + base + lo, r1 + base + lo, fx, fy, out + i + lo, hi - lo, wide);
+            for (int32_t k = hi; k < run; ++k)
+                out[i + k] = addressed(base + k, fx);
+            i += run;
+            T += dT * run;
+            continue;
+        }
+#if defined(__SSE2__)
+        if (wide && n - i >= 4) {
+            int32_t xa[4];
+            uint32_t fxs[4];
+            bool inside = true;
+            int64_t next = T;
+            for (int k = 0; k < 4; ++k, next += dT) {
+                int32_t step = int32_t(next >> 16);
+                xa[k] = step >> 8;
+                fxs[k] = uint32_t(step & 255);
+                inside = inside && uint32_t(xa[k]) < uint32_t(lv.w - 1);
+            }
+            if (inside) {
+                lerpFourAt(r0, r1, xa, fxs, fy, out + i);
+                i += 4;
+                T = next;
+                continue;
+            }
+        }
+#endif
+        out[i] = uint32_t(base) < uint32_t(lv.w - 1) ? lerpPairs(r0 + base, r1 + base, fx, fy) : addressed(base, fx);
+        ++i;
+        T += dT;
+    }
 }
 
 inline uint32_t samplePoint(const TexLevel& t, const SoftSampler& s, double u, double v)
@@ -289,6 +441,9 @@ struct SoftRasterizer::Impl {
     bool stage1 = false;
     uint32_t solid = 0;
     SoftBlend::SpanFn blend = nullptr;
+    // AVX2 loops where the processor has them, chosen per draw.
+    SoftBlend::Simd simd = SoftBlend::Simd::Sse2;
+    bool wide = false;
     std::vector<uint8_t> depthMask;
     // Aligned spans: the stage as one multiply, and 1:1 point sampling.
     bool scaled = false, unitPoint = false;
@@ -322,40 +477,44 @@ struct SoftRasterizer::Impl {
 SoftRasterizer::SoftRasterizer() : impl_(std::make_unique<Impl>()) {}
 SoftRasterizer::~SoftRasterizer() = default;
 
-bool SoftRasterizer::begin(const SoftPipeline& pipeline)
+bool SoftRasterizer::normalise(SoftPipeline& p)
 {
-    pipe_ = pipeline;
-    drew_ = false;
-    if (!pipe_.target)
+    if (!p.target)
         return false;
-    pipe_.clipX0 = std::max(pipe_.clipX0, 0);
-    pipe_.clipY0 = std::max(pipe_.clipY0, 0);
-    pipe_.clipX1 = std::min(pipe_.clipX1, int32_t(pipe_.target->width()));
-    pipe_.clipY1 = std::min(pipe_.clipY1, int32_t(pipe_.target->height()));
-    if (pipe_.clipX0 >= pipe_.clipX1 || pipe_.clipY0 >= pipe_.clipY1)
+    p.clipX0 = std::max(p.clipX0, 0);
+    p.clipY0 = std::max(p.clipY0, 0);
+    p.clipX1 = std::min(p.clipX1, int32_t(p.target->width()));
+    p.clipY1 = std::min(p.clipY1, int32_t(p.target->height()));
+    if (p.clipX0 >= p.clipX1 || p.clipY0 >= p.clipY1)
         return false;
-    if (SoftFormat::isCompressed(pipe_.target->format()) || SoftFormat::isDepth(pipe_.target->format()))
+    if (SoftFormat::isCompressed(p.target->format()) || SoftFormat::isDepth(p.target->format()))
         return false;
-    if (pipe_.depth && (pipe_.depth->width() < pipe_.target->width() ||
-                        pipe_.depth->height() < pipe_.target->height()))
-        pipe_.depth = nullptr;
-    if (!pipe_.depth)
-        pipe_.zTest = pipe_.zWrite = false;
+    if (p.depth && (p.depth->width() < p.target->width() || p.depth->height() < p.target->height()))
+        p.depth = nullptr;
+    if (!p.depth)
+        p.zTest = p.zWrite = false;
     // Stage 0 disabled passes the diffuse colour; stage 1 only counts when
     // stage 0 is on.
-    if (pipe_.stage[0].colorOp == D3DTOP_DISABLE)
-        pipe_.stage[1].colorOp = D3DTOP_DISABLE;
-    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend) : nullptr;
+    if (p.stage[0].colorOp == D3DTOP_DISABLE)
+        p.stage[1].colorOp = D3DTOP_DISABLE;
+    return true;
+}
+
+bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32_t rowEnd)
+{
+    pipe_ = pipeline;
+    pipe_.clipY0 = std::max(pipe_.clipY0, rowBegin);
+    pipe_.clipY1 = std::min(pipe_.clipY1, rowEnd);
+    if (!normalise(pipe_))
+        return false;
+    SoftBlend::Simd simd = SoftBlend::best();
+    impl_->simd = simd;
+    impl_->wide = simd == SoftBlend::Simd::Avx2;
+    impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
     return true;
-}
-
-void SoftRasterizer::end()
-{
-    if (drew_)
-        pipe_.target->touch();
 }
 
 void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const SoftVertex& c0)
@@ -514,9 +673,9 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         if (!bindStage(pipe_, s, ss))
             continue;
         anyTexture = true;
-        const std::vector<SoftSurface*>& chain = pipe_.texture[s];
+        const SoftChain& chain = pipe_.texture[s];
         uint32_t set = st.texCoordIndex & 1;
-        double w0 = chain[0]->width(), h0 = chain[0]->height();
+        double w0 = chain.level[0].w, h0 = chain.level[0].h;
         double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
         double qc = t.perspective ? t.q.row(0) + t.q.dy * cy + t.q.dx * cx : 1.0;
         auto deriv = [&](const Plane& p, bool alongX) {
@@ -530,17 +689,14 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         double dudy = deriv(t.u[set], false) * w0, dvdy = deriv(t.v[set], false) * h0;
         double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
         double lod = rho > 0 ? std::log2(rho) : -1.0;
-        auto levelOf = [&](size_t i) {
-            SoftSurface* surface = chain[std::min(i, chain.size() - 1)];
-            return TexLevel{surface->argb(), int32_t(surface->width()), int32_t(surface->height())};
-        };
+        auto levelOf = [&](size_t i) { return chain.level[std::min(i, size_t(chain.count) - 1)]; };
         ss.mipFrac = 0;
-        if (lod <= 0.0 || chain.size() == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
+        if (lod <= 0.0 || chain.count == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
             ss.filter = lod <= 0.0 ? ss.s.magFilter : ss.s.minFilter;
             ss.level0 = levelOf(0);
         } else {
             ss.filter = ss.s.minFilter;
-            double maxLevel = double(chain.size() - 1);
+            double maxLevel = double(chain.count - 1);
             lod = std::min(lod, maxLevel);
             if (ss.s.mipFilter == D3DTEXF_POINT) {
                 ss.level0 = levelOf(size_t(lod + 0.5));
@@ -548,7 +704,7 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
                 size_t l = size_t(lod);
                 ss.level0 = levelOf(l);
                 ss.level1 = levelOf(l + 1);
-                ss.mipFrac = l + 1 < chain.size() ? uint32_t((lod - double(l)) * 256.0) : 0;
+                ss.mipFrac = l + 1 < chain.count ? uint32_t((lod - double(l)) * 256.0) : 0;
             }
         }
     }
@@ -595,7 +751,6 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         if (!t.blend && pipe_.target->isDirect32()) {
             uint32_t value = t.solid | (pipe_.target->format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0);
             std::fill(pipe_.target->row32(uint32_t(y)) + x0, pipe_.target->row32(uint32_t(y)) + x1, value);
-            drew_ = true;
             return;
         }
         std::fill(out, out + n, t.solid);
@@ -627,7 +782,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                                       r0[address(base + i + 1, lv.w, ss.s.addressU)],
                                       r1[address(base + i, lv.w, ss.s.addressU)],
                                       r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
-                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo);
+                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo, t.wide);
                     i = hi;
                 }
             }
@@ -636,18 +791,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             double step = dudx * lv.w * 256.0;
             if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
                 int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
-                for (; i < n; ++i, T += dT) {
-                    int32_t tu = int32_t(T >> 16);
-                    uint32_t fx = uint32_t(tu & 255);
-                    int32_t xa = tu >> 8;
-                    if (uint32_t(xa) < uint32_t(lv.w - 1)) {
-                        out[i] = lerpPairs(r0 + xa, r1 + xa, fx, fy);
-                        continue;
-                    }
-                    int32_t xb = address(xa + 1, lv.w, ss.s.addressU);
-                    xa = address(xa, lv.w, ss.s.addressU);
-                    out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
-                }
+                linearSteps(lv, ss.s.addressU, r0, r1, fy, T, dT, out + i, n - i, t.wide);
+                i = n;
             }
             for (; i < n; ++i) {
                 double u = uRow + dudx * double(x0 + i);
@@ -680,7 +825,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             source = out;
         }
         if (scaled) {
-            SoftBlend::modulateSpan(out, n, scale);
+            SoftBlend::modulateSpan(out, n, scale, t.simd);
         } else {
             uint32_t d = t.constantDiffuse;
             for (int32_t i = 0; i < n; ++i)
@@ -765,7 +910,7 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     }
     if (t.blend) {
         if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
-            SoftBlend::copyOpaque(dst, dst, n);
+            SoftBlend::copyOpaque(dst, dst, n, t.simd);
         if (mask) {
             std::vector<uint32_t>& before = impl_->before;
             before.assign(dst, dst + n);
@@ -777,9 +922,9 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
             t.blend(dst, source, n);
         }
         if (x8)
-            SoftBlend::copyOpaque(dst, dst, n);
+            SoftBlend::copyOpaque(dst, dst, n, t.simd);
     } else if (x8) {
-        SoftBlend::copyOpaque(dst, source, n);
+        SoftBlend::copyOpaque(dst, source, n, t.simd);
     } else {
         std::memcpy(dst, source, size_t(n) * 4);
     }
@@ -787,10 +932,10 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
     }
-    drew_ = true;
 }
 
-bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3)
+bool SoftRasterizer::isRectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2,
+                                 const SoftVertex& v3)
 {
     // Corners: v0 top-left or any corner, v1 across in x, v2 across in y,
     // v3 opposite; attributes may only follow the axes.
@@ -807,12 +952,17 @@ bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
         if (std::fabs(v->x) > kGuard || std::fabs(v->y) > kGuard)
             return false;
     }
+    return true;
+}
+
+void SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)
+{
     double area = (double(v1.x) - v0.x) * (double(v2.y) - v0.y);
     if (area == 0.0)
-        return true;
+        return;
     // Both triangles of the strip share the winding of the first one.
     if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
-        return true;
+        return;
     // Pixel centres inside [left, right) x [top, bottom), as the two
     // triangles' top-left rule gives them.
     int64_t X0 = std::llround(double(std::min(v0.x, v1.x)) * kSub), X1 = std::llround(double(std::max(v0.x, v1.x)) * kSub);
@@ -822,10 +972,9 @@ bool SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
     int32_t y0 = int32_t(std::max<int64_t>(ceilDiv(Y0, kSub), pipe_.clipY0));
     int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
     if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
-        return true;
+        return;
     for (int32_t y = y0; y < y1; ++y)
         shadeSpan(y, x0, x1);
-    return true;
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)
@@ -886,10 +1035,9 @@ void SoftRasterizer::point(const SoftVertex& p)
         StageSampler& ss = t.tex[s];
         if (!bindStage(pipe_, s, ss))
             continue;
-        SoftSurface* level = pipe_.texture[s][0];
         ss.filter = ss.s.magFilter;
         ss.mipFrac = 0;
-        ss.level0 = TexLevel{level->argb(), int32_t(level->width()), int32_t(level->height())};
+        ss.level0 = pipe_.texture[s].level[0];
     }
     t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
     t.mode = Impl::Mode::General;

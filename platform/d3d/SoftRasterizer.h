@@ -7,6 +7,8 @@
 
 #include "platform/d3d/D3DTypes.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +43,21 @@ struct SoftStage {
     uint32_t texCoordIndex = 0;
 };
 
+// One mip level as the sampler reads it: ARGB pixels, row length = w.
+struct SoftTexels {
+    const uint32_t* px = nullptr;
+    int32_t w = 0, h = 0;
+};
+
+// The mip chain of a bound texture (level 0 first), resolved to ARGB by the
+// thread that records the draw so that rasterizing only reads it.
+struct SoftChain {
+    static constexpr uint32_t kMaxLevels = 16;
+    std::array<SoftTexels, kMaxLevels> level {};
+    uint32_t count = 0;
+    bool empty() const { return count == 0; }
+};
+
 // Everything a draw needs, gathered by the device before it rasterizes.
 struct SoftPipeline {
     SoftSurface* target = nullptr;
@@ -53,8 +70,8 @@ struct SoftPipeline {
     uint32_t cull = D3DCULL_NONE;
     SoftStage stage[2];
     SoftSampler sampler[2];
-    // Mip chains of the bound textures (level 0 first), empty when unbound.
-    std::vector<SoftSurface*> texture[2];
+    // Mip chains of the bound textures, empty when unbound.
+    SoftChain texture[2];
 };
 
 class SoftRasterizer {
@@ -64,18 +81,25 @@ public:
     SoftRasterizer(const SoftRasterizer&) = delete;
     SoftRasterizer& operator=(const SoftRasterizer&) = delete;
 
-    // Draws with `pipeline` until the next begin(); returns false when
-    // nothing can be drawn (no target or an empty scissor).
-    bool begin(const SoftPipeline& pipeline);
+    // Clamps the scissor to the target and drops what cannot apply (a depth
+    // surface smaller than the target, stage 1 behind a disabled stage 0);
+    // false when nothing can be drawn (no target, an empty scissor, a
+    // target that cannot be drawn into).
+    static bool normalise(SoftPipeline& pipeline);
+    // Draws with `pipeline` until the next begin(), only into rows
+    // [rowBegin, rowEnd) besides the scissor; false when nothing can be
+    // drawn. The target is not marked as changed: its owner does that.
+    bool begin(const SoftPipeline& pipeline, int32_t rowBegin = INT32_MIN, int32_t rowEnd = INT32_MAX);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
-    // An axis-aligned quad given as the strip v0 v1 v2 v3, drawn as one
-    // rectangle with the same pixels as its two triangles. False when the
-    // quad is not of that shape and must go through triangle().
-    bool rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3);
+    // Whether the strip v0 v1 v2 v3 is an axis-aligned quad that
+    // rectangle() draws with the same pixels as its two triangles; depends
+    // on the vertices alone.
+    static bool isRectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, const SoftVertex& v3);
+    // Draws a quad isRectangle() accepted as one rectangle (its fourth
+    // corner follows from the other three).
+    void rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2);
     void line(const SoftVertex& a, const SoftVertex& b);
     void point(const SoftVertex& a);
-    // Marks the target as changed when anything was drawn.
-    void end();
 
     struct Impl;
 
@@ -85,7 +109,6 @@ private:
 
     std::unique_ptr<Impl> impl_;
     SoftPipeline pipe_;
-    bool drew_ = false;
     std::vector<uint32_t> span_, dstSpan_;
 };
 

@@ -59,7 +59,6 @@ void SoftSurface::fillArgb(uint32_t argb, int32_t x0, int32_t y0, int32_t x1, in
                 std::copy(pixel, pixel + unit, p);
         }
     }
-    touch();
 }
 
 void SoftSurface::fillDepth(float z, int32_t x0, int32_t y0, int32_t x1, int32_t y1)

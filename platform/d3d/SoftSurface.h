@@ -35,6 +35,8 @@ public:
     // Marks the contents as changed (after an unlock or a draw).
     void touch() { ++version_; }
 
+    // Fills a rectangle; the caller marks the contents as changed (fills
+    // run on the rasterizing threads, band by band).
     void fillArgb(uint32_t argb, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void fillDepth(float z, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // Copies another surface of the same size, converting the format.

@@ -29,14 +29,6 @@ struct SoftTexture {
         if (videoBytes)
             *videoBytes -= bytes;
     }
-
-    std::vector<SoftSurface*> chain() const
-    {
-        std::vector<SoftSurface*> out;
-        for (const auto& level : levels)
-            out.push_back(level.get());
-        return out;
-    }
 };
 
 } // namespace platform::d3d

@@ -3,6 +3,8 @@
 
 #include "DeviceFixture.h"
 
+#include "platform/d3d/SoftBlend.h"
+
 #include <cmath>
 
 namespace k3test {
@@ -61,6 +63,38 @@ TEST_F(Blend, EveryFactorPairOnKnownColoursIncludingDestinationAlpha)
     device->Clear(0, nullptr, D3DCLEAR_TARGET, dst, 1.0f, 0);
     quad(-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 1, 1, src);
     EXPECT_EQ(at(readBack(target), 4, 2, 2), src);
+}
+
+TEST(BlendSpans, EveryVectorWidthGivesTheReferenceBitsForEveryFactorPair)
+{
+    // Runs of clear and opaque pixels take the loops' shortcuts; the rest
+    // are random. 45 pixels reach every loop's tail.
+    std::vector<uint32_t> src(45), dst(45);
+    uint32_t seed = 5;
+    for (size_t i = 0; i < src.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t alpha = i < 8 ? 0 : (i < 24 ? 255 : seed >> 24);
+        src[i] = (alpha << 24) | ((seed >> 4) & 0xFFFFFF);
+        dst[i] = seed * 2654435761u;
+    }
+    using platform::d3d::SoftBlend;
+    for (uint32_t sf = D3DBLEND_ZERO; sf <= D3DBLEND_SRCALPHASAT; ++sf)
+        for (uint32_t df = D3DBLEND_ZERO; df <= D3DBLEND_SRCALPHASAT; ++df)
+            for (SoftBlend::Simd simd : {SoftBlend::Simd::Sse2, SoftBlend::Simd::Avx2}) {
+                std::vector<uint32_t> out = dst;
+                SoftBlend::span(sf, df, simd)(out.data(), src.data(), int32_t(out.size()));
+                for (size_t i = 0; i < out.size(); ++i) {
+                    uint32_t s[4], d[4], expected = 0;
+                    for (int ch = 0; ch < 4; ++ch) {
+                        s[ch] = (src[i] >> (8 * ch)) & 255;
+                        d[ch] = (dst[i] >> (8 * ch)) & 255;
+                    }
+                    for (int ch = 0; ch < 4; ++ch)
+                        expected |= blendChannel(s[ch], factor(sf, ch, s, d), d[ch], factor(df, ch, s, d)) << (8 * ch);
+                    ASSERT_EQ(out[i], expected) << "src " << sf << " dest " << df << " pixel " << i << " width "
+                                                << int(simd);
+                }
+            }
 }
 
 TEST_F(Blend, OpaqueTargetReadsDestinationAlphaAsOne)

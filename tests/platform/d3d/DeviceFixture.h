@@ -26,20 +26,27 @@ constexpr uint32_t kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 class DeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override { create(64, 64); }
+    // Releases everything; a test may call it to start over with create().
     void TearDown() override
     {
         for (IUnknownLike* object : targets_)
             object->Release();
+        targets_.clear();
         if (device)
             device->Release();
         if (d3d)
             d3d->Release();
+        device = nullptr;
+        d3d = nullptr;
         platform::testing::resetD3D();
     }
 
-    void create(uint32_t width, uint32_t height, D3DFORMAT format = D3DFMT_X8R8G8B8)
+    // `threads` rasterize the device's frames; 0 leaves the choice to the
+    // device (the environment, else one per core).
+    void create(uint32_t width, uint32_t height, D3DFORMAT format = D3DFMT_X8R8G8B8, uint32_t threads = 0)
     {
         platform::testing::resetD3D();
+        platform::testing::d3dConfig().rasterThreads = threads;
         d3d = Direct3DCreate9(D3D9_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         D3DPRESENT_PARAMETERS pp = {};

@@ -4,6 +4,8 @@
 
 #include "DeviceFixture.h"
 
+#include <algorithm>
+
 #include "platform/d3d/SoftFormat.h"
 
 #include <cstring>
@@ -184,6 +186,56 @@ TEST_F(Sampler, BilinearFilterWeighsTheFourNearestTexels)
     for (uint32_t x = 0; x < 8; ++x)
         EXPECT_NEAR(double(at(image, 64, x, 0) & 0xFF), double(expected[x]), 1.0) << x;
     t->Release();
+}
+
+TEST_F(Sampler, BilinearAtOneTexelPerPixelWeighsEveryPixelAlikeAtEveryVectorWidth)
+{
+    // A sprite drawn 1:1 at a fractional position: every pixel has the same
+    // weights, 0.7 across and 0.35 down, each direction rounded to 1/256
+    // before the next; texels past the edge are clamped.
+    const uint32_t w = 45, h = 5;
+    std::vector<uint32_t> pixels(w * h);
+    uint32_t seed = 11;
+    for (uint32_t& p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed ^ (seed >> 13);
+    }
+    auto texel = [&](int32_t x, int32_t y) {
+        return pixels[size_t(std::clamp(y, 0, int32_t(h) - 1)) * w + size_t(std::clamp(x, 0, int32_t(w) - 1))];
+    };
+    // Weights are rounded to 1/256: 0.7 -> 179, 0.35 -> 90.
+    const uint32_t fx = 179, fy = 90;
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "widest" : "SSE2");
+        TearDown();
+        create(64, 64, D3DFMT_A8R8G8B8);
+        platform::testing::allowD3DWideSimd(wide);
+        IDirect3DTexture9* t = texture(w, h, pixels);
+        device->SetTexture(0, t);
+        // At one texel per pixel the footprint may round either way.
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        // Pixel x reads texel coordinate x - 2.8 - 0.5 = (x - 4) + 0.7; rows
+        // likewise (y - 2) + 0.35.
+        const float left = 2.8f, top = 1.15f;
+        quad(left, top, left + float(w), top + float(h), 0, 0, 1, 1);
+        std::vector<uint32_t> image = readBack();
+        for (uint32_t y = 2; y < 2 + h; ++y)
+            for (uint32_t x = 3; x < 3 + w; ++x) {
+                int32_t i = int32_t(x) - 4, j = int32_t(y) - 2;
+                uint32_t expected = 0;
+                for (uint32_t shift = 0; shift < 32; shift += 8) {
+                    auto c = [&](int32_t dx, int32_t dy) { return (texel(i + dx, j + dy) >> shift) & 255; };
+                    uint32_t upper = (c(0, 0) * (256 - fx) + c(1, 0) * fx + 128) >> 8;
+                    uint32_t lower = (c(0, 1) * (256 - fx) + c(1, 1) * fx + 128) >> 8;
+                    expected |= ((upper * (256 - fy) + lower * fy + 128) >> 8) << shift;
+                }
+                ASSERT_EQ(at(image, 64, x, y), expected) << x << "," << y;
+            }
+        t->Release();
+    }
 }
 
 TEST_F(Sampler, MipFilterPicksTheLevelOfTheFootprint)

@@ -1,0 +1,231 @@
+#include "platform/d3d/SoftFrameQueue.h"
+
+#include "platform/d3d/SoftWorkerPool.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::d3d {
+
+namespace {
+
+// Above this much recorded work a draw flushes on its own, so that a frame
+// that never reads back still keeps its memory bounded.
+constexpr size_t kMaxVertices = size_t(1) << 18;
+// Bands per thread: more than one so that a thread that drew an empty band
+// takes another while the busy ones are still at it.
+constexpr int32_t kBandsPerThread = 4;
+constexpr int32_t kMinBandRows = 8;
+
+int32_t rowBound(double y)
+{
+    return int32_t(std::clamp(y, -double(1 << 30), double(1 << 30)));
+}
+
+} // namespace
+
+SoftFrameQueue::SoftFrameQueue(uint32_t threads) : threads_(std::max(threads, 1u))
+{
+    rasterizers_.push_back(std::make_unique<SoftRasterizer>());
+}
+
+SoftFrameQueue::~SoftFrameQueue() = default;
+
+void SoftFrameQueue::guard(const Resources& r)
+{
+    if (commands_.empty())
+        return;
+    bool hazard = (r.target && read_.count(r.target.get())) || (r.depth && read_.count(r.depth.get()));
+    for (const auto& texture : r.texture)
+        if (texture)
+            for (const auto& level : texture->levels)
+                hazard = hazard || written_.count(level.get()) != 0;
+    if (hazard)
+        flush();
+}
+
+bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources)
+{
+    if (threads_ == 1)
+        return drawing_ = rasterizers_[0]->begin(pipeline);
+    guard(resources);
+    Command command;
+    command.pipeline = pipeline;
+    if (!SoftRasterizer::normalise(command.pipeline))
+        return drawing_ = false;
+    written_.insert(resources.target.get());
+    if (command.pipeline.depth)
+        written_.insert(resources.depth.get());
+    for (int s = 0; s < 2; ++s)
+        if (!command.pipeline.texture[s].empty() && resources.texture[s])
+            for (const auto& level : resources.texture[s]->levels)
+                read_.insert(level.get());
+    command.resources = std::move(resources);
+    command.firstPrimitive = command.endPrimitive = uint32_t(primitives_.size());
+    commands_.push_back(std::move(command));
+    return drawing_ = true;
+}
+
+void SoftFrameQueue::record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax)
+{
+    // What the rasterizer would refuse is not kept.
+    if (!std::isfinite(yMin) || !std::isfinite(yMax))
+        return;
+    Primitive p {kind, rowBound(std::floor(yMin)) - 1, rowBound(std::ceil(yMax)) + 1,
+                 uint32_t(vertices_.size())};
+    for (const SoftVertex* v : vertices)
+        vertices_.push_back(*v);
+    primitives_.push_back(p);
+    Command& command = commands_.back();
+    command.endPrimitive = uint32_t(primitives_.size());
+    command.rowMin = std::min(command.rowMin, p.rowMin);
+    command.rowMax = std::max(command.rowMax, p.rowMax);
+}
+
+void SoftFrameQueue::triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
+    if (threads_ == 1)
+        return rasterizers_[0]->triangle(a, b, c);
+    record(Kind::Triangle, {&a, &b, &c}, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+}
+
+void SoftFrameQueue::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)
+{
+    if (threads_ == 1)
+        return rasterizers_[0]->rectangle(v0, v1, v2);
+    record(Kind::Rectangle, {&v0, &v1, &v2}, std::min(v0.y, v2.y), std::max(v0.y, v2.y));
+}
+
+void SoftFrameQueue::line(const SoftVertex& a, const SoftVertex& b)
+{
+    if (threads_ == 1)
+        return rasterizers_[0]->line(a, b);
+    record(Kind::Line, {&a, &b}, std::min(a.y, b.y), std::max(a.y, b.y));
+}
+
+void SoftFrameQueue::point(const SoftVertex& a)
+{
+    if (threads_ == 1)
+        return rasterizers_[0]->point(a);
+    record(Kind::Point, {&a}, a.y, a.y);
+}
+
+void SoftFrameQueue::endDraw()
+{
+    drawing_ = false;
+    if (threads_ > 1 && vertices_.size() > kMaxVertices)
+        flush();
+}
+
+void SoftFrameQueue::clear(const std::shared_ptr<SoftSurface>& target, const std::shared_ptr<SoftSurface>& depth,
+                           int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, float z)
+{
+    Command command;
+    command.isClear = true;
+    command.resources.target = target;
+    command.resources.depth = depth;
+    command.x0 = x0;
+    command.y0 = y0;
+    command.x1 = x1;
+    command.y1 = y1;
+    command.colour = colour;
+    command.z = z;
+    command.rowMin = y0;
+    command.rowMax = y1 - 1;
+    if (threads_ == 1) {
+        clearRows(command, y0, y1);
+        return;
+    }
+    guard(command.resources);
+    for (const auto& surface : {target, depth})
+        if (surface)
+            written_.insert(surface.get());
+    commands_.push_back(std::move(command));
+}
+
+bool SoftFrameQueue::uses(const SoftSurface* surface) const
+{
+    return written_.count(surface) != 0 || read_.count(surface) != 0;
+}
+
+void SoftFrameQueue::flush()
+{
+    if (commands_.empty())
+        return;
+    rows_ = 0;
+    for (const Command& command : commands_)
+        for (const auto& surface : {command.resources.target, command.resources.depth})
+            if (surface)
+                rows_ = std::max(rows_, int32_t(surface->height()));
+    int32_t bands = int32_t(threads_) * kBandsPerThread;
+    bandRows_ = std::max(kMinBandRows, (rows_ + bands - 1) / bands);
+    bands = (rows_ + bandRows_ - 1) / bandRows_;
+    if (!pool_) {
+        pool_ = std::make_unique<SoftWorkerPool>(threads_);
+        while (rasterizers_.size() < threads_)
+            rasterizers_.push_back(std::make_unique<SoftRasterizer>());
+    }
+    pool_->run(uint32_t(bands), [this](uint32_t band, uint32_t worker) { drawBand(band, worker); });
+    discard();
+}
+
+void SoftFrameQueue::discard()
+{
+    commands_.clear();
+    primitives_.clear();
+    vertices_.clear();
+    written_.clear();
+    read_.clear();
+}
+
+void SoftFrameQueue::drawBand(uint32_t band, uint32_t worker)
+{
+    int32_t rowBegin = int32_t(band) * bandRows_;
+    int32_t rowEnd = std::min(rowBegin + bandRows_, rows_);
+    SoftRasterizer& rasterizer = *rasterizers_[worker];
+    for (const Command& command : commands_) {
+        if (command.rowMax < rowBegin || command.rowMin >= rowEnd)
+            continue;
+        if (command.isClear)
+            clearRows(command, rowBegin, rowEnd);
+        else
+            replay(command, rasterizer, rowBegin, rowEnd);
+    }
+}
+
+void SoftFrameQueue::replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd)
+{
+    if (!rasterizer.begin(command.pipeline, rowBegin, rowEnd))
+        return;
+    for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i) {
+        const Primitive& p = primitives_[i];
+        if (p.rowMax < rowBegin || p.rowMin >= rowEnd)
+            continue;
+        const SoftVertex* v = &vertices_[p.firstVertex];
+        switch (p.kind) {
+        case Kind::Triangle:
+            rasterizer.triangle(v[0], v[1], v[2]);
+            break;
+        case Kind::Rectangle:
+            rasterizer.rectangle(v[0], v[1], v[2]);
+            break;
+        case Kind::Line:
+            rasterizer.line(v[0], v[1]);
+            break;
+        case Kind::Point:
+            rasterizer.point(v[0]);
+            break;
+        }
+    }
+}
+
+void SoftFrameQueue::clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd)
+{
+    int32_t y0 = std::max(command.y0, rowBegin), y1 = std::min(command.y1, rowEnd);
+    if (command.resources.target)
+        command.resources.target->fillArgb(command.colour, command.x0, y0, command.x1, y1);
+    if (command.resources.depth)
+        command.resources.depth->fillDepth(command.z, command.x0, y0, command.x1, y1);
+}
+
+} // namespace platform::d3d

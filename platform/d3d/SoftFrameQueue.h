@@ -1,0 +1,101 @@
+#pragma once
+
+// The device's draws and clears between two flushes. With more than one
+// thread they are recorded in submission order and rasterized at the next
+// flush in horizontal bands, one band per task of a worker pool: every band
+// replays each command that reaches its rows, so each pixel is still
+// written in submission order and the result is the single thread's, bit
+// for bit. With one thread nothing is recorded: every call draws at once.
+// One thread records and flushes; the workers only run inside flush().
+
+#include "platform/d3d/SoftRasterizer.h"
+#include "platform/d3d/SoftSurface.h"
+#include "platform/d3d/SoftTexture.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::d3d {
+
+class SoftWorkerPool;
+
+class SoftFrameQueue {
+public:
+    // What a draw or clear reaches, held alive until it is rasterized.
+    struct Resources {
+        std::shared_ptr<SoftSurface> target, depth;
+        std::shared_ptr<SoftTexture> texture[2];
+    };
+
+    // `threads` rasterize at a flush, the flushing one included.
+    explicit SoftFrameQueue(uint32_t threads);
+    ~SoftFrameQueue();
+    SoftFrameQueue(const SoftFrameQueue&) = delete;
+    SoftFrameQueue& operator=(const SoftFrameQueue&) = delete;
+
+    uint32_t threads() const { return threads_; }
+
+    // Flushes when a draw with `resources` would sample a surface the queue
+    // still writes, or write one it still reads. Call before resolving the
+    // textures' pixels for the pipeline.
+    void guard(const Resources& resources);
+    // Starts a draw (guard() is applied); false when nothing can be drawn,
+    // and the primitive calls must not follow.
+    bool beginDraw(const SoftPipeline& pipeline, Resources resources);
+    void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // Only for quads SoftRasterizer::isRectangle() accepts.
+    void rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2);
+    void line(const SoftVertex& a, const SoftVertex& b);
+    void point(const SoftVertex& a);
+    void endDraw();
+
+    // Fills [x0, x1) x [y0, y1) of `target` with `colour` and of `depth`
+    // with `z`, either surface null to leave it.
+    void clear(const std::shared_ptr<SoftSurface>& target, const std::shared_ptr<SoftSurface>& depth, int32_t x0,
+               int32_t y0, int32_t x1, int32_t y1, uint32_t colour, float z);
+
+    // Whether a recorded command still reads or writes `surface`.
+    bool uses(const SoftSurface* surface) const;
+    // Rasterizes everything recorded; returns when the pixels are written.
+    void flush();
+    // Drops what is recorded without drawing it.
+    void discard();
+
+private:
+    enum class Kind : uint8_t { Triangle, Rectangle, Line, Point };
+    struct Primitive {
+        Kind kind;
+        int32_t rowMin, rowMax; // rows it may reach, inclusive
+        uint32_t firstVertex;
+    };
+    struct Command {
+        SoftPipeline pipeline;
+        Resources resources;
+        bool isClear = false;
+        int32_t rowMin = INT32_MAX, rowMax = INT32_MIN;
+        uint32_t firstPrimitive = 0, endPrimitive = 0;
+        // A clear's rectangle and values.
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        uint32_t colour = 0;
+        float z = 0;
+    };
+
+    void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);
+    void drawBand(uint32_t band, uint32_t worker);
+    void replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd);
+    void clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd);
+
+    uint32_t threads_;
+    bool drawing_ = false;
+    std::vector<Command> commands_;
+    std::vector<Primitive> primitives_;
+    std::vector<SoftVertex> vertices_;
+    std::unordered_set<const SoftSurface*> written_, read_;
+    int32_t rows_ = 0, bandRows_ = 0;
+    std::unique_ptr<SoftWorkerPool> pool_;
+    std::vector<std::unique_ptr<SoftRasterizer>> rasterizers_;
+};
+
+} // namespace platform::d3d

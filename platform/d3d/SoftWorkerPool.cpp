@@ -1,0 +1,75 @@
+#include "platform/d3d/SoftWorkerPool.h"
+
+namespace platform::d3d {
+
+SoftWorkerPool::SoftWorkerPool(uint32_t threads)
+{
+    for (uint32_t i = 1; i < threads; ++i)
+        workers_.emplace_back([this, i] { serve(i); });
+}
+
+SoftWorkerPool::~SoftWorkerPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_)
+        t.join();
+}
+
+void SoftWorkerPool::run(uint32_t tasks, const Job& job)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = &job;
+        tasks_ = tasks;
+        next_ = 0;
+        busy_ = uint32_t(workers_.size());
+        ++round_;
+    }
+    wake_.notify_all();
+    takeTasks(0);
+    // Every worker reports back once per round, even one that found the
+    // tasks all taken, so that no worker still holds the job afterwards.
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return busy_ == 0; });
+    job_ = nullptr;
+}
+
+void SoftWorkerPool::serve(uint32_t worker)
+{
+    uint64_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_)
+                return;
+            seen = round_;
+        }
+        takeTasks(worker);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0)
+            finished_.notify_one();
+    }
+}
+
+void SoftWorkerPool::takeTasks(uint32_t worker)
+{
+    for (;;) {
+        uint32_t task;
+        const Job* job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (next_ >= tasks_)
+                return;
+            task = next_++;
+            job = job_;
+        }
+        (*job)(task, worker);
+    }
+}
+
+} // namespace platform::d3d

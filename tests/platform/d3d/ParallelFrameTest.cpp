@@ -1,0 +1,288 @@
+// A frame rasterized in bands by several threads gives the single thread's
+// pixels, and whatever reads or changes a surface mid-frame sees every draw
+// submitted before it.
+
+#include "DeviceFixture.h"
+
+#include "platform/d3d/SoftDevice.h"
+#include "platform/d3d/SoftWorkerPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace k3test {
+namespace {
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+std::vector<uint32_t> noise(uint32_t count, uint32_t seed)
+{
+    std::vector<uint32_t> out(count);
+    for (uint32_t& p : out)
+        p = nextRandom(seed) | (nextRandom(seed) << 24);
+    return out;
+}
+
+class ParallelFrame : public DeviceFixture {
+protected:
+    void SetUp() override {}
+
+    float coordinate(uint32_t& seed, float span) { return float(nextRandom(seed) % 2000) / 1000.0f * span - span / 2; }
+
+    // A mix of what the conformance suites draw one thing at a time: 1:1
+    // and scaled sprites as rectangles, glyph-like quad lists, perspective
+    // triangles, a masked second stage with mip levels, depth, lines and
+    // points, clears and viewports changed mid-frame. Shapes run past the
+    // target's edges and across every band.
+    void drawScene(uint32_t width, uint32_t height)
+    {
+        uint32_t seed = 4242;
+        IDirect3DTexture9* base = texture(64, 64, noise(64 * 64, 1));
+        IDirect3DTexture9* mask = texture(32, 32, noise(32 * 32, 2), 0);
+        IDirect3DSurface9* depth = nullptr;
+        ASSERT_EQ(device->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth,
+                                                    nullptr),
+                  D3D_OK);
+        device->SetDepthStencilSurface(depth);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+        device->SetTexture(0, base);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        for (int round = 0; round < 4; ++round) {
+            device->SetRenderState(D3DRS_ZENABLE, round == 2);
+            uint32_t filter = round % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            device->SetRenderState(D3DRS_SRCBLEND, round == 3 ? D3DBLEND_ONE : D3DBLEND_SRCALPHA);
+            device->SetRenderState(D3DRS_DESTBLEND, round == 1 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+            drawSprites(seed, width, height);
+            drawTriangles(seed, width, height);
+            if (round == 1) {
+                device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+                device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+                device->SetTexture(1, mask);
+                device->SetSamplerState(1, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+                device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                drawTriangles(seed, width, height);
+                device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                device->SetTexture(1, nullptr);
+            }
+            drawLinesAndPoints(seed, width, height);
+            D3DRECT rect = {int32_t(width / 3), int32_t(height / 4), int32_t(width / 2), int32_t(height * 3 / 4)};
+            device->Clear(1, &rect, D3DCLEAR_TARGET, 0x80FF0000u + uint32_t(round), 0.5f, 0);
+            D3DVIEWPORT9 vp = {width / 8, height / 5 + uint32_t(round), width / 2, height / 2, 0.0f, 1.0f};
+            device->SetViewport(&vp);
+            drawSprites(seed, width, height);
+            D3DVIEWPORT9 whole = {0, 0, width, height, 0.0f, 1.0f};
+            device->SetViewport(&whole);
+        }
+        device->SetDepthStencilSurface(nullptr);
+        depth->Release();
+        mask->Release();
+        base->Release();
+    }
+
+    void drawSprites(uint32_t& seed, uint32_t width, uint32_t height)
+    {
+        for (int i = 0; i < 12; ++i) {
+            float x = coordinate(seed, float(width) * 2), y = coordinate(seed, float(height) * 2);
+            float size = float(4 + nextRandom(seed) % 90);
+            // Whole texels 1:1, or stretched with a fractional offset.
+            bool unit = i % 2 == 0;
+            float w = unit ? 64 : size, h = unit ? 64 : size * 0.7f;
+            x = unit ? std::floor(x) - 0.5f : x;
+            y = unit ? std::floor(y) - 0.5f : y;
+            quad(x, y, x + w, y + h, 0, 0, 1, 1, 0xFF000000u | nextRandom(seed) | (nextRandom(seed) << 24));
+        }
+        // Glyph-like quads as a list of (a, b, c, c, b, d).
+        std::vector<TVertex> list;
+        for (int i = 0; i < 30; ++i) {
+            float x = float(nextRandom(seed) % width) - 0.5f, y = float(nextRandom(seed) % height) - 0.5f;
+            float u = float(nextRandom(seed) % 8) / 8.0f, v = float(nextRandom(seed) % 8) / 8.0f;
+            uint32_t c = nextRandom(seed) | 0xC0000000u;
+            TVertex a = {x, y, 0.3f, 1, c, u, v}, b = {x + 8, y, 0.3f, 1, c, u + 0.125f, v},
+                    d = {x, y + 8, 0.3f, 1, c, u, v + 0.125f}, e = {x + 8, y + 8, 0.3f, 1, c, u + 0.125f, v + 0.125f};
+            for (const TVertex& t : {a, b, d, d, b, e})
+                list.push_back(t);
+        }
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+    }
+
+    void drawTriangles(uint32_t& seed, uint32_t width, uint32_t height)
+    {
+        std::vector<TVertex> list;
+        for (int i = 0; i < 20 * 3; ++i) {
+            float rhw = 0.25f + float(nextRandom(seed) % 100) / 50.0f;
+            list.push_back({coordinate(seed, float(width) * 1.5f) + float(width) / 2,
+                            coordinate(seed, float(height) * 1.5f) + float(height) / 2,
+                            float(nextRandom(seed) % 1000) / 1000.0f, rhw, nextRandom(seed) | (nextRandom(seed) << 24),
+                            coordinate(seed, 3), coordinate(seed, 3)});
+        }
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 20, list.data(), sizeof(TVertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 10, list.data(), sizeof(TVertex));
+    }
+
+    void drawLinesAndPoints(uint32_t& seed, uint32_t width, uint32_t height)
+    {
+        std::vector<TVertex> list;
+        for (int i = 0; i < 40; ++i)
+            list.push_back({float(nextRandom(seed) % (width + 20)) - 10.3f, float(nextRandom(seed) % (height + 20)) - 10.7f,
+                            0.2f, 1, nextRandom(seed) | 0xFF000000u, 0.5f, 0.5f});
+        device->DrawPrimitiveUP(D3DPT_LINESTRIP, 39, list.data(), sizeof(TVertex));
+        device->DrawPrimitiveUP(D3DPT_POINTLIST, 40, list.data(), sizeof(TVertex));
+    }
+
+    // The scene's pixels on a render target of `format` with `threads`,
+    // the span loops held to SSE2 unless `wide`.
+    std::vector<uint32_t> render(uint32_t threads, bool wide, D3DFORMAT format, uint32_t width, uint32_t height)
+    {
+        create(width, height, D3DFMT_X8R8G8B8, threads);
+        platform::testing::allowD3DWideSimd(wide);
+        EXPECT_EQ(softDeviceOf(device)->rasterThreads(), threads);
+        IDirect3DSurface9* target = format == D3DFMT_X8R8G8B8 ? nullptr : bindTarget(width, height, format);
+        drawScene(width, height);
+        std::vector<uint32_t> image = readBack(target);
+        TearDown();
+        return image;
+    }
+};
+
+TEST_F(ParallelFrame, EveryThreadCountAndVectorWidthDrawsTheSingleThreadsPixels)
+{
+    struct Case {
+        D3DFORMAT format;
+        uint32_t width, height;
+    };
+    // Odd sizes so that the last band is a short one.
+    for (const Case& c : {Case{D3DFMT_X8R8G8B8, 97, 101}, Case{D3DFMT_A8R8G8B8, 128, 67},
+                          Case{D3DFMT_R5G6B5, 45, 150}}) {
+        SCOPED_TRACE(c.format);
+        std::vector<uint32_t> reference = render(1, false, c.format, c.width, c.height);
+        size_t background = 0;
+        for (uint32_t p : reference)
+            background += (p & 0xFFFFFF) == 0x102030;
+        ASSERT_LT(background, reference.size() / 2) << "the scene must cover most of the target";
+        for (uint32_t threads : {1u, 2u, 3u, 8u}) {
+            bool wide = threads != 3;
+            SCOPED_TRACE(testing::Message() << threads << (wide ? " threads, widest" : " threads, SSE2"));
+            std::vector<uint32_t> image = render(threads, wide, c.format, c.width, c.height);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << "pixel " << i % c.width << "," << i / c.width;
+        }
+    }
+}
+
+TEST_F(ParallelFrame, ReadsAndChangesMidFrameSeeEveryEarlierDraw)
+{
+    create(64, 64, D3DFMT_X8R8G8B8, 4);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetRenderTarget(0, &backBuffer);
+
+    // Drawn into a target, then sampled from it while that draw is queued.
+    IDirect3DTexture9* rt = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* rtSurface = nullptr;
+    rt->GetSurfaceLevel(0, &rtSurface);
+    device->SetRenderTarget(0, rtSurface);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    device->SetTexture(0, nullptr);
+    quad(-0.5f, 31.5f, 63.5f, 63.5f, 0, 0, 1, 1, 0xFF0000FF);
+    device->SetRenderTarget(0, backBuffer);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    blit(rt, 64, 32); // the top half of the target onto the top half
+
+    // A texture drawn, changed through LockRect, drawn again.
+    IDirect3DTexture9* t = texture(1, 1, {0xFFFF0000});
+    device->SetTexture(0, t);
+    quad(-0.5f, 31.5f, 31.5f, 63.5f, 0, 0, 1, 1);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(lr.pBits) = 0xFFFFFFFF;
+    t->UnlockRect(0);
+    quad(31.5f, 31.5f, 63.5f, 63.5f, 0, 0, 1, 1);
+
+    std::vector<uint32_t> image = readBack(backBuffer);
+    EXPECT_EQ(at(image, 64, 10, 10), 0xFF00FF00u);  // the target's cleared half
+    EXPECT_EQ(at(image, 64, 10, 40), 0xFFFF0000u);  // the texture before the lock
+    EXPECT_EQ(at(image, 64, 40, 40), 0xFFFFFFFFu);  // and after
+    std::vector<uint32_t> target = readBack(rtSurface);
+    EXPECT_EQ(at(target, 64, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(at(target, 64, 5, 50), 0xFF0000FFu);
+
+    // Drawing into a target the queue still samples waits for that read.
+    device->SetTexture(0, rt);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0, 0, 1, 1);
+    device->SetRenderTarget(0, rtSurface);
+    device->SetTexture(0, nullptr);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0, 0, 1, 1, 0xFFFFFF00);
+    device->SetRenderTarget(0, backBuffer);
+    image = readBack(backBuffer);
+    EXPECT_EQ(at(image, 64, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(at(image, 64, 5, 50), 0xFF0000FFu);
+
+    t->Release();
+    rtSurface->Release();
+    rt->Release();
+    backBuffer->Release();
+}
+
+TEST(RasterThreads, TakenFromTheTableThenTheEnvironmentThenTheCores)
+{
+    const char* saved = std::getenv("K3_DEVICE_THREADS");
+    std::string keep = saved ? saved : "";
+    uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    struct Case {
+        uint32_t table;
+        const char* environment;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{3, "5", 3}, Case{0, "5", 5}, Case{0, "1", 1}, Case{0, nullptr, cores},
+                          Case{0, "0", cores}, Case{0, "-2", cores}, Case{0, "4x", cores}, Case{0, "", cores},
+                          Case{0, "99999999999", cores}, Case{500, nullptr, 64}, Case{0, "500", 64}}) {
+        SCOPED_TRACE(c.environment ? c.environment : "(unset)");
+        if (c.environment)
+            setenv("K3_DEVICE_THREADS", c.environment, 1);
+        else
+            unsetenv("K3_DEVICE_THREADS");
+        platform::d3d::SoftDeviceConfig config;
+        config.rasterThreads = c.table;
+        EXPECT_EQ(platform::d3d::SoftDevice::rasterThreads(config), std::min(c.expected, 64u));
+    }
+    if (saved)
+        setenv("K3_DEVICE_THREADS", keep.c_str(), 1);
+    else
+        unsetenv("K3_DEVICE_THREADS");
+}
+
+TEST(SoftWorkerPool, RunsEveryTaskOnceOnEveryRound)
+{
+    for (uint32_t threads : {1u, 4u}) {
+        platform::d3d::SoftWorkerPool pool(threads);
+        EXPECT_EQ(pool.threads(), threads);
+        for (uint32_t tasks : {0u, 3u, 257u}) {
+            std::vector<int> runs(tasks, 0);
+            std::atomic<bool> badWorker{false};
+            pool.run(tasks, [&](uint32_t task, uint32_t worker) {
+                ++runs[task];
+                if (worker >= threads)
+                    badWorker = true;
+            });
+            EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), int(tasks));
+            EXPECT_FALSE(badWorker);
+        }
+    }
+}
+
+} // namespace
+} // namespace k3test
