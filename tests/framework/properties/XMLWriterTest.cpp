@@ -82,6 +82,7 @@ TEST(XMLWriter, MisuseFailsWithItsTextAndStopsTheWriter)
     // A failed writer leaves the file as it was and says so, however often
     // it is closed.
     std::wstring path = k3test::dataFile("writer/failed.xml");
+    std::filesystem::create_directories(std::filesystem::path(Vela::ConvertToString(path)).parent_path());
     k3test::writeTextFile(Vela::ConvertToString(path), "old");
     XMLWriter writer;
     writer.OpenFile(path);

@@ -253,9 +253,13 @@ TEST_F(SoundDeviceTest, ALockedBufferHoldsUpNoOtherThread)
         buffer->GetStatus(&value);
         return pull(4);
     });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "blocked by the Lock";
-    EXPECT_EQ(other.get()[0], 300); // not yet published
+    const bool ranDuringTheLock = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    std::vector<int16_t> heard = ranDuringTheLock ? other.get() : std::vector<int16_t>();
     ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    EXPECT_TRUE(ranDuringTheLock) << "blocked by the Lock";
+    if (!ranDuringTheLock)
+        return;
+    EXPECT_EQ(heard[0], 300); // not yet published
     EXPECT_EQ(pull(1)[0], 7000);
     EXPECT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DSERR_INVALIDPARAM);
 }
