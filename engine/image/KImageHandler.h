@@ -31,9 +31,9 @@ public:
 
     // Decoders refuse pictures wider or taller than this,
     static constexpr int64_t kMaxSide = 16384;
-    // and pictures of more pixels than this (256 MiB of words; the game's
+    // and pictures of more pixels than this (64 MiB of words; the game's
     // largest content picture is far below it).
-    static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+    static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
     // True when both sides are in 1..kMaxSide and the area within kMaxPixels.
     static bool fitsBudget(int64_t width, int64_t height);
     // A new array of width x height words, or null when the size does not

@@ -136,7 +136,7 @@ TEST(KImageHandlerGif, ScreenSizesOverThePixelBudgetAreRefusedUpFront)
         const char* logged;
     } cases[] = {
         { 16384, 16384, "GIF: picture of 16384x16384 is too large" },
-        { 8192, 8193, "GIF: picture of 8192x8193 is too large" },
+        { 4097, 4096, "GIF: picture of 4097x4096 is too large" },
     };
     for (const auto& c : cases) {
         GifLayout layout { .screenWidth = c.width, .screenHeight = c.height, .width = 2, .height = 2,
@@ -154,7 +154,7 @@ TEST(KImageHandlerGif, ScreenSizesOverThePixelBudgetAreRefusedUpFront)
     const struct {
         int64_t width, height;
         bool fits;
-    } sizes[] = { { 8192, 8192, true }, { 16384, 4096, true }, { 8192, 8193, false }, { 16385, 1, false },
+    } sizes[] = { { 4096, 4096, true }, { 16384, 1024, true }, { 4096, 4097, false }, { 16385, 1, false },
                   { 1, 16385, false }, { 0, 5, false }, { 5, -1, false } };
     for (const auto& size : sizes)
         EXPECT_EQ(KImageHandler::fitsBudget(size.width, size.height), size.fits) << size.width << "x" << size.height;
