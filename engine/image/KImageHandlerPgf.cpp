@@ -84,6 +84,19 @@ uint32_t pixelOf(const CPGFImage& pgf, const PgfLayout& layout, const uint8_t* r
     }
 }
 
+// libpgf trusts the channel and level counts of a file's header: beyond its
+// arrays it crashes in CPGFImage's destructor. They are checked first.
+bool countsFit(const uint8_t* data, uint32_t size)
+{
+    if (size < 4)
+        return false;
+    const uint32_t header = (data[3] & Version6) ? 8 : 6;
+    if (size < header + 12)
+        return false;
+    const uint32_t levels = data[header + 8], channels = data[header + 11];
+    return levels <= MaxLevel && channels >= 1 && channels <= MaxChannels;
+}
+
 } // namespace
 
 bool KImageHandlerPgf::check(const uint8_t* data, uint32_t size)
@@ -93,6 +106,10 @@ bool KImageHandlerPgf::check(const uint8_t* data, uint32_t size)
 
 bool KImageHandlerPgf::decode(const uint8_t* data, uint32_t size, KImage& image)
 {
+    if (!countsFit(data, size)) {
+        logMessage("Error: Opening and reading PGF image failed");
+        return false;
+    }
     try {
         CPGFImage pgf;
         // The stream only reads the caller's buffer.

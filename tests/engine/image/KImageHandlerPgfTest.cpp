@@ -210,7 +210,14 @@ TEST(KImageHandlerPgf, EveryModeLibpgfWritesDecodesToItsColoursOrIsRefused)
 TEST(KImageHandlerPgf, DamagedFilesAndEncodingFail)
 {
     Bytes good = libpgfFile(gradient(8, 8, false), false);
-    for (Bytes file : { Bytes { 'P', 'G', 'F' }, Bytes(good.begin(), good.begin() + good.size() / 2), Bytes(40, 0x55) }) {
+    // Counts the library would index its arrays with (8 channels, 30 levels at most).
+    auto patched = [&](size_t offset, uint8_t value) {
+        Bytes file = good;
+        file[offset] = value;
+        return file;
+    };
+    for (Bytes file : { Bytes { 'P', 'G', 'F' }, Bytes(good.begin(), good.begin() + good.size() / 2), Bytes(40, 0x55),
+                        patched(19, 70), patched(19, 0), patched(16, 31) }) {
         LogCapture log;
         bool ok = true;
         decode(K_IMAGE_PGF, file, &ok);
