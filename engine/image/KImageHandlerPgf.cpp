@@ -84,17 +84,20 @@ uint32_t pixelOf(const CPGFImage& pgf, const PgfLayout& layout, const uint8_t* r
     }
 }
 
-// libpgf trusts the channel and level counts of a file's header: beyond its
-// arrays it crashes in CPGFImage's destructor. They are checked first.
-bool countsFit(const uint8_t* data, uint32_t size)
+// libpgf trusts its header: channel and level counts beyond its arrays crash
+// CPGFImage's destructor, and it allocates the header size it is told (and
+// leaks it when the file then ends). They are checked first.
+bool headerFits(const uint8_t* data, uint32_t size)
 {
     if (size < 4)
         return false;
-    const uint32_t header = (data[3] & Version6) ? 8 : 6;
+    const bool wideSize = data[3] & Version6;
+    const uint32_t header = wideSize ? 8 : 6;
     if (size < header + 12)
         return false;
+    const uint32_t headerSize = wideSize ? readLe32(data + 4) : readLe16(data + 4);
     const uint32_t levels = data[header + 8], channels = data[header + 11];
-    return levels <= MaxLevel && channels >= 1 && channels <= MaxChannels;
+    return headerSize <= size - header && levels <= MaxLevel && channels >= 1 && channels <= MaxChannels;
 }
 
 } // namespace
@@ -106,7 +109,7 @@ bool KImageHandlerPgf::check(const uint8_t* data, uint32_t size)
 
 bool KImageHandlerPgf::decode(const uint8_t* data, uint32_t size, KImage& image)
 {
-    if (!countsFit(data, size)) {
+    if (!headerFits(data, size)) {
         logMessage("Error: Opening and reading PGF image failed");
         return false;
     }
