@@ -85,8 +85,9 @@ uint32_t pixelOf(const CPGFImage& pgf, const PgfLayout& layout, const uint8_t* r
 }
 
 // libpgf trusts its header: channel and level counts beyond its arrays crash
-// CPGFImage's destructor, and it allocates the header size it is told (and
-// leaks it when the file then ends). They are checked first.
+// CPGFImage's destructor, and it allocates the header size and the picture it
+// is told when opening (and leaks them when the file then ends). They are
+// checked first.
 bool headerFits(const uint8_t* data, uint32_t size)
 {
     if (size < 4)
@@ -97,7 +98,8 @@ bool headerFits(const uint8_t* data, uint32_t size)
         return false;
     const uint32_t headerSize = wideSize ? readLe32(data + 4) : readLe16(data + 4);
     const uint32_t levels = data[header + 8], channels = data[header + 11];
-    return headerSize <= size - header && levels <= MaxLevel && channels >= 1 && channels <= MaxChannels;
+    return headerSize <= size - header && levels <= MaxLevel && channels >= 1 && channels <= MaxChannels
+           && KImageHandler::fitsBudget(readLe32(data + header), readLe32(data + header + 4));
 }
 
 } // namespace

@@ -211,14 +211,15 @@ TEST(KImageHandlerPgf, DamagedFilesAndEncodingFail)
 {
     Bytes good = libpgfFile(gradient(8, 8, false), false);
     // Counts the library would index its arrays with (8 channels, 30 levels
-    // at most), and a header size beyond the file.
+    // at most), a header size beyond the file and a height over the budget.
     auto patched = [&](size_t offset, uint8_t value) {
         Bytes file = good;
         file[offset] = value;
         return file;
     };
     for (Bytes file : { Bytes { 'P', 'G', 'F' }, Bytes(good.begin(), good.begin() + good.size() / 2), Bytes(40, 0x55),
-                        patched(19, 70), patched(19, 0), patched(16, 31), patched(7, 0x7F) }) {
+                        patched(19, 70), patched(19, 0), patched(16, 31), patched(7, 0x7F),
+                        patched(15, 0x88) }) {
         LogCapture log;
         bool ok = true;
         decode(K_IMAGE_PGF, file, &ok);
