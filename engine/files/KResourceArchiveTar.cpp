@@ -25,6 +25,43 @@ uint64_t parseOctal(const uint8_t* field, size_t length)
     return value;
 }
 
+// A size field read strictly: at least one octal digit after optional
+// spaces, then only NULs and spaces. False for anything else, so a damaged
+// size never passes for an empty file.
+bool parseSize(const uint8_t* field, size_t length, uint64_t& size)
+{
+    size_t i = 0;
+    while (i < length && field[i] == ' ')
+        i++;
+    size_t digits = i;
+    while (digits < length && field[digits] >= '0' && field[digits] <= '7')
+        digits++;
+    if (digits == i)
+        return false;
+    for (size_t rest = digits; rest < length; rest++)
+        if (field[rest] != 0 && field[rest] != ' ')
+            return false;
+    size = parseOctal(field, length);
+    return true;
+}
+
+// The header checksum: the sum of the 512 bytes with the checksum field
+// itself counted as spaces. Old writers summed signed bytes; both are taken.
+bool hasValidChecksum(const uint8_t* header)
+{
+    uint64_t stored = 0;
+    if (!parseSize(header + 148, 8, stored))
+        return false;
+    int64_t unsignedSum = 0, signedSum = 0;
+    for (uint32_t i = 0; i < kBlock; i++) {
+        bool inField = i >= 148 && i < 156;
+        uint8_t byte = inField ? uint8_t(' ') : header[i];
+        unsignedSum += byte;
+        signedSum += static_cast<int8_t>(byte);
+    }
+    return static_cast<int64_t>(stored) == unsignedSum || static_cast<int64_t>(stored) == signedSum;
+}
+
 std::string fieldText(const uint8_t* field, size_t length)
 {
     const void* end = std::memchr(field, 0, length);
@@ -65,13 +102,24 @@ int32_t KResourceArchiveTar::open(const char* path, int32_t, const char*)
     if (length < 0)
         length = 0;
 
+    if (!readEntries(*opened, static_cast<uint64_t>(length), path)) {
+        entries.clear();
+        return K_RES_NOARCHIVE;
+    }
+    stream = std::move(opened);
+    logAdded(path, static_cast<int32_t>(entries.size()));
+    return K_RES_OK;
+}
+
+bool KResourceArchiveTar::readEntries(Stream& archive, uint64_t length, const char* path)
+{
     std::string longName;
     bool havePendingLongName = false;
     bool previousWasZero = false;
     uint8_t header[kBlock];
     // Offsets are 32-bit: archives beyond 4 GB end there.
-    for (uint64_t offset = 0; offset < static_cast<uint64_t>(length) && offset + kBlock <= UINT32_MAX;) {
-        if (opened->readAt(static_cast<uint32_t>(offset), header, kBlock) != kBlock)
+    for (uint64_t offset = 0; offset < length && offset + kBlock <= UINT32_MAX;) {
+        if (archive.readAt(static_cast<uint32_t>(offset), header, kBlock) != kBlock)
             break;
         if (isZeroBlock(header)) {
             if (previousWasZero)
@@ -82,7 +130,16 @@ int32_t KResourceArchiveTar::open(const char* path, int32_t, const char*)
         }
         previousWasZero = false;
 
-        int32_t size = static_cast<int32_t>(static_cast<uint32_t>(parseOctal(header + 124, 12)));
+        uint64_t size = 0;
+        if (!hasValidChecksum(header) || !parseSize(header + 124, 12, size) || size > INT32_MAX) {
+            // Nothing after a damaged header can be trusted to start a header.
+            if (offset == 0) {
+                logMessage("Resource: '%s' is no tar archive, ERROR", path);
+                return false;
+            }
+            logMessage("Resource: archive '%s' seems to be invalid, WARNING", path);
+            break;
+        }
         // The time is a 32-bit value, sign-extended.
         int64_t time = static_cast<int32_t>(static_cast<uint32_t>(parseOctal(header + 136, 12)));
         uint8_t type = header[156];
@@ -90,8 +147,8 @@ int32_t KResourceArchiveTar::open(const char* path, int32_t, const char*)
 
         if (name == "././@LongLink") {
             char text[kLongNameChars + 1] = {};
-            size_t want = size < 0 ? 0 : std::min<size_t>(size, kLongNameChars);
-            size_t got = opened->readAt(static_cast<uint32_t>(offset + kBlock), text, want);
+            size_t want = std::min<size_t>(size, kLongNameChars);
+            size_t got = archive.readAt(static_cast<uint32_t>(offset + kBlock), text, want);
             longName = got == want ? std::string(text, strnlen(text, got)) : std::string();
             havePendingLongName = true;
         } else if (type == 0 || type == '0' || type == '5') {
@@ -106,7 +163,7 @@ int32_t KResourceArchiveTar::open(const char* path, int32_t, const char*)
             havePendingLongName = false;
             entry.isFolder = type == '5';
             entry.modificationTime = time;
-            if (!entry.isFolder && size >= 0) {
+            if (!entry.isFolder) {
                 entry.dataOffset = static_cast<uint32_t>(offset + kBlock);
                 entry.size = static_cast<uint32_t>(size);
             }
@@ -114,16 +171,14 @@ int32_t KResourceArchiveTar::open(const char* path, int32_t, const char*)
         } else {
             havePendingLongName = false;
         }
-
-        if (size < 0) {
-            logMessage("Resource: archive '%s' seems to be invalid, WARNING", path);
-            break;
-        }
-        offset += kBlock + (static_cast<uint64_t>(size) + kBlock - 1) / kBlock * kBlock;
+        offset += kBlock + (size + kBlock - 1) / kBlock * kBlock;
     }
-    stream = std::move(opened);
-    logAdded(path, static_cast<int32_t>(entries.size()));
-    return K_RES_OK;
+    // Shorter than one header: no tar archive either.
+    if (length < kBlock) {
+        logMessage("Resource: '%s' is no tar archive, ERROR", path);
+        return false;
+    }
+    return true;
 }
 
 const KTarEntry* KResourceArchiveTar::findFile(const char* path) const

@@ -9,7 +9,8 @@
 #include <vector>
 
 // A POSIX ustar archive (with GNU long names), read in place: open files seek
-// the archive's one stream, one reader at a time.
+// the archive's one stream, one reader at a time. Every header must carry its
+// checksum; a file whose first block is no header does not open.
 class KResourceArchiveTar : public KResourceArchive {
 public:
     // The archive file, shared by the archive and its open files.
@@ -31,6 +32,9 @@ public:
 
 private:
     const KTarEntry* findFile(const char* path) const;
+    // Lists the headers; false when the first block is no tar header (or
+    // the file is shorter than one). A damaged later header ends the list.
+    bool readEntries(Stream& archive, uint64_t length, const char* path);
 
     std::shared_ptr<Stream> stream;
     std::vector<KTarEntry> entries;

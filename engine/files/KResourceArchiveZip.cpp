@@ -4,9 +4,11 @@
 #include "engine/files/KZipCipher.h"
 #include "engine/system/KLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,20 +19,36 @@ namespace {
 constexpr size_t kNameChars = 259;
 constexpr size_t kPasswordChars = 255;
 
-// Inflates deflated data that must come out at exactly length bytes.
-bool inflateRaw(uint8_t* data, uint32_t size, uint8_t* out, uint32_t length)
+// Inflates deflated data that must come out at exactly length bytes; null
+// otherwise. The output grows as the data fills it, so a size claimed by the
+// headers costs no memory until the data backs it.
+std::unique_ptr<uint8_t[]> inflateRaw(const uint8_t* data, uint32_t size, uint32_t length)
 {
     z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return false;
-    stream.next_in = data;
+        return nullptr;
+    stream.next_in = const_cast<uint8_t*>(data);
     stream.avail_in = size;
-    stream.next_out = out;
-    stream.avail_out = length;
-    int result = inflate(&stream, Z_FINISH);
-    bool complete = result == Z_STREAM_END && stream.total_out == length;
+    uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(length, std::max<uint64_t>(65536, uint64_t(size) * 4)));
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[capacity ? capacity : 1]);
+    int result = Z_OK;
+    while (out) {
+        stream.next_out = out.get() + stream.total_out;
+        stream.avail_out = capacity - static_cast<uint32_t>(stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+        // Ended, failed, stalled for want of input, or more than claimed.
+        if ((result != Z_OK && result != Z_BUF_ERROR) || stream.avail_out != 0 || capacity == length)
+            break;
+        uint32_t grown = static_cast<uint32_t>(std::min<uint64_t>(length, uint64_t(capacity) * 2));
+        std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[grown]);
+        if (larger)
+            std::memcpy(larger.get(), out.get(), capacity);
+        out = std::move(larger);
+        capacity = grown;
+    }
+    bool complete = out && result == Z_STREAM_END && stream.total_out == length;
     inflateEnd(&stream);
-    return complete;
+    return complete ? std::move(out) : nullptr;
 }
 } // namespace
 
@@ -55,6 +73,10 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
     handle = unzOpen(path);
     if (!handle)
         return K_RES_NOARCHIVE;
+    std::error_code error;
+    archiveBytes = std::filesystem::file_size(path, error);
+    if (error)
+        archiveBytes = 0;
     if (newPassword)
         password.assign(newPassword, strnlen(newPassword, kPasswordChars));
 
@@ -136,7 +158,8 @@ bool KResourceArchiveZip::readRaw(const KResourceArchiveZipEntry& entry, uint8_t
 bool KResourceArchiveZip::readEntry(const char* path, uint8_t*& buffer, uint32_t& size)
 {
     const KResourceArchiveZipEntry* entry = findFile(path);
-    if (!entry || entry->info.uncompressed_size > INT32_MAX || entry->info.compressed_size > INT32_MAX)
+    // The stored bytes cannot be more than the archive holds.
+    if (!entry || entry->info.uncompressed_size > INT32_MAX || entry->info.compressed_size > archiveBytes)
         return false;
     bool encrypted = entry->info.flag & 1;
     int method = static_cast<int>(entry->info.compression_method);
@@ -165,23 +188,20 @@ bool KResourceArchiveZip::readEntry(const char* path, uint8_t*& buffer, uint32_t
     }
 
     uint32_t length = static_cast<uint32_t>(entry->info.uncompressed_size);
-    uint8_t* bytes = new (std::nothrow) uint8_t[length ? length : 1]();
-    if (!bytes)
-        return false;
-    bool complete;
+    std::unique_ptr<uint8_t[]> bytes;
     if (method == 0) {
-        complete = dataSize == length;
-        if (complete)
-            std::memcpy(bytes, data, length);
+        if (dataSize == length) {
+            bytes.reset(new (std::nothrow) uint8_t[length ? length : 1]);
+            if (bytes)
+                std::memcpy(bytes.get(), data, length);
+        }
     } else {
-        complete = inflateRaw(data, dataSize, bytes, length);
+        bytes = inflateRaw(data, dataSize, length);
     }
     // A CRC mismatch is a wrong password or a damaged entry: not present.
-    if (!complete || crc32(0L, bytes, length) != entry->info.crc) {
-        delete[] bytes;
+    if (!bytes || crc32(0L, bytes.get(), length) != entry->info.crc)
         return false;
-    }
-    buffer = bytes;
+    buffer = bytes.release();
     size = length;
     return true;
 }

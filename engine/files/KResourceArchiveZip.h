@@ -4,6 +4,7 @@
 #include "engine/files/KResourceArchiveZipEntry.h"
 #include "engine/system/KSysLock.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
     unzFile handle = nullptr;
     std::string password;
     std::vector<KResourceArchiveZipEntry> entries;
+    uint64_t archiveBytes = 0; // the archive file's size when it was opened
     // The handle has one current entry: locate, open, read and close run as one.
     // The entry list and the password change only in open().
     KSysLock lock;

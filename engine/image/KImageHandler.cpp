@@ -54,9 +54,14 @@ int32_t KImageHandler::detectFormat(const uint8_t* data, uint32_t size)
     return K_IMAGE_UNKNOWN;
 }
 
+bool KImageHandler::fitsBudget(int64_t width, int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
 uint32_t* KImageHandler::allocatePixels(int64_t width, int64_t height)
 {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    if (!fitsBudget(width, height))
         return nullptr;
     return new (std::nothrow) uint32_t[static_cast<size_t>(width * height)];
 }

@@ -29,9 +29,14 @@ public:
     // The format whose check accepts the data; K_IMAGE_UNKNOWN for none.
     static int32_t detectFormat(const uint8_t* data, uint32_t size);
 
-    // Decoders refuse pictures wider or taller than this.
+    // Decoders refuse pictures wider or taller than this,
     static constexpr int64_t kMaxSide = 16384;
-    // A new array of width x height words, or null when a side is not in
-    // 1..kMaxSide or memory is short.
+    // and pictures of more pixels than this (64 MiB of words; the game's
+    // largest content picture is far below it).
+    static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+    // True when both sides are in 1..kMaxSide and the area within kMaxPixels.
+    static bool fitsBudget(int64_t width, int64_t height);
+    // A new array of width x height words, or null when the size does not
+    // fit the budget or memory is short.
     static uint32_t* allocatePixels(int64_t width, int64_t height);
 };

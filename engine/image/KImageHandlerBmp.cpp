@@ -149,18 +149,17 @@ uint32_t xbgr(const uint8_t* row, const BmpLayout&, int64_t x)
 }
 
 // RLE8 and RLE4. Ends with success at the end-of-bitmap code, at the last
-// row, or where the data runs out.
+// row, or where the data runs out. Pixels past the width are dropped up to
+// the end-of-line code: common encoders put a row's padding there.
 void decodeRunLength(const uint8_t* data, uint32_t size, const BmpLayout& layout, const PixelRows& rows, bool fourBit)
 {
     int64_t column = 0, row = 0;
     auto put = [&](uint32_t index) {
-        if (column >= layout.width) {
-            column = 0;
-            row++;
-        }
         if (row >= layout.height)
             return false;
-        rows.row(row)[column++] = layout.palette[index];
+        if (column < layout.width)
+            rows.row(row)[column] = layout.palette[index];
+        column++;
         return true;
     };
     uint64_t at = layout.dataOffset;

@@ -91,11 +91,12 @@ struct Frame {
     bool interlaced;
 };
 
-// Decodes the LZW data of one frame onto the canvas. Errors in the data end
-// the decoding with the pixels written so far.
-void decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, const Frame& frame,
-               const uint32_t* palette, uint32_t* canvas, int64_t canvasWidth)
+// Decodes the LZW data of one frame into palette indices in file order, at
+// most the frame's pixels. The array grows only as the data delivers pixels.
+// Errors in the data end the decoding with the pixels decoded so far.
+std::vector<uint8_t> decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, const Frame& frame)
 {
+    std::vector<uint8_t> indices;
     const uint32_t clear = 1u << minimumCodeSize, endCode = clear + 1;
     const uint32_t initialCodeSize = minimumCodeSize + 1;
     uint32_t codeSize = initialCodeSize, largest = (1u << codeSize) - 1, next = clear + 2;
@@ -103,12 +104,10 @@ void decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, 
     auto suffix = std::make_unique<uint8_t[]>(kCodes);
     auto stack = std::make_unique<uint8_t[]>(kCodes);
 
-    const std::vector<int64_t> rows = rowOrder(frame.height, frame.interlaced);
     const int64_t total = frame.width * frame.height;
     int64_t written = 0;
     auto output = [&](uint32_t index) {
-        int64_t y = rows[written / frame.width], x = written % frame.width;
-        canvas[(frame.top + y) * canvasWidth + frame.left + x] = palette[index & 0xFF];
+        indices.push_back(static_cast<uint8_t>(index));
         written++;
     };
 
@@ -135,7 +134,7 @@ void decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, 
         }
         if (code > next) {
             logMessage("GIF: invalid LZW code");
-            return;
+            return indices;
         }
         // Expand code (or, for the next free code, the previous string plus
         // its first character) onto the stack, last character first.
@@ -148,7 +147,7 @@ void decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, 
         while (walk >= clear) {
             if (depth >= kCodes - 1) {
                 logMessage("GIF: stack overflow");
-                return;
+                return indices;
             }
             stack[depth++] = suffix[walk];
             walk = prefix[walk];
@@ -169,6 +168,19 @@ void decodeLzw(const uint8_t* at, const uint8_t* end, uint32_t minimumCodeSize, 
         }
         previous = code;
         previousFirst = first;
+    }
+    return indices;
+}
+
+// Places the decoded indices of the frame on the canvas, row by row in the
+// frame's own order.
+void placeFrame(const std::vector<uint8_t>& indices, const Frame& frame, const uint32_t* palette, uint32_t* canvas,
+                int64_t canvasWidth)
+{
+    const std::vector<int64_t> rows = rowOrder(frame.height, frame.interlaced);
+    for (size_t i = 0; i < indices.size(); i++) {
+        int64_t y = rows[static_cast<int64_t>(i) / frame.width], x = static_cast<int64_t>(i) % frame.width;
+        canvas[(frame.top + y) * canvasWidth + frame.left + x] = palette[indices[i]];
     }
 }
 } // namespace
@@ -236,14 +248,23 @@ bool KImageHandlerGif::decode(const uint8_t* data, uint32_t size, KImage& image)
     if (minimumCodeSize < 1 || minimumCodeSize > 11)
         return false;
 
+    // The sizes are the header's word: nothing is allocated for them before
+    // they are checked against the budget and the data has been decoded.
     const int64_t canvasWidth = std::max(screenWidth, frame.left + frame.width);
     const int64_t canvasHeight = std::max(screenHeight, frame.top + frame.height);
+    if (!fitsBudget(canvasWidth, canvasHeight)) {
+        logMessage("GIF: picture of %lldx%lld is too large", static_cast<long long>(canvasWidth),
+                   static_cast<long long>(canvasHeight));
+        return false;
+    }
+    std::vector<uint8_t> indices;
+    if (frame.width > 0 && frame.height > 0)
+        indices = decodeLzw(data + at, data + size, minimumCodeSize, frame);
     std::unique_ptr<uint32_t[]> canvas(allocatePixels(canvasWidth, canvasHeight));
     if (!canvas)
         return false;
     std::fill_n(canvas.get(), canvasWidth * canvasHeight, palette[background]);
-    if (frame.width > 0 && frame.height > 0)
-        decodeLzw(data + at, data + size, minimumCodeSize, frame, palette, canvas.get(), canvasWidth);
+    placeFrame(indices, frame, palette, canvas.get(), canvasWidth);
     image.setImage(static_cast<int32_t>(canvasWidth), static_cast<int32_t>(canvasHeight), false, canvas.release());
     return true;
 }

@@ -169,6 +169,40 @@ WAVEFORMATEX pcmFormat(int32_t channels, uint32_t rate, int32_t bits)
     return format;
 }
 
+// A whole Ogg file in memory, read by vorbisfile while a sample decodes.
+struct MemoryReader {
+    const std::vector<uint8_t>* bytes;
+    size_t position;
+};
+
+size_t readMemory(void* destination, size_t size, size_t count, void* source)
+{
+    auto* reader = static_cast<MemoryReader*>(source);
+    size_t bytes = std::min(size * count, reader->bytes->size() - reader->position);
+    std::memcpy(destination, reader->bytes->data() + reader->position, bytes);
+    reader->position += bytes;
+    return bytes;
+}
+
+int seekMemory(void* source, int64_t offset, int whence)
+{
+    auto* reader = static_cast<MemoryReader*>(source);
+    int64_t size = static_cast<int64_t>(reader->bytes->size());
+    int64_t base = whence == SEEK_CUR ? static_cast<int64_t>(reader->position) : whence == SEEK_END ? size : 0;
+    reader->position = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, size));
+    return 0;
+}
+
+long tellMemory(void* source)
+{
+    return static_cast<long>(static_cast<MemoryReader*>(source)->position);
+}
+
+const ov_callbacks kMemoryCallbacks = { readMemory, seekMemory, nullptr, tellMemory };
+
+// The bytes after the format number of the KSDATAFORMAT_SUBTYPE GUIDs.
+constexpr uint8_t kPcmGuidTail[14] = { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 };
+
 uint32_t readLittle32(const uint8_t* bytes)
 {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
@@ -226,14 +260,21 @@ int32_t KSound::streamVolume() const
 
 // --- Files and decoding ------------------------------------------------------
 
+bool KSound::readResource(const char* path, std::vector<uint8_t>& bytes)
+{
+    uint8_t* loaded = nullptr;
+    uint32_t size = 0;
+    if (!loadResourceFile(path, loaded, size))
+        return false;
+    bytes.assign(loaded, loaded + size);
+    delete[] loaded;
+    return true;
+}
+
 bool KSound::readFile(const char* path)
 {
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    if (!loadResourceFile(path, bytes, size))
+    if (!readResource(path, data))
         return false;
-    data.assign(bytes, bytes + size);
-    delete[] bytes;
     dataPosition = 0;
     return true;
 }
@@ -296,10 +337,10 @@ void KSound::closeOgg()
     dataPosition = 0;
 }
 
-bool KSound::decodeWav(std::vector<uint8_t>& pcm)
+bool KSound::decodeWav(const std::vector<uint8_t>& file, WAVEFORMATEX& format, std::vector<uint8_t>& pcm)
 {
-    const uint8_t* bytes = data.data();
-    uint64_t size = data.size();
+    const uint8_t* bytes = file.data();
+    uint64_t size = file.size();
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return false;
     // Sizes are taken in 64 bits so that no chunk length can wrap the walk.
@@ -310,31 +351,65 @@ bool KSound::decodeWav(std::vector<uint8_t>& pcm)
         uint64_t length = readLittle32(bytes + chunk + 4);
         uint64_t body = chunk + 8;
         if (std::memcmp(bytes + chunk, "fmt ", 4) == 0) {
-            if (length < 16 || body + 16 > size)
+            if (length < 16 || body + 16 > size || !readWavFormat(bytes + body, length, size - body, format))
                 return false;
-            // The format tag is not read: every WAV is taken as PCM.
-            format = pcmFormat(readLittle16(bytes + chunk + 10), readLittle32(bytes + chunk + 12),
-                               readLittle16(bytes + chunk + 22));
             formatSeen = true;
         } else if (std::memcmp(bytes + chunk, "data", 4) == 0) {
             uint64_t stop = std::min(body + length, size);
             pcm.insert(pcm.end(), bytes + body, bytes + stop);
             dataSeen = true;
         }
-        chunk = body + length;
+        chunk = nextChunk(bytes, end, body + length);
     }
-    return formatSeen;
+    if (formatSeen && !dataSeen)
+        logMessage("Sound: WAV file without a data chunk, ERROR");
+    return formatSeen && dataSeen;
 }
 
-bool KSound::decodeOgg(std::vector<uint8_t>& pcm)
+uint64_t KSound::nextChunk(const uint8_t* bytes, uint64_t end, uint64_t unpadded)
 {
-    if (!openOgg())
+    // RIFF pads an odd chunk to an even length. Some writers leave the pad
+    // byte out: the unpadded position is taken when only it holds a chunk id.
+    if (unpadded % 2 == 0 || unpadded + 9 > end)
+        return unpadded + unpadded % 2;
+    auto isId = [&](uint64_t at) {
+        for (int i = 0; i < 4; i++)
+            if (bytes[at + i] < 0x20 || bytes[at + i] > 0x7E)
+                return false;
+        return true;
+    };
+    return !isId(unpadded + 1) && isId(unpadded) ? unpadded : unpadded + 1;
+}
+
+bool KSound::readWavFormat(const uint8_t* chunk, uint64_t length, uint64_t available, WAVEFORMATEX& format)
+{
+    constexpr uint16_t kPcm = 1, kExtensible = 0xFFFE;
+    uint16_t tag = readLittle16(chunk);
+    // An extensible format names its real one in the first two bytes of its
+    // sub-format GUID (at 24, after the 2-byte extension size and 6 bytes).
+    if (tag == kExtensible && length >= 40 && available >= 40)
+        tag = readLittle16(chunk + 24) == kPcm && std::memcmp(chunk + 26, kPcmGuidTail, 14) == 0 ? kPcm : tag;
+    if (tag != kPcm) {
+        logMessage("Sound: WAV format 0x%X is not PCM, ERROR", unsigned(readLittle16(chunk)));
         return false;
-    std::vector<char> piece(static_cast<size_t>(blockSize));
+    }
+    format = pcmFormat(readLittle16(chunk + 2), readLittle32(chunk + 4), readLittle16(chunk + 14));
+    return true;
+}
+
+bool KSound::decodeOgg(const std::vector<uint8_t>& file, WAVEFORMATEX& format, std::vector<uint8_t>& pcm)
+{
+    MemoryReader reader { &file, 0 };
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&reader, &vorbis, nullptr, 0, kMemoryCallbacks) != 0)
+        return false;
+    vorbis_info* info = ov_info(&vorbis, -1);
+    format = pcmFormat(info->channels, static_cast<uint32_t>(info->rate), 16);
+    std::vector<char> piece(static_cast<size_t>(kDefaultBlockSize));
     bool ok = true;
     for (;;) {
         int section = 0;
-        long result = ov_read(vorbisFile, piece.data(), blockSize, 0, 2, 1, &section);
+        long result = ov_read(&vorbis, piece.data(), kDefaultBlockSize, 0, 2, 1, &section);
         if (result == 0)
             break;
         if (result < 0) {
@@ -343,8 +418,14 @@ bool KSound::decodeOgg(std::vector<uint8_t>& pcm)
         }
         pcm.insert(pcm.end(), piece.data(), piece.data() + result);
     }
-    closeOgg();
+    ov_clear(&vorbis);
     return ok;
+}
+
+bool KSound::decodeSample(const std::vector<uint8_t>& file, int32_t fileKind, WAVEFORMATEX& format,
+                          std::vector<uint8_t>& pcm)
+{
+    return fileKind == 0 ? decodeWav(file, format, pcm) : fileKind == 1 ? decodeOgg(file, format, pcm) : false;
 }
 
 // --- Buffers ------------------------------------------------------------------
@@ -383,17 +464,41 @@ bool KSound::loadSample(const char* path, int32_t volumeArgument, bool loop, int
 {
     if (gSuspended)
         return false;
-    Guard guard(gSystem->lock);
-    freeSound();
-    if (!readFile(path))
+    {
+        Guard guard(gSystem->lock);
+        freeSound();
+        if (!gSystem->device)
+            return false;
+    }
+    // Reading and decoding take the longest (half a second for a long Ogg)
+    // and run without the sound lock, so the service thread keeps refilling
+    // the streams that play meanwhile; the lock is taken to publish.
+    std::vector<uint8_t> file;
+    if (!readResource(path, file))
         return false;
     int32_t fileKind = hasExtension(path, ".wav") ? 0 : hasExtension(path, ".ogg") ? 1 : -1;
-    std::vector<uint8_t> file = std::move(data);
-    return createSample(std::move(file), fileKind, volumeArgument, loop, count);
+    WAVEFORMATEX decodedFormat {};
+    std::vector<uint8_t> pcm;
+    if (!decodeSample(file, fileKind, decodedFormat, pcm))
+        return false;
+    Guard guard(gSystem->lock);
+    return publishSample(std::move(file), fileKind, decodedFormat, pcm, volumeArgument, loop, count);
 }
 
 bool KSound::createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t volumeArgument, bool loop,
                           int32_t requestedCount)
+{
+    WAVEFORMATEX decodedFormat {};
+    std::vector<uint8_t> pcm;
+    if (!gSystem->device || !decodeSample(file, fileKind, decodedFormat, pcm)) {
+        freeSound();
+        return false;
+    }
+    return publishSample(std::move(file), fileKind, decodedFormat, pcm, volumeArgument, loop, requestedCount);
+}
+
+bool KSound::publishSample(std::vector<uint8_t> file, int32_t fileKind, const WAVEFORMATEX& decodedFormat,
+                           const std::vector<uint8_t>& pcm, int32_t volumeArgument, bool loop, int32_t requestedCount)
 {
     if (!gSystem->device)
         return false;
@@ -403,13 +508,8 @@ bool KSound::createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t v
     kind = fileKind;
     loopArgument = loop;
     requestedBufferCount = requestedCount;
+    format = decodedFormat;
 
-    std::vector<uint8_t> pcm;
-    bool decoded = kind == 0 ? decodeWav(pcm) : kind == 1 ? decodeOgg(pcm) : false;
-    if (!decoded) {
-        data.clear();
-        return false;
-    }
     bufferCount = std::clamp(requestedCount, 0, kMaxBuffers);
     for (int32_t i = 0; i < bufferCount; i++) {
         if (i > 0) {

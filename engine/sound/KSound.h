@@ -18,8 +18,9 @@ class IDirectSoundBuffer;
 // into up to 16 buffers that play round robin; a stream is decoded one block
 // at a time into a two-block looping buffer that the service thread refills
 // every 20 ms. The first KSound starts the sound system. Every operation
-// serialises on the process-wide sound lock; callers holding a lock of their
-// own take it before calling in.
+// serialises on the process-wide sound lock (a sample's file is read and
+// decoded outside it); callers holding a lock of their own take it before
+// calling in.
 class KSound : public KSoundBase, public KObjectListable {
 public:
     // Rewinds a callback stream's source.
@@ -70,10 +71,24 @@ private:
     enum class ListMembership { none, others, playing };
 
     bool readFile(const char* path);
+    static bool readResource(const char* path, std::vector<uint8_t>& bytes);
+    // Decodes and publishes under the sound lock (the resume paths).
     bool createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t volumeArgument, bool loop,
                       int32_t requestedCount);
-    bool decodeWav(std::vector<uint8_t>& pcm);
-    bool decodeOgg(std::vector<uint8_t>& pcm);
+    // Makes the buffers of a decoded sample; the caller holds the sound lock.
+    bool publishSample(std::vector<uint8_t> file, int32_t fileKind, const platform::WAVEFORMATEX& decodedFormat,
+                       const std::vector<uint8_t>& pcm, int32_t volumeArgument, bool loop, int32_t requestedCount);
+    // The whole PCM of a WAV (kind 0) or Ogg Vorbis (kind 1) file; touches no
+    // state, so it runs without the sound lock.
+    static bool decodeSample(const std::vector<uint8_t>& file, int32_t fileKind, platform::WAVEFORMATEX& format,
+                             std::vector<uint8_t>& pcm);
+    static bool decodeWav(const std::vector<uint8_t>& file, platform::WAVEFORMATEX& format, std::vector<uint8_t>& pcm);
+    static bool decodeOgg(const std::vector<uint8_t>& file, platform::WAVEFORMATEX& format, std::vector<uint8_t>& pcm);
+    // Takes the "fmt " chunk's format; false (logged) for anything but PCM.
+    static bool readWavFormat(const uint8_t* chunk, uint64_t length, uint64_t available,
+                              platform::WAVEFORMATEX& format);
+    // Where the chunk after one ending at `unpadded` starts.
+    static uint64_t nextChunk(const uint8_t* bytes, uint64_t end, uint64_t unpadded);
     bool openOgg();
     void closeOgg();
     bool createStreamBuffer();

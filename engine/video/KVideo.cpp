@@ -2,6 +2,7 @@
 
 #include "engine/files/KResource.h"
 #include "engine/graphics/KGraphic.h"
+#include "engine/image/KImageHandler.h"
 #include "engine/sound/KSound.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
@@ -102,6 +103,18 @@ KVideo::~KVideo()
 
 // --- Opening ---------------------------------------------------------------------
 
+namespace {
+
+bool pictureFits(const th_info& info)
+{
+    // Checked before the decoder allocates its frames from these sizes.
+    constexpr ogg_uint32_t kMaxSide = static_cast<ogg_uint32_t>(KImageHandler::kMaxSide);
+    return info.frame_width <= kMaxSide && info.frame_height <= kMaxSide && info.pic_width <= kMaxSide
+           && info.pic_height <= kMaxSide;
+}
+
+} // namespace
+
 bool KVideo::openVideo(const char* videoPath, bool preload, KVideo* alpha, KSound* videoSound, bool loopVideo,
                        bool buildIndex)
 {
@@ -162,6 +175,12 @@ bool KVideo::openVideo(const char* videoPath, bool preload, KVideo* alpha, KSoun
     resetQueues();
 
     th_info& info = codec->theoraInfo;
+    if (hasVideo && !pictureFits(info)) {
+        logMessage("KVideo: %s: picture of %ux%u is too large, ERROR", path, unsigned(info.frame_width),
+                   unsigned(info.frame_height));
+        closeVideo();
+        return false;
+    }
     if (!hasVideo) {
         logMessage("KVideo: %s: no video stream found, WARNING", path);
     } else {

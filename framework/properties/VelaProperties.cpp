@@ -4,6 +4,7 @@
 #include "framework/util/StringUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Vela {
@@ -107,7 +108,17 @@ std::vector<std::wstring> VelaProperties::GetStringVector(const std::wstring& ke
 
 void VelaProperties::SetBoolean(const std::wstring& key, bool value) { booleans[key] = value; }
 void VelaProperties::SetInteger(const std::wstring& key, int32_t value) { integers[key] = value; }
-void VelaProperties::SetDouble(const std::wstring& key, double value) { doubles[key] = value; }
+void VelaProperties::SetDouble(const std::wstring& key, double value)
+{
+    // Neither file format can carry an infinity or a NaN back in, and one in
+    // the XML file would stop its reader: such a value is never stored.
+    if (!std::isfinite(value)) {
+        logMessage("Vela::VelaProperties::SetDouble :Warning: non-finite value for \"%s\" ignored.",
+                   ConvertToString(key).c_str());
+        return;
+    }
+    doubles[key] = value;
+}
 void VelaProperties::SetString(const std::wstring& key, const std::wstring& value) { strings[key] = value; }
 
 void VelaProperties::SetStringVector(const std::wstring& key, const std::vector<std::wstring>& value)

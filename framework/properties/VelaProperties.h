@@ -35,6 +35,7 @@ public:
     virtual std::vector<std::wstring> GetStringVector(const std::wstring& key) const;
     virtual void SetBoolean(const std::wstring& key, bool value);
     virtual void SetInteger(const std::wstring& key, int32_t value);
+    // An infinity or a NaN is not stored (logged; the earlier value stays).
     virtual void SetDouble(const std::wstring& key, double value);
     virtual void SetString(const std::wstring& key, const std::wstring& value);
     virtual void SetStringVector(const std::wstring& key, const std::vector<std::wstring>& value);

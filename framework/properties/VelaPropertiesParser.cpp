@@ -123,38 +123,46 @@ void VelaPropertiesParser::ReadXml(const pugi::xml_document& document)
     VelaProperties scratch;
     VelaProperties& target = properties ? *properties : scratch;
     for (pugi::xml_node element : root.children()) {
-        if (element.type() != pugi::node_element)
+        if (element.type() != pugi::node_element || ReadXmlValue(element, target))
             continue;
-        std::string name = element.name();
-        std::wstring key = wideText(element.attribute("id").value());
-        std::wstring text = elementText(element);
-        bool ok = true;
-        if (name == "String") {
-            target.SetString(key, text);
-        } else if (name == "Boolean") {
-            bool value = false;
-            if ((ok = parseBoolean(text, value)))
-                target.SetBoolean(key, value);
-        } else if (name == "Integer") {
-            int value = 0;
-            if ((ok = StringToInt(text, value)))
-                target.SetInteger(key, value);
-        } else if (name == "Double") {
-            double value = 0.0;
-            if ((ok = StringToDouble(text, value)))
-                target.SetDouble(key, value);
-        } else if (name == "StringVector") {
-            // Written by the writer, so read back too.
-            std::vector<std::wstring> vector;
-            for (pugi::xml_node item : element.children("String"))
-                vector.push_back(elementText(item));
-            target.SetStringVector(key, vector);
-        }
-        if (!ok) {
-            failed = true;
-            return;
-        }
+        // One damaged value costs that value only: the rest of a settings or
+        // profile file is still read, and so survives the next save.
+        failed = true;
+        logMessage("Vela::VelaPropertiesParser::ReadXml :Warning: %s \"%s\" skipped: \"%s\" is no valid value.",
+                   element.name(), element.attribute("id").value(), element.child_value());
     }
+}
+
+bool VelaPropertiesParser::ReadXmlValue(const pugi::xml_node& element, VelaProperties& target)
+{
+    std::string name = element.name();
+    std::wstring key = wideText(element.attribute("id").value());
+    std::wstring text = elementText(element);
+    if (name == "String") {
+        target.SetString(key, text);
+    } else if (name == "Boolean") {
+        bool value = false;
+        if (!parseBoolean(text, value))
+            return false;
+        target.SetBoolean(key, value);
+    } else if (name == "Integer") {
+        int value = 0;
+        if (!StringToInt(text, value))
+            return false;
+        target.SetInteger(key, value);
+    } else if (name == "Double") {
+        double value = 0.0;
+        if (!StringToDouble(text, value))
+            return false;
+        target.SetDouble(key, value);
+    } else if (name == "StringVector") {
+        // Written by the writer, so read back too.
+        std::vector<std::wstring> vector;
+        for (pugi::xml_node item : element.children("String"))
+            vector.push_back(elementText(item));
+        target.SetStringVector(key, vector);
+    }
+    return true;
 }
 
 bool VelaPropertiesParser::ParsePropertiesFileBinary(const std::wstring& path)

@@ -4,6 +4,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace Vela {
@@ -27,14 +28,17 @@ public:
     virtual VelaProperties* GetProperties() const { return properties; }
     virtual void SetProperties(VelaProperties* target) { properties = target; }
 
-    // True when the file was read without a failure. A failure inside an XML
-    // file stays recorded: every later XML parse of this parser returns false
-    // too, although it still stores its values.
+    // True when the file was read without a failure. A value of an XML file
+    // that does not convert is skipped with a log line and the values after
+    // it are still read; the failure stays recorded: every later XML parse of
+    // this parser returns false too, although it still stores its values.
     bool ParsePropertiesFile(const std::wstring& path);
     bool ParsePropertiesFileBinary(const std::wstring& path);
 
 private:
     void ReadXml(const pugi::xml_document& document);
+    // Stores one child of the root; false when its text does not convert.
+    static bool ReadXmlValue(const pugi::xml_node& element, VelaProperties& target);
     void ReadBinarySections(Buffer& buffer);
 
     bool failed = false;

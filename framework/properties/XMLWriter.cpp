@@ -44,8 +44,15 @@ void XMLWriter::FlushBuffer()
 void XMLWriter::Write(const std::wstring& text)
 {
     for (wchar_t c : text) {
-        if (stagedCount + 4 >= static_cast<int32_t>(sizeof staging))
+        if (stagedCount + 8 >= static_cast<int32_t>(sizeof staging))
             FlushBuffer();
+        if (c == L'\r') {
+            // Every XML reader turns a raw carriage return into a line feed;
+            // as a reference it survives (the property reader decodes it).
+            for (char r : { '&', '#', '1', '3', ';' })
+                staging[stagedCount++] = static_cast<uint8_t>(r);
+            continue;
+        }
         stagedCount += EncodeUtf8(static_cast<uint32_t>(c), staging + stagedCount);
     }
 }
@@ -146,14 +153,18 @@ void XMLWriter::AddWarning(const std::wstring& text)
 bool XMLWriter::CloseFile()
 {
     if (closed)
-        return true;
+        return written;
     closed = true;
     while (!elements.empty() && StopElement()) {
     }
     FlushBuffer();
     if (path.empty())
         return Fail(L"File not Open");
-    return WriteBufferToFile(path, output);
+    // A failed writer holds a broken document: the file keeps what it had.
+    if (failed)
+        return false;
+    written = WriteBufferToFile(path, output);
+    return written;
 }
 
 } // namespace Vela

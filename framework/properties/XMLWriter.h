@@ -26,6 +26,8 @@ public:
     bool StopElement();
     void AddWarning(const std::wstring& text);
     // Ends the open elements and writes the file; true when it was written.
+    // After a failed operation nothing is written (false). Carriage returns
+    // in texts and attribute values are written as "&#13;".
     bool CloseFile();
 
     const std::wstring& GetErrorText() const { return errorText; }
@@ -47,6 +49,7 @@ private:
     bool failed = false;
     bool tagOpen = false;
     bool closed = false;
+    bool written = false;
     std::deque<std::wstring> elements;
     std::deque<std::wstring> warnings;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -176,44 +177,49 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD*
 {
     if (primary || !part1 || !bytes1)
         return DSERR_INVALIDPARAM;
-    mixer.stateLock().lock();
+    Guard guard(mixer.stateLock());
     DWORD size = static_cast<DWORD>(memory->size());
     if (flags & DSBLOCK_ENTIREBUFFER)
         bytes = size;
     if (flags & DSBLOCK_FROMWRITECURSOR)
         GetCurrentPosition(nullptr, &offset);
     DWORD first = std::min(bytes, size - std::min(offset, size));
-    if (offset >= size || bytes == 0 || bytes > size || (first < bytes && !part2)) {
-        mixer.stateLock().unlock();
+    if (offset >= size || bytes == 0 || bytes > size || (first < bytes && !part2))
         return DSERR_INVALIDPARAM;
-    }
-    lockDepth++;
-    *part1 = memory->data() + offset;
+    // The caller writes into a copy of the region, published at Unlock: the
+    // mixer never reads bytes while they are written, and no lock is held
+    // between the two calls.
+    PendingLock pending;
+    pending.offset = offset;
+    pending.bytes1 = first;
+    pending.bytes2 = bytes - first;
+    pending.copy = std::make_unique<uint8_t[]>(bytes);
+    std::memcpy(pending.copy.get(), memory->data() + offset, first);
+    std::memcpy(pending.copy.get() + first, memory->data(), pending.bytes2);
+    *part1 = pending.copy.get();
     *bytes1 = first;
     if (part2) {
-        *part2 = first < bytes ? memory->data() : nullptr;
+        *part2 = pending.bytes2 ? pending.copy.get() + first : nullptr;
         if (bytes2)
-            *bytes2 = bytes - first;
+            *bytes2 = pending.bytes2;
     }
+    pendingLocks.push_back(std::move(pending));
     return DS_OK;
 }
 
 HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2)
 {
-    (void)part1;
-    (void)bytes1;
-    (void)part2;
-    (void)bytes2;
-    // Only the thread that holds this buffer's Lock owns the mixer here.
-    if (!mixer.stateLock().try_lock())
+    Guard guard(mixer.stateLock());
+    auto pending = std::find_if(pendingLocks.begin(), pendingLocks.end(),
+                                [&](const PendingLock& lock) { return lock.copy.get() == part1; });
+    if (!part1 || pending == pendingLocks.end())
         return DSERR_INVALIDPARAM;
-    bool wasLocked = lockDepth > 0;
-    if (wasLocked) {
-        lockDepth--;
-        mixer.stateLock().unlock();
-    }
-    mixer.stateLock().unlock();
-    return wasLocked ? DS_OK : DSERR_INVALIDPARAM;
+    // Only the bytes the caller says it wrote are published, within the region.
+    std::memcpy(memory->data() + pending->offset, pending->copy.get(), std::min(bytes1, pending->bytes1));
+    if (part2 == pending->copy.get() + pending->bytes1)
+        std::memcpy(memory->data(), pending->copy.get() + pending->bytes1, std::min(bytes2, pending->bytes2));
+    pendingLocks.erase(pending);
+    return DS_OK;
 }
 
 void IDirectSoundBuffer::updateGains()

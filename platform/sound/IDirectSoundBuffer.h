@@ -13,9 +13,8 @@ class SoundMixer;
 // One sound buffer of the device. The primary buffer stands for the output
 // itself; a secondary buffer is a ring of PCM bytes (1 or 2 channels, 8-bit
 // unsigned or 16-bit signed, any rate) that the mixer plays from its cursor.
-// Lock hands out live memory: bytes written while the buffer plays are heard
-// when the cursor reaches them. A Lock holds the mixer until its Unlock, so
-// keep the two close together on one thread.
+// Lock hands out a copy of the region, holding no lock; Unlock publishes the
+// bytes written, which are heard when the cursor reaches them.
 class IDirectSoundBuffer {
 public:
     DWORD AddRef();
@@ -63,7 +62,14 @@ private:
     LONG pan = 0;
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
-    int lockDepth = 0;
+    // The regions handed out by Lock and not yet unlocked.
+    struct PendingLock {
+        std::unique_ptr<uint8_t[]> copy;
+        DWORD offset = 0;
+        DWORD bytes1 = 0; // from offset
+        DWORD bytes2 = 0; // from the start of the buffer
+    };
+    std::vector<PendingLock> pendingLocks;
 };
 
 } // namespace platform

@@ -40,7 +40,7 @@ public:
     void mix(int16_t* output, uint32_t frames);
 
     // Guards every buffer's state and its memory while mixing. Re-entrant so
-    // that a thread holding a buffer's Lock can still call other operations.
+    // that a buffer operation can call another one.
     std::recursive_mutex& stateLock() { return lock; }
 
     // True once for each Play that a test asked to report a lost buffer.

@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "tests/support/FuzzSeeds.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 #include <vorbis/vorbisenc.h>
@@ -199,6 +201,17 @@ std::vector<uint8_t> encodeMovie(const MovieRecipe& recipe)
     bool first = true;
     std::vector<unsigned char> damaged;
     for (int header = 0; th_encode_flushheader(encoder, &comment, &packet) > 0; header++) {
+        if (header == 0 && recipe.claimedSide > 0) {
+            // Frame size in macroblocks (16 bits each), then the picture (24 bits each), offsets 0.
+            damaged.assign(packet.packet, packet.packet + packet.bytes);
+            const uint32_t side = static_cast<uint32_t>(recipe.claimedSide);
+            const uint32_t blocks = (side + 15) / 16;
+            const uint8_t fields[] = { uint8_t(blocks >> 8), uint8_t(blocks), uint8_t(blocks >> 8), uint8_t(blocks),
+                                       uint8_t(side >> 16), uint8_t(side >> 8), uint8_t(side),
+                                       uint8_t(side >> 16), uint8_t(side >> 8), uint8_t(side), 0, 0 };
+            std::copy(std::begin(fields), std::end(fields), damaged.begin() + 10);
+            packet.packet = damaged.data();
+        }
         if (header == 1 && recipe.damagedVideoHeader) {
             damaged.assign(packet.packet, packet.packet + packet.bytes);
             damaged[1] = 'x';
@@ -258,6 +271,7 @@ std::vector<uint8_t> encodeMovie(const MovieRecipe& recipe)
     th_comment_clear(&comment);
     th_encode_free(encoder);
     th_info_clear(&info);
+    saveFuzzSeed("theora", out);
     return out;
 }
 

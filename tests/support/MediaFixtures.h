@@ -36,6 +36,8 @@ struct MovieRecipe {
     int soundRate = 22050;
     // Spoils the signature of the Theora comment header.
     bool damagedVideoHeader = false;
+    // When set, the identification header claims a square picture of this side.
+    int claimedSide = 0;
 };
 
 // An Ogg file with a Theora stream of flat frames and optionally a Vorbis

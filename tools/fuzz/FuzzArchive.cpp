@@ -1,6 +1,7 @@
 // libFuzzer target for the zip reader (K3_FUZZ_ZIP, with the build's archive
 // password, so game.rfa is a good seed) or the tar reader:
-// the input is written to a file, opened as an archive, and every entry is
+// the input is put in an anonymous in-memory file (nothing on the disk to
+// clean up), opened as an archive through its /proc path, and every entry is
 // read whole and piecewise, with reads before, across and past its end.
 #include "engine/files/KArchivePassword.h"
 #include "engine/files/KResourceArchiveTar.h"
@@ -10,13 +11,17 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
-std::string scratchFile()
+// The path of the process's one in-memory file, holding the current input.
+const std::string& scratchFile()
 {
-    static const std::string path = "/tmp/k3-fuzz-archive-" + std::to_string(getpid());
+    static const int descriptor = memfd_create("k3-fuzz-archive", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
     return path;
 }
 
@@ -44,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::FILE* out = std::fopen(scratchFile().c_str(), "wb");
     if (!out)
         return 0;
-    std::fwrite(data, 1, size, out);
+    bool written = std::fwrite(data, 1, size, out) == size;
     std::fclose(out);
+    if (!written)
+        return 0;
     std::vector<std::string> names;
 #ifdef K3_FUZZ_ZIP
     KResourceArchiveZip archive;

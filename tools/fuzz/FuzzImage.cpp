@@ -6,6 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#if K3_FUZZ_FORMAT == 50
+// libpgf does not free what CPGFImage::Open allocated when a damaged file
+// makes it throw; that leak is the library's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpgf.so\n";
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > UINT32_MAX)

@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include "engine/files/KResource.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/TempDir.h"
 
 #include "ZipWriter.h"
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 namespace k3test {
 
@@ -20,10 +23,13 @@ void writeZip(const std::string& path, const std::vector<ZipItem>& items, const 
             throw std::runtime_error("cannot write " + item.name);
     if (!zip.close())
         throw std::runtime_error("cannot write " + path);
+    std::string written = readTextFile(path);
+    saveFuzzSeed("zip", reinterpret_cast<const uint8_t*>(written.data()), written.size());
 }
 
 void TarBuilder::header(const std::string& name, const std::string& sizeOctal, char type, const std::string& prefix)
 {
+    lastHeader = bytes.size();
     uint8_t block[512] = {};
     name.copy(reinterpret_cast<char*>(block), 100);
     std::snprintf(reinterpret_cast<char*>(block + 100), 8, "%07o", 0644);
@@ -74,6 +80,19 @@ TarBuilder& TarBuilder::addNegativeSize(const std::string& name)
     return *this;
 }
 
+TarBuilder& TarBuilder::addSizeField(const std::string& name, const std::string& sizeField)
+{
+    header(name, sizeField, '0', "");
+    data("xy");
+    return *this;
+}
+
+TarBuilder& TarBuilder::spoilLastHeader()
+{
+    bytes[lastHeader] ^= 0x20;
+    return *this;
+}
+
 TarBuilder& TarBuilder::zeroBlock()
 {
     bytes.resize(bytes.size() + 512, 0);
@@ -82,6 +101,7 @@ TarBuilder& TarBuilder::zeroBlock()
 
 void TarBuilder::write(const std::string& path) const
 {
+    saveFuzzSeed("tar", bytes);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
         throw std::runtime_error("cannot write " + path);
@@ -97,6 +117,13 @@ std::string readWhole(const char* path)
     std::string text(reinterpret_cast<char*>(buffer), size);
     delete[] buffer;
     return text;
+}
+
+long peakMemoryKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 struct ResourceFolder::State {

@@ -27,6 +27,10 @@ public:
     TarBuilder& addLongName(const std::string& name, const std::string& data);
     // A header whose octal size reads as a negative 32-bit number.
     TarBuilder& addNegativeSize(const std::string& name);
+    // A header (with a right checksum) whose size field holds the given text.
+    TarBuilder& addSizeField(const std::string& name, const std::string& sizeField);
+    // Changes the last header's name without mending its checksum.
+    TarBuilder& spoilLastHeader();
     TarBuilder& zeroBlock();
     void write(const std::string& path) const;
 
@@ -35,9 +39,13 @@ private:
     void data(const std::string& bytes);
 
     std::vector<uint8_t> bytes;
+    size_t lastHeader = 0;
 };
 
 std::string readWhole(const char* path); // through loadResourceFile; "<missing>" when not found
+
+// The most memory the process has held so far (resident, KiB).
+long peakMemoryKiB();
 
 // Runs the test inside a fresh current folder and unmounts every archive after it.
 class ResourceFolder {

@@ -50,8 +50,14 @@ TEST(KResourceArchiveTar, ZeroBlocksAndDamagedHeadersEndTheScan)
     } cases[] = {
         { "single zero block is skipped", k3test::TarBuilder().add("a", "1").zeroBlock().add("b", "2"), { "a", "b" } },
         { "two zero blocks end it", k3test::TarBuilder().add("a", "1").zeroBlock().zeroBlock().add("b", "2"), { "a" } },
-        { "negative size ends it", k3test::TarBuilder().add("a", "1").addNegativeSize("bad").add("b", "2"),
-          { "a", "bad" } },
+        { "negative size ends it", k3test::TarBuilder().add("a", "1").addNegativeSize("bad").add("b", "2"), { "a" } },
+        { "size that does not parse ends it", k3test::TarBuilder().add("a", "1").addSizeField("bad", "12x").add("b", "2"),
+          { "a" } },
+        { "empty size field ends it", k3test::TarBuilder().add("a", "1").addSizeField("bad", "").add("b", "2"),
+          { "a" } },
+        { "size with spaces and NULs", k3test::TarBuilder().addSizeField("ok", " 2 ").add("b", "2"), { "ok", "b" } },
+        { "wrong checksum ends it", k3test::TarBuilder().add("a", "1").add("bad", "2").spoilLastHeader().add("b", "3"),
+          { "a" } },
         { "folders and other types", k3test::TarBuilder().add("d/", "", '5').add("d/f", "x").add("link", "", '2'),
           { "d/", "d/f" } },
     };
@@ -65,6 +71,35 @@ TEST(KResourceArchiveTar, ZeroBlocksAndDamagedHeadersEndTheScan)
     KResourceArchiveTar tar;
     EXPECT_EQ(tar.open("absent.tar", 0, nullptr), K_RES_NOTFOUND);
     EXPECT_EQ(tar.openFile("a"), nullptr);
+
+    // A damaged entry is not present: the lookup goes on to the file system.
+    k3test::TarBuilder().add("a", "1").addSizeField("shadow.txt", "9z").write("damaged.tar");
+    k3test::writeTextFile(folder.file("shadow.txt"), "from disk");
+    ASSERT_EQ(mountArchive("damaged.tar", 0, nullptr), K_RES_OK);
+    EXPECT_EQ(readWhole("shadow.txt"), "from disk");
+}
+
+TEST(KResourceArchiveTar, FilesWhoseFirstBlockIsNoTarHeaderDoNotOpen)
+{
+    k3test::ResourceFolder folder;
+    k3test::writeZip(folder.file("real.zip"), { { "a.txt", "zipped", true } }, nullptr);
+    std::string random;
+    for (int i = 0; i < 4096; i++)
+        random.push_back(static_cast<char>((i * 7919 + 13) % 251));
+    k3test::writeTextFile(folder.file("random.bin"), random);
+    k3test::writeTextFile(folder.file("short.bin"), std::string(100, '\0'));
+    k3test::writeTextFile(folder.file("empty.bin"), "");
+    k3test::TarBuilder().add("a", "1").spoilLastHeader().write(folder.file("spoilt.tar"));
+    k3test::TarBuilder().zeroBlock().zeroBlock().write(folder.file("empty.tar"));
+    for (const char* name : { "real.zip", "random.bin", "short.bin", "empty.bin", "spoilt.tar" }) {
+        KResourceArchiveTar tar;
+        EXPECT_EQ(tar.open(folder.file(name).c_str(), 0, nullptr), K_RES_NOARCHIVE) << name;
+        EXPECT_TRUE(tar.getEntries().empty()) << name;
+    }
+    EXPECT_EQ(mountArchive("random.bin", 1, nullptr), K_RES_NOARCHIVE);
+    // An archive with no entries at all is still an archive.
+    KResourceArchiveTar empty;
+    EXPECT_EQ(empty.open(folder.file("empty.tar").c_str(), 0, nullptr), K_RES_OK);
 }
 
 // A tar that ends inside an entry's data delivers what is there and no more.

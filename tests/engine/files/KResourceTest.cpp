@@ -116,6 +116,41 @@ TEST(KResource, UnreadableZipEntriesCountAsNotPresent)
     EXPECT_EQ(readWhole("res/deflated.txt"), "deflated on disk");
 }
 
+// Sizes in the headers are claims: memory is taken as the data delivers.
+TEST(KResource, ZipSizeClaimsAreCheckedAgainstTheData)
+{
+    k3test::ResourceFolder folder;
+    std::string text(70000, 'z');
+    k3test::writeZip(folder.file("plain.zip"), { { "big.txt", text, true }, { "raw.txt", "stored", false } }, nullptr);
+    ASSERT_EQ(mountArchive("plain.zip", 0, nullptr), K_RES_OK);
+    EXPECT_EQ(readWhole("big.txt"), text);
+    unmountAllArchives();
+
+    std::string zip = k3test::readTextFile(folder.file("plain.zip"));
+    auto patch = [](std::string bytes, size_t localOffset, size_t centralOffset, uint32_t value) {
+        // The same field of every local (PK 3 4) and central (PK 1 2) header.
+        for (auto [signature, offset] : { std::pair { std::string("PK\3\4"), localOffset },
+                                          std::pair { std::string("PK\1\2"), centralOffset } })
+            for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+                for (int i = 0; i < 4; i++)
+                    bytes[at + offset + i] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* title;
+        size_t local, central;
+    } claims[] = { { "uncompressed", 22, 24 }, { "compressed", 18, 20 } };
+    for (const auto& claim : claims) {
+        k3test::writeTextFile(folder.file("claims.zip"), patch(zip, claim.local, claim.central, 0x40000000u));
+        ASSERT_EQ(mountArchive("claims.zip", 0, nullptr), K_RES_OK) << claim.title;
+        long before = k3test::peakMemoryKiB();
+        EXPECT_EQ(readWhole("big.txt"), "<missing>") << claim.title;
+        EXPECT_EQ(readWhole("raw.txt"), "<missing>") << claim.title;
+        EXPECT_LT(k3test::peakMemoryKiB() - before, 64 * 1024) << claim.title;
+        unmountAllArchives();
+    }
+}
+
 // Each entry says whether it is encrypted: plain entries of an archive mounted
 // with a password read as they are, encrypted ones need the password.
 TEST(KResource, EntriesSayWhetherTheyAreEncrypted)

@@ -1,5 +1,8 @@
 #include "ImageFixtures.h"
 
+#include "engine/image/KImageHandler.h"
+#include "tests/support/FuzzSeeds.h"
+
 #include "engine/system/KLog.h"
 #include "tests/support/TempDir.h"
 
@@ -47,6 +50,8 @@ Picture gradient(int32_t width, int32_t height, bool alpha)
 
 Picture decode(int32_t format, const Bytes& data, bool* ok)
 {
+    if (const KImageHandler::Format* row = KImageHandler::findFormat(format))
+        saveFuzzSeed(row->extension + 1, data);
     KImage image;
     bool decoded = image.decodeImage(format, data.data(), static_cast<uint32_t>(data.size()));
     if (ok)

@@ -1,8 +1,11 @@
 #include "ImageFixtures.h"
 
 #include "engine/image/KImage.h"
+#include "engine/image/KImageHandler.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -115,6 +118,46 @@ TEST(KImageHandlerGif, DamagedCodeStreamsKeepWhatWasDecoded)
         }
         EXPECT_EQ(picture.pixels, c.expected) << c.title;
     }
+}
+
+long peakMemoryKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The screen size is the header's word: a tiny file claiming a huge screen
+// is refused before anything is allocated for it.
+TEST(KImageHandlerGif, ScreenSizesOverThePixelBudgetAreRefusedUpFront)
+{
+    const struct {
+        int32_t width, height;
+        const char* logged;
+    } cases[] = {
+        { 16384, 16384, "GIF: picture of 16384x16384 is too large" },
+        { 4097, 4096, "GIF: picture of 4097x4096 is too large" },
+    };
+    for (const auto& c : cases) {
+        GifLayout layout { .screenWidth = c.width, .screenHeight = c.height, .width = 2, .height = 2,
+                           .palette = palette(4), .indices = Bytes(4, 1) };
+        Bytes file = makeGif(layout);
+        LogCapture log;
+        long before = peakMemoryKiB();
+        bool ok = true;
+        decode(K_IMAGE_GIF, file, &ok);
+        EXPECT_FALSE(ok) << c.logged;
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_LT(peakMemoryKiB() - before, 64 * 1024) << c.logged;
+    }
+
+    const struct {
+        int64_t width, height;
+        bool fits;
+    } sizes[] = { { 4096, 4096, true }, { 16384, 1024, true }, { 4096, 4097, false }, { 16385, 1, false },
+                  { 1, 16385, false }, { 0, 5, false }, { 5, -1, false } };
+    for (const auto& size : sizes)
+        EXPECT_EQ(KImageHandler::fitsBudget(size.width, size.height), size.fits) << size.width << "x" << size.height;
 }
 
 TEST(KImageHandlerGif, FilesWithoutAnImageFail)

@@ -1,4 +1,5 @@
 #include "engine/sound/KSound.h"
+#include "engine/system/KLog.h"
 #include "platform/sound/SoundMixer.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
@@ -151,6 +152,70 @@ TEST_F(KSoundSampleTest, WavFilesAreWalkedWithinTheirBounds)
     }
     KSound missing;
     EXPECT_FALSE(missing.loadSample("none.wav", 100, false, 1));
+}
+
+// Chunks as common writers lay them out, and formats that are not PCM.
+TEST_F(KSoundSampleTest, WavChunkPaddingAndFormatTags)
+{
+    const std::vector<uint8_t> good = makeWav({ 1000, 2000, 3000, 4000 }, 1, 44100);
+    // good with its "fmt " chunk (bytes 12-35) replaced and extra chunks put before "data".
+    auto build = [&](std::vector<uint8_t> format, std::vector<uint8_t> before) {
+        std::vector<uint8_t> bytes(good.begin(), good.begin() + 12);
+        bytes.insert(bytes.end(), format.begin(), format.end());
+        bytes.insert(bytes.end(), before.begin(), before.end());
+        bytes.insert(bytes.end(), good.begin() + 36, good.end());
+        uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+        std::memcpy(bytes.data() + 4, &riff, 4);
+        return bytes;
+    };
+    const std::vector<uint8_t> pcm(good.begin() + 12, good.begin() + 36);
+    auto tagged = [&](uint16_t tag) {
+        std::vector<uint8_t> format = pcm;
+        format[8] = static_cast<uint8_t>(tag);
+        format[9] = static_cast<uint8_t>(tag >> 8);
+        return format;
+    };
+    auto extensible = [&](uint8_t subFormat) {
+        std::vector<uint8_t> format = tagged(0xFFFE);
+        format[4] = 40;
+        const uint8_t extension[] = { 22, 0, 16, 0, 4, 0, 0, 0, subFormat, 0, 0, 0, 0, 0, 0x10, 0,
+                                      0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71 };
+        format.insert(format.end(), std::begin(extension), std::end(extension));
+        return format;
+    };
+    const std::vector<uint8_t> oddList = { 'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', 'x' };
+    std::vector<uint8_t> padded = oddList;
+    padded.push_back(0);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "padded-list.wav", build(pcm, padded), true, nullptr },
+        { "unpadded-list.wav", build(pcm, oddList), true, nullptr },
+        { "extensible-pcm.wav", build(extensible(1), {}), true, nullptr },
+        { "extensible-float.wav", build(extensible(3), {}), false, "Sound: WAV format 0xFFFE is not PCM, ERROR" },
+        { "mu-law.wav", build(tagged(7), {}), false, "Sound: WAV format 0x7 is not PCM, ERROR" },
+        { "no-data.wav", std::vector<uint8_t>(good.begin(), good.begin() + 36), false,
+          "Sound: WAV file without a data chunk, ERROR" },
+    };
+    const std::string logPath = folder.file("wav.log");
+    for (const Case& c : cases) {
+        openLogFile(logPath.c_str(), "Test", "1", false);
+        KSound sound;
+        EXPECT_EQ(sound.loadSample(file(c.name, c.bytes).c_str(), 100, false, 1), c.loads) << c.name;
+        if (c.loads) {
+            sound.playSample();
+            EXPECT_NEAR(pull(4)[6], 4000 * gain(-12), 1.0) << c.name;
+        }
+        closeLogFile();
+        if (c.logged) {
+            EXPECT_NE(k3test::readTextFile(logPath).find(c.logged), std::string::npos) << c.name;
+        }
+    }
 }
 
 TEST_F(KSoundSampleTest, EightBitAndOggSamplesDecodeToTheirPcm)

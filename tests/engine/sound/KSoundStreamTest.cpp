@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class KSoundStreamTest : public k3test::ManualMixerTest {
@@ -57,6 +61,42 @@ TEST_F(KSoundStreamTest, LoopingStreamIsContinuousAcrossRefillsAndTheLoopPoint)
     music.stopStream();
     EXPECT_FALSE(music.isPlaying());
     EXPECT_EQ(pull(1)[0], 0);
+}
+
+// A sample's file is read and decoded without the sound lock: the service
+// passes go on meanwhile and the music stays what it should be.
+TEST_F(KSoundStreamTest, StreamKeepsItsRefillsWhileALongSampleLoadsOnAnotherThread)
+{
+    std::vector<int16_t> reference;
+    KSound music;
+    ASSERT_TRUE(music.loadStream(tone("music.ogg", 20000, reference).c_str()));
+    std::string longSample =
+        file("long.ogg", k3test::encodeVorbis(k3test::makeTone(44100 * 8, 2, 44100, 500.0, 5000.0), 2, 44100));
+    music.playStream(true);
+
+    std::atomic<bool> loading { true };
+    KSound sample;
+    bool loaded = false;
+    std::thread loader([&] {
+        loaded = sample.loadSample(longSample.c_str(), 100, false, 1);
+        loading = false;
+    });
+    std::vector<int16_t> out;
+    int passesWhileLoading = 0;
+    while (loading && passesWhileLoading < 5) {
+        std::vector<int16_t> mixed = pull(2048);
+        out.insert(out.end(), mixed.begin(), mixed.end());
+        KSound::serviceStreams();
+        if (loading)
+            passesWhileLoading++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loader.join();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(passesWhileLoading, 5) << "the service passes waited for the load";
+    std::vector<int16_t> rest = playOut(20000);
+    out.insert(out.end(), rest.begin(), rest.end());
+    expectSound(out, 0, reference, 0, out.size(), "music while a sample loads");
 }
 
 TEST_F(KSoundStreamTest, StreamThatDoesNotLoopPlaysToItsLastSampleAndStops)

@@ -3,10 +3,12 @@
 #include "framework/properties/VelaPropertiesWriter.h"
 
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <clocale>
 #include <filesystem>
 
@@ -32,11 +34,19 @@ const std::string kGoldenBinary = bytes({ 0x73, 0x6B, 0x62, 0x70, 0x02, 0x00, 0x
                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04,
                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 });
 
+void saveSeed(const std::string& bytes)
+{
+    k3test::saveFuzzSeed("properties", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
 bool writeStore(VelaProperties& store, const std::wstring& path)
 {
     VelaPropertiesWriter writer;
     writer.SetProperties(&store);
-    return writer.WritePropertiesFile(path);
+    bool written = writer.WritePropertiesFile(path);
+    if (written)
+        saveSeed(k3test::readTextFile(Vela::ConvertToString(path)));
+    return written;
 }
 
 std::string fileText(const std::wstring& path)
@@ -46,6 +56,7 @@ std::string fileText(const std::wstring& path)
 
 void putFile(const std::wstring& path, const std::string& text)
 {
+    saveSeed(text);
     std::filesystem::path file = Vela::ConvertToString(path);
     std::filesystem::create_directories(file.parent_path());
     k3test::writeTextFile(file.string(), text);
@@ -132,8 +143,11 @@ TEST(PropertyFiles, EveryTypeAndAwkwardTextRoundTripsInBothFormats)
     store.SetString(L"markup", L"<&>\"' &amp; &nbsp;");
     store.SetString(L"world", L"caf\u00E9 \u20AC \u0416 \U0001F600");
     store.SetString(L"key  with\nbreaks\t<&>", L"v");
+    store.SetString(L"returns", L"a\r\nb\r\rc\r");
+    store.SetString(L"key ends in a return\r", L"\r");
+    store.SetString(L"typed reference", L"&#13;&cr;");
     store.SetString(L"empty", L"");
-    store.SetStringVector(L"list", { L"x  y", L"", L"\u20AC\n<" });
+    store.SetStringVector(L"list", { L"x  y", L"", L"\u20AC\n<", L"\r\n" });
     store.SetStringVector(L"none", {});
 
     for (const char* name : { "trip/all.xml", "trip/all.dat" }) {
@@ -203,7 +217,7 @@ TEST(PropertyFiles, BinaryReaderHeadersSectionsAndTruncation)
     EXPECT_FALSE(parser.ParsePropertiesFile(k3test::dataFile("binary/missing.dat")));
 }
 
-TEST(PropertyFiles, XmlReaderConvertsOrStopsAtTheFirstBadValue)
+TEST(PropertyFiles, XmlReaderSkipsABadValueWithALogLineAndReadsOn)
 {
     struct Case {
         const char* element;
@@ -223,9 +237,13 @@ TEST(PropertyFiles, XmlReaderConvertsOrStopsAtTheFirstBadValue)
         VelaProperties store;
         VelaPropertiesParser parser(&store);
         std::string what = std::string(c.element) + " '" + c.text + "'";
+        k3test::LogCapture log;
         EXPECT_EQ(parser.ParsePropertiesFile(path), c.ok) << what;
         EXPECT_TRUE(store.HasString(L"before")) << what;
-        EXPECT_EQ(store.HasString(L"after"), c.ok) << what;
+        EXPECT_TRUE(store.HasString(L"after")) << what;
+        EXPECT_EQ(store.HasInteger(L"k") || store.HasBoolean(L"k") || store.HasDouble(L"k"), c.ok) << what;
+        std::string line = std::string(c.element) + " \"k\" skipped: \"" + c.text + "\" is no valid value.";
+        EXPECT_EQ(log.text().find(line) != std::string::npos, !c.ok) << what;
     }
 
     std::wstring path = k3test::dataFile("xmlread/values.xml");
@@ -241,6 +259,33 @@ TEST(PropertyFiles, XmlReaderConvertsOrStopsAtTheFirstBadValue)
     EXPECT_EQ(store.GetDouble(L"d"), -0.5);
     EXPECT_EQ(store.GetString(L"cdata"), L"a &lt; b");
     EXPECT_EQ(store.GetString(L"ref\t"), L"\u263A&lt;");
+}
+
+TEST(PropertyFiles, NonFiniteDoublesAreNeverStoredSoEveryFileReadsBack)
+{
+    VelaProperties store;
+    store.SetDouble(L"d", 1.5);
+    k3test::LogCapture log;
+    for (double bad : { HUGE_VAL, -HUGE_VAL, std::nan("") }) {
+        store.SetDouble(L"d", bad);
+        store.SetDouble(L"fresh", bad);
+    }
+    EXPECT_EQ(store.GetDouble(L"d"), 1.5);
+    EXPECT_FALSE(store.HasDouble(L"fresh"));
+    EXPECT_NE(log.text().find("non-finite value for \"fresh\" ignored"), std::string::npos);
+
+    // A binary file from elsewhere holding a NaN: the value is dropped, the
+    // rest is read.
+    std::string nan = kGoldenBinary;
+    std::string section = bytes({ 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 'n', 0x00, 0x00, 0x00,
+                                  0x00, 0x00, 0x00, 0xF8, 0x7F });
+    std::wstring path = k3test::dataFile("nonfinite/nan.dat");
+    putFile(path, nan + section);
+    VelaProperties back;
+    VelaPropertiesParser parser(&back);
+    EXPECT_TRUE(parser.ParsePropertiesFile(path));
+    EXPECT_EQ(back.GetInteger(L"a"), 5);
+    EXPECT_FALSE(back.HasDouble(L"n"));
 }
 
 TEST(PropertyFiles, FailuresOfOneParserStayRecorded)

@@ -79,18 +79,22 @@ TEST(XMLWriter, MisuseFailsWithItsTextAndStopsTheWriter)
         EXPECT_FALSE(writer.StartElement(L"later"));
     }
 
-    // What was written before the failure still reaches the file, without
-    // end tags for the elements left open.
+    // A failed writer leaves the file as it was and says so, however often
+    // it is closed.
     std::wstring path = k3test::dataFile("writer/failed.xml");
+    std::filesystem::create_directories(std::filesystem::path(Vela::ConvertToString(path)).parent_path());
+    k3test::writeTextFile(Vela::ConvertToString(path), "old");
     XMLWriter writer;
     writer.OpenFile(path);
     writer.StartElement(L"a");
     writer.StartElement(L"b");
     writer.WriteElementText(L"x");
-    EXPECT_FALSE(writer.AddAttribute(L"id", L"1"));
-    EXPECT_TRUE(writer.CloseFile());
+    writer.StopElement();
+    EXPECT_FALSE(writer.StopElement());
+    EXPECT_FALSE(writer.CloseFile());
+    EXPECT_FALSE(writer.CloseFile());
     EXPECT_TRUE(writer.HasFailed());
-    EXPECT_EQ(k3test::readTextFile(Vela::ConvertToString(path)), kBom + "<a>\n\t<b>x</b>\n");
+    EXPECT_EQ(k3test::readTextFile(Vela::ConvertToString(path)), "old");
 }
 
 TEST(XMLWriter, WithoutAPathNothingIsWritten)

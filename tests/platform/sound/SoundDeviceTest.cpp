@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <vector>
 
 using namespace platform;
@@ -229,6 +231,36 @@ TEST_F(SoundDeviceTest, LockedMemoryIsLiveWhilePlayingAndWrapsIntoASecondPart)
     EXPECT_EQ(bytes2, 8u);
     ASSERT_EQ(buffer->Unlock(part1, bytes1, part2, bytes2), DS_OK);
     EXPECT_EQ(buffer->Lock(7 * 4, 12, &part1, &bytes1, nullptr, nullptr, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DSERR_INVALIDPARAM);
+}
+
+// Between Lock and Unlock the mixer and other threads go on: the locked
+// region is the caller's copy until Unlock publishes it.
+TEST_F(SoundDeviceTest, ALockedBufferHoldsUpNoOtherThread)
+{
+    IDirectSoundBuffer* buffer = makeBuffer(std::vector<int16_t>(32, 300));
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    void* part1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(buffer->Lock(0, 64, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    ASSERT_EQ(bytes1, 64u);
+    EXPECT_EQ(static_cast<int16_t*>(part1)[0], 300);
+    std::vector<int16_t> loud(32, 7000);
+    std::memcpy(part1, loud.data(), 64);
+
+    auto other = std::async(std::launch::async, [&] {
+        DWORD value = 0;
+        buffer->GetStatus(&value);
+        return pull(4);
+    });
+    const bool ranDuringTheLock = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    std::vector<int16_t> heard = ranDuringTheLock ? other.get() : std::vector<int16_t>();
+    ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    EXPECT_TRUE(ranDuringTheLock) << "blocked by the Lock";
+    if (!ranDuringTheLock)
+        return;
+    EXPECT_EQ(heard[0], 300); // not yet published
+    EXPECT_EQ(pull(1)[0], 7000);
     EXPECT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DSERR_INVALIDPARAM);
 }
 
