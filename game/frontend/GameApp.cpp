@@ -3,6 +3,7 @@
 #include "engine/system/KLog.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
+#include "ui/widgets/WidgetManager.h"
 
 const std::vector<std::wstring> GameApp::kStartGroups = { L"INIT", L"LOADING_SCREEN" };
 const std::vector<std::wstring> GameApp::kBackgroundGroups = { L"GAME" };
@@ -15,6 +16,7 @@ GameApp::GameApp()
     SetColorDepth(32);
     // The loading thread waits until something is on screen to show progress.
     autoStartLoading = false;
+    factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
 }
 
 bool GameApp::LoadGroup(const std::wstring& group)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/tween/Easing.h"
+
+namespace tween {
+
+// Square of the time.
+class Quad final : public Easing {
+public:
+    float EaseIn(float t, float b, float c, float d) const override;
+    float EaseOut(float t, float b, float c, float d) const override;
+    float EaseInOut(float t, float b, float c, float d) const override;
+};
+
+} // namespace tween
