@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<Vela::VelaFont> font;
 };
 
-TEST_P(ControlsPixels, ButtonBevelRisesWhenUpAndSinksWhenPressed)
+TEST_P(ControlsPixels, ButtonBevelRisesWhenUpAndSinksWhenPressedOrInverted)
 {
     Vela::ButtonWidget button("OK", nullptr);
     button.SetFont(font.get());
@@ -103,6 +103,15 @@ TEST_P(ControlsPixels, ButtonBevelRisesWhenUpAndSinksWhenPressed)
     EXPECT_TRUE(Near(At(down, 60, 49), 0xFFFFFF)) << "light bottom edge";
     EXPECT_TRUE(Near(At(down, 60, 21), 0x848484)) << "shadow below the top";
     EXPECT_TRUE(Near(At(down, 24, 24), 0xD4D4D4));
+
+    // Inverted: the looks swap.
+    button.inverted = true;
+    auto pressedInverted = Draw("button-inverted-pressed");
+    EXPECT_TRUE(Near(At(pressedInverted, 60, 20), 0xFFFFFF));
+    button.isDown = false;
+    auto idleInverted = Draw("button-inverted-idle");
+    EXPECT_TRUE(Near(At(idleInverted, 60, 20), 0x000000));
+    EXPECT_TRUE(Near(At(idleInverted, 60, 49), 0xFFFFFF));
 }
 
 TEST_P(ControlsPixels, EditFieldShowsItsTextSelectionAndCursor)
