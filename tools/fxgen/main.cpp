@@ -90,13 +90,13 @@ std::vector<Emitter> Fire(double scale)
     Emitter flame{ .name = "flame", .texture = "glow", .blend = "add" };
     flame.rate = 40 * scale;
     flame.max = static_cast<int>(80 * scale) + 10;
-    flame.lifeMin = 0.5, flame.lifeMax = 0.9;
-    flame.speedMin = 20 * scale, flame.speedMax = 45 * scale;
-    flame.direction = -90, flame.spread = 30;
-    flame.gravityY = -20 * scale;
+    flame.lifeMin = 0.7, flame.lifeMax = 1.1;
+    flame.speedMin = 30 * scale, flame.speedMax = 55 * scale;
+    flame.direction = -90, flame.spread = 25;
+    flame.gravityY = -40 * scale;
     flame.area = 6 * scale;
-    flame.sizeStart = 18 * scale, flame.sizeEnd = 6 * scale;
-    flame.colourStart = "ffd040e0", flame.colourEnd = "c0200000";
+    flame.sizeStart = 24 * scale, flame.sizeEnd = 8 * scale;
+    flame.colourStart = "ffa030a0", flame.colourEnd = "c0200000";
     Emitter ember{ .name = "ember", .texture = "disc", .blend = "add" };
     ember.rate = 6 * scale;
     ember.max = 30;
@@ -240,6 +240,8 @@ std::vector<Effect> AllEffects()
     lava.blend = "add", lava.texture = "glow", lava.sizeStart = 10, lava.sizeEnd = 4;
     lava.colourStart = "ffa020ff", lava.colourEnd = "c0200000";
     Emitter firework = Burst(60, 70, "60a0ff", "spark")[1];
+    Emitter blockerDust = Dust(60);
+    blockerDust.duration = 0.4;
     Emitter fishSplash = Spout(80);
     fishSplash.duration = 0.3;
     firework.gravityY = 40;
@@ -270,7 +272,7 @@ std::vector<Effect> AllEffects()
         { "BuildProgress", One(Motes("fff0a0", 12, 16, 0)) },
         { "BuildingEnd", Join(Burst(50, 70, "fff0a0", "spark"), One(Motes("fff0a0", 80, 24, 0.3))) },
         { "BrockenFlash", Burst(30, 60, "ffffff", "disc") },
-        { "BlockerOut", Join(Burst(25, 50, "c8b08a", "puff"), One(Renamed(Dust(60), "dust"))) },
+        { "BlockerOut", Join(Burst(25, 50, "c8b08a", "puff"), One(blockerDust)) },
         { "StatueBorn", Join(Burst(40, 60, "ffffff", "spark"), One(Motes("ffe8a0", 60, 20, 0.5))) },
         { "ResourceBorn", Burst(20, 40, "a0ffa0", "spark") },
         { "AnimalBorn", Burst(24, 45, "fff0c0", "spark") },
