@@ -12,6 +12,7 @@ namespace SprayParticles {
 namespace {
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+constexpr float kLongestStep = 60.0f; // the longest life a file may give
 
 uint32_t MixColour(uint32_t from, uint32_t to, float t)
 {
@@ -53,9 +54,11 @@ void SprayEmitterInstance::Prepare(float, float)
 void SprayEmitterInstance::Move(float, float delta, float x, float y, float, bool emit)
 {
     // Stepping by delta alone keeps a restarted caller clock harmless; a
-    // negative or broken delta is no time at all.
+    // negative or broken delta is no time at all, and a step longer than any
+    // life is as good as that life (and keeps the emission count finite).
     if (!(delta > 0.0f))
         delta = 0.0f;
+    delta = std::min(delta, kLongestStep);
     Age(delta);
     if (emit)
         Emit(delta, x, y);

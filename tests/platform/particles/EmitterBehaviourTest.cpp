@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace particles_test;
@@ -54,7 +55,8 @@ TEST_F(EmitterBehaviour, SteadyEmitterNeverRunsDryWhileEmittingWhateverTheSteps)
 {
     // rate x shortest life exactly 1: the tightest file the loader accepts.
     EffectDriver effect(library, OneEmitter("  rate 4\n  max 100\n  life 0.25 0.25\n"));
-    const float steps[] = { 0.016f, 0.0f, 0.001f, 0.249f, 0.7f, 0.016f, 3.0f, 0.1f, 0.251f, -0.5f, 0.033f };
+    const float steps[] = { 0.016f, 0.0f, 0.001f, 0.249f, 0.7f, 0.016f, 3.0f, 0.1f, 0.251f, -0.5f, 0.033f,
+                            1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
     for (int round = 0; round < 40; round++)
         for (float step : steps)
             ASSERT_TRUE(effect.Update(step, 10, 10, true)) << "round " << round << " step " << step;
