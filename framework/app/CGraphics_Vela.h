@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/particles/IDevice.h"
+#include "platform/particles/ISprayParticleLibrary.h"
+
 namespace Vela {
 
 class AppGraphics;
@@ -7,10 +10,10 @@ class VelaAppBase;
 
 // The drawing device handed to the particle library: the application, the
 // current drawing context and texture, and the draw mode.
-class CGraphics_Vela {
+class CGraphics_Vela : public SprayGraphics::IDevice {
 public:
     explicit CGraphics_Vela(VelaAppBase* app) : app(app) {}
-    virtual ~CGraphics_Vela() = default;
+    ~CGraphics_Vela() override = default;
 
     VelaAppBase* app;
     AppGraphics* currentGraphics = nullptr;
@@ -19,13 +22,8 @@ public:
 };
 
 // The outside particle library's interface as the application uses it.
-class ISprayParticleLibrary {
-public:
-    virtual ~ISprayParticleLibrary() = default;
-    virtual void SetDevice(CGraphics_Vela* device) = 0;
-    virtual void Release() = 0;
-};
+using SprayParticles::ISprayParticleLibrary;
 
-constexpr int kParticleLibraryVersion = 65802;
+constexpr int kParticleLibraryVersion = SprayParticles::kSprayLibraryVersion;
 
 } // namespace Vela

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/particles/EffectDescription.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace SprayGraphics {
+class ITexture;
+class IVertexBuffer;
+struct SprayVertex;
+}
+
+namespace SprayParticles {
+
+class SprayDeviceLink;
+
+// What a loaded file and all its instances share: the description and the
+// textures and vertex memory made for it on the device. Lives as long as
+// the file or any instance still needs it.
+class SprayFileResources {
+public:
+    // Quads per vertex buffer, so per RenderQuads call.
+    static constexpr uint32_t kBatchQuads = 256;
+
+    SprayFileResources(EffectDescription description, std::shared_ptr<SprayDeviceLink> link);
+    ~SprayFileResources();
+    SprayFileResources(const SprayFileResources&) = delete;
+    SprayFileResources& operator=(const SprayFileResources&) = delete;
+
+    const EffectDescription& GetDescription() const { return description; }
+    // Makes the textures and vertex buffer on the current device when not
+    // made yet; false when there is no device or it refused.
+    bool EnsureDeviceObjects();
+    void FreeDeviceObjects();
+    // Draws quadCount quads (4 corners each) in batches, blend and texture
+    // set before each batch.
+    void DrawQuads(const SprayGraphics::SprayVertex* corners, uint32_t quadCount, BlendKind blend, int texture);
+
+private:
+    bool MakeTextures();
+    bool MakeVertexBuffer();
+    void DrawBatch(const SprayGraphics::SprayVertex* corners, uint32_t quadCount, BlendKind blend, int texture);
+
+    EffectDescription description;
+    std::shared_ptr<SprayDeviceLink> link;
+    std::vector<SprayGraphics::ITexture*> textures;
+    SprayGraphics::IVertexBuffer* vertexBuffer = nullptr;
+    bool deviceRefused = false;
+};
+
+} // namespace SprayParticles

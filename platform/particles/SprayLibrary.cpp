@@ -1,0 +1,71 @@
+#include "platform/particles/SprayLibrary.h"
+
+#include "platform/particles/CSprayException.h"
+#include "platform/particles/EffectParser.h"
+#include "platform/particles/ISprayFileIO.h"
+#include "platform/particles/SprayDeviceLink.h"
+#include "platform/particles/SprayFile.h"
+#include "platform/particles/SprayFileResources.h"
+#include "platform/particles/SpriteGenerator.h"
+
+#include <cstdint>
+
+namespace SprayParticles {
+
+ISprayParticleLibrary* CreateParticleLibrary(int version)
+{
+    return version == kSprayLibraryVersion ? new SprayLibrary() : nullptr;
+}
+
+void DestroyParticleLibrary(ISprayParticleLibrary* library)
+{
+    delete library;
+}
+
+SprayLibrary::SprayLibrary() : link(std::make_shared<SprayDeviceLink>()) {}
+
+SprayLibrary::~SprayLibrary()
+{
+    Release();
+}
+
+ISprayFile* SprayLibrary::LoadFile(ISprayFileIO* reader)
+{
+    EffectDescription effect = EffectParser::Parse(ReadAll(reader));
+    for (TextureDescription& texture : effect.textures)
+        texture.pixels = SpriteGenerator::Make(texture.shape, texture.size);
+    return new SprayFile(std::make_shared<SprayFileResources>(std::move(effect), link));
+}
+
+void SprayLibrary::SetDevice(SprayGraphics::IDevice* device)
+{
+    link->SetDevice(device);
+}
+
+void SprayLibrary::Release()
+{
+    // Files may outlive us (their owners are freed later); they keep the link
+    // and find no device, while what they made on the old device goes now.
+    link->SetDevice(nullptr);
+}
+
+std::string SprayLibrary::ReadAll(ISprayFileIO* reader)
+{
+    if (!reader)
+        throw CSprayException("no file to read");
+    if (reader->Seek(0, 2) != 0)
+        throw CSprayException("the file cannot be read (missing or unreadable)");
+    const int32_t size = reader->Tell();
+    if (reader->Seek(0, 0) != 0)
+        throw CSprayException("the file cannot be read (missing or unreadable)");
+    if (size <= 0)
+        throw CSprayException("the file is empty");
+    if (size > kMaxFileBytes)
+        throw CSprayException("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    std::string text(static_cast<size_t>(size), '\0');
+    if (reader->Read(text.data(), size) != size)
+        throw CSprayException("the file cannot be read (it ended early)");
+    return text;
+}
+
+} // namespace SprayParticles

@@ -1,0 +1,303 @@
+// Writes every particle effect the game plays into <folder>/<name>.spray.
+// Effects are built from a few families (fire, smoke, bursts, trails) so a
+// change of taste is made in one place; the output is the same on each run.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Emitter {
+    std::string name;
+    std::string texture;
+    std::string blend = "alpha";
+    double rate = 0;
+    int burst = 0;
+    double duration = 0;
+    int max = 100;
+    double lifeMin = 1, lifeMax = 1;
+    double speedMin = 0, speedMax = 0;
+    double direction = 0, spread = 360;
+    double gravityX = 0, gravityY = 0;
+    double drag = 0;
+    double area = 0;
+    double sizeStart = 8, sizeEnd = 8;
+    double spinMin = 0, spinMax = 0;
+    std::string colourStart = "ffffffff", colourEnd = "ffffff00";
+};
+
+struct Effect {
+    std::string name;
+    std::vector<Emitter> emitters;
+};
+
+// The sprite recipes effects pick from; a file carries only those it uses.
+const std::vector<std::pair<std::string, std::string>> kTextures = {
+    { "glow", "texture glow 32 glow\n" },
+    { "disc", "texture disc 16 disc\n" },
+    { "ring", "texture ring 32 ring\n" },
+    { "spark", "texture spark 32 spark\n" },
+    { "puff", "texture puff 32 puff\n" },
+};
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string Write(const Effect& effect)
+{
+    std::string out = "# " + effect.name + " (written by tools/fxgen)\nspray 1\n";
+    for (const auto& [name, line] : kTextures) {
+        for (const Emitter& e : effect.emitters) {
+            if (e.texture == name) {
+                out += line;
+                break;
+            }
+        }
+    }
+    for (const Emitter& e : effect.emitters) {
+        out += "emitter " + e.name + "\n";
+        out += "  texture " + e.texture + "\n  blend " + e.blend + "\n";
+        if (e.rate > 0)
+            out += "  rate " + Number(e.rate) + "\n";
+        if (e.burst > 0)
+            out += "  burst " + std::to_string(e.burst) + "\n";
+        if (e.duration > 0)
+            out += "  duration " + Number(e.duration) + "\n";
+        out += "  max " + std::to_string(e.max) + "\n";
+        out += "  life " + Number(e.lifeMin) + " " + Number(e.lifeMax) + "\n";
+        out += "  speed " + Number(e.speedMin) + " " + Number(e.speedMax) + "\n";
+        out += "  angle " + Number(e.direction) + " " + Number(e.spread) + "\n";
+        out += "  gravity " + Number(e.gravityX) + " " + Number(e.gravityY) + "\n";
+        out += "  drag " + Number(e.drag) + "\n  area " + Number(e.area) + "\n";
+        out += "  size " + Number(e.sizeStart) + " " + Number(e.sizeEnd) + "\n";
+        out += "  spin " + Number(e.spinMin) + " " + Number(e.spinMax) + "\n";
+        out += "  colour " + e.colourStart + " " + e.colourEnd + "\n";
+        out += "end\n";
+    }
+    return out;
+}
+
+// Rising flames over a glowing base; scale 1 is a building-sized fire.
+std::vector<Emitter> Fire(double scale)
+{
+    Emitter flame{ .name = "flame", .texture = "glow", .blend = "add" };
+    flame.rate = 40 * scale;
+    flame.max = static_cast<int>(80 * scale) + 10;
+    flame.lifeMin = 0.7, flame.lifeMax = 1.1;
+    flame.speedMin = 30 * scale, flame.speedMax = 55 * scale;
+    flame.direction = -90, flame.spread = 25;
+    flame.gravityY = -40 * scale;
+    flame.area = 6 * scale;
+    flame.sizeStart = 24 * scale, flame.sizeEnd = 8 * scale;
+    flame.colourStart = "ffa030a0", flame.colourEnd = "c0200000";
+    Emitter ember{ .name = "ember", .texture = "disc", .blend = "add" };
+    ember.rate = 6 * scale;
+    ember.max = 30;
+    ember.lifeMin = 0.8, ember.lifeMax = 1.4;
+    ember.speedMin = 20 * scale, ember.speedMax = 50 * scale;
+    ember.direction = -90, ember.spread = 50;
+    ember.area = 8 * scale;
+    ember.sizeStart = 3, ember.sizeEnd = 1;
+    ember.colourStart = "ffe080ff", ember.colourEnd = "ff400000";
+    return { flame, ember };
+}
+
+// Slow grey puffs drifting up and growing; tint and scale vary the source.
+Emitter Smoke(const std::string& name, double scale, const std::string& colour)
+{
+    Emitter smoke{ .name = name, .texture = "puff" };
+    smoke.rate = 6 * scale + 2;
+    smoke.max = 60;
+    smoke.lifeMin = 2.0, smoke.lifeMax = 3.0;
+    smoke.speedMin = 10 * scale, smoke.speedMax = 22 * scale;
+    smoke.direction = -90, smoke.spread = 25;
+    smoke.gravityX = 4;
+    smoke.area = 3 * scale;
+    smoke.sizeStart = 10 * scale, smoke.sizeEnd = 34 * scale;
+    smoke.spinMin = -30, smoke.spinMax = 30;
+    smoke.colourStart = colour + "a0", smoke.colourEnd = colour + "00";
+    return smoke;
+}
+
+// A one-off ring of particles flying out and fading, with a flash.
+std::vector<Emitter> Burst(int count, double reach, const std::string& colour, const std::string& texture)
+{
+    Emitter flash{ .name = "flash", .texture = "glow", .blend = "add" };
+    flash.burst = 1, flash.max = 1;
+    flash.lifeMin = 0.3, flash.lifeMax = 0.3;
+    flash.sizeStart = reach * 0.8, flash.sizeEnd = reach * 1.6;
+    flash.colourStart = "ffffffff", flash.colourEnd = colour + "00";
+    Emitter bits{ .name = "bits", .texture = texture, .blend = "add" };
+    bits.burst = count, bits.max = count;
+    bits.duration = 0.05;
+    bits.lifeMin = 0.5, bits.lifeMax = 0.9;
+    bits.speedMin = reach * 0.8, bits.speedMax = reach * 1.6;
+    bits.drag = 1.5;
+    bits.sizeStart = 10, bits.sizeEnd = 3;
+    bits.spinMin = -180, bits.spinMax = 180;
+    bits.colourStart = colour + "ff", bits.colourEnd = colour + "00";
+    return { flash, bits };
+}
+
+// A glowing head whose sparks stay behind as the owner moves it.
+std::vector<Emitter> Trail(const std::string& colour)
+{
+    Emitter head{ .name = "head", .texture = "glow", .blend = "add" };
+    head.rate = 60, head.max = 40;
+    head.lifeMin = 0.12, head.lifeMax = 0.2;
+    head.sizeStart = 26, head.sizeEnd = 18;
+    head.colourStart = "ffffffff", head.colourEnd = colour + "80";
+    Emitter sparks{ .name = "sparks", .texture = "spark", .blend = "add" };
+    sparks.rate = 90, sparks.max = 150;
+    sparks.lifeMin = 0.4, sparks.lifeMax = 0.8;
+    sparks.speedMin = 5, sparks.speedMax = 25;
+    sparks.area = 4;
+    sparks.sizeStart = 14, sparks.sizeEnd = 2;
+    sparks.spinMin = -200, sparks.spinMax = 200;
+    sparks.colourStart = colour + "ff", sparks.colourEnd = colour + "00";
+    return { head, sparks };
+}
+
+// Gentle motes rising from a spot: shimmer, progress, a place being born.
+Emitter Motes(const std::string& colour, double rate, double area, double duration)
+{
+    Emitter motes{ .name = "motes", .texture = "spark", .blend = "add" };
+    motes.rate = rate, motes.max = 120;
+    motes.duration = duration;
+    motes.lifeMin = 0.8, motes.lifeMax = 1.4;
+    motes.speedMin = 10, motes.speedMax = 30;
+    motes.direction = -90, motes.spread = 40;
+    motes.area = area;
+    motes.sizeStart = 10, motes.sizeEnd = 2;
+    motes.spinMin = -90, motes.spinMax = 90;
+    motes.colourStart = colour + "ff", motes.colourEnd = colour + "00";
+    return motes;
+}
+
+// Ground dust kicked up sideways.
+Emitter Dust(double rate)
+{
+    Emitter dust{ .name = "dust", .texture = "puff" };
+    dust.rate = rate, dust.max = 80;
+    dust.lifeMin = 1.2, dust.lifeMax = 2.0;
+    dust.speedMin = 8, dust.speedMax = 30;
+    dust.direction = -90, dust.spread = 160;
+    dust.gravityY = 6, dust.drag = 0.6;
+    dust.area = 14;
+    dust.sizeStart = 8, dust.sizeEnd = 26;
+    dust.spinMin = -40, dust.spinMax = 40;
+    dust.colourStart = "c8b08a90", dust.colourEnd = "c8b08a00";
+    return dust;
+}
+
+// A water spout: droplets thrown up that fall back.
+Emitter Spout(double rate)
+{
+    Emitter water{ .name = "water", .texture = "disc" };
+    water.rate = rate, water.max = 150;
+    water.lifeMin = 0.9, water.lifeMax = 1.3;
+    water.speedMin = 70, water.speedMax = 110;
+    water.direction = -90, water.spread = 20;
+    water.gravityY = 160;
+    water.area = 3;
+    water.sizeStart = 5, water.sizeEnd = 3;
+    water.colourStart = "d0f0ffe0", water.colourEnd = "80c0ff00";
+    return water;
+}
+
+template <typename... Parts>
+std::vector<Emitter> Join(Parts... parts)
+{
+    std::vector<Emitter> all;
+    (all.insert(all.end(), parts.begin(), parts.end()), ...);
+    return all;
+}
+
+std::vector<Emitter> One(Emitter e)
+{
+    return { e };
+}
+
+Emitter Renamed(Emitter e, const std::string& name)
+{
+    e.name = name;
+    return e;
+}
+
+std::vector<Effect> AllEffects()
+{
+    Emitter blacksmithSparks = Renamed(Motes("ffb040", 8, 4, 0), "sparks");
+    blacksmithSparks.speedMin = 30, blacksmithSparks.speedMax = 70, blacksmithSparks.gravityY = 120;
+    blacksmithSparks.lifeMin = 0.6;
+    Emitter lava = Renamed(Spout(30), "lava");
+    lava.blend = "add", lava.texture = "glow", lava.sizeStart = 10, lava.sizeEnd = 4;
+    lava.colourStart = "ffa020ff", lava.colourEnd = "c0200000";
+    Emitter firework = Burst(60, 70, "60a0ff", "spark")[1];
+    Emitter blockerDust = Dust(60);
+    blockerDust.duration = 0.4;
+    Emitter fishSplash = Spout(80);
+    fishSplash.duration = 0.3;
+    firework.gravityY = 40;
+    return {
+        { "CometTask", Trail("ffd060") },
+        { "CometBonus", Trail("60ff90") },
+        { "CometTeleport", Trail("b070ff") },
+        { "ExplosionBonus", Burst(40, 80, "60ff90", "spark") },
+        { "ExplosionTask", Burst(40, 80, "ffd060", "spark") },
+        { "CometTeleportBoom", Burst(50, 90, "b070ff", "ring") },
+        { "Teleport", Join(Burst(30, 50, "b070ff", "spark"), One(Renamed(Motes("d0a0ff", 60, 10, 0.4), "motes"))) },
+        { "SaluteVictoryBlue", { Burst(60, 70, "60a0ff", "spark")[0], firework } },
+        { "FireZone", Fire(1.0) },
+        { "FireZoneBig", Fire(1.6) },
+        { "FireBuilding", Join(Fire(1.2), One(Smoke("smoke", 1.0, "404040"))) },
+        { "FireWreckBig", Join(Fire(1.1), One(Smoke("smoke", 1.2, "303030"))) },
+        { "FireWreckMedium", Join(Fire(0.7), One(Smoke("smoke", 0.8, "303030"))) },
+        { "FireFlower", Fire(0.4) },
+        { "TreeSmoke", One(Smoke("smoke", 0.8, "808080")) },
+        { "BrandSmoke", One(Smoke("smoke", 1.0, "505050")) },
+        { "BrandSmokeSmall", One(Smoke("smoke", 0.5, "606060")) },
+        { "BrockenSmoke", One(Smoke("smoke", 1.3, "686058")) },
+        { "Brewery", One(Smoke("steam", 0.7, "f0f0f0")) },
+        { "Blacksmith", { Smoke("smoke", 0.6, "505050"), blacksmithSparks } },
+        { "Volcano", { Smoke("smoke", 2.0, "383030"), lava } },
+        { "GeyserCave", { Spout(40), Smoke("steam", 0.9, "e8f0ff") } },
+        { "DustStonepit", One(Dust(10)) },
+        { "BuildProgress", One(Motes("fff0a0", 12, 16, 0)) },
+        { "BuildingEnd", Join(Burst(50, 70, "fff0a0", "spark"), One(Motes("fff0a0", 80, 24, 0.3))) },
+        { "BrockenFlash", Burst(30, 60, "ffffff", "disc") },
+        { "BlockerOut", Join(Burst(25, 50, "c8b08a", "puff"), One(blockerDust)) },
+        { "StatueBorn", Join(Burst(40, 60, "ffffff", "spark"), One(Motes("ffe8a0", 60, 20, 0.5))) },
+        { "ResourceBorn", Burst(20, 40, "a0ffa0", "spark") },
+        { "AnimalBorn", Burst(24, 45, "fff0c0", "spark") },
+        { "FireFish", Join(One(fishSplash), Burst(20, 50, "ff8030", "glow")) },
+        { "ExplosionStat", Burst(60, 100, "ffa040", "spark") },
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: k3_fxgen <folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    for (const Effect& effect : AllEffects()) {
+        std::ofstream out(folder / (effect.name + ".spray"), std::ios::binary | std::ios::trunc);
+        out << Write(effect);
+        if (!out) {
+            std::fprintf(stderr, "k3_fxgen: cannot write %s\n", effect.name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
