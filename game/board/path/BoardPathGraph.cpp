@@ -17,10 +17,6 @@ constexpr Step kSteps[8] = {
     { 0, -1, 1.0f }, { -1, -1, 1.41f }, { -1, 0, 1.0f }, { -1, +1, 1.41f },
 };
 
-constexpr int32_t kFreeGround = 1;
-constexpr int32_t kImpassable = 2;
-constexpr int32_t kStationCell = 5;
-constexpr int32_t kLinkEnd = 6;
 
 // The square root by halving the float's exponent and mantissa together:
 // exact for even powers of two, a little high in between.
@@ -120,26 +116,6 @@ bool BoardPathGraph::IsValidStep(int32_t originRow, int32_t originColumn, int32_
         return false;
     const int32_t target = ClampedIndex(targetRow, targetColumn);
     return IsCellWalkable(target) || IsSpecialWalkable(target);
-}
-
-bool BoardPathGraph::IsCellWalkable(int32_t index) const
-{
-    const int32_t kind = GetPathCellKind(index);
-    if (kind == kFreeGround || kind == kStationCell || kind == kLinkEnd)
-        return true;
-    return IsPathTargetOnCell(index);
-}
-
-bool BoardPathGraph::IsSpecialWalkable(int32_t index) const
-{
-    if (IsTerrainWalkable(index))
-        return true;
-    return passPickUps && IsPickUpOnCell(index);
-}
-
-bool BoardPathGraph::IsTerrainWalkable(int32_t index) const
-{
-    return terrainOnly && GetPathCellKind(index) != kImpassable;
 }
 
 bool BoardPathGraph::IsCellLinkUsable(int32_t index) const

@@ -41,12 +41,22 @@ public:
                      int32_t targetRow, int32_t targetColumn);
 
     // Kinds 1, 5 and 6, and any cell of the current path-search target.
-    bool IsCellWalkable(int32_t index) const;
+    // Inline: every expansion asks about eight cells.
+    bool IsCellWalkable(int32_t index) const
+    {
+        const int32_t kind = GetPathCellKind(index);
+        if (kind == kFreeGround || kind == kStationCell || kind == kLinkEnd)
+            return true;
+        return IsPathTargetOnCell(index);
+    }
     bool IsCellBlocked(int32_t index) const { return !IsCellWalkable(index); }
     // Cells a query may enter besides the walkable ones (terrain-only and
     // pass-pick-ups queries).
-    bool IsSpecialWalkable(int32_t index) const;
-    bool IsTerrainWalkable(int32_t index) const;
+    bool IsSpecialWalkable(int32_t index) const
+    {
+        return IsTerrainWalkable(index) || (passPickUps && IsPickUpOnCell(index));
+    }
+    bool IsTerrainWalkable(int32_t index) const { return terrainOnly && GetPathCellKind(index) != kImpassable; }
     // Both ends are link cells with open links and this end is not blocked.
     bool IsCellLinkUsable(int32_t index) const;
 
@@ -88,6 +98,11 @@ protected:
     virtual PathCellLink GetPathCellLink(int32_t index) const = 0;
 
 private:
+    static constexpr int32_t kFreeGround = 1;
+    static constexpr int32_t kImpassable = 2;
+    static constexpr int32_t kStationCell = 5;
+    static constexpr int32_t kLinkEnd = 6;
+
     struct GridSize {
         int32_t columns;
         int32_t rows;

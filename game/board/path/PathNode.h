@@ -24,6 +24,8 @@ struct PathNode {
     bool inClosed;
     // The total the open list filed the node under.
     float listedCost;
+    // And the open list's bucket of that total.
+    int32_t listedBucket;
 
     // Makes the node the given search's: new costs and parent, flags cleared.
     // The cached neighbour count survives, like the bucket links.

@@ -43,6 +43,8 @@ void PathNodeStore::Clear()
     blocks.resize(1);
     if (allocated != 0) {
         freeHead.next = freeHead.prev = &freeHead;
+        direct.clear();
+        hashed = 0;
         buckets.assign(size_t(1) << initialBucketExponent, nullptr);
         bucketBits = initialBucketExponent;
         for (uint32_t i = 0; i < nodesPerBlock; ++i)
@@ -59,10 +61,22 @@ PathNode* PathNodeStore::NewNode(int32_t frame, uint32_t state, float costFromSt
     *node = PathNode{};
     node->neighbourCount = -1;
     node->Reinit(frame, state, costFromStart, estimateToGoal, parent);
-    if (allocated > buckets.size())
+    Index(node);
+    return node;
+}
+
+void PathNodeStore::Index(PathNode* node)
+{
+    const uint32_t state = node->state;
+    if (state < kDirectStates) {
+        if (state >= direct.size())
+            direct.resize(size_t(state) + 1, nullptr);
+        direct[state] = node;
+        return;
+    }
+    if (++hashed > buckets.size())
         GrowBuckets();
     HashInsert(BucketOf(state), node);
-    return node;
 }
 
 // Every handed-out node is in the blocks, outside the free list; the nodes
@@ -70,7 +84,7 @@ PathNode* PathNodeStore::NewNode(int32_t frame, uint32_t state, float costFromSt
 void PathNodeStore::GrowBuckets()
 {
     std::vector<PathNode*> handedOut;
-    handedOut.reserve(allocated);
+    handedOut.reserve(hashed);
     for (PathNode* bucketRoot : buckets)
         CollectTree(bucketRoot, handedOut);
     buckets.assign(buckets.size() * 2, nullptr);

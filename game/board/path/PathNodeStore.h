@@ -23,7 +23,7 @@ public:
     // from the free list (a new block when it is empty). Never null.
     PathNode* GetNode(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent)
     {
-        PathNode* found = FindInBucket(BucketOf(state), state);
+        PathNode* found = Find(state);
         if (!found)
             return NewNode(frame, state, costFromStart, estimateToGoal, parent);
         if (found->frame != frame)
@@ -39,6 +39,17 @@ public:
     size_t BucketCount() const { return buckets.size(); }
 
 private:
+    // Cell indexes of a board fit well below this; only larger states go to
+    // the bucket trees.
+    static constexpr uint32_t kDirectStates = uint32_t(1) << 20;
+
+    PathNode* Find(uint32_t state) const
+    {
+        if (state < kDirectStates)
+            return state < direct.size() ? direct[state] : nullptr;
+        return FindInBucket(BucketOf(state), state);
+    }
+    void Index(PathNode* node);
     PathNode* NewBlock();
     // The state modulo one less than the bucket count (so the last bucket is
     // never used), by folding: 2^n is 1 modulo 2^n - 1.
@@ -64,8 +75,13 @@ private:
     PathNode* TakeFreeNode();
     void AppendFree(PathNode* node);
 
+    // The node of each small state, by state: a search asks for every
+    // neighbour of every node it expands, and this answers without hashing.
+    std::vector<PathNode*> direct;
+    // Nodes in the bucket trees.
+    uint32_t hashed = 0;
     // Roots of the bucket trees. The table starts at a block's size and
-    // doubles whenever the nodes outnumber the buckets, so that trees stay a
+    // doubles whenever the nodes in it outnumber the buckets, so that trees stay a
     // node or two deep however many states a search reaches.
     std::vector<PathNode*> buckets;
     // In allocation order: the first block is the one Clear keeps.

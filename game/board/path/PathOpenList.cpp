@@ -33,6 +33,7 @@ void PathOpenList::Push(PathNode* node)
         based = true;
     }
     node->listedCost = node->totalCost;
+    node->listedBucket = BucketOf(node->totalCost);
     InsertAfter(LastNotAbove(node->totalCost), node);
     node->inOpen = true;
 }
@@ -47,6 +48,7 @@ void PathOpenList::Update(PathNode* node)
     const bool moves = (before != &head && before->totalCost > total) || total > after->totalCost;
     Unlink(node);
     node->listedCost = total;
+    node->listedBucket = BucketOf(total);
     // Ahead of every equal or dearer node; otherwise in its old place, which
     // is after every cheaper or equal one.
     InsertAfter(moves ? FirstNotBelow(total)->prev : before, node);
@@ -137,7 +139,7 @@ void PathOpenList::InsertAfter(PathNode* place, PathNode* node)
     node->next = place->next;
     place->next->prev = node;
     place->next = node;
-    const int32_t index = BucketOf(node->listedCost);
+    const int32_t index = node->listedBucket;
     Bucket& bucket = buckets[size_t(index)];
     if (!bucket.first) {
         bucket.first = bucket.last = node;
@@ -152,7 +154,7 @@ void PathOpenList::InsertAfter(PathNode* place, PathNode* node)
 
 void PathOpenList::Unlink(PathNode* node)
 {
-    const int32_t index = BucketOf(node->listedCost);
+    const int32_t index = node->listedBucket;
     Bucket& bucket = buckets[size_t(index)];
     if (bucket.first == node && bucket.last == node) {
         bucket.first = bucket.last = nullptr;

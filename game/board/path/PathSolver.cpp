@@ -29,7 +29,6 @@ PathResult PathSolver::Search(int32_t startState, int32_t goalState, std::vector
     const uint32_t goal = uint32_t(goalState);
     open.Push(store.GetNode(frame, uint32_t(startState), 0, graph->EstimateCost(startState, goalState), nullptr));
     stateCosts.clear();
-    neighbours.clear();
     while (PathNode* node = open.Pop()) {
         node->inOpen = false;
         if (node->state == goal) {
@@ -39,27 +38,27 @@ PathResult PathSolver::Search(int32_t startState, int32_t goalState, std::vector
         }
         node->inClosed = true;
         ++expanded;
-        for (const PathNeighbour& neighbour : GetNeighbours(node)) {
-            if (neighbour.cost != NoStepCost)
-                Relax(node, neighbour, goal);
+        // Each entry's node is made before the entry is followed, as when the
+        // whole list is made first: only a repeated state could tell, and its
+        // node is the same one either way.
+        for (const StateCost& entry : ListNeighbours(node)) {
+            PathNode* child = store.GetNode(frame, uint32_t(entry.state), NoStepCost, NoStepCost, nullptr);
+            if (entry.cost != NoStepCost)
+                Relax(node, { child, entry.cost }, goal);
         }
     }
     return PathNotFound;
 }
 
-const std::vector<PathNeighbour>& PathSolver::GetNeighbours(PathNode* node)
+const std::vector<StateCost>& PathSolver::ListNeighbours(PathNode* node)
 {
-    neighbours.clear();
+    stateCosts.clear();
     // A node once found without neighbours is not asked about again.
     if (node->neighbourCount == 0)
-        return neighbours;
-    stateCosts.clear();
+        return stateCosts;
     graph->ListNeighbours(int32_t(node->state), stateCosts);
     node->neighbourCount = int32_t(stateCosts.size());
-    neighbours.reserve(stateCosts.size());
-    for (const StateCost& entry : stateCosts)
-        neighbours.push_back({ store.GetNode(frame, uint32_t(entry.state), NoStepCost, NoStepCost, nullptr), entry.cost });
-    return neighbours;
+    return stateCosts;
 }
 
 // A closed child that is reached more cheaply takes the new route but is not

@@ -41,7 +41,9 @@ public:
     uint32_t ExpandedCount() const { return expanded; }
 
 private:
-    const std::vector<PathNeighbour>& GetNeighbours(PathNode* node);
+    // The graph's entries for the node; empty without asking the graph again
+    // for a node already found to have none.
+    const std::vector<StateCost>& ListNeighbours(PathNode* node);
     PathResult Search(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut, float& costOut);
     void Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal);
     static void BuildPath(const PathNode* goalNode, int32_t startState, int32_t goalState,
@@ -51,7 +53,6 @@ private:
     // Empty between searches.
     PathOpenList open;
     std::vector<StateCost> stateCosts;
-    std::vector<PathNeighbour> neighbours;
     pathgraph::Graph* graph;
     int32_t frame = 0;
     uint32_t expanded = 0;
