@@ -1,5 +1,6 @@
 #include "toolkit/scripts/XmlEffect.h"
 
+#include "engine/system/KLog.h"
 #include "framework/app/FatalError.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/XmlFile.h"
@@ -32,8 +33,10 @@ void XmlEffect::Load(const std::string& effectName)
     blocks.clear();
     // The name comes from content (templates, pages): it must not lead the
     // path anywhere but to a script.
-    if (!scripttext::IsPlainName(name))
-        Fatal("animation '", name, "' parse error: 'not a plain effect name (letters, digits, _)'");
+    if (!scripttext::IsPlainName(name)) {
+        logMessage("XmlEffect: '%s' is not an effect name (letters, digits and '_' only)", name.c_str());
+        Fatal("XmlEffect::Load( '", name, "' ) failed");
+    }
     const std::string path = "res/animations/" + name + ".xml";
     const pugi::xml_parse_result result = Vela::LoadXmlFile(document, path.c_str());
     if (!result)
