@@ -7,6 +7,7 @@
 #include "toolkit/anim/AnimObject.h"
 #include "toolkit/anim/AnimOnceToFadePart.h"
 #include "toolkit/anim/MultiAnimObject.h"
+#include "toolkit/scripts/XmlEffect.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"
 
@@ -112,7 +113,7 @@ protected:
     std::unique_ptr<VelaImage> target;
 };
 
-TEST_F(FrameAnimationPixelTest, TheCurrentCelIsDrawnCentredOrFromItsCornerAndFaded)
+TEST_F(FrameAnimationPixelTest, CelsAndScriptedEffectsAreDrawnWhereAndAsFadedAsTheySay)
 {
     auto strip = Strip({ 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF });
     Vela::Graphics g(target.get(), false, true);
@@ -135,6 +136,19 @@ TEST_F(FrameAnimationPixelTest, TheCurrentCelIsDrawnCentredOrFromItsCornerAndFad
     multi.Update(20); // frame 2: blue at 255 - 2 x 255 / 4
     multi.Draw(&g);
 
+    // A script moves and fades the red cel; the drawing follows at the next step.
+    k3test::ContentFolder content;
+    content.writeText("res/animations/shift.xml", R"(<animation><commands>
+        <a id="place" type="set" params="x,alpha" to="20,128"/><a id="tick" type="wait" time="50"/>
+        </commands><program><b id="start"><command action="place"/><command action="tick"/></b></program>
+        </animation>)");
+    XmlEffect effect;
+    effect.Load("shift");
+    effect.SetImage(strip.get());
+    effect.Start();
+    effect.Update(10);
+    effect.Draw(&g, 12, 24);
+
     const std::vector<uint32_t> frame = ReadBack("cels.png");
     ASSERT_FALSE(frame.empty());
     // Green, 8 x 6 centred on (12, 12): x 8..15, y 9..14.
@@ -148,6 +162,11 @@ TEST_F(FrameAnimationPixelTest, TheCurrentCelIsDrawnCentredOrFromItsCornerAndFad
     EXPECT_EQ(Channel(At(frame, 33, 6), 16), 0) << "the blue cel, not the red one";
     EXPECT_EQ(At(frame, 29, 6), 0u);
     EXPECT_EQ(At(frame, 33, 10), 0u);
+    // Red at alpha 128 centred on (12 + 20, 24): x 28..35, y 21..26.
+    EXPECT_NEAR(Channel(At(frame, 28, 21), 16), 128, 3);
+    EXPECT_NEAR(Channel(At(frame, 35, 26), 16), 128, 3);
+    EXPECT_EQ(At(frame, 27, 24), 0u);
+    EXPECT_EQ(At(frame, 12, 24), 0u) << "not at the owner's point";
 }
 
 } // namespace
