@@ -1,0 +1,172 @@
+#include "engine/graphics/KGraphic.h"
+#include "engine/image/KImage.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/media/VelaImage.h"
+#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/RenderWindow.h"
+#include "toolkit/anim/AnimObject.h"
+#include "toolkit/anim/AnimOnceToFadePart.h"
+#include "toolkit/anim/MultiAnimObject.h"
+#include "toolkit/scripts/XmlEffect.h"
+#include "ui/graphics/Graphics.h"
+#include "ui/graphics/GraphicsHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vela::VelaImage;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+// An engine pixel word (red in the low byte) for 0xRRGGBB.
+uint32_t Word(uint32_t rgb)
+{
+    return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+struct WindowHost : Vela::GraphicsHost {
+    int GetWidth() override { return kWidth; }
+    int GetHeight() override { return kHeight; }
+    KWindow* GetEngineWindow() override { return window; }
+    KWindow* window = nullptr;
+};
+
+// Cel animations drawn by the software device into an off-screen picture,
+// saved as a PNG and read back as 0xRRGGBB words.
+class FrameAnimationPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.open(k3test::kRendererDirect3D9, kWidth, kHeight));
+        Vela::InstallEngineMediaFactories();
+        host.window = window.get();
+        Vela::SetGraphicsHost(&host);
+        Vela::Graphics::ForgetDeviceState();
+        target = std::make_unique<VelaImage>(false, true);
+        target->Resize(kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        Vela::Graphics::EndRenderTarget();
+        target.reset();
+        Vela::SetGraphicsHost(nullptr);
+    }
+
+    // Cels of 8 x 6 side by side, one colour each, one 10 ms tick a frame.
+    static std::unique_ptr<VelaImage> Strip(const std::vector<uint32_t>& colours)
+    {
+        const int count = static_cast<int>(colours.size());
+        std::vector<uint32_t> words(static_cast<size_t>(8 * count * 6));
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8 * count; x++)
+                words[static_cast<size_t>(y * 8 * count + x)] = Word(colours[static_cast<size_t>(x / 8)]);
+        auto image = std::make_unique<VelaImage>(false, true);
+        image->SetPurgeBits(false);
+        image->SetBits(words.data(), 8 * count, 6);
+        image->SetCols(count);
+        Vela::AnimInfo info;
+        info.animType = Vela::AnimInfo::kLoop;
+        info.frameCount = count;
+        info.totalAnimTime = count;
+        image->SetAnimInfo(info);
+        return image;
+    }
+
+    std::vector<uint32_t> ReadBack(const std::string& name)
+    {
+        Vela::Graphics::EndRenderTarget();
+        const std::string path = folder.file(name);
+        KGraphic* picture = Vela::VelaEnginePicture::GraphicOf(target->GetPicture());
+        EXPECT_NE(picture, nullptr);
+        if (!picture || !picture->savePicture(path.c_str(), K_IMAGE_PNG))
+            return {};
+        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
+            picture->savePicture((std::string(keep) + "/" + name).c_str(), K_IMAGE_PNG);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        KImage image;
+        if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size())))
+            return {};
+        std::vector<uint32_t> rgb;
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; i++) {
+            const uint32_t w = image.getPixels()[i];
+            rgb.push_back(((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF));
+        }
+        return rgb;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
+
+    k3test::RenderWindow window;
+    k3test::TestHost media;
+    k3test::TempDir folder;
+    WindowHost host;
+    std::unique_ptr<VelaImage> target;
+};
+
+TEST_F(FrameAnimationPixelTest, CelsAndScriptedEffectsAreDrawnWhereAndAsFadedAsTheySay)
+{
+    auto strip = Strip({ 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF });
+    Vela::Graphics g(target.get(), false, true);
+
+    AnimObject anim;
+    anim.SetImage(strip.get());
+    anim.playing = true;
+    anim.x = 12;
+    anim.y = 12;
+    anim.Update(10); // frame 1: green
+    anim.Draw(&g);
+
+    MultiAnimObject multi;
+    multi.AddPart(counted::ptr<AbstractAnimPart>(new AnimOnceToFadePart(strip.get(), 0)));
+    multi.centred = false;
+    multi.x = 30;
+    multi.y = 4;
+    multi.Draw(&g); // before Play: nothing
+    multi.Play();
+    multi.Update(20); // frame 2: blue at 255 - 2 x 255 / 4
+    multi.Draw(&g);
+
+    // A script moves and fades the red cel; the drawing follows at the next step.
+    k3test::ContentFolder content;
+    content.writeText("res/animations/shift.xml", R"(<animation><commands>
+        <a id="place" type="set" params="x,alpha" to="20,128"/><a id="tick" type="wait" time="50"/>
+        </commands><program><b id="start"><command action="place"/><command action="tick"/></b></program>
+        </animation>)");
+    XmlEffect effect;
+    effect.Load("shift");
+    effect.SetImage(strip.get());
+    effect.Start();
+    effect.Update(10);
+    effect.Draw(&g, 12, 24);
+
+    const std::vector<uint32_t> frame = ReadBack("cels.png");
+    ASSERT_FALSE(frame.empty());
+    // Green, 8 x 6 centred on (12, 12): x 8..15, y 9..14.
+    EXPECT_EQ(At(frame, 8, 9), 0x00FF00u);
+    EXPECT_EQ(At(frame, 15, 14), 0x00FF00u);
+    EXPECT_EQ(At(frame, 7, 12), 0u);
+    EXPECT_EQ(At(frame, 12, 15), 0u);
+    // Blue at alpha 128 with its top-left corner at (30, 4): x 30..37, y 4..9.
+    EXPECT_NEAR(Channel(At(frame, 30, 4), 0), 128, 3);
+    EXPECT_NEAR(Channel(At(frame, 37, 9), 0), 128, 3);
+    EXPECT_EQ(Channel(At(frame, 33, 6), 16), 0) << "the blue cel, not the red one";
+    EXPECT_EQ(At(frame, 29, 6), 0u);
+    EXPECT_EQ(At(frame, 33, 10), 0u);
+    // Red at alpha 128 centred on (12 + 20, 24): x 28..35, y 21..26.
+    EXPECT_NEAR(Channel(At(frame, 28, 21), 16), 128, 3);
+    EXPECT_NEAR(Channel(At(frame, 35, 26), 16), 128, 3);
+    EXPECT_EQ(At(frame, 27, 24), 0u);
+    EXPECT_EQ(At(frame, 12, 24), 0u) << "not at the owner's point";
+}
+
+} // namespace
