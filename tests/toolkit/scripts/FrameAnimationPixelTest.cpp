@@ -1,21 +1,13 @@
-#include "engine/graphics/KGraphic.h"
-#include "engine/image/KImage.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/support/RenderWindow.h"
+#include "tests/ui/OffscreenPixelTest.h"
 #include "toolkit/anim/AnimObject.h"
 #include "toolkit/anim/AnimOnceToFadePart.h"
 #include "toolkit/anim/MultiAnimObject.h"
 #include "toolkit/scripts/XmlEffect.h"
 #include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,43 +16,9 @@ namespace {
 
 using Vela::VelaImage;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
-
-// An engine pixel word (red in the low byte) for 0xRRGGBB.
-uint32_t Word(uint32_t rgb)
-{
-    return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
-struct WindowHost : Vela::GraphicsHost {
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-    KWindow* GetEngineWindow() override { return window; }
-    KWindow* window = nullptr;
-};
-
-// Cel animations drawn by the software device into an off-screen picture,
-// saved as a PNG and read back as 0xRRGGBB words.
-class FrameAnimationPixelTest : public ::testing::Test {
+// Drawn by the software device into an off-screen picture and read back.
+class FrameAnimationPixelTest : public k3test::OffscreenPixelTest<64, 32> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(window.open(k3test::kRendererDirect3D9, kWidth, kHeight));
-        Vela::InstallEngineMediaFactories();
-        host.window = window.get();
-        Vela::SetGraphicsHost(&host);
-        Vela::Graphics::ForgetDeviceState();
-        target = std::make_unique<VelaImage>(false, true);
-        target->Resize(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        Vela::Graphics::EndRenderTarget();
-        target.reset();
-        Vela::SetGraphicsHost(nullptr);
-    }
-
     // Cels of 8 x 6 side by side, one colour each, one 10 ms tick a frame.
     static std::unique_ptr<VelaImage> Strip(const std::vector<uint32_t>& colours)
     {
@@ -68,7 +26,7 @@ protected:
         std::vector<uint32_t> words(static_cast<size_t>(8 * count * 6));
         for (int y = 0; y < 6; y++)
             for (int x = 0; x < 8 * count; x++)
-                words[static_cast<size_t>(y * 8 * count + x)] = Word(colours[static_cast<size_t>(x / 8)]);
+                words[static_cast<size_t>(y * 8 * count + x)] = k3test::EngineWord(colours[static_cast<size_t>(x / 8)]);
         auto image = std::make_unique<VelaImage>(false, true);
         image->SetPurgeBits(false);
         image->SetBits(words.data(), 8 * count, 6);
@@ -80,37 +38,6 @@ protected:
         image->SetAnimInfo(info);
         return image;
     }
-
-    std::vector<uint32_t> ReadBack(const std::string& name)
-    {
-        Vela::Graphics::EndRenderTarget();
-        const std::string path = folder.file(name);
-        KGraphic* picture = Vela::VelaEnginePicture::GraphicOf(target->GetPicture());
-        EXPECT_NE(picture, nullptr);
-        if (!picture || !picture->savePicture(path.c_str(), K_IMAGE_PNG))
-            return {};
-        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
-            picture->savePicture((std::string(keep) + "/" + name).c_str(), K_IMAGE_PNG);
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        KImage image;
-        if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size())))
-            return {};
-        std::vector<uint32_t> rgb;
-        for (size_t i = 0; i < size_t(kWidth) * kHeight; i++) {
-            const uint32_t w = image.getPixels()[i];
-            rgb.push_back(((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF));
-        }
-        return rgb;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
-    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
-
-    k3test::RenderWindow window;
-    k3test::TestHost media;
-    k3test::TempDir folder;
-    WindowHost host;
-    std::unique_ptr<VelaImage> target;
 };
 
 TEST_F(FrameAnimationPixelTest, CelsAndScriptedEffectsAreDrawnWhereAndAsFadedAsTheySay)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/graphics/KGraphic.h"
+#include "engine/image/KImage.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/media/VelaImage.h"
+#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/RenderWindow.h"
+#include "tests/support/TempDir.h"
+#include "ui/graphics/Graphics.h"
+#include "ui/graphics/GraphicsHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k3test {
+
+// An engine pixel word (red in the low byte) for 0xRRGGBB.
+inline uint32_t EngineWord(uint32_t rgb)
+{
+    return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// A fixture for things drawn through the drawing context by the software
+// device into an off-screen picture of kWidth x kHeight, which is saved as a
+// PNG and read back as 0xRRGGBB words (K3_KEEP_READBACK=<folder> keeps it).
+template <int Width, int Height>
+class OffscreenPixelTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = Width;
+    static constexpr int kHeight = Height;
+
+    struct WindowHost : Vela::GraphicsHost {
+        int GetWidth() override { return kWidth; }
+        int GetHeight() override { return kHeight; }
+        KWindow* GetEngineWindow() override { return window; }
+        KWindow* window = nullptr;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
+        Vela::InstallEngineMediaFactories();
+        host.window = window.get();
+        Vela::SetGraphicsHost(&host);
+        Vela::Graphics::ForgetDeviceState();
+        target = std::make_unique<Vela::VelaImage>(false, true);
+        target->Resize(kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        Vela::Graphics::EndRenderTarget();
+        target.reset();
+        Vela::SetGraphicsHost(nullptr);
+    }
+
+    std::vector<uint32_t> ReadBack(const std::string& name)
+    {
+        Vela::Graphics::EndRenderTarget();
+        const std::string path = folder.file(name);
+        KGraphic* picture = Vela::VelaEnginePicture::GraphicOf(target->GetPicture());
+        EXPECT_NE(picture, nullptr);
+        if (!picture || !picture->savePicture(path.c_str(), K_IMAGE_PNG))
+            return {};
+        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
+            picture->savePicture((std::string(keep) + "/" + name).c_str(), K_IMAGE_PNG);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        KImage image;
+        if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size())))
+            return {};
+        std::vector<uint32_t> rgb;
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; i++) {
+            const uint32_t w = image.getPixels()[i];
+            rgb.push_back(((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF));
+        }
+        return rgb;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
+
+    RenderWindow window;
+    TestHost media;
+    TempDir folder;
+    WindowHost host;
+    std::unique_ptr<Vela::VelaImage> target;
+};
+
+} // namespace k3test
