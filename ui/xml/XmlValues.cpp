@@ -14,6 +14,17 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Moves past leading blanks and one sign; true when the sign was '-'.
+bool SkipBlanksAndSign(const char*& text)
+{
+    while (IsBlank(*text))
+        text++;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    return negative;
+}
+
 } // namespace
 
 int32_t ParseXmlInt(const char* text)
@@ -34,11 +45,7 @@ uint32_t ParseXmlUnsigned(const char* text)
 {
     if (!text)
         return 0;
-    while (IsBlank(*text))
-        text++;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        text++;
+    const bool negative = SkipBlanksAndSign(text);
     // A second sign or a blank after the sign is not a number.
     if (*text == '-' || *text == '+' || IsBlank(*text))
         return 0;
@@ -67,11 +74,7 @@ int32_t ParseDecimalPrefix(const char* text)
 {
     if (!text)
         return 0;
-    while (IsBlank(*text))
-        text++;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        text++;
+    const bool negative = SkipBlanksAndSign(text);
     int64_t value = 0;
     for (; *text >= '0' && *text <= '9'; text++) {
         value = value * 10 + (*text - '0');
