@@ -1,6 +1,7 @@
 // The window's event sequences from real X input: an X window under Xvfb,
 // keys and mouse sent by xdotool through the X server's test extension.
 
+#include "tests/support/XvfbDisplay.h"
 #include "engine/system/KMiscTools.h"
 #include "platform/win32/Win32Api.h"
 #include "tests/engine/window/TestWindow.h"
@@ -71,11 +72,7 @@ class RealInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("K3_XVFB_DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X server (K3_XVFB_DISPLAY is unset)";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("DISPLAY", display, 1);
+        K3_USE_XVFB_DISPLAY(display);
         // The class name becomes the X window's class: the window is found by it.
         std::string tag = "xvfb-test-" + std::to_string(getpid());
         ASSERT_FALSE(findRunningInstance(tag.c_str()));

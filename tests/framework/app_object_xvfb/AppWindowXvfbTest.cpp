@@ -2,6 +2,7 @@
 // run cleanly when the window is closed the way a desktop closes it (the
 // window manager's delete request).
 
+#include "tests/support/XvfbDisplay.h"
 #include "engine/system/KMiscTools.h"
 #include "tests/framework/app_object/EngineWindowApp.h"
 #include "tests/framework/app_object_xvfb/XDesktop.h"
@@ -22,11 +23,7 @@ namespace {
 
 TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
 {
-    const char* display = std::getenv("K3_XVFB_DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X server (K3_XVFB_DISPLAY is unset)";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", display, 1);
+    K3_USE_XVFB_DISPLAY(display);
 
     k3test::EngineWindowApp rig;
     Vela::VelaAppBase& app = rig.app;
@@ -39,12 +36,12 @@ TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
     bool viewable = false;
     bool closeSent = false;
     std::thread desktop([&] {
-        unsigned long window = findWindowByClass(display, getWindowClassName(), 5000);
+        unsigned long window = findWindowByClass(display.c_str(), getWindowClassName(), 5000);
         if (window) {
-            focusWindow(display, window);
-            viewable = isWindowViewable(display, window);
+            focusWindow(display.c_str(), window);
+            viewable = isWindowViewable(display.c_str(), window);
             std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames
-            closeSent = sendDeleteRequest(display, window);
+            closeSent = sendDeleteRequest(display.c_str(), window);
         }
         // Never hang the suite: give up after a while.
         for (int i = 0; i < 100 && !app.IsShutdown(); i++)

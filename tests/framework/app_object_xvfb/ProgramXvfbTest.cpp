@@ -2,6 +2,7 @@
 // window, and when the desktop closes that window it shuts down cleanly,
 // leaving a complete log and the player's settings in the data folder.
 
+#include "tests/support/XvfbDisplay.h"
 #include "tests/framework/app_object_xvfb/XDesktop.h"
 #include "tests/support/TempDir.h"
 
@@ -59,9 +60,7 @@ constexpr const char* kWindowClass = "__nuvar_wclass_Kelvaro 3-b51325e0-cfb7-11d
 
 TEST(ProgramXvfb, ShowsItsWindowAndEndsCleanlyWhenItIsClosed)
 {
-    const char* display = std::getenv("K3_XVFB_DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X server (K3_XVFB_DISPLAY is unset)";
+    K3_REQUIRE_XVFB_DISPLAY(display);
     k3test::TempDir home;
     k3test::TempDir runtime;
     // In sanitizer builds: the session bus library that SDL's X11 driver
@@ -96,15 +95,15 @@ TEST(ProgramXvfb, ShowsItsWindowAndEndsCleanlyWhenItIsClosed)
     std::string folder = home.path() + "/Kelvaro3/";
     bool viewable = false;
     for (int attempt = 0; attempt < 75 && !viewable; attempt++) {
-        unsigned long window = findWindowByClass(display, kWindowClass, 200);
-        viewable = window && isWindowViewable(display, window);
+        unsigned long window = findWindowByClass(display.c_str(), kWindowClass, 200);
+        viewable = window && isWindowViewable(display.c_str(), window);
     }
     ASSERT_TRUE(viewable) << "the program showed no window; its log:\n"
                           << (std::filesystem::exists(folder + "log.txt") ? k3test::readTextFile(folder + "log.txt") : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let it run a while
     int code = -1;
     for (int attempt = 0; attempt < 10 && code < 0; attempt++) {
-        sendDeleteRequest(display, findWindowByClass(display, kWindowClass, 1000));
+        sendDeleteRequest(display.c_str(), findWindowByClass(display.c_str(), kWindowClass, 1000));
         code = running.waitForExit(2000);
     }
     EXPECT_EQ(code, 0);

@@ -1,6 +1,7 @@
 // A present into a real X window shows the back buffer: the screen is
 // captured from outside the program with xwd and its pixels compared.
 
+#include "tests/support/XvfbDisplay.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
 
@@ -77,11 +78,7 @@ struct Screenshot {
 
 TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
 {
-    const char* display = std::getenv("K3_XVFB_DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "K3_XVFB_DISPLAY is not set (scripts/test starts Xvfb)";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", display, 1);
+    K3_USE_XVFB_DISPLAY(display);
     // The software renderer: the picture must come from the device, and no
     // GL driver is needed to show it.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

@@ -2,6 +2,7 @@
 // real X server: keys travel the real event path, the text leaves through
 // the application's clipboard services and comes back, Unicode intact.
 
+#include "tests/support/XvfbDisplay.h"
 #include "tests/ui/widgets/InputRig.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditWidget.h"
@@ -22,11 +23,7 @@ namespace {
 
 TEST(ClipboardXvfb, CopiedSelectionPastesIntoAnotherField)
 {
-    const char* display = std::getenv("K3_XVFB_DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X server (K3_XVFB_DISPLAY is unset)";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", display, 1);
+    K3_USE_XVFB_DISPLAY(display);
 
     k3test::InputRig input;
     ASSERT_TRUE(input.Start());
