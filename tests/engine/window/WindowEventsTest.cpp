@@ -1,6 +1,7 @@
 // Real SDL events pushed through the window layer and the shared window
 // procedure, compared with the engine events they must become.
 
+#include "tests/support/SdlEvents.h"
 #include "engine/system/KInput.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/window/KTouchEmulation.h"
@@ -72,48 +73,15 @@ protected:
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-    void key(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE)
-    {
-        SDL_Event event {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = sdlId;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        event.key.keysym.mod = mod;
-        push(event);
-    }
+    void key(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE) { push(k3test::keyEvent(sdlId, code, down, mod)); }
 
-    void text(const char* utf8)
-    {
-        SDL_Event event {};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = sdlId;
-        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-        push(event);
-    }
+    void text(const char* utf8) { push(k3test::textEvent(sdlId, utf8)); }
 
-    void motion(int x, int y)
-    {
-        SDL_Event event {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = sdlId;
-        event.motion.x = x;
-        event.motion.y = y;
-        push(event);
-    }
+    void motion(int x, int y) { push(k3test::motionEvent(sdlId, x, y)); }
 
     void button(Uint8 which, bool down, int x, int y, Uint8 clicks = 1)
     {
-        SDL_Event event {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = sdlId;
-        event.button.button = which;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = clicks;
-        event.button.x = x;
-        event.button.y = y;
-        push(event);
+        push(k3test::buttonEvent(sdlId, which, down, x, y, clicks));
     }
 
     void windowEvent(SDL_WindowEventID id)
@@ -125,15 +93,7 @@ protected:
         push(event);
     }
 
-    void wheel(int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL)
-    {
-        SDL_Event event {};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.windowID = sdlId;
-        event.wheel.y = y;
-        event.wheel.direction = direction;
-        push(event);
-    }
+    void wheel(int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) { push(k3test::wheelEvent(sdlId, y, direction)); }
 
     // The cursor's display counter, read without changing it.
     static int cursorCounter()

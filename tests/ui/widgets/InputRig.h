@@ -6,6 +6,7 @@
 // the application's event queue and its dispatch into the manager.
 
 #include "tests/framework/app_object/EngineWindowApp.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/ui/widgets/LoggingWidget.h"
 #include "ui/widgets/WidgetManager.h"
 
@@ -43,33 +44,16 @@ public:
         rig.app.ProcessEvents(0);
     }
 
-    void Motion(int mx, int my)
-    {
-        SDL_Event event {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = sdlId;
-        event.motion.x = mx;
-        event.motion.y = my;
-        event.motion.state = held;
-        Push(event);
-    }
+    void Motion(int mx, int my) { Push(motionEvent(sdlId, mx, my, held)); }
 
     // which: SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE or SDL_BUTTON_RIGHT.
     void Button(Uint8 which, bool down, int mx, int my, Uint8 clicks = 1)
     {
-        SDL_Event event {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = sdlId;
-        event.button.button = which;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = clicks;
-        event.button.x = mx;
-        event.button.y = my;
         if (down)
             held |= SDL_BUTTON(which);
         else
             held &= ~SDL_BUTTON(which);
-        Push(event);
+        Push(buttonEvent(sdlId, which, down, mx, my, clicks));
     }
 
     void Click(int mx, int my)
@@ -78,35 +62,11 @@ public:
         Button(SDL_BUTTON_LEFT, false, mx, my);
     }
 
-    void Key(SDL_Scancode code, bool down)
-    {
-        SDL_Event event {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = sdlId;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        Push(event);
-    }
+    void Key(SDL_Scancode code, bool down) { Push(keyEvent(sdlId, code, down)); }
 
-    void Text(const char* utf8)
-    {
-        SDL_Event event {};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = sdlId;
-        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-        Push(event);
-    }
+    void Text(const char* utf8) { Push(textEvent(sdlId, utf8)); }
 
-    void Wheel(int notches)
-    {
-        SDL_Event event {};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.windowID = sdlId;
-        event.wheel.y = notches;
-        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        Push(event);
-    }
+    void Wheel(int notches) { Push(wheelEvent(sdlId, notches)); }
 
     // A recording widget added to the manager's top level.
     LoggingWidget* Add(const std::string& widgetName, int left, int top, int w, int h)
@@ -123,7 +83,7 @@ public:
     std::vector<std::unique_ptr<LoggingWidget>> owned;
 
 private:
-    void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
     Uint32 sdlId = 0;
     Uint32 held = 0;
