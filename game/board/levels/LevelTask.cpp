@@ -2,6 +2,7 @@
 
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/levels/LevelTaskHost.h"
+#include "toolkit/events/GameEventIds.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ void LevelTask::Advance()
     Host().PlaySound("SND_TASKEND");
     done = true;
     if (tag == "fence")
-        Host().PostEvent(kFenceDoneEvent, this);
+        Host().PostEvent(GameEventId::kFenceTaskDone, this);
     else if (tag == "township")
-        Host().PostEvent(kTownshipDoneEvent, this);
+        Host().PostEvent(GameEventId::kTownshipTaskDone, this);
 }
 
 void LevelTask::UpdateResourceRemaining()

@@ -10,9 +10,6 @@ class LevelTaskHost;
 // description and the level logic.
 class LevelTask {
 public:
-    static constexpr int kTownshipDoneEvent = 76;
-    static constexpr int kFenceDoneEvent = 77;
-
     LevelTask() = default;
 
     // Sets the task up from the level file: a count below 1 counts as 1; the
