@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr std::array<wchar_t, 10> kWideLetters = { L'W', L'M', 0x0416, 0x041C, 0x0424, 0x0426, 0x0428, 0x0429, 0x042B, 0x042E };
+// W, M and the Cyrillic capitals Ж, М, Ф, Ц, Ш, Щ, Ы, Ю.
+constexpr std::array<wchar_t, 10> kWideLetters = { L'W',   L'M',   0x0416, 0x041C, 0x0424,
+                                                   0x0426, 0x0428, 0x0429, 0x042B, 0x042E };
 
 bool isControl(uint32_t c)
 {

@@ -19,7 +19,8 @@ constexpr std::array<BuiltInGroup, ScoreTable::kGroups> kBuiltIn = { {
 } };
 
 const std::array<const wchar_t*, 6> kFirstNames = { L"MARTA", L"OSKAR", L"LINNEA", L"TOBIAS", L"FRIDA", L"ANTON" };
-const std::array<const wchar_t*, 6> kSecondNames = { L"МАРИНА", L"ОЛЕГ", L"ВЕРА", L"ПАВЕЛ", L"НИНА", L"БОРИС" };
+const std::array<const wchar_t*, 6> kSecondNames = { L"МАРИНА", L"ОЛЕГ", L"ВЕРА",
+                                                     L"ПАВЕЛ",  L"НИНА", L"БОРИС" };
 
 } // namespace
 

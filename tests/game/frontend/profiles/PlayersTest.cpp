@@ -102,7 +102,8 @@ TEST_F(Players, FirstStartWritesAllThreeFiles)
     const std::vector<uint8_t> scores = readBytes(dataPath("scores.dat"));
     ASSERT_EQ(scores.size(), 4817u);
     // The easy group's empty entry (27) now holds the new player.
-    EXPECT_EQ(std::vector<uint8_t>(scores.begin() + 4645, scores.begin() + 4655), hexBytes("41 00 4E 00 4E 00 41 00 00 00"));
+    EXPECT_EQ(std::vector<uint8_t>(scores.begin() + 4645, scores.begin() + 4655),
+              hexBytes("41 00 4E 00 4E 00 41 00 00 00"));
     EXPECT_EQ(host.userNameSetting, L"ANNA");
 }
 

@@ -67,7 +67,9 @@ TEST_F(ScoresFile, FirstStartWritesTheBuiltInTable)
     }
     const std::vector<uint8_t> bytes = readBytes(dataPath("scores.dat"));
     ASSERT_EQ(bytes.size(), kScoresBytes);
-    const auto at = [&](size_t offset, size_t n) { return std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + n); };
+    const auto at = [&](size_t offset, size_t n) {
+        return std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + n);
+    };
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(at(1, 12), k3test::hexBytes("4D 00 41 00 52 00 54 00 41 00 00 00"));
     EXPECT_EQ(at(33, 9), k3test::hexBytes("28 20 03 00  2B 00 00 00  01"));
@@ -105,9 +107,9 @@ TEST_F(ScoresFile, FilesThatFailToLoadAreLeftUntouched)
             writeBytes(path, newer);
         {
             ProfileManager manager(host);
-            EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>{ unreadable
-                                                                     ? L"Could not read contents of scores.dat"
-                                                                     : L"Save file version is not equal to current one" });
+            const wchar_t* box = unreadable ? L"Could not read contents of scores.dat"
+                                            : L"Save file version is not equal to current one";
+            EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>{ box });
             EXPECT_EQ(manager.GetModeScores()[0].name, L"MARTA");
             manager.SetCurrentProfile(L"ANNA");
             EXPECT_TRUE(manager.SaveProfile()); // the profile itself is saved
