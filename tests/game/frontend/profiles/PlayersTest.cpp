@@ -1,5 +1,6 @@
 #include "game/frontend/profiles/PlayerList.h"
 #include "game/frontend/profiles/PlayerNames.h"
+#include "platform/system/AtomicFile.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 
 #include <filesystem>
@@ -266,3 +267,27 @@ TEST_F(Players, HostileNamesNeverReachOutsideTheDataFolder)
 }
 
 } // namespace
+
+// A full disk: every save says it failed, and what was on the disk stays.
+TEST_F(Players, FailedWritesAreReportedAndKeepTheOldFiles)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    ASSERT_TRUE(manager.SaveProfile());
+    const std::vector<uint8_t> profile = readBytes(dataPath("profile_ANNA.dat"));
+    const std::vector<uint8_t> scores = readBytes(dataPath("scores.dat"));
+
+    platform::testing::failAtomicWritesAfter(0);
+    manager.GetRecord().timed = false;
+    EXPECT_FALSE(manager.SaveProfile());
+    EXPECT_FALSE(manager.SaveScores());
+    EXPECT_FALSE(manager.AddUser(L"BORIS"));
+    EXPECT_FALSE(manager.RenameProfile(L"ANNA", L"OLGA")); // the list could not be written: the file moves back
+    platform::testing::failAtomicWritesAfter(-1);
+
+    EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")), profile);
+    EXPECT_EQ(readBytes(dataPath("scores.dat")), scores);
+    EXPECT_EQ(storedPlayers(), std::vector<std::wstring>{ L"ANNA" });
+    EXPECT_FALSE(hasProfileFile(L"OLGA"));
+    EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+}
