@@ -51,9 +51,9 @@ public:
 };
 
 // The child: saves its player's profile over and over, switching between
-// the two generations, until it is killed. The marker tells the test that
-// one save is complete.
-[[noreturn]] void writeUntilKilled(const std::wstring& player, const std::string& marker)
+// the two generations, until it is killed. A byte on `started` tells the
+// test that one save is complete.
+[[noreturn]] void writeUntilKilled(const std::wstring& player, int started)
 {
     QuietHost host;
     ProfileManager manager(host);
@@ -63,8 +63,8 @@ public:
         FillGeneration(manager.GetRecord(), round % 2);
         if (!manager.SaveProfile())
             _exit(1);
-        if (round == 0)
-            k3test::writeBytes(marker, {});
+        if (round == 0 && write(started, "s", 1) != 1)
+            _exit(4);
     }
 }
 
@@ -73,7 +73,7 @@ public:
 struct Lane {
     std::wstring player;
     std::string profile;
-    std::string marker;
+    int started[2] = { -1, -1 }; // a pipe
     pid_t child = 0;
 };
 
@@ -90,7 +90,6 @@ TEST_F(ProfileCrashSafety, KilledWritersNeverLeaveABrokenProfile)
         Lane& lane = lanes[i];
         lane.player = L"LANE" + std::to_wstring(i);
         lane.profile = k3test::dataPath("profile_LANE" + std::to_string(i) + ".dat");
-        lane.marker = k3test::dataPath("started" + std::to_string(i));
         k3test::writeBytes(lane.profile, generations[0]);
     }
 
@@ -100,16 +99,18 @@ TEST_F(ProfileCrashSafety, KilledWritersNeverLeaveABrokenProfile)
     int failed = 0;
     for (int wave = 0; wave < 10; wave++) {
         for (Lane& lane : lanes) {
-            fs::remove(lane.marker);
+            ASSERT_EQ(pipe(lane.started), 0);
             std::fflush(nullptr);
             lane.child = fork();
             ASSERT_GE(lane.child, 0);
             if (lane.child == 0)
-                writeUntilKilled(lane.player, lane.marker);
+                writeUntilKilled(lane.player, lane.started[1]);
+            close(lane.started[1]);
         }
         for (Lane& lane : lanes) {
-            for (int wait = 0; wait < 5000 && !fs::exists(lane.marker); wait++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            char byte = 0;
+            EXPECT_EQ(read(lane.started[0], &byte, 1), 1) << "a writer never saved in wave " << wave;
+            close(lane.started[0]);
         }
         for (Lane& lane : lanes) {
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
