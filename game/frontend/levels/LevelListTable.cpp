@@ -1,0 +1,20 @@
+#include "game/frontend/levels/LevelListTable.h"
+
+#include "framework/util/StringUtils.h"
+#include "framework/util/XmlFile.h"
+
+bool LevelListTable::Load(const char* path)
+{
+    pugi::xml_document document;
+    if (!Vela::LoadXmlFile(document, path))
+        return false;
+    entries.clear();
+    for (int level = 0; level < kLevels; level++)
+        entries[level] = Entry();
+    for (pugi::xml_node level : document.child("root").child("levels").children("level")) {
+        int index = 0;
+        Vela::StringToInt(std::string_view(level.attribute("index").value()), index);
+        entries[index] = Entry(level.attribute("image").value(), level.attribute("text").value());
+    }
+    return true;
+}

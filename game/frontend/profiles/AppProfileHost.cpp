@@ -1,0 +1,30 @@
+#include "game/frontend/profiles/AppProfileHost.h"
+
+#include "framework/app/VelaAppBase.h"
+#include "framework/resources/ResourceAccess.h"
+
+void AppProfileHost::ShowMessage(const std::wstring& caption, const std::wstring& text)
+{
+    app.ShowMessage(caption, text);
+}
+
+void AppProfileHost::ShowFatalErrorW(const std::wstring& text)
+{
+    app.ShowFatalErrorW(text);
+}
+
+void AppProfileHost::WriteUserNameSetting(const std::wstring& name)
+{
+    // Written with the other settings at shut-down.
+    app.WriteSettingString(kUserNameKey, name, false);
+}
+
+std::wstring AppProfileHost::GetText(const std::string& key)
+{
+    return Vela::GetStringById(key);
+}
+
+bool AppProfileHost::OpenFirstNameDialog(ProfileManager& receiver)
+{
+    return firstNameOpener && firstNameOpener(receiver);
+}

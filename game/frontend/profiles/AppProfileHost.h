@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/frontend/profiles/ProfileHost.h"
+
+#include <functional>
+#include <utility>
+
+namespace Vela {
+class VelaAppBase;
+}
+
+// The profile manager's host in the running game: the application's message
+// boxes, settings and string table. The first-name dialog is opened through
+// whatever the dialog manager installs once it exists; until then none opens.
+class AppProfileHost : public ProfileHost {
+public:
+    // Opens the first-name dialog for the receiver; false when it cannot.
+    using FirstNameOpener = std::function<bool(ProfileManager&)>;
+
+    // The application must outlive the host.
+    explicit AppProfileHost(Vela::VelaAppBase& app) : app(app) {}
+
+    void SetFirstNameOpener(FirstNameOpener opener) { firstNameOpener = std::move(opener); }
+
+    void ShowMessage(const std::wstring& caption, const std::wstring& text) override;
+    void ShowFatalErrorW(const std::wstring& text) override;
+    void WriteUserNameSetting(const std::wstring& name) override;
+    std::wstring GetText(const std::string& key) override;
+    bool OpenFirstNameDialog(ProfileManager& receiver) override;
+
+    static constexpr const wchar_t* kUserNameKey = L"UserName";
+
+private:
+    Vela::VelaAppBase& app;
+    FirstNameOpener firstNameOpener;
+};

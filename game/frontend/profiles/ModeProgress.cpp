@@ -1,0 +1,33 @@
+#include "game/frontend/profiles/ModeProgress.h"
+
+#include "game/frontend/profiles/SaveFileFields.h"
+
+void ModeProgress::Read(Vela::Buffer& buffer)
+{
+    reserved = SaveFileFields::ReadInt32(buffer);
+    for (LevelProgress& level : levels)
+        level.Read(buffer);
+    openedAtLastVisit = SaveFileFields::ReadInt32(buffer);
+    for (int32_t& count : expertAtLastVisit)
+        count = SaveFileFields::ReadInt32(buffer);
+    introComicsShown = SaveFileFields::ReadFlag(buffer);
+    valleyTutorialShown = SaveFileFields::ReadFlag(buffer);
+    for (bool& shown : episodeComicsShown)
+        shown = SaveFileFields::ReadFlag(buffer);
+    SaveFileFields::Skip(buffer, 2);
+}
+
+void ModeProgress::Write(Vela::Buffer& buffer) const
+{
+    SaveFileFields::WriteInt32(buffer, reserved);
+    for (const LevelProgress& level : levels)
+        level.Write(buffer);
+    SaveFileFields::WriteInt32(buffer, openedAtLastVisit);
+    for (int32_t count : expertAtLastVisit)
+        SaveFileFields::WriteInt32(buffer, count);
+    SaveFileFields::WriteFlag(buffer, introComicsShown);
+    SaveFileFields::WriteFlag(buffer, valleyTutorialShown);
+    for (bool shown : episodeComicsShown)
+        SaveFileFields::WriteFlag(buffer, shown);
+    SaveFileFields::WriteZeros(buffer, 2);
+}

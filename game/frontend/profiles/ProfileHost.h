@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class ProfileManager;
+
+// What the profile manager needs of the running game: its message boxes, the
+// "UserName" setting, the string table and the first-name dialog. The game's
+// application provides it; tests give a recording double.
+class ProfileHost {
+public:
+    virtual ~ProfileHost() = default;
+
+    // A plain message box.
+    virtual void ShowMessage(const std::wstring& caption, const std::wstring& text) = 0;
+    // The "FATAL ERROR" box; the game goes on afterwards.
+    virtual void ShowFatalErrorW(const std::wstring& text) = 0;
+    // Stores the "UserName" setting (written with the other settings later).
+    virtual void WriteUserNameSetting(const std::wstring& name) = 0;
+    // The text of a string-table key in the current language; empty when missing.
+    virtual std::wstring GetText(const std::string& key) = 0;
+    // Opens the first-name dialog with the request "first_profile", answering
+    // to `receiver`. False when no dialog manager exists yet.
+    virtual bool OpenFirstNameDialog(ProfileManager& receiver) = 0;
+};

@@ -1,0 +1,288 @@
+#include "game/frontend/profiles/ProfileManager.h"
+
+#include "engine/system/KLog.h"
+#include "framework/properties/Buffer.h"
+#include "framework/properties/BufferFile.h"
+#include "framework/util/FileUtils.h"
+#include "framework/util/StringUtils.h"
+#include "game/frontend/profiles/PlayerNames.h"
+#include "game/frontend/profiles/ProfileHost.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kFirstBonusLevel = 41;
+
+bool isWon(const LevelProgress& level)
+{
+    return level.state == LevelProgress::kWon || level.state == LevelProgress::kExpert;
+}
+
+} // namespace
+
+ProfileManager::ProfileManager(ProfileHost& host) : host(host)
+{
+    LoadScores();
+}
+
+ProfileManager::~ProfileManager()
+{
+    SaveScores();
+}
+
+std::wstring ProfileManager::DataFilePath(const wchar_t* file)
+{
+    const std::wstring folder = Vela::GetAppDataFolder();
+    return folder.empty() ? std::wstring() : folder + file;
+}
+
+std::wstring ProfileManager::ProfilePath(const std::wstring& name)
+{
+    const std::wstring file = PlayerNames::ProfileFileName(name);
+    return file.empty() ? std::wstring() : DataFilePath(file.c_str());
+}
+
+bool ProfileManager::SetCurrentProfile(const std::wstring& name)
+{
+    if (!name.empty() && !PlayerNames::IsAcceptableName(name)) {
+        logMessage("ProfileManager: the player name \"%s\" cannot name a profile, refused.",
+                   Vela::ConvertToString(PlayerNames::CleanFieldText(name)).c_str());
+        return false;
+    }
+    currentName = name;
+    LoadProfile();
+    host.WriteUserNameSetting(name);
+    return true;
+}
+
+bool ProfileManager::LoadProfile()
+{
+    record.Reset();
+    profileLoaded = true;
+    if (currentName.empty()) {
+        host.OpenFirstNameDialog(*this);
+        return true;
+    }
+    const std::wstring path = ProfilePath(currentName);
+    if (path.empty() || !Vela::FileExists(path))
+        return true;
+    Vela::Buffer buffer;
+    if (!Vela::ReadBufferFromFile(path, buffer, true)) {
+        profileLoaded = false;
+        host.ShowMessage(L"Message", L"Could not read contents of user profile");
+        return false;
+    }
+    if (buffer.ReadByte() != kFileVersion) {
+        profileLoaded = false;
+        host.ShowFatalErrorW(L"Save file version is not equal to current one");
+        return false;
+    }
+    record.Read(buffer);
+    return true;
+}
+
+bool ProfileManager::SaveProfile()
+{
+    if (currentName.empty())
+        return false;
+    if (!profileLoaded) {
+        logMessage("ProfileManager: the profile of \"%s\" did not load; its file is kept as it is.",
+                   Vela::ConvertToString(currentName).c_str());
+        return false;
+    }
+    const bool written = WriteProfileFile();
+    SubmitScore(currentName, GetTotalScore());
+    SaveScores();
+    return written;
+}
+
+bool ProfileManager::WriteProfileFile()
+{
+    Vela::Buffer buffer;
+    buffer.WriteByte(kFileVersion);
+    record.Write(buffer);
+    const std::wstring path = ProfilePath(currentName);
+    if (path.empty() || !Vela::WriteBufferToFile(path, buffer)) {
+        logMessage("ProfileManager :Error: the profile of \"%s\" could not be written.",
+                   Vela::ConvertToString(currentName).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ProfileManager::DeleteProfile(const std::wstring& name)
+{
+    if (name.empty())
+        return true;
+    const std::wstring path = ProfilePath(name);
+    if (!path.empty() && Vela::FileExists(path) && !Vela::RemoveFile(path)) {
+        logMessage("ProfileManager :Error: the profile of \"%s\" could not be removed.",
+                   Vela::ConvertToString(name).c_str());
+        return false;
+    }
+    if (name == currentName)
+        currentName.clear();
+    return true;
+}
+
+bool ProfileManager::ApplyNewPlayerMode(const std::wstring& name, bool timed, bool hard, bool easy)
+{
+    if (name.empty() || name != currentName)
+        return false;
+    record.timed = timed;
+    record.hard = hard;
+    record.easy = easy;
+    return SaveProfile();
+}
+
+LevelProgress& ProfileManager::BeginLevelResult(int level)
+{
+    currentLevel = level;
+    currentResult.Reset();
+    if (level >= 0 && level < ModeProgress::kLevels)
+        currentResult = record.CurrentMode().levels[level];
+    return currentResult;
+}
+
+bool ProfileManager::CommitLevelResult()
+{
+    if (currentLevel < 0 || currentLevel >= ModeProgress::kLevels) {
+        logMessage("ProfileManager: level %d has no entry in the profile; its result is not kept.", currentLevel);
+        return false;
+    }
+    LevelProgress& old = record.CurrentMode().levels[currentLevel];
+    if (currentResult.IsBetterThan(old))
+        old = currentResult;
+    return SaveProfile();
+}
+
+int ProfileManager::GetFirstUnplayedLevel() const
+{
+    const ModeProgress& mode = record.CurrentMode();
+    for (int level = 1; level <= ModeProgress::kLastLevel; level++) {
+        const LevelProgress& entry = mode.levels[level];
+        if (entry.state == LevelProgress::kNotWon || (level >= kFirstBonusLevel && !isWon(entry)))
+            return level;
+    }
+    return ModeProgress::kLastLevel;
+}
+
+int ProfileManager::GetOpenedLevelsCount() const
+{
+    const ModeProgress& mode = record.CurrentMode();
+    int count = 0;
+    while (count < ModeProgress::kLastLevel && mode.levels[count + 1].state != LevelProgress::kNotWon)
+        count++;
+    return count;
+}
+
+int ProfileManager::CountExpert(int episode) const
+{
+    const ModeProgress& mode = record.CurrentMode();
+    const int first = (episode - 1) * ModeProgress::kLevelsPerEpisode + 1;
+    int count = 0;
+    for (int level = first; level < first + ModeProgress::kLevelsPerEpisode; level++)
+        count += mode.levels[level].state == LevelProgress::kExpert ? 1 : 0;
+    return count;
+}
+
+void ProfileManager::GetCompletedPerEpisode(std::vector<int>& counts) const
+{
+    counts.clear();
+    for (int episode = 1; episode <= ModeProgress::kEpisodes; episode++)
+        counts.push_back(CountExpert(episode));
+}
+
+void ProfileManager::GetSeenCompletedPerEpisode(std::vector<int>& counts) const
+{
+    counts.clear();
+    for (int32_t seen : record.CurrentMode().expertAtLastVisit)
+        counts.push_back(seen);
+}
+
+bool ProfileManager::HasNewValleyItems() const
+{
+    const ModeProgress& mode = record.CurrentMode();
+    for (int episode = 1; episode <= ModeProgress::kEpisodes; episode++)
+        if (CountExpert(episode) > mode.expertAtLastVisit[episode - 1])
+            return true;
+    return false;
+}
+
+bool ProfileManager::HasValleyItems() const
+{
+    for (int episode = 1; episode <= ModeProgress::kEpisodes; episode++)
+        if (CountExpert(episode) > 0)
+            return true;
+    return false;
+}
+
+void ProfileManager::StoreMapVisit()
+{
+    ModeProgress& mode = record.CurrentMode();
+    mode.openedAtLastVisit = GetOpenedLevelsCount();
+    for (int episode = 1; episode <= ModeProgress::kEpisodes; episode++)
+        mode.expertAtLastVisit[episode - 1] = CountExpert(episode);
+    SaveProfile();
+}
+
+int ProfileManager::GetTotalScore() const
+{
+    // Summed wide and clamped: the scores come from a file.
+    int64_t total = 0;
+    const ModeProgress& mode = record.CurrentMode();
+    for (int level = 1; level <= ModeProgress::kLastLevel; level++)
+        if (mode.levels[level].state != LevelProgress::kNotWon)
+            total += mode.levels[level].score;
+    total = std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return static_cast<int>(total);
+}
+
+void ProfileManager::SetIntroComicsShown()
+{
+    record.CurrentMode().introComicsShown = true;
+    SaveProfile();
+}
+
+void ProfileManager::SetValleyTutorialShown()
+{
+    record.CurrentMode().valleyTutorialShown = true;
+    SaveProfile();
+}
+
+bool ProfileManager::IsEpisodeComicsShown(int episode) const
+{
+    if (episode < 1 || episode > ModeProgress::kEpisodes)
+        return true;
+    return record.CurrentMode().episodeComicsShown[episode - 1];
+}
+
+void ProfileManager::SetEpisodeComicsShown(int episode)
+{
+    if (episode < 1 || episode > ModeProgress::kEpisodes)
+        return;
+    record.CurrentMode().episodeComicsShown[episode - 1] = true;
+    SaveProfile();
+}
+
+void ProfileManager::CompleteNextLevel()
+{
+    ModeProgress& mode = record.CurrentMode();
+    for (int level = 1; level <= ModeProgress::kLastLevel; level++) {
+        if (mode.levels[level].state == LevelProgress::kNotWon) {
+            mode.levels[level].state = LevelProgress::kExpert;
+            break;
+        }
+    }
+    SaveProfile();
+}
+
+void ProfileManager::OnDialogResult(const std::string& request, const std::string& answer,
+                                    const std::wstring& enteredName)
+{
+    if (request == "first_profile" && answer == "ok")
+        AddUser(enteredName);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "game/frontend/levels/AchievementsTable.h"
+#include "game/frontend/levels/LevelListTable.h"
+#include "game/frontend/profiles/ProfileRecord.h"
+#include "game/frontend/profiles/ScoreTable.h"
+
+#include <string>
+#include <vector>
+
+class ProfileHost;
+
+// The current player's progress and the files kept beside it: the player's
+// profile, the high-score table ("scores.dat") and the list of players
+// ("users.dat"), all in the per-user data folder; also the two level tables
+// the loading thread reads. Main thread only, except the two table loaders.
+//
+// A file that could not be read is never written over: a profile that failed
+// to load is not saved, and a high-score file that failed to load is not
+// rewritten. Every file is replaced as a whole, so a crash during a save
+// leaves the old file or the new one.
+class ProfileManager {
+public:
+    static constexpr uint8_t kFileVersion = 3;
+    static constexpr const wchar_t* kScoresFile = L"scores.dat";
+    static constexpr const wchar_t* kUsersFile = L"users.dat";
+
+    // Reads the high-score table at once. The host must outlive the manager.
+    explicit ProfileManager(ProfileHost& host);
+    // Writes the high-score table.
+    ~ProfileManager();
+    ProfileManager(const ProfileManager&) = delete;
+    ProfileManager& operator=(const ProfileManager&) = delete;
+
+    // Current player
+    // Makes the name current, loads its profile and stores it as "UserName".
+    // A name no profile may carry (PlayerNames::IsAcceptableName) is refused:
+    // false, nothing changes. The empty name means no player.
+    bool SetCurrentProfile(const std::wstring& name);
+    std::wstring GetCurrentName() const { return currentName; }
+    // Resets the record and reads the current player's file. With no player,
+    // asks the host for the first-name dialog. A missing file is a fresh
+    // record; an unreadable or other-version file shows its box, keeps the
+    // record reset and returns false, and saves are refused until a load succeeds.
+    bool LoadProfile();
+    // Writes the current profile, then enters its total into the high-score
+    // table and writes that too. False when the profile was not written (no
+    // player, its file failed to load, or the write failed).
+    bool SaveProfile();
+    bool IsProfileLoaded() const { return profileLoaded; }
+    // Deletes the player's profile file; the current name empties when it was
+    // the current player. False only when an existing file could not be removed.
+    bool DeleteProfile(const std::wstring& name);
+    // Moves a player to a new name: the profile file (when there is one), the
+    // name in the player list, the high-score entry of the current mode, the
+    // current name and "UserName". Refused (false, nothing changed) for an
+    // empty or unacceptable name, a name already in the list or with a file,
+    // an unknown player, or a failed rename or list write.
+    bool RenameProfile(const std::wstring& oldName, const std::wstring& newName);
+
+    // The record the mode dialogs change directly before saving.
+    ProfileRecord& GetRecord() { return record; }
+    const ProfileRecord& GetRecord() const { return record; }
+    // The mode chosen with a new player's name: applied and saved only when
+    // that player did become current. False otherwise.
+    bool ApplyNewPlayerMode(const std::wstring& name, bool timed, bool hard, bool easy);
+
+    // Level results. Begin copies the level's entry of the current mode for
+    // the caller to fill; Commit keeps the better of the old and the new
+    // entry and saves. A level outside 0 to 43 is never recorded.
+    LevelProgress& BeginLevelResult(int level);
+    bool CommitLevelResult();
+
+    // Progress of the current mode.
+    int GetFirstUnplayedLevel() const;
+    int GetOpenedLevelsCount() const;
+    void GetCompletedPerEpisode(std::vector<int>& counts) const;     // expert levels per episode
+    void GetSeenCompletedPerEpisode(std::vector<int>& counts) const; // as at the last map visit
+    bool HasNewValleyItems() const;
+    bool HasValleyItems() const;
+    void StoreMapVisit();
+    int GetTotalScore() const;
+    bool IsIntroComicsShown() const { return record.CurrentMode().introComicsShown; }
+    void SetIntroComicsShown();
+    bool IsValleyTutorialShown() const { return record.CurrentMode().valleyTutorialShown; }
+    void SetValleyTutorialShown();
+    bool IsEpisodeComicsShown(int episode) const; // true for a number outside 1 to 4
+    void SetEpisodeComicsShown(int episode);
+    void CompleteNextLevel();
+
+    // The answer of a name dialog: "first_profile" with "ok" adds the typed
+    // name as a player and makes it current.
+    void OnDialogResult(const std::string& request, const std::string& answer, const std::wstring& enteredName);
+
+    // High scores
+    bool LoadScores();
+    bool SaveScores();
+    void ResetScores();
+    void SetDefaultScore(int index, const std::wstring& name, int32_t score, int32_t level);
+    void SortScores();
+    void SubmitScore(const std::wstring& name, int32_t total);
+    // The seven entries of the current mode; End is the index after the last.
+    const ScoreEntry* GetModeScores() const;
+    int GetModeScoreEnd() const;
+    const ScoreTable& GetScoreTable() const { return scores; }
+
+    // Players
+    // Appends a name to the player list and makes it current. False when the
+    // name is not acceptable, already there, the list is full, or users.dat
+    // cannot be read or written.
+    bool AddUser(const std::wstring& name);
+    bool IsUserNameTaken(const std::wstring& name);
+
+    // Level tables, read on the loading thread before the main thread uses them.
+    void LoadAchievements() { achievements.Load(); }
+    void LoadLevelDescriptions() { levelList.Load(); }
+    const AchievementsTable& GetAchievements() const { return achievements; }
+    const LevelListTable& GetLevelList() const { return levelList; }
+
+    // Paths in the data folder; empty when there is no data folder, or for a
+    // name no profile may carry.
+    static std::wstring ProfilePath(const std::wstring& name);
+    static std::wstring DataFilePath(const wchar_t* file);
+
+private:
+    bool WriteProfileFile();
+    int CountExpert(int episode) const;
+    bool ReadPlayers(std::vector<std::wstring>& names);
+    bool MovePlayer(const std::wstring& oldName, const std::wstring& newName);
+
+    ProfileHost& host;
+    ProfileRecord record;
+    std::wstring currentName;
+    ScoreTable scores;
+    AchievementsTable achievements;
+    LevelListTable levelList;
+    LevelProgress currentResult;
+    int currentLevel = 0;
+    bool profileLoaded = true;
+    bool scoresWritable = true;
+};

@@ -1,0 +1,293 @@
+#include "game/frontend/profiles/PlayerList.h"
+#include "game/frontend/profiles/PlayerNames.h"
+#include "platform/system/AtomicFile.h"
+#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using k3test::dataPath;
+using k3test::hexBytes;
+using k3test::readBytes;
+using k3test::writeBytes;
+
+const std::wstring kZhenya = L"ЖЕНЯ";
+const std::wstring kSmile = L"A\U0001F600";
+
+std::vector<std::wstring> storedPlayers()
+{
+    std::vector<std::wstring> names;
+    PlayerList::Read(ProfileManager::DataFilePath(ProfileManager::kUsersFile), names);
+    return names;
+}
+
+bool hasProfileFile(const std::wstring& name)
+{
+    return fs::exists(Vela::ConvertToString(ProfileManager::ProfilePath(name)));
+}
+
+class Players : public k3test::ProfileFilesTest {};
+
+TEST_F(Players, UsersFileGoldenBytes)
+{
+    const std::vector<uint8_t> golden = hexBytes("04 00 41 4E 4E 41"                // ANNA
+                                                 "  04 00 D0 96 D0 95 D0 9D D0 AF"  // ЖЕНЯ
+                                                 "  03 00 41 F0 9F 98 80");         // A + U+1F600: three units
+    ProfileManager manager(host);
+    for (const std::wstring& name : { std::wstring(L"ANNA"), kZhenya, kSmile })
+        ASSERT_TRUE(manager.AddUser(name));
+    EXPECT_EQ(readBytes(dataPath("users.dat")), golden);
+    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"ANNA", kZhenya, kSmile }));
+
+    // Older files hold a character above U+FFFF as two encoded surrogates.
+    writeBytes(dataPath("users.dat"), hexBytes("03 00 41 ED A0 BD ED B8 80  01 00 42"));
+    EXPECT_TRUE(manager.IsUserNameTaken(kSmile));
+    EXPECT_TRUE(manager.IsUserNameTaken(L"B"));
+    EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA"));
+}
+
+TEST_F(Players, AddingPlayers)
+{
+    ProfileManager manager(host);
+    EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA")); // no users.dat yet
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+    EXPECT_EQ(host.userNameSetting, L"ANNA");
+    EXPECT_TRUE(manager.IsUserNameTaken(L"ANNA"));
+    EXPECT_FALSE(manager.IsUserNameTaken(L"anna"));
+    EXPECT_FALSE(manager.AddUser(L"ANNA"));
+    EXPECT_TRUE(manager.AddUser(L"anna")); // case counts
+    EXPECT_FALSE(manager.AddUser(L""));
+
+    // Eight players at most.
+    for (const wchar_t* name : { L"C", L"D", L"E", L"F", L"G", L"H" })
+        ASSERT_TRUE(manager.AddUser(name));
+    EXPECT_EQ(storedPlayers().size(), 8u);
+    EXPECT_FALSE(manager.AddUser(L"I"));
+    EXPECT_EQ(manager.GetCurrentName(), L"H");
+    EXPECT_EQ(storedPlayers().size(), 8u);
+}
+
+TEST_F(Players, UnreadableListAddsAndFindsNobody)
+{
+    k3test::writeUnreadable(dataPath("users.dat"));
+    ProfileManager manager(host);
+    EXPECT_FALSE(manager.AddUser(L"ANNA"));
+    EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA"));
+    EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>(2, L"Could not read contents of users.dat"));
+    EXPECT_EQ(manager.GetCurrentName(), L"");
+    EXPECT_TRUE(k3test::isUntouchedUnreadable(dataPath("users.dat")));
+}
+
+// No player: the first-name dialog is asked for; its answer adds the player,
+// makes it current, and the chosen mode is saved: all three files exist.
+TEST_F(Players, FirstStartWritesAllThreeFiles)
+{
+    ProfileManager manager(host);
+    manager.SetCurrentProfile(L""); // an empty "UserName" setting
+    EXPECT_EQ(host.firstNameDialogs, 1);
+
+    manager.OnDialogResult("first_profile", "cancel", L"ANNA");
+    manager.OnDialogResult("new", "ok", L"ANNA");
+    EXPECT_FALSE(fs::exists(dataPath("users.dat")));
+    manager.OnDialogResult("first_profile", "ok", L"ANNA");
+    EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+    ASSERT_TRUE(manager.ApplyNewPlayerMode(L"ANNA", true, false, true)); // easy
+
+    EXPECT_EQ(readBytes(dataPath("users.dat")), hexBytes("04 00 41 4E 4E 41"));
+    const std::vector<uint8_t> profile = readBytes(dataPath("profile_ANNA.dat"));
+    ASSERT_EQ(profile.size(), 9157u);
+    EXPECT_EQ(std::vector<uint8_t>(profile.begin(), profile.begin() + 4), hexBytes("03 01 00 01"));
+    const std::vector<uint8_t> scores = readBytes(dataPath("scores.dat"));
+    ASSERT_EQ(scores.size(), 4817u);
+    // The easy group's empty entry (27) now holds the new player.
+    EXPECT_EQ(std::vector<uint8_t>(scores.begin() + 4645, scores.begin() + 4655),
+              hexBytes("41 00 4E 00 4E 00 41 00 00 00"));
+    EXPECT_EQ(host.userNameSetting, L"ANNA");
+}
+
+// The mode chosen with a new name must not land in the previous player's
+// profile when the new one was not added.
+TEST_F(Players, NewPlayerModeIsAppliedOnlyToThatPlayer)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    ASSERT_TRUE(manager.ApplyNewPlayerMode(L"ANNA", true, false, false));
+    const std::vector<uint8_t> before = readBytes(dataPath("profile_ANNA.dat"));
+
+    manager.OnDialogResult("first_profile", "ok", L"ANNA"); // taken: not added
+    EXPECT_FALSE(manager.ApplyNewPlayerMode(L"ANNA2", false, false, false));
+    EXPECT_TRUE(manager.GetRecord().timed);
+    EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")), before);
+}
+
+TEST_F(Players, RenamingMovesFileListScoreAndSetting)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"BORIS"));
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    manager.CompleteNextLevel(); // saves ANNA's file and her score entry
+    const std::vector<uint8_t> annaFile = readBytes(dataPath("profile_ANNA.dat"));
+
+    ASSERT_TRUE(manager.RenameProfile(L"ANNA", kZhenya));
+    EXPECT_FALSE(hasProfileFile(L"ANNA"));
+    EXPECT_EQ(readBytes(dataPath("profile_ЖЕНЯ.dat")), annaFile);
+    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"BORIS", kZhenya }));
+    EXPECT_EQ(manager.GetCurrentName(), kZhenya);
+    EXPECT_EQ(host.userNameSetting, kZhenya);
+    EXPECT_EQ(manager.GetModeScores()[6].name, kZhenya); // her score entry
+
+    // A player who never saved has no file: the list alone changes.
+    ASSERT_TRUE(manager.RenameProfile(L"BORIS", kSmile));
+    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ kSmile, kZhenya }));
+    EXPECT_FALSE(hasProfileFile(kSmile));
+    EXPECT_EQ(manager.GetCurrentName(), kZhenya);
+    EXPECT_EQ(host.userNameSetting, kZhenya);
+}
+
+TEST_F(Players, RefusedRenamesChangeNothing)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"BORIS"));
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    manager.SaveProfile();
+    writeBytes(dataPath("profile_OLGA.dat"), hexBytes("03")); // a file that is nobody's in the list
+
+    struct Case {
+        const wchar_t* from;
+        const wchar_t* to;
+    };
+    const Case cases[] = {
+        { L"ANNA", L"OLGA" },   // the target file exists
+        { L"ANNA", L"BORIS" },  // the target is listed
+        { L"ANNA", L"ANNA" },
+        { L"NOBODY", L"NEW" },  // neither file nor list entry
+        { L"", L"NEW" },
+        { L"ANNA", L"" },
+        { L"ANNA", L"A\x01" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(manager.RenameProfile(c.from, c.to)) << Vela::ConvertToString(c.to);
+        EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"BORIS", L"ANNA" }));
+        EXPECT_TRUE(hasProfileFile(L"ANNA"));
+        EXPECT_EQ(readBytes(dataPath("profile_OLGA.dat")), hexBytes("03"));
+        EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+        EXPECT_EQ(host.userNameSetting, L"ANNA");
+    }
+}
+
+TEST_F(Players, DeletingTheCurrentPlayerAsksForANewOne)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    manager.SaveProfile();
+    ASSERT_TRUE(hasProfileFile(L"ANNA"));
+    const int dialogs = host.firstNameDialogs;
+
+    EXPECT_TRUE(manager.DeleteProfile(L"BORIS")); // nothing to delete
+    EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+    EXPECT_TRUE(manager.DeleteProfile(L"ANNA"));
+    EXPECT_FALSE(hasProfileFile(L"ANNA"));
+    EXPECT_EQ(manager.GetCurrentName(), L"");
+    EXPECT_FALSE(manager.SaveProfile());
+    manager.LoadProfile();
+    EXPECT_EQ(host.firstNameDialogs, dialogs + 1);
+}
+
+TEST_F(Players, CyrillicAndNonBmpNamesKeepTheirLettersInFileNames)
+{
+    ProfileManager manager(host);
+    for (const std::wstring& name : { kZhenya, kSmile }) {
+        ASSERT_TRUE(manager.AddUser(name));
+        manager.GetRecord().modes[0].levels[1].score = 77;
+        manager.GetRecord().modes[0].levels[1].state = 1;
+        ASSERT_TRUE(manager.SaveProfile());
+    }
+    EXPECT_TRUE(fs::exists(dataPath("profile_\xD0\x96\xD0\x95\xD0\x9D\xD0\xAF.dat")));
+    EXPECT_TRUE(fs::exists(dataPath("profile_A\xF0\x9F\x98\x80.dat")));
+    ASSERT_TRUE(manager.SetCurrentProfile(kZhenya));
+    EXPECT_EQ(manager.GetRecord().modes[0].levels[1].score, 77);
+    EXPECT_EQ(manager.GetModeScores()[6].name, kSmile); // the last save took the last entry
+}
+
+// Names from a hand-edited settings file or player list, or any other way in:
+// nothing is ever written, renamed or removed outside the data folder, and
+// no folder appears in it.
+TEST_F(Players, HostileNamesNeverReachOutsideTheDataFolder)
+{
+    const fs::path data = fs::path(folder).parent_path(); // without the closing '/'
+    const fs::path home = data.parent_path();
+    // Folders a plain "profile_" + name path would walk through, and files it would hit.
+    fs::create_directories(data / "profile_");
+    fs::create_directories(data / "profile_..");
+    k3test::writeTextFile((home / "x.dat").string(), "keep");
+
+    const std::wstring hostile[] = {
+        L"../x", L"/../../x", L"/../../../x", L"../../x", L"/etc/passwd", L"a/b", L"..\\..\\x", L"..", L".",
+        std::wstring(L"a\0b", 3), L"\x01\x1B[31m", L"A\nB", std::wstring(300, L'W'), L"%2F..%2Fx",
+    };
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    manager.SaveProfile();
+    for (const std::wstring& name : hostile) {
+        manager.AddUser(name);
+        manager.SetCurrentProfile(name);
+        manager.SaveProfile();
+        manager.CompleteNextLevel();
+        manager.RenameProfile(manager.GetCurrentName(), name);
+        manager.RenameProfile(name, L"ANNA");
+        manager.DeleteProfile(name);
+        manager.SetCurrentProfile(L"ANNA");
+        manager.RenameProfile(L"ANNA", name);
+        manager.RenameProfile(name, L"ANNA");
+    }
+
+    EXPECT_EQ(k3test::readTextFile((home / "x.dat").string()), "keep");
+    EXPECT_TRUE(fs::is_empty(data / "profile_"));
+    EXPECT_TRUE(fs::is_empty(data / "profile_.."));
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path file = entry.path().lexically_normal();
+        if (file == home / "x.dat")
+            continue;
+        EXPECT_EQ(file.parent_path(), data) << file;
+        const std::string name = file.filename().string();
+        EXPECT_TRUE(name == "users.dat" || name == "scores.dat" || name.rfind("profile_", 0) == 0) << name;
+        EXPECT_EQ(name.find('\x01'), std::string::npos) << name;
+    }
+    // Names that may be stored kept their letters; the rest never got in.
+    std::vector<std::wstring> players = storedPlayers();
+    EXPECT_TRUE(PlayerList::Contains(players, L"../x"));
+    EXPECT_FALSE(PlayerList::Contains(players, std::wstring(300, L'W')));
+    for (const std::wstring& name : players)
+        EXPECT_TRUE(PlayerNames::IsAcceptableName(name));
+}
+
+} // namespace
+
+// A full disk: every save says it failed, and what was on the disk stays.
+TEST_F(Players, FailedWritesAreReportedAndKeepTheOldFiles)
+{
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    ASSERT_TRUE(manager.SaveProfile());
+    const std::vector<uint8_t> profile = readBytes(dataPath("profile_ANNA.dat"));
+    const std::vector<uint8_t> scores = readBytes(dataPath("scores.dat"));
+
+    platform::testing::failAtomicWritesAfter(0);
+    manager.GetRecord().timed = false;
+    EXPECT_FALSE(manager.SaveProfile());
+    EXPECT_FALSE(manager.SaveScores());
+    EXPECT_FALSE(manager.AddUser(L"BORIS"));
+    EXPECT_FALSE(manager.RenameProfile(L"ANNA", L"OLGA")); // the list could not be written: the file moves back
+    platform::testing::failAtomicWritesAfter(-1);
+
+    EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")), profile);
+    EXPECT_EQ(readBytes(dataPath("scores.dat")), scores);
+    EXPECT_EQ(storedPlayers(), std::vector<std::wstring>{ L"ANNA" });
+    EXPECT_FALSE(hasProfileFile(L"OLGA"));
+    EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
+}
