@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Vela {
 
@@ -286,15 +287,11 @@ bool VelaImage::TakeKeptDecode()
     const VelaPicture::KeptPixels kept = picture->getDecodedPicture();
     if (!kept.pixels || (!hasFile && !hasMask))
         return false;
+    VelaPicture::KeptPixels image = kept, mask;
     // Without a picture file the mask was loaded as the picture.
-    VelaPicture::KeptPixels image, mask;
     if (!hasFile)
-        mask = kept;
-    else
-        image = kept;
-    if (hasFile && hasMask)
-        mask = picture->getDecodedMask();
-    if (hasFile && hasMask && !mask.pixels)
+        std::swap(image, mask);
+    else if (hasMask && !(mask = picture->getDecodedMask()).pixels)
         return false;
     MergeSources(image, mask);
     if (image.pixels)
