@@ -4,6 +4,10 @@
 //   board must, since its cells change between searches;
 // - frozen: every cell's steps listed once beforehand (for Boost as
 //   compressed rows), so that only the two searches themselves are compared.
+// Both solvers make the same graph calls (a listing per expansion, an
+// estimate per new route); the time of our search's calls alone is a floor
+// under our time, so Boost's time over it is the best ratio any solver over
+// this graph interface could reach. It is printed beside the ratio.
 
 #include "tests/game/board/path/PathScenarios.h"
 
@@ -147,6 +151,41 @@ private:
     std::vector<size_t> offsets;
 };
 
+// Passes every call on and notes it, so that the calls of a search can be
+// made again without the search.
+class CallRecorder : public pathgraph::Graph {
+public:
+    explicit CallRecorder(pathgraph::Graph& graph) : graph(graph) {}
+    float EstimateCost(int32_t from, int32_t to) override
+    {
+        estimates.push_back({ from, to });
+        return graph.EstimateCost(from, to);
+    }
+    void ListNeighbours(int32_t state, std::vector<StateCost>& list) override
+    {
+        listings.push_back(state);
+        graph.ListNeighbours(state, list);
+    }
+    void DescribeState(int32_t) override {}
+
+    // The calls again, in the order made.
+    void Replay(std::vector<StateCost>& list, float& sum) const
+    {
+        for (int32_t state : listings) {
+            list.clear();
+            graph.ListNeighbours(state, list);
+        }
+        for (const auto& [from, to] : estimates)
+            sum += graph.EstimateCost(from, to);
+    }
+
+    std::vector<int32_t> listings;
+    std::vector<std::pair<int32_t, int32_t>> estimates;
+
+private:
+    pathgraph::Graph& graph;
+};
+
 struct FoundGoal {};
 
 template <typename Graph>
@@ -239,7 +278,23 @@ struct Figures {
     double live;
     double oursFrozen;
     double frozen;
+    // The time of our search's graph calls alone, on either graph.
+    double liveCalls;
+    double frozenCalls;
 };
+
+// The graph calls our solver makes for the scenario's searches.
+CallRecorder RecordCalls(const PathScenario& scenario, StepLister& grid, pathgraph::Graph& graph,
+                         uint32_t nodesPerBlock)
+{
+    CallRecorder recorder(graph);
+    PathSolver solver(&recorder, nodesPerBlock);
+    std::vector<int32_t> states;
+    float cost = 0;
+    for (const auto& [start, goal] : scenario.searches)
+        solver.Solve(grid.Index(start), grid.Index(goal), states, cost);
+    return recorder;
+}
 
 // Medians over the rounds of the time per search, in microseconds; the three
 // searches take turns in every round so that other load weighs on all alike.
@@ -268,8 +323,15 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     }
     const size_t liveExamined = live.examined;
 
-    std::vector<double> ours, liveTimes, oursFrozen, frozenTimes;
+    const CallRecorder liveCalls = RecordCalls(scenario, grid, grid, nodesPerBlock);
+    const CallRecorder frozenCalls = RecordCalls(scenario, grid, frozenGrid, nodesPerBlock);
+    std::vector<StateCost> replayList;
+    float replaySum = 0;
+
+    std::vector<double> ours, liveTimes, oursFrozen, frozenTimes, liveCallTimes, frozenCallTimes;
     for (int round = 0; round < rounds; ++round) {
+        liveCallTimes.push_back(Seconds([&] { liveCalls.Replay(replayList, replaySum); }));
+        frozenCallTimes.push_back(Seconds([&] { frozenCalls.Replay(replayList, replaySum); }));
         ours.push_back(Seconds([&] {
             for (const auto& [start, goal] : scenario.searches) {
                 states.clear();
@@ -292,12 +354,18 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
         }));
     }
     const double perSearch = 1e6 / double(scenario.searches.size());
-    const Figures figures{ Median(ours) * perSearch, Median(liveTimes) * perSearch, Median(oursFrozen) * perSearch,
-                           Median(frozenTimes) * perSearch };
+    const Figures figures{ Median(ours) * perSearch,          Median(liveTimes) * perSearch,
+                           Median(oursFrozen) * perSearch,    Median(frozenTimes) * perSearch,
+                           Median(liveCallTimes) * perSearch, Median(frozenCallTimes) * perSearch };
+    // Keeps the replayed estimates from being optimised away.
+    if (replaySum < 0)
+        std::printf("(negative estimates)\n");
     std::printf("%-25s %zu/%zu solved (Boost %zu)  live: ours %8.1f us Boost %8.1f us  frozen: ours %8.1f us "
-                "Boost %8.1f us  expanded ours %6zu Boost %6zu  checksum %016llx\n",
+                "Boost %8.1f us  graph calls alone: live %8.1f us frozen %8.1f us  expanded ours %6zu Boost %6zu  "
+                "checksum %016llx\n",
                 scenario.name.c_str(), solved, scenario.searches.size(), liveSolved, figures.ours, figures.live,
-                figures.oursFrozen, figures.frozen, expanded, liveExamined, (unsigned long long)checksum);
+                figures.oursFrozen, figures.frozen, figures.liveCalls, figures.frozenCalls, expanded, liveExamined,
+                (unsigned long long)checksum);
     return figures;
 }
 
@@ -315,11 +383,13 @@ int main(int argc, char** argv)
             continue;
         results.push_back({ scenario.name, Measure(scenario, nodesPerBlock, rounds) });
     }
-    std::printf("\nBoost astar_search time / ours       live graph   frozen graph\n");
+    std::printf("\nBoost astar_search time / ours       live graph   frozen graph"
+                "   (Boost / graph calls alone: live, frozen)\n");
     double worstLive = 1e9, worstFrozen = 1e9;
     for (const auto& [name, figures] : results) {
         const double live = figures.live / figures.ours, frozen = figures.frozen / figures.oursFrozen;
-        std::printf("  %-34s %6.2f %14.2f\n", name.c_str(), live, frozen);
+        std::printf("  %-34s %6.2f %14.2f %14.2f %6.2f\n", name.c_str(), live, frozen, figures.live / figures.liveCalls,
+                    figures.frozen / figures.frozenCalls);
         worstLive = std::min(worstLive, live);
         worstFrozen = std::min(worstFrozen, frozen);
     }

@@ -116,6 +116,10 @@ public:
     virtual float getHeight();
     virtual float getTextureWidth();
     virtual float getTextureHeight();
+    // What the last decode-only load decoded and no upload has taken yet (an
+    // image without pixels otherwise); valid until the next load or upload.
+    const KImage& getDecodedPicture() const { return decoded; }
+    const KImage& getDecodedMask() const { return decodedMask; }
 
     virtual void setSmoothFiltering(bool smooth);
     virtual void setBlendMode(int mode);

@@ -3,10 +3,20 @@
 #include "engine/image/KImageHandler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+
+namespace {
+std::atomic<int64_t> decodeCount{ 0 };
+} // namespace
+
+int64_t testing::imageDecodeCount()
+{
+    return decodeCount.load();
+}
 
 KImage::~KImage()
 {
@@ -18,6 +28,7 @@ bool KImage::decodeImage(int32_t format, const uint8_t* buffer, uint32_t byteCou
     const KImageHandler::Format* row = KImageHandler::findFormat(format);
     if (!row || !buffer)
         return false;
+    decodeCount.fetch_add(1, std::memory_order_relaxed);
     std::unique_ptr<KImageHandler> handler(row->create());
     return handler && handler->decode(buffer, byteCount, *this);
 }

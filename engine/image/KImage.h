@@ -67,3 +67,9 @@ private:
 // The format number of a file name's extension, compared without regard to
 // case; K_IMAGE_UNKNOWN without a known extension.
 int32_t getImageFormat(const char* fileName);
+
+namespace testing {
+// Files decoded by KImage::decodeImage so far, successful or not, on any
+// thread: lets a test see a picture decoded twice.
+int64_t imageDecodeCount();
+} // namespace testing

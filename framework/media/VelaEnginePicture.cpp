@@ -1,6 +1,7 @@
 #include "framework/media/VelaEnginePicture.h"
 
 #include "engine/graphics/KGraphic.h"
+#include "engine/image/KImage.h"
 #include "engine/window/KRenderFactory.h"
 #include "framework/media/VelaEngineFontFace.h"
 
@@ -52,6 +53,21 @@ void VelaEnginePicture::setTextureWrapMode(int mode) { graphic->setTextureWrapMo
 bool VelaEnginePicture::isRenderTargetLost() { return graphic->isRenderTargetLost(); }
 float VelaEnginePicture::getWidth() { return graphic->getWidth(); }
 float VelaEnginePicture::getHeight() { return graphic->getHeight(); }
+
+namespace {
+
+// Compressed blocks are no pixel array: the caller decodes those itself.
+VelaPicture::KeptPixels PlainPixels(const KImage& image)
+{
+    if (!image.getPixels() || image.getCompression() != 0)
+        return {};
+    return { image.getPixels(), int(image.getWidth()), int(image.getHeight()) };
+}
+
+} // namespace
+
+VelaPicture::KeptPixels VelaEnginePicture::getDecodedPicture() { return PlainPixels(graphic->getDecodedPicture()); }
+VelaPicture::KeptPixels VelaEnginePicture::getDecodedMask() { return PlainPixels(graphic->getDecodedMask()); }
 
 VelaPicture* VelaEnginePicture::Create()
 {

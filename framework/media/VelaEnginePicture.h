@@ -33,6 +33,8 @@ public:
     bool isRenderTargetLost() override;
     float getWidth() override;
     float getHeight() override;
+    KeptPixels getDecodedPicture() override;
+    KeptPixels getDecodedMask() override;
 
     // What the drawing layer draws with.
     KGraphic* GetGraphic() const { return graphic; }

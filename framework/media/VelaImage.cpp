@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Vela {
 
@@ -25,6 +26,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     bytes.assign(buffer, buffer + size);
     delete[] buffer;
     return true;
+}
+
+// The encoded bytes go once the pixels hold the picture.
+void ClearBytes(std::vector<uint8_t>& data)
+{
+    data.clear();
+    data.shrink_to_fit();
 }
 
 // Decodes an encoded picture (read again from its file when the bytes were
@@ -45,9 +53,15 @@ std::unique_ptr<KImage> Decode(const std::wstring& name, std::vector<uint8_t>& d
     if (!image->decodeImage(getImageFormat(narrow.c_str()), source->data(), static_cast<uint32_t>(source->size()))
         || !image->getPixels())
         return nullptr;
-    data.clear();
-    data.shrink_to_fit();
+    ClearBytes(data);
     return image;
+}
+
+VelaPicture::KeptPixels PixelsOf(const KImage* image)
+{
+    if (!image)
+        return {};
+    return { image->getPixels(), int(image->getWidth()), int(image->getHeight()) };
 }
 
 } // namespace
@@ -252,37 +266,68 @@ bool VelaImage::CommitBits(bool tiling, bool asTrueColor)
 uint32_t* VelaImage::GetBits()
 {
     if (bits.empty()) {
-        std::unique_ptr<KImage> image = Decode(fileName, fileData);
-        std::unique_ptr<KImage> mask = Decode(maskFileName, maskData);
-        if (image && mask) {
-            if (image->getWidth() == mask->getWidth() && image->getHeight() == mask->getHeight()) {
-                const size_t count = static_cast<size_t>(image->getWidth()) * static_cast<size_t>(image->getHeight());
-                bits.resize(count);
-                for (size_t i = 0; i < count; i++)
-                    bits[i] = ((mask->getPixels()[i] & 0xFFu) << 24) | (image->getPixels()[i] & 0xFFFFFFu);
-            }
-        } else if (image) {
-            const size_t count = static_cast<size_t>(image->getWidth()) * static_cast<size_t>(image->getHeight());
-            bits.assign(image->getPixels(), image->getPixels() + count);
-        } else if (mask) {
-            const size_t count = static_cast<size_t>(mask->getWidth()) * static_cast<size_t>(mask->getHeight());
-            bits.resize(count);
-            for (size_t i = 0; i < count; i++)
-                bits[i] = ((mask->getPixels()[i] & 0xFFu) << 24) | 0xFFFFFFu;
-        }
-        if (!bits.empty()) {
-            // A decoded sub-picture keeps the image's own size fields.
-            if (width == 0 || height == 0) {
-                width = image ? image->getWidth() : mask->getWidth();
-                height = image ? image->getHeight() : mask->getHeight();
-            }
-        }
+        if (!TakeKeptDecode())
+            DecodeSources();
         bitsChanged = true;
     }
     if (bits.empty())
         return nullptr;
     purgeBits = false;
     return bits.data();
+}
+
+// A decode-only load left the pixels in the picture: taken from there, the
+// file is not decoded a second time.
+bool VelaImage::TakeKeptDecode()
+{
+    if (!picture || !fileLoaded)
+        return false;
+    const bool hasFile = !fileData.empty() && !fileName.empty();
+    const bool hasMask = !maskData.empty() && !maskFileName.empty();
+    const VelaPicture::KeptPixels kept = picture->getDecodedPicture();
+    if (!kept.pixels || (!hasFile && !hasMask))
+        return false;
+    VelaPicture::KeptPixels image = kept, mask;
+    // Without a picture file the mask was loaded as the picture.
+    if (!hasFile)
+        std::swap(image, mask);
+    else if (hasMask && !(mask = picture->getDecodedMask()).pixels)
+        return false;
+    MergeSources(image, mask);
+    if (image.pixels)
+        ClearBytes(fileData);
+    if (mask.pixels)
+        ClearBytes(maskData);
+    return true;
+}
+
+void VelaImage::DecodeSources()
+{
+    const std::unique_ptr<KImage> image = Decode(fileName, fileData);
+    const std::unique_ptr<KImage> mask = Decode(maskFileName, maskData);
+    MergeSources(PixelsOf(image.get()), PixelsOf(mask.get()));
+}
+
+// The mask's low byte becomes the alpha of the picture's colours, or of white
+// without a picture; a mask of another size leaves no pixels.
+void VelaImage::MergeSources(const VelaPicture::KeptPixels& image, const VelaPicture::KeptPixels& mask)
+{
+    const VelaPicture::KeptPixels& shape = image.pixels ? image : mask;
+    if (!shape.pixels || (image.pixels && mask.pixels && (image.width != mask.width || image.height != mask.height)))
+        return;
+    const size_t count = static_cast<size_t>(shape.width) * static_cast<size_t>(shape.height);
+    if (!mask.pixels) {
+        bits.assign(image.pixels, image.pixels + count);
+    } else {
+        bits.resize(count);
+        for (size_t i = 0; i < count; i++)
+            bits[i] = ((mask.pixels[i] & 0xFFu) << 24) | (image.pixels ? image.pixels[i] & 0xFFFFFFu : 0xFFFFFFu);
+    }
+    // A decoded sub-picture keeps the image's own size fields.
+    if (!bits.empty() && (width == 0 || height == 0)) {
+        width = shape.width;
+        height = shape.height;
+    }
 }
 
 void VelaImage::SetBits(const uint32_t* pixels, int newWidth, int newHeight)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "framework/media/AnimInfo.h"
+#include "framework/media/VelaPicture.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Vela {
-
-class VelaPicture;
 
 struct VelaRect {
     int x = 0;
@@ -107,6 +106,10 @@ public:
 protected:
     // The rectangle of the cel at (col, row), inside the sub-rectangle.
     VelaRect CelArea(int col, int row) const;
+    // Fill bits for GetBits; TakeKeptDecode is false when the picture kept nothing to take.
+    bool TakeKeptDecode();
+    void DecodeSources();
+    void MergeSources(const VelaPicture::KeptPixels& image, const VelaPicture::KeptPixels& mask);
 
     bool allowTiling = true;
     bool trueColor = false;

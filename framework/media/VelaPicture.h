@@ -28,6 +28,19 @@ public:
     virtual float getWidth() = 0;
     virtual float getHeight() = 0;
 
+    // Plain 32-bit pixels (red in the low byte) of width x height, not owned.
+    struct KeptPixels {
+        const uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    // The picture and the mask a decode-only load decoded, while no upload
+    // has taken them, so that a caller wanting the pixels need not decode
+    // the file again; no pixels when nothing plain is kept. Valid until the
+    // picture's next load or upload.
+    virtual KeptPixels getDecodedPicture() { return {}; }
+    virtual KeptPixels getDecodedMask() { return {}; }
+
     using Factory = VelaPicture* (*)();
     // A new picture of the current renderer; null while there is none.
     static VelaPicture* Create();

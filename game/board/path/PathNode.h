@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/path/Graph.h"
+
 #include <cstdint>
 
 // One state the solver has touched. Nodes live in the solver's node store
@@ -29,7 +31,22 @@ struct PathNode {
 
     // Makes the node the given search's: new costs and parent, flags cleared.
     // The cached neighbour count survives, like the bucket links.
-    void Reinit(int32_t frame, uint32_t state, float costFromStart, float estimateToGoal, PathNode* parent);
+    void Reinit(int32_t newFrame, uint32_t newState, float newCost, float newEstimate, PathNode* newParent)
+    {
+        state = newState;
+        costFromStart = newCost;
+        estimateToGoal = newEstimate;
+        totalCost = SumCosts(newCost, newEstimate);
+        frame = newFrame;
+        parent = newParent;
+        inOpen = false;
+        inClosed = false;
+    }
 
-    static float SumCosts(float costFromStart, float estimateToGoal);
+    static float SumCosts(float costFromStart, float estimateToGoal)
+    {
+        if (costFromStart < NoStepCost && estimateToGoal < NoStepCost)
+            return costFromStart + estimateToGoal;
+        return NoStepCost;
+    }
 };

@@ -31,6 +31,14 @@ public:
         return found;
     }
 
+    // Gives the state a node as GetNode would when it has none; a node it has
+    // is left as it is, whatever its frame.
+    void EnsureNode(int32_t frame, uint32_t state)
+    {
+        if (!Find(state))
+            NewNode(frame, state, NoStepCost, NoStepCost, nullptr);
+    }
+
     // Nodes handed out since the last Clear.
     uint32_t AllocatedCount() const { return allocated; }
     // Nodes waiting on the free list.

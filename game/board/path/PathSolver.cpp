@@ -40,11 +40,16 @@ PathResult PathSolver::Search(int32_t startState, int32_t goalState, std::vector
         ++expanded;
         // Each entry's node is made before the entry is followed, as when the
         // whole list is made first: only a repeated state could tell, and its
-        // node is the same one either way.
+        // node is the same one either way. A refused entry's node must exist
+        // but nothing reads it: one of an earlier search is brought up to date
+        // only when an entry that is followed reaches it.
         for (const StateCost& entry : ListNeighbours(node)) {
+            if (entry.cost == NoStepCost) {
+                store.EnsureNode(frame, uint32_t(entry.state));
+                continue;
+            }
             PathNode* child = store.GetNode(frame, uint32_t(entry.state), NoStepCost, NoStepCost, nullptr);
-            if (entry.cost != NoStepCost)
-                Relax(node, { child, entry.cost }, goal);
+            Relax(node, { child, entry.cost }, goal);
         }
     }
     return PathNotFound;

@@ -4,6 +4,7 @@
 // and read back. Nothing reaches the device from the loading thread.
 
 #include "engine/graphics/KGraphic.h"
+#include "engine/image/KImage.h"
 #include "engine/text/KFontFile.h"
 #include "engine/text/KTextEncoding.h"
 #include "engine/text/KTextFace.h"
@@ -154,6 +155,37 @@ TEST_F(EngineMedia, UploadsOffTheMainThreadAreCounted)
     EXPECT_EQ(Vela::VelaEnginePicture::GetUploadsOffMainThread(), offThreadBefore + 1);
     EXPECT_TRUE(picture->makePictureFromArray(pixels, 2, 2, true, true, false));
     EXPECT_EQ(Vela::VelaEnginePicture::GetUploadsOffMainThread(), offThreadBefore + 1);
+}
+
+// Loading decodes a picture and its mask into the engine picture; asking for
+// the pixels then takes that decode. Once the upload has taken it, the
+// pixels come from a decode of their own.
+TEST_F(EngineMedia, PixelsOfALoadedPictureComeFromItsOneDecode)
+{
+    const std::vector<uint32_t> colours = { kRed, kWhite, 0xFF00FF00u, 0xFFFF0000u };
+    const std::vector<uint32_t> greys = { 0xFF000000u, 0xFF404040u, 0xFF808080u, 0xFFFFFFFFu };
+    content.writeImage("art/pic.png", 2, 2, colours);
+    content.writeImage("art/_pic.png", 2, 2, greys);
+    content.writeImage("art/plain.png", 2, 2, colours);
+
+    const int64_t before = testing::imageDecodeCount();
+    Vela::VelaImage masked;
+    ASSERT_TRUE(masked.LoadFromFile(std::string("art/pic.png"), true, false, true));
+    EXPECT_EQ(testing::imageDecodeCount(), before + 2) << "picture and mask";
+    const uint32_t* bits = masked.GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(testing::imageDecodeCount(), before + 2) << "decoded again for GetBits";
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4),
+              (std::vector<uint32_t>{ 0x000000FFu, 0x40FFFFFFu, 0x8000FF00u, 0xFFFF0000u }));
+
+    Vela::VelaImage uploaded;
+    ASSERT_TRUE(uploaded.LoadFromFile(std::string("art/plain.png"), false, false, true));
+    ASSERT_NE(uploaded.GetPicture(), nullptr);
+    const int64_t afterUpload = testing::imageDecodeCount();
+    bits = uploaded.GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(testing::imageDecodeCount(), afterUpload + 1);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), colours);
 }
 
 // A movie's picture is its video's own picture, drawn like any other.
