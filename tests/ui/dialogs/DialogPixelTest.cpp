@@ -4,9 +4,13 @@
 // K3_DIALOGS_PNG set, the frame is also written there as a PNG to look at.
 
 #include "engine/image/KImage.h"
+#include "engine/text/KFontFile.h"
+#include "framework/media/VelaFont.h"
+#include "framework/util/StringUtils.h"
 #include "tests/ui/dialogs/DialogRig.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/dialogs/controls/NProgressBar.h"
+#include "ui/dialogs/controls/NText.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <cstdio>
@@ -31,6 +35,10 @@ protected:
         picture = Sheet(20, 30, 2, kBlue, kYellow);
         content->AddImage(L"IMG_PX_BAR", bar.get());
         content->AddImage(L"IMG_PX_PIC", picture.get());
+        font = std::make_unique<Vela::VelaFont>(Vela::ConvertToWString(std::string(kSystemFontsFolder) + "arial.ttf"));
+        font->SetPointSize(14);
+        content->AddFont(L"PX_FONT", font.get());
+        mediaHost.strings.SetString(L"PX_LINES", L"HH\\nHH");
         mediaHost.resources = std::move(content);
         files = std::make_unique<Vela::XmlDialogManager>(nullptr, k3test::DialogFolder::kPath);
         const Vela::Rect screen(0, 0, k3test::kScreenWidth, k3test::kScreenHeight);
@@ -84,6 +92,7 @@ protected:
     k3test::DialogFolder layouts;
     std::unique_ptr<Vela::VelaImage> bar;
     std::unique_ptr<Vela::VelaImage> picture;
+    std::unique_ptr<Vela::VelaFont> font;
     std::unique_ptr<Vela::XmlDialogManager> files;
     Vela::WidgetManager manager { nullptr };
     std::unique_ptr<Vela::Graphics> graphics;
@@ -114,6 +123,25 @@ TEST_P(DialogPixels, DimBarFillAndCentredCelReadBack)
     EXPECT_TRUE(Near(At(frame, 48, 95), kDimmed));
     EXPECT_TRUE(Near(At(frame, 28, 96), kDimmed));
     EXPECT_TRUE(Near(At(frame, 28, 80), kDimmed));
+
+    // The text's backslash-n is a line break: ink on two lines, one line
+    // height apart, from the text's top-left corner at (108, 68).
+    auto inkRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; y++) {
+            bool ink = false;
+            for (int x = 108; x < 108 + 120; x++)
+                ink = ink || (At(frame, x, y) & 0xFF) > 0xC0;
+            rows += ink;
+        }
+        return rows;
+    };
+    const int line = font->GetHeight();
+    ASSERT_GT(line, 0);
+    EXPECT_GT(inkRows(68, 68 + line), 5);
+    EXPECT_GT(inkRows(68 + line, 68 + 2 * line), 5);
+    EXPECT_EQ(inkRows(68 + 2 * line, 68 + 100), 0);
+    EXPECT_EQ(dynamic_cast<Vela::NText*>(dialog.FindControl("idLines").operator->())->text, L"HH\nHH");
 
     // Half way: 50 pixels.
     fill->SetProgress(0.5f);

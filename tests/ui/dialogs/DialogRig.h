@@ -130,6 +130,10 @@ public:
     }
     void OnSignal(std::string generator, std::string signal) override { events.push_back(generator + " " + signal); }
     void ButtonReleased(Vela::ButtonWidget* button) override { events.push_back("released " + button->name); }
+    void TextEntered(std::string field, std::wstring text) override
+    {
+        events.push_back("entered " + field + " " + std::string(text.begin(), text.end()));
+    }
 
     std::vector<std::string> events;
 };

@@ -4,6 +4,7 @@
 // layouts and lists that do not exist.
 
 #include "tests/ui/dialogs/DialogRig.h"
+#include "ui/controls/EditWidget.h"
 #include "ui/dialogs/DialogSignalListener.h"
 #include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NList.h"
@@ -142,6 +143,19 @@ TEST_F(Dialogs, EnterAndEscapeBecomeKeycodeEventsOtherKeysNothing)
     rig.controls.Press(SDL_SCANCODE_A);
     EXPECT_EQ(dialog->events, (std::vector<std::string> { "keycode enter", "keycode escape" }));
     EXPECT_EQ(rig.Manager().GetFocus(), dialog) << "Tab moves no focus";
+    rig.Manager().KillDialog(dialog);
+}
+
+TEST_F(Dialogs, TheEditFieldTakesEightCharactersAndReportsToItsDialog)
+{
+    LoggingDialog* dialog = Show("Main");
+    Vela::Widget* edit = dialog->FindControl("idEdit")->AsWidget();
+    rig.Manager().SetFocus(edit);
+    rig.controls.Type("abcdefghi");
+    rig.controls.Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(dynamic_cast<Vela::EditWidget*>(edit)->text, L"abcdefgh");
+    EXPECT_EQ(dialog->events, std::vector<std::string> { "entered idEdit abcdefgh" })
+        << "Enter in the field is the field's, not a dialog keycode";
     rig.Manager().KillDialog(dialog);
 }
 
