@@ -191,7 +191,8 @@ TEST_F(Dialogs, FindControlLooksIntoPanelsAfterTheTopLevel)
 
     // A code-made control under a taken id: listed (so moved and shown) but
     // not found.
-    counted::ptr<Vela::NControl> extra(new Vela::NButton(rig.files->GetDialogData("Plain")->GetChildren()[0], dialog.get()));
+    const auto& plainControls = rig.files->GetDialogData("Plain")->GetChildren();
+    counted::ptr<Vela::NControl> extra(new Vela::NButton(plainControls[0], dialog.get()));
     const size_t before = dialog->controls.size();
     dialog->AddControl(extra, "idOk");
     dialog->AddControl(counted::ptr<Vela::NControl>(), "idEmpty");
