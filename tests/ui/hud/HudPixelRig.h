@@ -130,6 +130,7 @@ protected:
         return argb;
     }
 
+    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
     // Pixels of the area whose colour is near rgb.
     static int CountNear(const std::vector<uint32_t>& frame, int x1, int y1, int x2, int y2, uint32_t rgb,
                          int width = kScreenWidth)
