@@ -196,6 +196,8 @@ void Tooltip::RenderBox(VelaImage* image)
     boxHeight = h + kBoxMargin;
     {
         Graphics target(image, true, true);
+        // Any index but the warning one takes the plain background: there
+        // are only two.
         if (VelaImage* background = backgrounds[backgroundIndex == 1 ? 1 : 0])
             target.DrawImageBox(Rect(0, 0, boxWidth, boxHeight), background);
         target.SetFont(font);
