@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/HudContent.h"
+
 namespace {
 
 uint32_t rgba(int r, int g, int b, int a)
@@ -192,6 +194,8 @@ int main(int argc, char** argv)
     });
     done &= writeLevelPictures(root);
     done &= writeTone(root + "sounds/click.wav");
+    // The head-up display's bars, icons, tooltip boxes and ribbons.
+    done &= writeHudContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
