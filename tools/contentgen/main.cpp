@@ -225,8 +225,10 @@ uint32_t softSpot(double x, double y, double radius, int r, int g, int b, int al
 bool writeWeatherContent(const std::string& root)
 {
     bool done = true;
-    done &= writeImage(root + "images/sh_raindrop.png", K_IMAGE_PNG, 4, 20, [](int x, int y) {
-        const int alpha = (x == 0 || x == 3) ? y * 5 : y * 12;
+    // A streak along x, brightest at its head on the right: the weather
+    // turns it into the direction of the fall.
+    done &= writeImage(root + "images/sh_raindrop.png", K_IMAGE_PNG, 20, 4, [](int x, int y) {
+        const int alpha = (y == 0 || y == 3) ? x * 5 : x * 12;
         return rgba(200, 220, 255, std::min(alpha, 230));
     });
     done &= writeImage(root + "images/sh_snowflake.png", K_IMAGE_PNG, 12, 12, [](int x, int y) {
