@@ -1,8 +1,12 @@
 #pragma once
 
+#include "framework/media/VelaTriVertex.h"
+
 #include <string>
 
 namespace Vela {
+
+class VelaImage;
 
 // What the application object draws with: the frame's drawing context and
 // the debug display's (which carries the debug font).
@@ -23,6 +27,12 @@ public:
     // Width of a text in the context's font, colour codes not counted.
     virtual int TextWidth(const std::wstring& text) = 0;
     virtual int LineHeight() = 0;
+    // The particle device draws its quads with these: the blend of the
+    // following draws (0 additive, 1 normal) and triangleCount textured
+    // triangles of three vertices each. A context without pictures ignores
+    // both.
+    virtual void SetDrawMode(int) {}
+    virtual void DrawTexturedTriangles(VelaImage*, const VelaTriVertex*, int) {}
 };
 
 } // namespace Vela

@@ -67,6 +67,8 @@ VelaAppBase::VelaAppBase()
     factories.createMusicManager = [] { return new MusicManager(); };
     factories.createSoundManager = [] { return new SoundManager(); };
     factories.installMediaFactories = InstallEngineMediaFactories;
+    factories.createParticleLibrary = SprayParticles::CreateParticleLibrary;
+    factories.destroyParticleLibrary = SprayParticles::DestroyParticleLibrary;
     // Only the character classes follow the user; numbers are read and
     // written the same way everywhere (our own converters), so the numeric
     // categories are left alone.
@@ -82,6 +84,8 @@ VelaAppBase::VelaAppBase()
 
 VelaAppBase::~VelaAppBase()
 {
+    // Before the window: the library's textures hold engine pictures.
+    ReleaseParticleLibrary();
     delete window;
     window = nullptr;
     delete graphics;
@@ -106,13 +110,14 @@ VelaAppBase::~VelaAppBase()
     settings.reset();
     delete globals;
     globals = nullptr;
-    delete particleDevice;
-    particleDevice = nullptr;
     if (dragCursor && services)
         services->destroyCursor(dragCursor);
     dragCursor = nullptr;
     if (GetMediaHost() == mediaHost.get())
         SetMediaHost(nullptr);
+    // Nobody may reach the application through the global once it is gone.
+    if (gVelaAppBase == this)
+        gVelaAppBase = nullptr;
     // Objects still queued for deletion are not deleted here.
 }
 
@@ -235,12 +240,7 @@ bool VelaAppBase::Init()
     const void* characterSets[] = { printable };
     setTextCharacterSet(1, characterSets, 2);
 
-    particleDevice = new CGraphics_Vela(this);
-    particleLibrary = factories.createParticleLibrary ? factories.createParticleLibrary(kParticleLibraryVersion) : nullptr;
-    if (!particleLibrary)
-        logMessage("Error: problem with SPRAY");
-    else
-        particleLibrary->SetDevice(particleDevice);
+    StartParticleLibrary();
 
     InitHook();
     logMessage("Z -> App init complete");
@@ -256,14 +256,7 @@ void VelaAppBase::ShutdownAfterLoop()
     WaitForLoadingThread();
     logMessage("Seconds       = %g", static_cast<double>(static_cast<uint32_t>(GetAppTime())) / 1000.0);
 
-    delete particleDevice;
-    particleDevice = nullptr;
-    if (particleLibrary) {
-        particleLibrary->Release();
-        if (factories.destroyParticleLibrary)
-            factories.destroyParticleLibrary(particleLibrary);
-        particleLibrary = nullptr;
-    }
+    ReleaseParticleLibrary();
     ShutdownHook();
     ProcessDeleteQueue();
     delete resourceManager;
@@ -290,6 +283,32 @@ void VelaAppBase::ShutdownAfterLoop()
     settings.reset();
     if (window)
         window->terminate();
+}
+
+void VelaAppBase::StartParticleLibrary()
+{
+    particleDevice = new CGraphics_Vela(this);
+    particleLibrary = factories.createParticleLibrary ? factories.createParticleLibrary(kParticleLibraryVersion) : nullptr;
+    if (!particleLibrary)
+        logMessage("Error: problem with SPRAY");
+    else
+        particleLibrary->SetDevice(particleDevice);
+}
+
+// The library frees what it made on the device (textures with their
+// images) while the device and the window still exist; effects destroyed
+// later by the game's shut-down only let go of their own memory and never
+// reach the library or the device again.
+void VelaAppBase::ReleaseParticleLibrary()
+{
+    if (particleLibrary) {
+        particleLibrary->Release();
+        if (factories.destroyParticleLibrary)
+            factories.destroyParticleLibrary(particleLibrary);
+        particleLibrary = nullptr;
+    }
+    delete particleDevice;
+    particleDevice = nullptr;
 }
 
 bool VelaAppBase::EngineEventCallback(EngineEvent* event)

@@ -151,6 +151,12 @@ public:
     virtual void SetEffects(bool on) { effects = on; }
     virtual bool IsEffectsOn() const { return effects; }
 
+    // The particle device and library (start-up's step; null library when
+    // it cannot be made), and their end: the library first, so effects that
+    // outlive it only free their own memory.
+    void StartParticleLibrary();
+    void ReleaseParticleLibrary();
+
     virtual bool ProcessEvents(int ignored = 0);
     virtual void DrawRateCounters();
     virtual void DrawDebugOverlay();

@@ -5,6 +5,7 @@
 
 #include "engine/image/KImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -162,6 +163,99 @@ bool writeLevelPictures(const std::string& root)
     return done;
 }
 
+
+// A seeded generator for the noise of the weather sounds, so the bytes never
+// change between runs.
+struct Noise {
+    uint32_t state = 12345;
+    double next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+    }
+};
+
+// A WAV file (16-bit mono, 22050 Hz) of the samples given, -1..1.
+bool writeWav(const std::string& path, const std::vector<double>& samples)
+{
+    constexpr uint32_t rate = 22050;
+    const uint32_t count = static_cast<uint32_t>(samples.size());
+    std::vector<uint8_t> out;
+    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
+    putLe(out, 36 + count * 2, 4);
+    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);
+    putLe(out, 1, 2);
+    putLe(out, rate, 4);
+    putLe(out, rate * 2, 4);
+    putLe(out, 2, 2);
+    putLe(out, 16, 2);
+    out.insert(out.end(), { 'd', 'a', 't', 'a' });
+    putLe(out, count * 2, 4);
+    for (double value : samples)
+        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0))), 2);
+    return writeFile(path, out.data(), out.size());
+}
+
+// Two seconds of low-passed noise whose loudness swells `swells` times, so
+// the loop joins without a click; `smooth` near 1 gives a darker rush.
+std::vector<double> noiseLoop(double smooth, double loudness, int swells, double crackle)
+{
+    constexpr int count = 44100;
+    Noise noise;
+    std::vector<double> samples(count);
+    double low = 0;
+    for (int i = 0; i < count; i++) {
+        low = smooth * low + (1 - smooth) * noise.next();
+        const double swell = 0.75 + 0.25 * std::sin(2 * 3.14159265358979 * swells * i / count);
+        const double drop = noise.next() > 1 - crackle ? 0.5 * noise.next() : 0.0;
+        samples[size_t(i)] = loudness * swell * low + drop;
+    }
+    return samples;
+}
+
+// A soft round spot: alpha falls from the centre to the radius.
+uint32_t softSpot(double x, double y, double radius, int r, int g, int b, int alpha)
+{
+    const double d = std::sqrt(x * x + y * y) / radius;
+    return d >= 1 ? rgba(0, 0, 0, 0) : rgba(r, g, b, static_cast<int>(alpha * (1 - d * d)));
+}
+
+// The weather's particles, the bonus comets' heads (five rows: acceleration,
+// clock, and three more kinds) and the rain and sand-storm loops.
+bool writeWeatherContent(const std::string& root)
+{
+    bool done = true;
+    // A streak along x, brightest at its head on the right: the weather
+    // turns it into the direction of the fall.
+    done &= writeImage(root + "images/sh_raindrop.png", K_IMAGE_PNG, 20, 4, [](int x, int y) {
+        const int alpha = (y == 0 || y == 3) ? x * 5 : x * 12;
+        return rgba(200, 220, 255, std::min(alpha, 230));
+    });
+    done &= writeImage(root + "images/sh_snowflake.png", K_IMAGE_PNG, 12, 12, [](int x, int y) {
+        const double dx = x - 5.5, dy = y - 5.5;
+        const bool arm = std::abs(dx) < 0.6 || std::abs(dy) < 0.6 || std::abs(std::abs(dx) - std::abs(dy)) < 0.8;
+        const uint32_t spot = softSpot(dx, dy, 6, 255, 255, 255, 255);
+        return arm && (spot >> 24) ? rgba(255, 255, 255, 255) : spot;
+    });
+    done &= writeImage(root + "images/sh_sand.png", K_IMAGE_PNG, 6, 6,
+                       [](int x, int y) { return softSpot(x - 2.5, y - 2.5, 3.2, 200, 170, 110, 240); });
+    done &= writeImage(root + "images/sh_volcano.png", K_IMAGE_PNG, 10, 10,
+                       [](int x, int y) { return softSpot(x - 4.5, y - 4.5, 5, 70, 62, 58, 230); });
+    done &= writeImage(root + "images/sh_cloud.png", K_IMAGE_PNG, 128, 64, [](int x, int y) {
+        // Three overlapping puffs; the strongest one decides the alpha.
+        const double puffs[3][3] = { { 40, 38, 26 }, { 70, 28, 30 }, { 96, 40, 24 } };
+        int alpha = 0;
+        for (const auto& puff : puffs)
+            alpha = std::max(alpha, static_cast<int>(softSpot(x - puff[0], y - puff[1], puff[2], 0, 0, 0, 150) >> 24));
+        return rgba(245, 245, 250, alpha);
+    });
+    done &= writeWav(root + "sounds/rain.wav", noiseLoop(0.35, 0.35, 4, 0.004));
+    done &= writeWav(root + "sounds/sandstorm.wav", noiseLoop(0.93, 0.9, 2, 0.0));
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,6 +290,7 @@ int main(int argc, char** argv)
     done &= writeTone(root + "sounds/click.wav");
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
+    done &= writeWeatherContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

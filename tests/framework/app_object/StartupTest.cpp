@@ -138,7 +138,7 @@ TEST_F(StartupTest, InitOpensTheWindowAndWiresItsCallbacks)
     EXPECT_EQ(app.globals->GetWString("PROFILE_PATH_NAME"), L"Kelvaro3");
     ASSERT_NE(app.particleDevice, nullptr);
     EXPECT_EQ(app.particleDevice->drawMode, 1);
-    EXPECT_EQ(app.particleLibrary, nullptr);
+    EXPECT_NE(app.particleLibrary, nullptr) << "our library accepts the game's version";
     EXPECT_EQ(getTextCharacterSetEncoding(), 2); // UTF-16 text
     EXPECT_EQ(mediaInstalledWithWindow, (std::vector<bool> { true }));
 
@@ -147,13 +147,14 @@ TEST_F(StartupTest, InitOpensTheWindowAndWiresItsCallbacks)
                             "Z -> Creating app managers", "Z -> new ImageManager()", "Z -> new FontManager()",
                             "Z -> new MusicManager()", "Z -> new SoundManager()", "Z -> new Graphics()",
                             "Z -> new WidgetManager()", "Z -> Complete app managers creation",
-                            "Error: problem with SPRAY", "Z -> App init complete" };
+                            "Z -> App init complete" };
     size_t at = 0;
     for (const char* line : order) {
         size_t found = text.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " missing or out of order";
         at = found;
     }
+    EXPECT_EQ(text.find("Error: problem with SPRAY"), std::string::npos);
 }
 
 // The whole program path in a process of its own: start-up from the
