@@ -1,9 +1,11 @@
 // Draws the program's first content and writes it under the content folder
 // given (normally res/): a few small pictures through the engine's image
-// encoders, a short tone as a WAV file and the window icon. The output
-// depends on nothing but this file, so running it again gives the same bytes.
+// encoders, a short tone as a WAV file and the window icon; the board's own
+// content comes from BoardContent.cpp. The output depends on nothing but
+// these sources, so running it again gives the same bytes.
 
 #include "engine/image/KImage.h"
+#include "tools/contentgen/BoardContent.h"
 
 #include <cmath>
 #include <cstdint>
@@ -191,6 +193,7 @@ int main(int argc, char** argv)
         return ((x / 8 + y / 8) % 2) ? rgba(60, 150, 60, 255) : rgba(80, 180, 80, 255);
     });
     done &= writeLevelPictures(root);
+    done &= writeBoardContent(root);
     done &= writeTone(root + "sounds/click.wav");
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
