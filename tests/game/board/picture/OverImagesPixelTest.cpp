@@ -73,9 +73,8 @@ TEST_F(OverImagesPixelTest, OnlyASelectableImageGlowsWhenItBlinks)
 
     const std::vector<uint32_t> frame = ReadBack("overimages_blink.png");
     ASSERT_FALSE(frame.empty());
-    const uint32_t glowing = At(frame, 18, 22);
-    EXPECT_EQ(Red(glowing), 255);
-    EXPECT_GT(Green(glowing), 200) << "white added over the picture";
+    // The picture added over itself eight times: its red saturates.
+    EXPECT_EQ(At(frame, 18, 22), 0xFF0000u);
     EXPECT_EQ(At(frame, 42, 22), 0xC00000u) << "a plain image never shows the blink";
 }
 

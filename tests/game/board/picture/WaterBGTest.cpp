@@ -118,25 +118,26 @@ protected:
         PicturePixelTest::SetUp();
         content.AddShipped("res/animations/lava.xml");
         water = std::make_unique<WaterBG>(100);
+        // Made once the device's pictures are installed. The ground is
+        // 704 pixels high, so it starts on y 10; the mask is open where the
+        // ground shows on x 16..47, y 16..31.
+        ground = Picture(64, 704, [](int, int) { return Word(0x208020); });
+        mask = Picture(64, 704, [](int x, int y) {
+            return x >= 16 && x < 48 && y >= 6 && y < 22 ? Word(0xFFFFFF) : Word(0);
+        });
+        tile = Picture(16, 16, [](int x, int) { return x < 8 ? Word(0x0000FF) : Word(0xFF0000); });
     }
     std::vector<uint32_t> DrawFrame(const std::string& name)
     {
         Vela::Graphics g(target.get(), false, true);
-        // The 48-pixel background ends on y 714: bring it into the picture.
-        g.Translate(0, -(WaterBG::kBottom - kHeight));
         water->Draw(g);
         return ReadBack(name);
     }
 
-    // Green ground; a mask open on x 16..47, y 16..31; a 16-pixel tile that
-    // is blue on the left and red on the right.
-    std::unique_ptr<Vela::VelaImage> ground = Picture(64, 48, [](int, int) { return Word(0x208020); });
-    std::unique_ptr<Vela::VelaImage> mask = Picture(64, 48, [](int x, int y) {
-        return x >= 16 && x < 48 && y >= 16 && y < 32 ? Word(0xFFFFFF) : Word(0);
-    });
-    std::unique_ptr<Vela::VelaImage> tile = Picture(16, 16, [](int x, int) {
-        return x < 8 ? Word(0x0000FF) : Word(0xFF0000);
-    });
+    // A 16-pixel water tile: blue on the left, red on the right.
+    std::unique_ptr<Vela::VelaImage> ground;
+    std::unique_ptr<Vela::VelaImage> mask;
+    std::unique_ptr<Vela::VelaImage> tile;
     std::unique_ptr<WaterBG> water;
 };
 
@@ -150,6 +151,10 @@ TEST_F(WaterBGPixelTest, WaterDriftsThroughTheMaskAndLavaIsAdded)
     EXPECT_EQ(At(frame, 28, 20), 0xFF0000u);
     EXPECT_EQ(At(frame, 10, 20), 0x208020u) << "closed mask: the ground";
     EXPECT_EQ(At(frame, 20, 40), 0x208020u);
+    // The ground ends on y 714, so it starts on y 10; the water layer
+    // starts on y 0 and is uncovered above it.
+    EXPECT_EQ(At(frame, 20, 9), 0x0000FFu);
+    EXPECT_EQ(At(frame, 20, 10), 0x208020u);
 
     // Half a tile of drift to the left: the halves change places.
     water->Update(533);
@@ -183,7 +188,7 @@ TEST_F(WaterBGPixelTest, WithoutAMaskOrAWaterPictureOnlyTheGroundIsDrawn)
         water->Update(100);
         const std::vector<uint32_t> frame = DrawFrame("water_ground_only.png");
         ASSERT_FALSE(frame.empty());
-        for (int y = 0; y < kHeight; y += 5)
+        for (int y = 10; y < kHeight; y += 5)
             for (int x = 0; x < kWidth; x += 5)
                 ASSERT_EQ(At(frame, x, y), 0x208020u) << x << "," << y;
     }
