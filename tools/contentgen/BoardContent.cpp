@@ -66,8 +66,9 @@ double ripples(int x, int y)
 {
     const double u = x / 64.0;
     const double v = y / 64.0;
-    const double wave = std::sin(kTau * (2 * u + v)) + 0.6 * std::sin(kTau * (3 * v - u)) + 0.4 * std::sin(kTau * 5 * u);
-    return (wave + 2.0) / 4.0;
+    const double wave = std::sin(kTau * (2 * u + v)) + 0.7 * std::sin(kTau * (3 * v - 2 * u) + 1.3)
+        + 0.5 * std::sin(kTau * (u + 4 * v) + 2.1) + 0.3 * std::sin(kTau * 5 * u + 0.7);
+    return (wave + 2.5) / 5.0;
 }
 
 bool writePictures(const std::string& root)
@@ -78,7 +79,7 @@ bool writePictures(const std::string& root)
     });
     done &= writePng(root + "images/acid_zone.png", 64, 64, [](int x, int y) {
         const double p = puff(x, y, 64);
-        return rgba(150 + 60 * p, 210, 60, 190 * p);
+        return rgba(190 + 40 * p, 235, 30, 215 * p);
     });
     // Light crests on deep blue; drawn faintly over the backdrop's own water.
     done &= writePng(root + "images/water.png", 64, 64, [](int x, int y) {
