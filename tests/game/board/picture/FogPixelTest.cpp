@@ -5,15 +5,15 @@
 
 namespace {
 
-using k3test::Word;
+using k3test::PixelWord;
 
 class FogPixelTest : public k3test::PicturePixelTest {
 protected:
     void SetUp() override
     {
         PicturePixelTest::SetUp();
-        content.Add("IMG_SH_FOG", 8, 8, std::vector<uint32_t>(64, Word(0xE0E0E0)));
-        content.Add("IMG_SH_ACID_ZONE", 8, 8, std::vector<uint32_t>(64, Word(0x60E020)));
+        content.Add("IMG_SH_FOG", 8, 8, std::vector<uint32_t>(64, PixelWord(0xE0E0E0)));
+        content.Add("IMG_SH_ACID_ZONE", 8, 8, std::vector<uint32_t>(64, PixelWord(0x60E020)));
         ASSERT_TRUE(content.Load(media));
         fog = std::make_unique<Fog>(particles, fireZones);
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using k3test::Word;
+using k3test::PixelWord;
 
 std::vector<int32_t> Grid(const std::vector<std::pair<NCell, int32_t>>& values)
 {
@@ -26,8 +26,8 @@ class FogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        content.Add("IMG_SH_FOG", 8, 8, std::vector<uint32_t>(64, Word(0xFFFFFF)));
-        content.Add("IMG_SH_ACID_ZONE", 8, 8, std::vector<uint32_t>(64, Word(0x80FF40)));
+        content.Add("IMG_SH_FOG", 8, 8, std::vector<uint32_t>(64, PixelWord(0xFFFFFF)));
+        content.Add("IMG_SH_ACID_ZONE", 8, 8, std::vector<uint32_t>(64, PixelWord(0x80FF40)));
         ASSERT_TRUE(content.Load(host));
         fog = std::make_unique<Fog>(particles, fireZones);
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using k3test::Word;
+using k3test::PixelWord;
 
 counted::ptr<OverImageRecord> Record(const std::string& imageId, int x, int y, const std::string& tag, bool overRoad,
                                      bool selectable)
@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         PicturePixelTest::SetUp();
-        content.Add("IMG_RED", 8, 8, std::vector<uint32_t>(64, Word(0xC00000)));
-        content.Add("IMG_GREEN", 8, 8, std::vector<uint32_t>(64, Word(0x00C000)));
+        content.Add("IMG_RED", 8, 8, std::vector<uint32_t>(64, PixelWord(0xC00000)));
+        content.Add("IMG_GREEN", 8, 8, std::vector<uint32_t>(64, PixelWord(0x00C000)));
         ASSERT_TRUE(content.Load(media));
     }
 

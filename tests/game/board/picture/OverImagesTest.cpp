@@ -10,7 +10,7 @@
 
 namespace {
 
-using k3test::Word;
+using k3test::PixelWord;
 
 struct Centre {
     int32_t centerX;
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         content.Add("IMG_HALF", 32, 32, k3test::Paint(32, 32, [](int x, int) {
-                        return x >= 16 ? Word(0x806040) : Word(0, 0);
+                        return x >= 16 ? PixelWord(0x806040) : PixelWord(0, 0);
                     }));
         ASSERT_TRUE(content.Load(host));
     }

@@ -18,7 +18,7 @@
 namespace k3test {
 
 // A KImage word (red in the low byte) for 0xRRGGBB and an alpha.
-inline uint32_t Word(uint32_t rgb, uint32_t alpha = 255)
+inline uint32_t PixelWord(uint32_t rgb, uint32_t alpha = 255)
 {
     return alpha << 24 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }

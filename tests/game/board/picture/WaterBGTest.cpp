@@ -9,7 +9,7 @@
 
 namespace {
 
-using k3test::Word;
+using k3test::PixelWord;
 
 std::unique_ptr<Vela::VelaImage> Picture(int width, int height, const std::function<uint32_t(int, int)>& paint)
 {
@@ -31,8 +31,8 @@ protected:
 TEST_F(WaterBGTest, TheMeshCoversTheBackgroundFromOneTileLeftOfZero)
 {
     WaterBG water(100);
-    auto background = Picture(100, 50, [](int, int) { return Word(0x208020); });
-    auto tile = Picture(16, 8, [](int, int) { return Word(0x0000FF); });
+    auto background = Picture(100, 50, [](int, int) { return PixelWord(0x208020); });
+    auto tile = Picture(16, 8, [](int, int) { return PixelWord(0x0000FF); });
     water.Init(background.get(), tile.get(), nullptr, 0x20509A);
     EXPECT_EQ(water.GetTop(), 714 - 50) << "bottom-aligned on y 714";
     // Columns x = -16 ... 96, rows y = 0 ... 48: 8 x 7 tiles of six vertices.
@@ -48,15 +48,15 @@ TEST_F(WaterBGTest, TheMeshCoversTheBackgroundFromOneTileLeftOfZero)
     EXPECT_EQ(mesh.back().y, 56.0f);
     EXPECT_EQ(mesh.back().color, 0xFFFFFFFFu);
 
-    auto tall = Picture(20, 800, [](int, int) { return Word(0x208020); });
+    auto tall = Picture(20, 800, [](int, int) { return PixelWord(0x208020); });
     water.Init(tall.get(), tile.get(), nullptr, 0);
     EXPECT_EQ(water.GetTop(), -86) << "a tall background starts above the screen";
 }
 
 TEST_F(WaterBGTest, TheDriftWrapsOnlyOutsideZeroToTheTileWidth)
 {
-    auto background = Picture(32, 16, [](int, int) { return Word(0x208020); });
-    auto tile = Picture(16, 8, [](int, int) { return Word(0x0000FF); });
+    auto background = Picture(32, 16, [](int, int) { return PixelWord(0x208020); });
+    auto tile = Picture(16, 8, [](int, int) { return PixelWord(0x0000FF); });
     struct Case {
         float speed;
         std::vector<int> steps;
@@ -82,7 +82,7 @@ TEST_F(WaterBGTest, WithoutAWaterPictureNothingHangs)
 {
     WaterBG water(100);
     water.Update(10) ; // before any Init
-    auto background = Picture(32, 16, [](int, int) { return Word(0x208020); });
+    auto background = Picture(32, 16, [](int, int) { return PixelWord(0x208020); });
     auto empty = std::make_unique<Vela::VelaImage>(false, true);
     for (Vela::VelaImage* tile : { static_cast<Vela::VelaImage*>(nullptr), empty.get() }) {
         water.Init(background.get(), tile, background.get(), 0);
@@ -96,8 +96,8 @@ TEST_F(WaterBGTest, WithoutAWaterPictureNothingHangs)
 TEST_F(WaterBGTest, TheInvertedMaskIsBlackAndOpaqueWhereTheMaskIsClosed)
 {
     WaterBG water(100);
-    auto background = Picture(3, 1, [](int, int) { return Word(0x208020); });
-    auto mask = Picture(3, 1, [](int x, int) { return x == 0 ? Word(0xFFFFFF) : x == 1 ? Word(0) : Word(0x646464); });
+    auto background = Picture(3, 1, [](int, int) { return PixelWord(0x208020); });
+    auto mask = Picture(3, 1, [](int x, int) { return x == 0 ? PixelWord(0xFFFFFF) : x == 1 ? PixelWord(0) : PixelWord(0x646464); });
     water.Init(background.get(), nullptr, mask.get(), 0);
     ASSERT_NE(water.GetInvertedMask(), nullptr);
     const uint32_t* bits = water.GetInvertedMask()->GetBits();
@@ -121,11 +121,11 @@ protected:
         // Made once the device's pictures are installed. The ground is
         // 704 pixels high, so it starts on y 10; the mask is open where the
         // ground shows on x 16..47, y 16..31.
-        ground = Picture(64, 704, [](int, int) { return Word(0x208020); });
+        ground = Picture(64, 704, [](int, int) { return PixelWord(0x208020); });
         mask = Picture(64, 704, [](int x, int y) {
-            return x >= 16 && x < 48 && y >= 6 && y < 22 ? Word(0xFFFFFF) : Word(0);
+            return x >= 16 && x < 48 && y >= 6 && y < 22 ? PixelWord(0xFFFFFF) : PixelWord(0);
         });
-        tile = Picture(16, 16, [](int x, int) { return x < 8 ? Word(0x0000FF) : Word(0xFF0000); });
+        tile = Picture(16, 16, [](int x, int) { return x < 8 ? PixelWord(0x0000FF) : PixelWord(0xFF0000); });
     }
     std::vector<uint32_t> DrawFrame(const std::string& name)
     {
