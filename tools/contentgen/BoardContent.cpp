@@ -81,11 +81,11 @@ bool writePictures(const std::string& root)
         const double p = puff(x, y, 64);
         return rgba(190 + 40 * p, 235, 30, 215 * p);
     });
-    // Light crests on deep blue; drawn faintly over the backdrop's own water.
+    // Bright crests on deep blue, strongly contrasted: the board lays the
+    // tile over the backdrop's own water at a tenth of its strength.
     done &= writePng(root + "images/water.png", 64, 64, [](int x, int y) {
-        const double w = ripples(x, y);
-        const double crest = std::pow(w, 4);
-        return rgba(40 + 150 * crest, 90 + 130 * crest, 170 + 80 * crest, 255);
+        const double crest = std::pow(ripples(x, y), 2);
+        return rgba(10 + 220 * crest, 40 + 205 * crest, 110 + 145 * crest, 255);
     });
     // Dark crust with glowing orange veins where the ripples crest.
     done &= writePng(root + "images/lava.png", 64, 64, [](int x, int y) {

@@ -54,6 +54,12 @@ public:
         std::filesystem::copy_file(std::filesystem::path(K3_SOURCE_ROOT) / path, path,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    // An image of the game's own content under its id.
+    void AddShippedImage(const std::string& id, const std::string& path)
+    {
+        AddShipped(path);
+        manifest += "<Image id=\"" + id + "\" path=\"" + path + "\"/>";
+    }
     bool Load(TestHost& host) const
     {
         content.writeText("resources.xml", "<ResourceManifest><Resources id=\"PICTURES\">" + manifest
