@@ -1,9 +1,11 @@
 // Draws the program's first content and writes it under the content folder
 // given (normally res/): a few small pictures through the engine's image
-// encoders, a short tone as a WAV file and the window icon. The output
-// depends on nothing but this file, so running it again gives the same bytes.
+// encoders, a short tone as a WAV file and the window icon; the board's own
+// content comes from BoardContent.cpp. The output depends on nothing but
+// these sources, so running it again gives the same bytes.
 
 #include "engine/image/KImage.h"
+#include "tools/contentgen/BoardContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +289,7 @@ int main(int argc, char** argv)
         return ((x / 8 + y / 8) % 2) ? rgba(60, 150, 60, 255) : rgba(80, 180, 80, 255);
     });
     done &= writeLevelPictures(root);
+    done &= writeBoardContent(root);
     done &= writeTone(root + "sounds/click.wav");
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);

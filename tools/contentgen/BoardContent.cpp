@@ -1,0 +1,181 @@
+// The board's pictures and sounds, painted and synthesised from formulas
+// only, so every run gives the same bytes. Tiles wrap seamlessly: every
+// wave across them has a whole number of periods.
+
+#include "tools/contentgen/BoardContent.h"
+
+#include "engine/image/KImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTau = 2.0 * std::numbers::pi;
+
+uint32_t rgba(double r, double g, double b, double a)
+{
+    auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    return byte(r) | byte(g) << 8 | byte(b) << 16 | byte(a) << 24;
+}
+
+bool writeBytes(const std::string& path, const uint8_t* bytes, size_t count)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes, 1, count, file) == count;
+    return std::fclose(file) == 0 && written;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::function<uint32_t(int, int)>& paint)
+{
+    auto* pixels = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[y * width + x] = paint(x, y);
+    KImage image;
+    image.setImage(width, height, true, pixels);
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    const bool done = image.encodeImage(K_IMAGE_PNG, bytes, count, 100) && writeBytes(path, bytes, count);
+    delete[] bytes;
+    return done;
+}
+
+// A soft round puff: full strength in the middle, fading to nothing at the
+// rim, with a few lumps so that overlapping puffs do not look like discs.
+double puff(int x, int y, int size)
+{
+    const double c = (size - 1) / 2.0;
+    const double dx = (x - c) / c;
+    const double dy = (y - c) / c;
+    const double angle = std::atan2(dy, dx);
+    const double rim = 0.85 + 0.1 * std::sin(5 * angle) + 0.05 * std::sin(9 * angle + 1.0);
+    const double r = std::sqrt(dx * dx + dy * dy) / rim;
+    return r >= 1.0 ? 0.0 : std::pow(1.0 - r * r, 1.5);
+}
+
+// Ripples of whole periods across a 64-pixel tile, between 0 and 1.
+double ripples(int x, int y)
+{
+    const double u = x / 64.0;
+    const double v = y / 64.0;
+    const double wave = std::sin(kTau * (2 * u + v)) + 0.7 * std::sin(kTau * (3 * v - 2 * u) + 1.3)
+        + 0.5 * std::sin(kTau * (u + 4 * v) + 2.1) + 0.3 * std::sin(kTau * 5 * u + 0.7);
+    return (wave + 2.5) / 5.0;
+}
+
+bool writePictures(const std::string& root)
+{
+    bool done = true;
+    done &= writePng(root + "images/fog.png", 64, 64, [](int x, int y) {
+        return rgba(235, 238, 242, 200 * puff(x, y, 64));
+    });
+    done &= writePng(root + "images/acid_zone.png", 64, 64, [](int x, int y) {
+        const double p = puff(x, y, 64);
+        return rgba(190 + 40 * p, 235, 30, 215 * p);
+    });
+    // Bright crests on deep blue, strongly contrasted: the board lays the
+    // tile over the backdrop's own water at a tenth of its strength.
+    done &= writePng(root + "images/water.png", 64, 64, [](int x, int y) {
+        const double crest = std::pow(ripples(x, y), 2);
+        return rgba(10 + 220 * crest, 40 + 205 * crest, 110 + 145 * crest, 255);
+    });
+    // Dark crust with glowing orange veins where the ripples crest.
+    done &= writePng(root + "images/lava.png", 64, 64, [](int x, int y) {
+        const double glow = std::pow(ripples(x, y), 3);
+        return rgba(90 + 165 * glow, 20 + 150 * glow * glow, 10 + 40 * glow * glow * glow, 255);
+    });
+    // Level 2's water mask: open (white) on the pond of its backdrop, the
+    // cells of columns 44-56 and rows 30-36, with a soft shore.
+    done &= writePng(root + "images/meadow_pond_alpha.png", 1024, 704, [](int x, int y) {
+        const double inX = std::min(x - 44 * 16, 57 * 16 - 1 - x);
+        const double inY = std::min(y - 30 * 16, 37 * 16 - 1 - y);
+        const double open = std::clamp((std::min(inX, inY) + 1.0) / 4.0, 0.0, 1.0);
+        return rgba(255 * open, 255 * open, 255 * open, 255);
+    });
+    return done;
+}
+
+void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// 16-bit mono PCM at 22050 Hz from samples in -1..1.
+bool writeWav(const std::string& path, const std::vector<double>& samples)
+{
+    constexpr uint32_t rate = 22050;
+    const auto count = static_cast<uint32_t>(samples.size());
+    std::vector<uint8_t> out;
+    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
+    putLe(out, 36 + count * 2, 4);
+    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);
+    putLe(out, 1, 2);
+    putLe(out, rate, 4);
+    putLe(out, rate * 2, 4);
+    putLe(out, 2, 2);
+    putLe(out, 16, 2);
+    out.insert(out.end(), { 'd', 'a', 't', 'a' });
+    putLe(out, count * 2, 4);
+    for (double s : samples)
+        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0))), 2);
+    return writeBytes(path, out.data(), out.size());
+}
+
+// Seeded noise through a one-pole low-pass: a rumble whose colour follows
+// the cut-off (0..1, lower is deeper).
+std::vector<double> rumble(double seconds, double cutoff, const std::function<double(double)>& envelope)
+{
+    const size_t count = static_cast<size_t>(seconds * 22050);
+    std::vector<double> out(count);
+    uint32_t state = 12345;
+    double low = 0.0;
+    for (size_t i = 0; i < count; i++) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        low += cutoff * (noise - low);
+        out[i] = low * envelope(static_cast<double>(i) / static_cast<double>(count));
+    }
+    return out;
+}
+
+bool writeSounds(const std::string& root)
+{
+    bool done = true;
+    // The earthquake: a deep rumble as long as the shake, swelling and dying.
+    done &= writeWav(root + "sounds/earthquake.wav", rumble(1.5, 0.02, [](double t) {
+        return 6.0 * std::sin(std::numbers::pi * t) * (1.0 + 0.3 * std::sin(kTau * 9 * t));
+    }));
+    // A cave opening: a short fall of stones.
+    done &= writeWav(root + "sounds/cave.wav", rumble(0.8, 0.08, [](double t) {
+        return 2.5 * std::exp(-4.0 * t) * (0.6 + 0.4 * std::abs(std::sin(kTau * 6 * t)));
+    }));
+    // An altar: a bell of three partials ringing out.
+    std::vector<double> bell(22050);
+    for (size_t i = 0; i < bell.size(); i++) {
+        const double t = static_cast<double>(i) / 22050.0;
+        const double ring = std::sin(kTau * 880 * t) + 0.5 * std::sin(kTau * 1320 * t) + 0.25 * std::sin(kTau * 2200 * t);
+        bell[i] = 0.3 * ring * std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
+    }
+    done &= writeWav(root + "sounds/altar.wav", bell);
+    return done;
+}
+
+} // namespace
+
+bool writeBoardContent(const std::string& root)
+{
+    const bool pictures = writePictures(root);
+    const bool sounds = writeSounds(root);
+    return pictures && sounds;
+}
