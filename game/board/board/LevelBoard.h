@@ -319,6 +319,7 @@ private:
     void CheckTilesInsideGrid(const BoardItem& item) const;
     void ClaimCell(BoardCell& cell, const ItemPtr& item);
     void FreeCell(BoardCell& cell);
+    void FreeOwnCells(const ItemPtr& item);
     void SortItems();
     bool IsBuildingWorking(const std::string& subtype) const;
     // Managers seen through the interfaces the board calls.

@@ -163,8 +163,7 @@ void LevelBoard::RemoveItem(const ItemPtr& item)
         highlightedItem.Release();
     // Tiles were checked when the item claimed them: all of them are freed,
     // never half.
-    for (const CellPtr& cell : TileCells(*item))
-        FreeCell(*cell);
+    FreeOwnCells(item);
     EventsManager::Instance()->PostEvent(GameEventId::kBoardCellsChanged, this, 0);
     RefreshItemsAccess();
 }
@@ -173,8 +172,17 @@ void LevelBoard::ReleaseItemCells(const ItemPtr& item)
 {
     if (RawPtr(highlightedItem) == RawPtr(item))
         highlightedItem.Release();
+    FreeOwnCells(item);
+}
+
+void LevelBoard::FreeOwnCells(const ItemPtr& item)
+{
+    // Only cells the item stands on: a tile it never claimed (impassable
+    // ground under a built station) or one another item holds now keeps
+    // its kind.
     for (const CellPtr& cell : TileCells(*item))
-        FreeCell(*cell);
+        if (RawPtr(cell->occupant) == RawPtr(item))
+            FreeCell(*cell);
 }
 
 void LevelBoard::OccupyItemCells(bool withKind, int32_t kind, const ItemPtr& item)
