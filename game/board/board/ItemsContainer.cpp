@@ -1,5 +1,7 @@
 #include "game/board/board/ItemsContainer.h"
 
+#include "game/board/levels/BoardItem.h"
+
 void ItemsContainer::Reset(int32_t rowCount, LevelBoard* owner)
 {
     Clear();
@@ -14,9 +16,9 @@ void ItemsContainer::Clear()
     buckets.clear();
 }
 
-bool ItemsContainer::IsUnit(const BoardItem& element)
+bool ItemsContainer::IsUnit(const BaseElement& element)
 {
-    const std::string tag = element.GetKindTag();
+    const std::string& tag = element.kindTag;
     return tag == "BUILDER" || tag == "WORKER" || tag == "VIKING_UNIT";
 }
 
@@ -40,7 +42,7 @@ void ItemsContainer::AddItem(const Element& element)
         return;
     }
     // Rows outside the board have no bucket; level data keeps items inside.
-    if (List* bucket = BucketOfRow(element->GetCell().row))
+    if (List* bucket = BucketOfRow(element->GetDrawCell().row))
         bucket->push_back(element);
 }
 
@@ -50,7 +52,7 @@ void ItemsContainer::RemoveItem(const Element& element)
         EraseEntry(units, element);
         return;
     }
-    if (List* bucket = BucketOfRow(element->GetCell().row))
+    if (List* bucket = BucketOfRow(element->GetDrawCell().row))
         EraseEntry(*bucket, element);
 }
 
@@ -67,13 +69,13 @@ void ItemsContainer::EraseEntry(List& list, const Element& element)
 void ItemsContainer::MergeUnits()
 {
     for (const Element& unit : units)
-        if (List* bucket = BucketOfRow(unit->GetCell().row))
+        if (List* bucket = BucketOfRow(unit->GetDrawCell().row))
             bucket->push_back(unit);
 }
 
 void ItemsContainer::UnmergeUnits()
 {
     for (const Element& unit : units)
-        if (List* bucket = BucketOfRow(unit->GetCell().row); bucket && !bucket->empty())
+        if (List* bucket = BucketOfRow(unit->GetDrawCell().row); bucket && !bucket->empty())
             bucket->pop_back();
 }

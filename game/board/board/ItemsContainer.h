@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/util/CountedPtr.h"
-#include "game/board/levels/BoardItem.h"
+#include "game/board/elements/BaseElement.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,7 @@ class LevelBoard;
 // the moving units, which are sorted into the buckets only for one draw.
 class ItemsContainer {
 public:
-    using Element = counted::ptr<BoardItem>;
+    using Element = counted::ptr<BaseElement>;
     using List = std::vector<Element>;
 
     ItemsContainer() = default;
@@ -36,7 +36,7 @@ public:
     void MergeUnits();
     void UnmergeUnits();
 
-    static bool IsUnit(const BoardItem& element);
+    static bool IsUnit(const BaseElement& element);
     size_t GetBucketCount() const { return buckets.size(); }
     // Null when the row has no bucket.
     const List* GetBucketOfRow(int32_t row) const;

@@ -188,8 +188,8 @@ public:
     // Raises counted::NullPointerException for a cell outside the grid.
     virtual ItemPtr GetItemAt(int32_t row, int32_t column) const;
     virtual ItemPtr GetCellObjectAt(int32_t row, int32_t column) const;
-    void AddToDrawOrder(const ItemPtr& element) { drawOrder.AddItem(element); }
-    void RemoveFromDrawOrder(const ItemPtr& element) { drawOrder.RemoveItem(element); }
+    void AddToDrawOrder(const counted::ptr<BaseElement>& element) { drawOrder.AddItem(element); }
+    void RemoveFromDrawOrder(const counted::ptr<BaseElement>& element) { drawOrder.RemoveItem(element); }
     ItemPtr GetSelectedItem() const { return highlightedItem; }
     bool IsSelectedItem(const BoardItem* item) const;
     bool CanInteractWith(const BoardItem* item);
@@ -230,7 +230,7 @@ public:
                                        int32_t startColumn, const ItemPtr& target);
     // From the unit's cell to the item's walk-to cell, ending on the first
     // cell of the item it reaches.
-    const std::vector<NCell>& FindPathToItem(const BoardItem& unit, const ItemPtr& item, int flag);
+    const std::vector<NCell>& FindPathToItem(const BaseElement& unit, const ItemPtr& item, int flag);
     // Pixels, stopping at the first cell the item occupies; -1 when empty.
     float GetPathLength(const std::vector<NCell>& path, const ItemPtr& item) const;
 
@@ -321,6 +321,7 @@ private:
     void FreeCell(BoardCell& cell);
     void FreeOwnCells(const ItemPtr& item);
     void SortItems();
+    void EraseFromItems(const ItemPtr& item);
     bool IsBuildingWorking(const std::string& subtype) const;
     // Managers seen through the interfaces the board calls.
     IUnitsRoster& Units() const;

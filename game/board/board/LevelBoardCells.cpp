@@ -134,8 +134,8 @@ bool LevelBoard::IsPickUpOnCell(int32_t index) const
     const BoardCell& cell = CellAt(index);
     if (!cell.occupant.IsValid())
         return false;
-    const std::string tag = cell.occupant->GetKindTag();
-    return tag == "RESOURCE" || tag == "BONUS" || cell.occupant->GetSubKind() == "TRANSPORT";
+    const BoardItem& item = *cell.occupant;
+    return item.IsKind("RESOURCE") || item.IsKind("BONUS") || item.IsSubKind("TRANSPORT");
 }
 
 PathCellLink LevelBoard::GetPathCellLink(int32_t index) const
@@ -159,5 +159,5 @@ void LevelBoard::GetStartCell(NCell* out)
 IWaveItem* LevelBoard::GetWaveItemAt(int32_t row, int32_t column)
 {
     const CellPtr cell = GetCell(column, row);
-    return cell.IsValid() ? RawPtr(cell->occupant) : nullptr;
+    return cell.IsValid() && cell->occupant.IsValid() ? cell->occupant->GetWaveItem() : nullptr;
 }

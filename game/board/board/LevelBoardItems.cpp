@@ -158,7 +158,7 @@ void LevelBoard::RemoveItem(const ItemPtr& item)
         drawOrder.RemoveItem(item);
     }
     if (!(valleyMode && item->IsKind("BRIDGE")))
-        ItemsContainer::EraseEntry(items, item);
+        EraseFromItems(item);
     if (RawPtr(highlightedItem) == RawPtr(item))
         highlightedItem.Release();
     // Tiles were checked when the item claimed them: all of them are freed,
@@ -220,10 +220,18 @@ bool LevelBoard::CompareItemsByRow(const ItemPtr& a, const ItemPtr& b)
     const bool bFire = b->IsKind("AFTERFIRE");
     if (aFire != bFire)
         return aFire;
-    return a->GetCell().row < b->GetCell().row;
+    return a->GetDrawCell().row < b->GetDrawCell().row;
 }
 
 void LevelBoard::SortItems()
 {
     std::sort(items.begin(), items.end(), &LevelBoard::CompareItemsByRow);
+}
+
+void LevelBoard::EraseFromItems(const ItemPtr& item)
+{
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&item](const ItemPtr& entry) { return RawPtr(entry) == RawPtr(item); });
+    if (found != items.end())
+        items.erase(found);
 }

@@ -208,7 +208,7 @@ const std::vector<NCell>& LevelBoard::FindPath(bool passPickUps, int32_t goalRow
     return FindCellPath(passPickUps, goalRow, goalColumn, startRow, startColumn, false);
 }
 
-const std::vector<NCell>& LevelBoard::FindPathToItem(const BoardItem& unit, const ItemPtr& item, int flag)
+const std::vector<NCell>& LevelBoard::FindPathToItem(const BaseElement& unit, const ItemPtr& item, int flag)
 {
     const NCell goal = item->GetCenterCell();
     const NCell start = unit.GetCell();

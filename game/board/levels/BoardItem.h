@@ -3,6 +3,7 @@
 #include "framework/util/CountedPtr.h"
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/ResourceAmounts.h"
+#include "game/board/elements/BaseElement.h"
 #include "toolkit/flood/IWaveItem.h"
 #include "toolkit/flood/NCell.h"
 
@@ -37,12 +38,21 @@ struct GeneratorFacts {
 
 // What the board and its item factory ask of every item placed on a board.
 // The item classes live above the board (game/items) and implement it; the
-// factory hands new items out through this face. The board keeps items,
-// units and its draw order through this one type. Operations with a body
+// factory hands new items out through this face. Items are board elements:
+// the item lists and the draw order share one object. Operations with a body
 // answer for an item that has no such part (no building status, no blink).
-class BoardItem : public IWaveItem {
+class BoardItem : public BaseElement {
 public:
-    virtual ~BoardItem() = default;
+    BoardItem() = default;
+    // A copy is a new item: its flood face points at itself.
+    BoardItem(const BoardItem& other) : BaseElement(other) {}
+    BoardItem& operator=(const BoardItem& other)
+    {
+        BaseElement::operator=(other);
+        return *this;
+    }
+    ~BoardItem() override = default;
+    std::string GetClassName() const override { return "BoardItem"; }
 
     // The board the item lives on; null for decorations of the episode map.
     virtual void SetBoard(LevelBoard* board) = 0;
@@ -78,33 +88,27 @@ public:
 
     // --- What the board reads and drives while the item is on it. ---
 
-    // Kind tag ("RESOURCE", "BUILDER", "AFTERFIRE" ...) and sub-kind
-    // ("TRANSPORT" ...), narrow and exact.
-    virtual std::string GetKindTag() const { return {}; }
-    virtual std::string GetSubKind() const { return {}; }
-    bool IsKind(const std::string& tag) const { return GetKindTag() == tag; }
     // The template's type and subtype, and the "tag" / "over_tag" strings.
-    virtual std::string GetType() const { return {}; }
-    virtual std::string GetSubtype() const { return {}; }
+    virtual std::string GetType() const { return templateType; }
+    virtual std::string GetSubtype() const { return templateSubtype; }
     virtual std::string GetTag() const { return {}; }
     virtual std::string GetOverTag() const { return {}; }
     bool IsTypeAndSubtype(const std::string& t, const std::string& s) const { return GetType() == t && GetSubtype() == s; }
 
     virtual bool IsVisible() const { return true; }
-    virtual void SetHidden(bool hidden) { (void)hidden; }
-    virtual bool IsHidden() const { return false; }
-    void SetAccessible(bool accessible) override { (void)accessible; }
-    virtual bool IsAccessible() const { return false; }
     virtual bool IsActive() const { return true; }
+    // The reachability flood's word: the item borders the reached area.
+    virtual void SetAccessible(bool flag) { accessible = flag; }
+    // The flood's view of this item (forwards to SetAccessible).
+    IWaveItem* GetWaveItem() { return &waveFace; }
 
     // The anchor cell and the tile pattern (column, row offsets from it).
-    virtual NCell GetAnchorCell() const { return {}; }
+    // The draw order and the list order go by the draw cell (for level
+    // items the floor row: anchor row plus the lowest tile or "floor_y").
+    virtual NCell GetAnchorCell() const { return cell; }
     virtual std::vector<TileOffset> GetTiles() const { return {}; }
-    // The cell the draw order and the list order go by: for level items the
-    // floor row (anchor row plus the lowest tile or "floor_y") and column.
-    virtual NCell GetCell() const { return GetAnchorCell(); }
     // Where a worker walks to.
-    virtual NCell GetCenterCell() const { return GetAnchorCell(); }
+    virtual NCell GetCenterCell() const { return centerCell; }
     // Board pixels of the middle of the item's main picture ((0, 0) without one).
     virtual ItemPoint GetImageCenter() const { return {}; }
 
@@ -136,4 +140,12 @@ public:
     virtual void HideNow() {}
     // Restarts the attention blink (blink reset, counter and timer 0).
     virtual void RestartBlink() {}
+
+private:
+    struct WaveFace : IWaveItem {
+        explicit WaveFace(BoardItem* item) : owner(item) {}
+        void SetAccessible(bool flag) override { owner->SetAccessible(flag); }
+        BoardItem* owner;
+    };
+    WaveFace waveFace{this};
 };

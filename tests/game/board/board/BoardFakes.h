@@ -66,20 +66,15 @@ public:
     void SetUnitAnimPoint(ItemPoint) override {}
     void BreakAtStart() override { brokenAtStart = true; }
 
-    std::string GetKindTag() const override { return kindTag; }
-    std::string GetSubKind() const override { return subKind; }
+    std::string GetClassName() const override { return "FakeItem"; }
     std::string GetType() const override { return type; }
     std::string GetSubtype() const override { return subtype; }
     std::string GetTag() const override { return tag; }
     std::string GetOverTag() const override { return overTag; }
     bool IsVisible() const override { return visible; }
-    void SetHidden(bool flag) override { hidden = flag; }
-    bool IsHidden() const override { return hidden; }
-    void SetAccessible(bool flag) override { accessible = flag; }
-    bool IsAccessible() const override { return accessible; }
     NCell GetAnchorCell() const override { return anchor; }
     std::vector<TileOffset> GetTiles() const override { return tiles; }
-    NCell GetCell() const override
+    NCell GetDrawCell() const override
     {
         int lowest = 0;
         for (const TileOffset& tile : tiles)
@@ -123,14 +118,14 @@ public:
 
     LevelBoard* board = nullptr;
     bool interactive = true;
-    std::string name, type, subtype, tag, overTag, kindTag, subKind;
+    std::string name, type, subtype, tag, overTag;
     std::map<std::string, std::string> values;
     std::vector<TileOffset> tiles;
     NCell anchor;
     ItemPoint imageCenter;
     ResourceAmounts gives, needs;
     GeneratorFacts generator;
-    bool visible = true, hidden = false, accessible = false, canStart = false, completed = false;
+    bool visible = true, canStart = false, completed = false;
     bool brokenAtStart = false, working = false, linked = false, hiddenNow = false;
     int32_t status = 0, stateId = 0;
     int occupyCalls = 0, placedCalls = 0, blinks = 0, hideMs = -1;

@@ -59,7 +59,7 @@ TEST_F(BoardSetupTest, AuthoredLevelBuildsGridItemsAndManagers)
     EXPECT_TRUE(AsFake(castle).linked);
     // Sorted by floor row.
     for (size_t i = 1; i < board->GetItems().size(); i++)
-        EXPECT_LE(board->GetItems()[i - 1]->GetCell().row, board->GetItems()[i]->GetCell().row);
+        EXPECT_LE(board->GetItems()[i - 1]->GetDrawCell().row, board->GetItems()[i]->GetDrawCell().row);
 
     const std::vector<std::string> expected = {"animals:init", "interaction:init", "bonus:init",
                                                "buildings:init", "units:init", "level:init", "resources:init",
