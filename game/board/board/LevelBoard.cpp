@@ -166,8 +166,8 @@ void LevelBoard::CreateManagers(const LevelDescription& level)
             continue;
         }
         manager->Init(this);
-        if (slot == ManagerSlot::Level)
-            ManagerAs<ILevelClock>(manager).SetupTasks(level.tasks);
+        if (auto* clockPart = dynamic_cast<ILevelClock*>(RawPtr(manager)); clockPart && slot == ManagerSlot::Level)
+            clockPart->SetupTasks(level.tasks);
         if (auto* user = dynamic_cast<ILevelDataUser*>(manager.operator->()); user && slot == ManagerSlot::Help)
             user->TakeLevelData(level);
     }
