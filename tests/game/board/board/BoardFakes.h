@@ -133,6 +133,19 @@ public:
     std::function<void(FakeItem&)> onUpdate;
 };
 
+// True when the call raises the empty-pointer error (which is deleted).
+template <typename Call>
+bool RaisesNullPointer(Call call)
+{
+    try {
+        call();
+    } catch (counted::NullPointerException* error) {
+        delete error;
+        return true;
+    }
+    return false;
+}
+
 inline FakeItem& AsFake(const counted::ptr<BoardItem>& item)
 {
     return dynamic_cast<FakeItem&>(*item);

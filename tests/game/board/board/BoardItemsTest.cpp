@@ -136,7 +136,7 @@ TEST_F(BoardItemsTest, GridAddressingAndWalkability)
     EXPECT_EQ(RawPtr(board->GetCell(5, 7)), RawPtr(board->GetCellByRowCol(7, 5)));
     EXPECT_EQ(board->GetCell(5, 7)->row, 7);
     EXPECT_EQ(board->GetCell(5, 7)->column, 5);
-    EXPECT_THROW(board->GetItemAt(44, 0), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { board->GetItemAt(44, 0); }));
 
     // A path-search target's own cells are walkable, others' are not.
     LevelBoard::ItemPtr tree = board->GetItemAt(4, 4);
@@ -180,7 +180,7 @@ TEST(ItemsContainerTest, BucketsUnitsAndTheMergeForADraw)
     container.Clear();
     EXPECT_EQ(container.GetBucketCount(), 0u);
     container.AddItem(top); // no bucket to go to: ignored
-    EXPECT_THROW(container.AddItem(counted::ptr<BoardItem>()), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { container.AddItem(counted::ptr<BoardItem>()); }));
 }
 
 } // namespace

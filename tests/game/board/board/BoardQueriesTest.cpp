@@ -65,7 +65,7 @@ TEST_F(BoardQueriesTest, CastleQueriesOnALevelWithoutCastle)
 {
     Start();
     EXPECT_FALSE(board->GetCastle().IsValid());
-    EXPECT_THROW(board->GetCastleCenter(), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { board->GetCastleCenter(); }));
     for (int index : {40, 44})
         EXPECT_FALSE((Init(MakeLevel(), index), board->IsLevel41To43())) << index;
     for (int index : {41, 42, 43})

@@ -83,10 +83,10 @@ TEST_F(BoardSettingsTest, FactorsWithoutALevelManagerRaise)
 {
     ManagerMakerTable::Register(ManagerSlot::Level, nullptr);
     Init(MakeLevel());
-    EXPECT_THROW(board->GetMoveSpeedFactor(), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { board->GetMoveSpeedFactor(); }));
     EXPECT_NO_THROW(board->KeyChar('D')); // developer mode off: no effect
     host.developer = true;
-    EXPECT_THROW(board->KeyChar('D'), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { board->KeyChar('D'); }));
 }
 
 TEST_F(BoardSettingsTest, ResourceLinesShowCountsInDisplayOrder)

@@ -143,7 +143,7 @@ TEST_F(BoardSetupTest, WorkerSpeedAndAmbientLoopFollowTheSettings)
 TEST_F(BoardSetupTest, MissingDescriptionRaisesAfterClearing)
 {
     Init(MakeLevel());
-    EXPECT_THROW(board->InitLevel(3, counted::ptr<LevelDescription>()), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { board->InitLevel(3, counted::ptr<LevelDescription>()); }));
     EXPECT_TRUE(board->GetItems().empty());
 }
 

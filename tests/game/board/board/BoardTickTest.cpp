@@ -49,6 +49,14 @@ TEST_F(BoardTickTest, RunningTickUpdatesManagersInOrderWithTheCappedTime)
     EXPECT_EQ(scene.calls.back(), "effects 200");
 }
 
+TEST_F(BoardTickTest, AClockThatStepsBackGivesTheCapNotANegativeStep)
+{
+    ManagerLog().clear();
+    now -= 50;
+    board->Update();
+    EXPECT_EQ(ManagerLog(), (std::vector<std::string>{"fish:200", "animals:200"}));
+}
+
 TEST_F(BoardTickTest, StoppedLevelAnimatesButRunsNoLogic)
 {
     ManagerLog().clear();

@@ -127,8 +127,8 @@ TEST_F(GameScreenTest, StoppingFreesTheLevelsGroupsAndReloadsTheProfile)
 
 TEST_F(GameScreenTest, PausingNeedsABoardAndMissingLevelsRaise)
 {
-    EXPECT_THROW(game->SetPaused(true), counted::NullPointerException*);
-    EXPECT_THROW(game->StartLevel(1), counted::NullPointerException*);
+    EXPECT_TRUE(RaisesNullPointer([&] { game->SetPaused(true); }));
+    EXPECT_TRUE(RaisesNullPointer([&] { game->StartLevel(1); }));
     screenHost.description = MakeLevel();
     game->StartLevel(1);
     game->SetPaused(true);
