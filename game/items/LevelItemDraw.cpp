@@ -184,10 +184,16 @@ void LevelItem::BuildSwayQuad(Vela::VelaImage* sheet, float x, float y, int32_t 
     corners[3] = { x + bottomShift, y + height, 0.0f, v1, color };
 }
 
+// The vertices carry the whole colour, alpha included: the context tints
+// with opaque white so that nothing is applied twice.
 void LevelItem::DrawQuad(Vela::Graphics* graphics, Vela::VelaImage* sheet, const Vela::VelaTriVertex corners[4])
 {
     Vela::VelaTriVertex triangles[6] = { corners[0], corners[1], corners[3], corners[1], corners[2], corners[3] };
+    graphics->PushState();
+    graphics->SetColor(Vela::Color(255, 255, 255, 255));
+    graphics->SetTintImages(true);
     graphics->DrawTexturedTriangles(sheet, triangles, 2);
+    graphics->PopState();
 }
 
 void LevelItem::DrawImageSway(Vela::Graphics* graphics, Vela::VelaImage* sheet, float x, float y, int32_t cel,
@@ -198,7 +204,6 @@ void LevelItem::DrawImageSway(Vela::Graphics* graphics, Vela::VelaImage* sheet, 
     Vela::Color color = shadedDraw ? DrawColor() : Vela::Color(255, 255, 255, 255);
     Vela::VelaTriVertex corners[4];
     BuildSwayQuad(sheet, x, y, cel, swayNow, Packed(color, graphics->GetAlpha()), corners);
-    graphics->SetTintImages(true);
     DrawQuad(graphics, sheet, corners);
 }
 

@@ -133,8 +133,6 @@ void Tree::DrawImageSway(Vela::Graphics* graphics, Vela::VelaImage* sheet, float
         corner.x = pivotX + c * dx - s * dy;
         corner.y = pivotY + s * dx + c * dy;
     }
-    graphics->SetTintImages(true);
-    graphics->SetColor(tint);
     DrawQuad(graphics, sheet, corners);
     graphics->PopState();
     if (smoke) {
