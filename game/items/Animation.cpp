@@ -165,9 +165,9 @@ void Animation::Draw(Vela::Graphics* graphics)
         graphics->PopState();
 }
 
-ItemTipText Animation::GetTooltip(bool forClick)
+Vela::TooltipText Animation::GetTooltip(bool forClick)
 {
-    return showTip ? LevelItem::GetTooltip(forClick) : ItemTipText {};
+    return showTip ? LevelItem::GetTooltip(forClick) : Vela::TooltipText {};
 }
 
 void Animation::Halt()

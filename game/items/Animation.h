@@ -25,7 +25,7 @@ public:
     // error.
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override;
     void Update(int32_t ms) override;
-    ItemTipText GetTooltip(bool forClick) override;
+    Vela::TooltipText GetTooltip(bool forClick) override;
     void OnAnimationWrap(Vela::VelaImage* strip) override;
 
     // Moves to the strip that follows the one just played (or the wait).

@@ -109,7 +109,7 @@ bool Artefakt::HitTest(int32_t x, int32_t y) const
     return BaseElement::HitTest(x, y);
 }
 
-ItemTipText Artefakt::GetTooltip(bool forClick)
+Vela::TooltipText Artefakt::GetTooltip(bool forClick)
 {
     if (completed || !active)
         return {};

@@ -22,7 +22,7 @@ public:
     void Update(int32_t ms) override;
     void UpdateVisuals(int32_t ms) override;
     void CompleteAction() override;
-    ItemTipText GetTooltip(bool forClick) override;
+    Vela::TooltipText GetTooltip(bool forClick) override;
 
     void ShowFoundState();
     bool HideStarted() const { return hideStarted; }

@@ -45,12 +45,12 @@ void Bridge::CompleteAction()
     NotifyActionComplete();
 }
 
-ItemTipText Bridge::GetTooltip(bool forClick)
+Vela::TooltipText Bridge::GetTooltip(bool forClick)
 {
     if (!completed) {
         if (!interactive)
             return { Vela::GetStringById("GAME_ROAD_BLOCKED"), 0 };
-        return active ? LevelItem::GetTooltip(forClick) : ItemTipText {};
+        return active ? LevelItem::GetTooltip(forClick) : Vela::TooltipText {};
     }
-    return interactive ? ItemTipText {} : LevelItem::GetTooltip(forClick);
+    return interactive ? Vela::TooltipText {} : LevelItem::GetTooltip(forClick);
 }

@@ -15,7 +15,7 @@ public:
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override;
     void StartAction() override;
     void CompleteAction() override;
-    ItemTipText GetTooltip(bool forClick) override;
+    Vela::TooltipText GetTooltip(bool forClick) override;
 
     void ShowBuiltState();
 

@@ -47,7 +47,7 @@ void EffectItem::StartEffect()
                                        static_cast<float>(pixelY + imageOffset.y));
 }
 
-ItemTipText EffectItem::GetTooltip(bool)
+Vela::TooltipText EffectItem::GetTooltip(bool)
 {
     return {};
 }

@@ -14,7 +14,7 @@ public:
     void Draw(Vela::Graphics* graphics) override;
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override;
     void Update(int32_t ms) override;
-    ItemTipText GetTooltip(bool forClick) override;
+    Vela::TooltipText GetTooltip(bool forClick) override;
     // Emits now and draws the next interval.
     void StartEffect() override;
 

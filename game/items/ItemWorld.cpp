@@ -81,8 +81,6 @@ void ItemWorld::PlaySound(const std::string& soundId)
     Vela::NPlayer::Instance()->PlaySound(soundId, false, 0);
 }
 
-void ItemWorld::DrawProgressRing(Vela::Graphics*, float, int32_t, int32_t) {}
-
 ResourceAmounts ItemWorld::GetStock()
 {
     return ResourceAmounts();

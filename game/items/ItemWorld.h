@@ -62,9 +62,6 @@ public:
     virtual void LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
                                  const std::string& tag);
     virtual void PlaySound(const std::string& soundId);
-    // The action ring (a round bar) filled to fraction 0..1, centred on
-    // (x, y) board pixels.
-    virtual void DrawProgressRing(Vela::Graphics* graphics, float fraction, int32_t x, int32_t y);
 
     // The managers.
     virtual ResourceAmounts GetStock();

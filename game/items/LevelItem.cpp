@@ -96,7 +96,7 @@ void LevelItem::ReadFlags()
     fireSpotTag = GetGameValue("firespot_tag");
     checkPoint = GetPointTemplateAttr("check_pnt");
     checkImage = GetTemplateAttr("has_check") == "true" ? Vela::GetImageById("IMAGE_II_RES_CHECK", false) : nullptr;
-    ringKind = kRingNone;
+    progressBar.kind = kRingNone;
     completed = GetGameValue("action_complete") == "true";
     animationClock = 0;
     animationCel = 0;

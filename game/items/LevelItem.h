@@ -4,7 +4,6 @@
 #include "game/board/levels/BoardItem.h"
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/ResourceAmounts.h"
-#include "game/items/ItemTipText.h"
 #include "toolkit/drawn/Blink.h"
 #include "toolkit/drawn/SignEffect.h"
 #include "toolkit/flood/IWaveItem.h"
@@ -12,6 +11,8 @@
 #include "toolkit/scripts/XmlEffect.h"
 #include "ui/graphics/Color.h"
 #include "ui/graphics/VelaTriVertex.h"
+#include "ui/hud/RoundBar.h"
+#include "ui/hud/TooltipText.h"
 
 #include <cstdint>
 #include <map>
@@ -88,7 +89,7 @@ public:
     virtual bool IsBusyOrCompleted() const { return actionRunning || completed; }
     virtual void StartAction();
     virtual void CompleteAction();
-    virtual ItemTipText GetTooltip(bool forClick);
+    virtual Vela::TooltipText GetTooltip(bool forClick);
     virtual void OnWorkComplete() {}
     virtual void ReloadEffectPoint() {}
     virtual void NotifyAvailable() {}
@@ -169,9 +170,9 @@ public:
     bool customTextSet = false;
     std::wstring customText;
     bool selectionOver = false;
-    // The action ring: kind kRingAction while the action runs.
-    int32_t ringKind = kRingNone;
-    float ringValue = 0;
+    // The action ring: kind kRingAction while the action runs, filled to
+    // the action's done part.
+    Vela::RoundBar progressBar;
     Vela::VelaImage* image = nullptr;
     Vela::VelaImage* image2 = nullptr;
     Vela::VelaImage* unitAnimationImage = nullptr;

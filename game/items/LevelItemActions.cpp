@@ -67,8 +67,8 @@ void LevelItem::SetActive(bool flag)
 void LevelItem::StartAction()
 {
     actionRunning = true;
-    ringKind = kRingAction;
-    ringValue = 0;
+    progressBar.kind = kRingAction;
+    progressBar.fraction = 0;
     actionElapsed = 0;
     if (!tag.empty())
         PostTagEvent(GameEventId::kItemActionStarted, tag, 0);
@@ -83,8 +83,8 @@ void LevelItem::CompleteAction()
 {
     actionRunning = false;
     actionElapsed = 0;
-    ringKind = kRingNone;
-    ringValue = 0;
+    progressBar.kind = kRingNone;
+    progressBar.fraction = 0;
     // A broken bridge is repaired by a build of its own: this action only
     // clears the way to it.
     bool stillBroken = brokenAtStart && kindTag != "BUILDING";

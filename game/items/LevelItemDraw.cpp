@@ -239,8 +239,8 @@ void LevelItem::DrawOverlay(Vela::Graphics* graphics)
 
 void LevelItem::DrawProgress(Vela::Graphics* graphics, float fraction)
 {
-    ringValue = fraction;
-    GetItemWorld().DrawProgressRing(graphics, fraction, centerX, centerY);
+    progressBar.fraction = fraction;
+    progressBar.Draw(static_cast<float>(centerX), static_cast<float>(centerY), graphics);
 }
 
 void LevelItem::DrawCheckMark(Vela::Graphics* graphics)

@@ -35,7 +35,7 @@ std::wstring ExpandLineBreaks(const std::wstring& text)
 
 } // namespace
 
-ItemTipText LevelItem::GetTooltip(bool forClick)
+Vela::TooltipText LevelItem::GetTooltip(bool forClick)
 {
     if (customTextSet)
         return { customText, 0 };
@@ -46,7 +46,7 @@ ItemTipText LevelItem::GetTooltip(bool forClick)
     }
     ItemWorld& world = GetItemWorld();
     std::wstring title = GetGameValue("filled_up_cave") == "true" ? Text("GAME_OBSTACLE_CAVE") : GetTitle();
-    ItemTipText tip { interactive ? Text("HEAD_COLOR") + title : title, 0 };
+    Vela::TooltipText tip { interactive ? Text("HEAD_COLOR") + title : title, 0 };
     if (!interactive)
         return tip;
     if (Any(needs))
@@ -55,7 +55,7 @@ ItemTipText LevelItem::GetTooltip(bool forClick)
         tip.text += FormatResourceList(Text("GAME_TIP_GIVES"), gives);
     if (active) {
         tip.text += FormatMissingResources(Text("GAME_NOT_ENOUGH_RESOURCES"), needs, world.GetStock());
-        tip.background = world.CanAfford(needs) ? 0 : 1;
+        tip.backgroundIndex = world.CanAfford(needs) ? 0 : 1;
     }
     if (HasTemplateAttr("extra_text"))
         tip.text += L"\n" + ExpandLineBreaks(Text(GetTemplateAttr("extra_text")));

@@ -161,7 +161,7 @@ void Obstacle::CompleteAction()
     NotifyActionComplete();
 }
 
-ItemTipText Obstacle::GetTooltip(bool forClick)
+Vela::TooltipText Obstacle::GetTooltip(bool forClick)
 {
     if (ground && (completed || !active))
         return {};

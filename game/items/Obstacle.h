@@ -24,7 +24,7 @@ public:
     void Update(int32_t ms) override;
     void UpdateVisuals(int32_t ms) override;
     void CompleteAction() override;
-    ItemTipText GetTooltip(bool forClick) override;
+    Vela::TooltipText GetTooltip(bool forClick) override;
 
     // The obstacle leaves the board by its own script or fire (the worker
     // removes the others at once).

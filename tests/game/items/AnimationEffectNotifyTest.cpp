@@ -68,7 +68,7 @@ TEST_F(AnimationEffectNotifyTest, ExtraStripsTakeTheValuesOfTheirOwnNumber)
               (std::vector<std::pair<int32_t, int32_t>> { { 2, -1 }, { -1, -1 } }));
     EXPECT_EQ(item->extraRepeats, (std::vector<int32_t> { 3, 1 }));
     EXPECT_FALSE(item->showTip) << "the comparison is exact";
-    EXPECT_EQ(item->GetTooltip(false), ItemTipText {});
+    EXPECT_EQ(Tip(item->GetTooltip(false)), Tip());
 }
 
 TEST_F(AnimationEffectNotifyTest, WithBothPausesTheItemWaitsBetweenExtrasAndWithoutExtrasShowsNothing)
@@ -118,7 +118,7 @@ TEST_F(AnimationEffectNotifyTest, AnEffectSpotEmitsAtItsIntervalAndWithoutOneNev
     EXPECT_EQ(world.boardParticles[0]->x, 36.0f);
     EXPECT_EQ(world.boardParticles[0]->y, 46.0f);
     EXPECT_FALSE(geyser->HitTest(geyser->centerX, geyser->centerY));
-    EXPECT_EQ(geyser->GetTooltip(true), ItemTipText {});
+    EXPECT_EQ(Tip(geyser->GetTooltip(true)), Tip());
 }
 
 TEST_F(AnimationEffectNotifyTest, ANotifyPointFlagsItsCellsAndReportsOnce)

@@ -69,7 +69,7 @@ TEST_F(BonusArtefaktKeyTest, AFoundArtefaktShowsItsSecondFrameAndHasNoTooltip)
     EXPECT_EQ(pot->frame, 3);
     EXPECT_TRUE(pot->visible);
     EXPECT_FALSE(pot->hasHide);
-    EXPECT_EQ(pot->GetTooltip(false), ItemTipText {});
+    EXPECT_EQ(Tip(pot->GetTooltip(false)), Tip());
     counted::ptr<Artefakt> slime = Make<Artefakt>(R"(<item name="slime" x="0" y="0"/>)");
     slime->SetAccessible(true);
     EXPECT_FALSE(slime->HitTest(8, 8)) << "an infection is reached only through its over-image";

@@ -32,6 +32,16 @@
 
 namespace k3test {
 
+// Tooltips as comparable pairs of text and background.
+inline std::pair<std::wstring, int32_t> Tip(const Vela::TooltipText& tip)
+{
+    return { tip.text, tip.backgroundIndex };
+}
+inline std::pair<std::wstring, int32_t> Tip(const std::wstring& text = L"", int32_t background = 0)
+{
+    return { text, background };
+}
+
 // A particle effect that notes what its owner does with it.
 class FakeParticle : public ItemParticle {
 public:
@@ -115,10 +125,6 @@ public:
              + " -> " + std::to_string(static_cast<int>(x1)) + "," + std::to_string(static_cast<int>(y1)));
     }
     void PlaySound(const std::string& id) override { Note("sound " + id); }
-    void DrawProgressRing(Vela::Graphics*, float fraction, int32_t x, int32_t y) override
-    {
-        rings.push_back({ fraction, x, y });
-    }
     ResourceAmounts GetStock() override { return stock; }
     int32_t GetFreeUnitsCount(LevelBoard*) override { return freeUnits; }
     bool CanInteract(LevelBoard*, LevelItem*) override { return interact; }
@@ -153,12 +159,6 @@ public:
     std::vector<std::unique_ptr<FakeParticle>> boardParticles;
     std::vector<std::unique_ptr<ItemParticle>> adopted;
     std::vector<FakeParticle*> made;
-    struct Ring {
-        float fraction;
-        int32_t x;
-        int32_t y;
-    };
-    std::vector<Ring> rings;
 };
 
 // Every delivered event as "id" or "id:text".

@@ -27,7 +27,7 @@ protected:
                           <gamevalues gives_gold="2" filled_up_cave="true"/></template>
                         <template name="swamp" type="obstacle" subtype="swamp" text="PILE"/>)");
     }
-    ItemTipText ClickTip(const char* entry)
+    Vela::TooltipText ClickTip(const char* entry)
     {
         counted::ptr<LevelItem> item = Make(entry);
         item->SetAccessible(accessible);
@@ -43,41 +43,40 @@ TEST_F(ItemTooltipTest, TheFirstReasonToRefuseAClickIsTheWholeTooltip)
     world.stock.gold = 15;
     world.stock.food = 0;
     accessible = false;
-    EXPECT_EQ(ClickTip(pile), (ItemTipText { L"^L^Blocked", 1 })) << "even with resources missing";
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Blocked", 1)) << "even with resources missing";
     accessible = true;
-    EXPECT_EQ(ClickTip(pile), (ItemTipText { L"^L^Short:^ff0000^   3|IMG_II_FOOD|,   5|IMG_II_GOLD|", 1 }));
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:^ff0000^   3|IMG_II_FOOD|,   5|IMG_II_GOLD|", 1));
     world.stock = { 100, 100, 100, 100, 100 };
     world.freeUnits = 0;
-    EXPECT_EQ(ClickTip(pile), (ItemTipText { L"^L^Busy", 1 }));
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Busy", 1));
     world.freeUnits = 1;
     world.animal = true;
-    EXPECT_EQ(ClickTip(pile), (ItemTipText { L"^L^Animal", 1 }));
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Animal", 1));
 }
 
 TEST_F(ItemTooltipTest, ThePlainTooltipListsNeedsGivesAndWhatIsMissing)
 {
     world.stock.gold = 15;
     counted::ptr<LevelItem> pile = Make(R"(<item name="pile" x="0" y="0"/>)");
-    EXPECT_EQ(pile->GetTooltip(false),
-              (ItemTipText { L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"
+    EXPECT_EQ(Tip(pile->GetTooltip(false)), Tip(L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"
                              L"\n^L^Gives:   4|IMG_II_WOOD|,   1|IMG_II_WATER|"
                              L"^ff0000^Short:   5|IMG_II_GOLD|",
-                             1 }));
+                             1));
     pile->SetActive(false);
     world.stock.gold = 100;
-    EXPECT_EQ(pile->GetTooltip(true), (ItemTipText { L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"
+    EXPECT_EQ(Tip(pile->GetTooltip(true)), Tip(L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"
                                                      L"\n^L^Gives:   4|IMG_II_WOOD|,   1|IMG_II_WATER|",
-                                                     0 }))
+                                                     0))
         << "an item a worker is on its way to is not asked about clicks";
 
     counted::ptr<LevelItem> quiet = Make(R"(<item name="pile" x="0" y="0"/>)", false);
-    EXPECT_EQ(quiet->GetTooltip(false), (ItemTipText { L"Pile", 0 })) << "items nobody plays show the bare title";
+    EXPECT_EQ(Tip(quiet->GetTooltip(false)), Tip(L"Pile", 0)) << "items nobody plays show the bare title";
 }
 
 TEST_F(ItemTooltipTest, CavesShowTheirTitleAndExtraLinesButNoGives)
 {
     counted::ptr<LevelItem> cave = Make(R"(<item name="cave" x="0" y="0"/>)");
-    EXPECT_EQ(cave->GetTooltip(false), (ItemTipText { L"^H^Cave\nA^L^\nB", 0 }));
+    EXPECT_EQ(Tip(cave->GetTooltip(false)), Tip(L"^H^Cave\nA^L^\nB", 0));
 }
 
 TEST_F(ItemTooltipTest, RoadObjectsNameThemselvesPartOfTheRoad)
@@ -88,7 +87,7 @@ TEST_F(ItemTooltipTest, RoadObjectsNameThemselvesPartOfTheRoad)
         = Make(R"(<item name="swamp" x="0" y="0" road_text="ROAD_PILE"><gamevalues road_object="true"/></item>)");
     EXPECT_EQ(named->GetTitle(), L"Road pile");
     named->SetCustomText(L"Mine");
-    EXPECT_EQ(named->GetTooltip(true), (ItemTipText { L"Mine", 0 }));
+    EXPECT_EQ(Tip(named->GetTooltip(true)), Tip(L"Mine", 0));
 }
 
 TEST_F(ItemTooltipTest, AClearedGroundObstacleHasNoTooltip)
@@ -96,7 +95,7 @@ TEST_F(ItemTooltipTest, AClearedGroundObstacleHasNoTooltip)
     counted::ptr<Obstacle> swamp = Make<Obstacle>(R"(<item name="swamp" x="0" y="0"/>)");
     EXPECT_EQ(swamp->GetTooltip(false).text, L"^H^Pile");
     swamp->CompleteAction();
-    EXPECT_EQ(swamp->GetTooltip(false), ItemTipText {});
+    EXPECT_EQ(Tip(swamp->GetTooltip(false)), Tip());
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(LevelItemBehaviourTest, AnActionCyclePostsStartCompletionAndTaskReportsIn
     item->SetActive(false);
     item->StartAction();
     EXPECT_TRUE(item->actionRunning);
-    EXPECT_EQ(item->ringKind, LevelItem::kRingAction);
+    EXPECT_EQ(item->progressBar.kind, LevelItem::kRingAction);
     item->Update(200);
     EXPECT_EQ(item->actionElapsed, 200);
     item->Update(900);
@@ -34,7 +34,7 @@ TEST_F(LevelItemBehaviourTest, AnActionCyclePostsStartCompletionAndTaskReportsIn
     item->NotifyActionComplete();
     item->NotifyActionComplete();
     EXPECT_TRUE(item->completed);
-    EXPECT_EQ(item->ringKind, LevelItem::kRingNone);
+    EXPECT_EQ(item->progressBar.kind, LevelItem::kRingNone);
     EXPECT_EQ(Events(), (std::vector<std::string> { "70:gate", "70:road_object", "69", "68:gate", "68:road_object" }));
     EXPECT_EQ(world.calls, (std::vector<std::string> {
                                "sound SND_CHECK",
@@ -75,9 +75,7 @@ TEST_F(LevelItemBehaviourTest, AnActionOfNoTimeStaysAtZeroAndItsRingShowsFull)
     EXPECT_EQ(item->actionElapsed, 0);
     Vela::Graphics graphics;
     item->DrawOverlay(&graphics);
-    ASSERT_EQ(world.rings.size(), 1u);
-    EXPECT_EQ(world.rings[0].fraction, 1.0f);
-    EXPECT_EQ(world.rings[0].x, item->centerX);
+    EXPECT_EQ(item->progressBar.fraction, 1.0f) << "never 0 / 0";
 }
 
 TEST_F(LevelItemBehaviourTest, AnAffordableIdleItemBlinksAgainEveryTenSeconds)
