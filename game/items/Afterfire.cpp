@@ -48,3 +48,9 @@ void Afterfire::StartHide(int32_t ms)
     scheduler.RemoveAllTweens();
     scheduler.AddTween(track);
 }
+
+void Afterfire::HideNow()
+{
+    scheduler.RemoveAllTweens();
+    alpha = 0.0f;
+}

@@ -17,7 +17,9 @@ public:
     void Update(int32_t ms) override;
 
     // Fades from the present alpha to 0 over ms, replacing a fade under way.
-    void StartHide(int32_t ms);
+    void StartHide(int32_t ms) override;
+    // Gone at once.
+    void HideNow() override;
 
     float alpha = 255.0f;
     TweenScheduler scheduler;

@@ -29,7 +29,7 @@ class VelaImage;
 // action a worker performs on it costs, gives and takes, and the default
 // update, drawing, tooltip and task reporting every kind builds on. Pixels
 // are board pixels (cell = 16); "x" is a column or horizontal pixel.
-class LevelItem : public BoardItem, public BaseElement, public IXmlEffectListener, public IWaveItem {
+class LevelItem : public BoardItem, public BaseElement, public IXmlEffectListener {
 public:
     // Progress ring kinds: none, and the action ring.
     static constexpr int32_t kRingNone = 0;
@@ -58,6 +58,8 @@ public:
     void DrawPlain(Vela::Graphics* graphics) override;
     void DrawOverlay(Vela::Graphics* graphics) override;
     bool IsSelectionOver() const override { return selectionOver; }
+    void SetHidden(bool flag) override { hidden = flag; }
+    bool IsAccessible() const override { return accessible; }
 
     // Drawing steps, in slot order; lit draws are the highlight and blink
     // passes over the plain picture.
@@ -70,22 +72,22 @@ public:
     virtual void DrawStatusBar(Vela::Graphics* graphics);
     // fraction: the action's done part, 0..1.
     virtual void DrawProgress(Vela::Graphics* graphics, float fraction);
-    virtual void ReleaseLinks() {}
+    void ReleaseLinks() override {}
     // BoardItem: the level entry must be there (an empty one raises the
     // empty-pointer error); an unknown template name leaves the template
     // empty (the factory has already stopped on it).
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override;
     // Called once every item of the level exists.
-    virtual void LinkToBoard() {}
-    virtual void Update(int32_t ms);
-    virtual void UpdateVisuals(int32_t ms);
-    virtual NCell GetCenterCell() const;
+    void LinkToBoard() override {}
+    void Update(int32_t ms) override;
+    void UpdateVisuals(int32_t ms) override;
+    NCell GetCenterCell() const override;
     void SetVisible(bool flag) override { visible = flag; }
-    virtual bool IsCompleted() const { return completed; }
+    bool IsCompleted() const override { return completed; }
     virtual bool ShowsCheckMark() const;
     void SetActive(bool flag) override;
-    virtual bool IsActive() const { return active; }
-    virtual bool CanStartAction() const { return !actionRunning && !completed; }
+    bool IsActive() const override { return active; }
+    bool CanStartAction() const override { return !actionRunning && !completed; }
     virtual bool IsBusyOrCompleted() const { return actionRunning || completed; }
     virtual void StartAction();
     virtual void CompleteAction();
@@ -106,8 +108,26 @@ public:
     void SetAccessible(bool flag) override;
     void OnXmlEffectEvent(std::string effectName, std::string onComplete, std::string actionId) override;
 
-    // BoardItem's remaining face.
+    // BoardItem's remaining face: what the board reads of the item.
     void SetOnLevelBoard(bool flag) override { interactive = flag; }
+    std::string GetKindTag() const override { return kindTag; }
+    std::string GetSubKind() const override { return subKind; }
+    std::string GetType() const override { return templateType; }
+    std::string GetSubtype() const override { return templateSubtype; }
+    std::string GetTag() const override { return tag; }
+    std::string GetOverTag() const override { return overTag; }
+    bool IsVisible() const override { return visible; }
+    bool IsHidden() const override { return hidden; }
+    NCell GetAnchorCell() const override { return cell; }
+    std::vector<TileOffset> GetTiles() const override { return tiles; }
+    // The draw row with the anchor column: the board orders by it.
+    NCell GetCell() const override { return { drawCell.row, cell.column }; }
+    ItemPoint GetImageCenter() const override { return { GetImageCentreX(), GetImageCentreY() }; }
+    ResourceAmounts GetGives() const override { return gives; }
+    ResourceAmounts GetNeeds() const override { return needs; }
+    bool IsRoadObject() const override { return roadObject; }
+    bool IsBrokenAtStart() const override { return brokenAtStart; }
+    void OnPlaced() override { NotifyAvailable(); }
     std::string GetTemplateName() const override { return templateName; }
     void SetImagePoint(ItemPoint point) override { imageOffset = point; }
     void SetAnimPoint(ItemPoint point) override { animCenter = point; }
@@ -133,12 +153,10 @@ public:
     // entry over it; later: the new template over the item's), tiles,
     // images, bounds and amounts.
     void ReadTemplate(bool initial, const counted::ptr<ItemTemplate>& newTemplate);
-    ResourceAmounts GetGives() const { return gives; }
-    ResourceAmounts GetNeeds() const { return needs; }
     // The needs of the item's state: repair costs for fences and broken
     // bridges, water only for other broken items, no water otherwise.
     void ApplyStateNeeds();
-    void RestartBlink();
+    void RestartBlink() override;
     // Reports the item's completion to the level tasks, once.
     void NotifyActionComplete();
     void SetMapLook(bool flag);

@@ -42,9 +42,6 @@ public:
     virtual bool IsMobile() const { return false; }
     virtual bool IsSelectionOver() const { return false; }
 
-    const NCell& GetCell() const { return cell; }
-    const NCell& GetStoredCenterCell() const { return centerCell; }
-    bool IsKind(const std::string& text) const { return kindTag == text; }
     bool IsSubKind(const std::string& text) const { return subKind == text; }
 
     std::string kindTag = "_none_";
