@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-class Graphics;
-
 namespace Vela {
+
+class Graphics;
 
 // A pool of owned moving items (T is an IMoveItem with a default
 // constructor). Dead items stay and are handed out again, so effects are not
@@ -25,7 +25,7 @@ public:
             if (items[i]->IsAlive())
                 items[i]->Update(elapsedMilliseconds);
     }
-    void Draw(::Graphics* graphics)
+    void Draw(Graphics* graphics)
     {
         for (size_t i = 0; i < items.size(); i++)
             if (items[i]->IsAlive())

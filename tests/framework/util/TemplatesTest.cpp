@@ -166,7 +166,7 @@ class Spark : public Vela::IMoveItem {
 public:
     Spark() { itemsMade++; }
     ~Spark() override { itemsDeleted++; }
-    void Draw(::Graphics*) override { draws++; }
+    void Draw(Vela::Graphics*) override { draws++; }
     void Update(int elapsed) override { age += elapsed; }
     bool IsAlive() const override { return alive; }
     void Start() override { alive = true; }
