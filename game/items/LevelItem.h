@@ -29,7 +29,7 @@ class VelaImage;
 // action a worker performs on it costs, gives and takes, and the default
 // update, drawing, tooltip and task reporting every kind builds on. Pixels
 // are board pixels (cell = 16); "x" is a column or horizontal pixel.
-class LevelItem : public BoardItem, public BaseElement, public IXmlEffectListener {
+class LevelItem : public BoardItem, public IXmlEffectListener {
 public:
     // Progress ring kinds: none, and the action ring.
     static constexpr int32_t kRingNone = 0;
@@ -110,18 +110,16 @@ public:
 
     // BoardItem's remaining face: what the board reads of the item.
     void SetOnLevelBoard(bool flag) override { interactive = flag; }
-    std::string GetKindTag() const override { return kindTag; }
-    std::string GetSubKind() const override { return subKind; }
+    std::string GetKindTag() const { return kindTag; }
+    std::string GetSubKind() const { return subKind; }
     std::string GetType() const override { return templateType; }
     std::string GetSubtype() const override { return templateSubtype; }
     std::string GetTag() const override { return tag; }
     std::string GetOverTag() const override { return overTag; }
     bool IsVisible() const override { return visible; }
-    bool IsHidden() const override { return hidden; }
+    bool IsHidden() const { return hidden; }
     NCell GetAnchorCell() const override { return cell; }
     std::vector<TileOffset> GetTiles() const override { return tiles; }
-    // The draw row with the anchor column: the board orders by it.
-    NCell GetCell() const override { return { drawCell.row, cell.column }; }
     ItemPoint GetImageCenter() const override { return { GetImageCentreX(), GetImageCentreY() }; }
     ResourceAmounts GetGives() const override { return gives; }
     ResourceAmounts GetNeeds() const override { return needs; }
