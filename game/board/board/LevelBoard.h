@@ -8,6 +8,7 @@
 #include "game/board/levels/BoardItem.h"
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/ResourceAmounts.h"
+#include "ui/hud/TooltipText.h"
 #include "game/board/managers/ManagerMakerTable.h"
 #include "game/board/path/BoardPathGraph.h"
 #include "toolkit/events/EventListener.h"
@@ -30,12 +31,6 @@ class IInteractionRules;
 class ILevelClock;
 class IUnitsRoster;
 class LevelDescription;
-
-// A text with the tooltip background it is shown on (0 normal, 1 warning).
-struct TooltipText {
-    std::wstring text;
-    int32_t background = 0;
-};
 
 // The widget a level is played on: the cell grid, the items and their
 // queues, the per-level managers, the path graph and the reachability
@@ -182,7 +177,7 @@ public:
     // --- Texts ---
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text);
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text);
-    TooltipText GetEpisodeTip();
+    Vela::TooltipText GetEpisodeTip();
 
     // --- Queries ---
     // Raises counted::NullPointerException for a cell outside the grid.

@@ -103,16 +103,16 @@ void LevelBoard::ShowTooltipAt(int x, int y, int background, const std::wstring&
     scene->ShowTooltipAt(x, y, background, text);
 }
 
-TooltipText LevelBoard::GetEpisodeTip()
+Vela::TooltipText LevelBoard::GetEpisodeTip()
 {
     std::string title = "GAME_FOG_TIP";
     if (episode == "EP02")
         title = "GAME_WATER_TIP";
     else if (episode == "EP04")
         title = "GAME_FIRE_TIP";
-    TooltipText tip;
+    Vela::TooltipText tip;
     tip.text = host->GetText("HEAD_COLOR") + host->GetText(title) + L"\n" + host->GetText("LINES_COLOR") +
                host->GetText(title + "_TEXT");
-    tip.background = 1;
+    tip.backgroundIndex = 1;
     return tip;
 }

@@ -136,9 +136,9 @@ TEST_F(BoardSettingsTest, EpisodeTipsByEpisode)
     };
     for (const Case& c : cases) {
         Init(MakeLevel(c.episode));
-        const TooltipText tip = board->GetEpisodeTip();
+        const Vela::TooltipText tip = board->GetEpisodeTip();
         EXPECT_EQ(tip.text, c.expected) << c.episode;
-        EXPECT_EQ(tip.background, 1);
+        EXPECT_EQ(tip.backgroundIndex, 1);
     }
 }
 
