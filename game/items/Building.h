@@ -19,5 +19,4 @@ public:
 
     counted::ptr<ItemTemplate> firstLevelTemplate;
     int status = kStatusNormal;
-    bool brokenAtStart = false;
 };

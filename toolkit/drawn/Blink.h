@@ -18,6 +18,11 @@ public:
 
     // The alpha range (0..255 after clamping the swing around the centre).
     void SetRange(float minimum, float maximum);
+    float GetMaximum() const { return maximum; }
+    // Radians per second of the pulse.
+    void SetSpeed(float radiansPerSecond) { speed = radiansPerSecond; }
+    // Off: the glow is drawn with the context's own draw mode.
+    void SetAdditive(bool on) { additive = on; }
     // dtMs: the frame's elapsed time; on: the owner's glow condition.
     void Update(int32_t dtMs, bool on);
     // The alpha is above the fade step.

@@ -4,6 +4,7 @@
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/TagEvent.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,6 +30,26 @@ EventsManager* EventsManager::Instance()
 void EventsManager::AddListener(EventListener* listener)
 {
     listeners.push_back(listener);
+}
+
+void EventsManager::RemoveListener(EventListener* listener)
+{
+    // Emptied in place while a delivery walks the list, dropped afterwards.
+    for (EventListener*& entry : listeners)
+        if (entry == listener)
+            entry = nullptr;
+    if (!delivering)
+        DropRemovedListeners();
+}
+
+bool EventsManager::HasListener(const EventListener* listener) const
+{
+    return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
+}
+
+void EventsManager::DropRemovedListeners()
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
 }
 
 void EventsManager::PostEvent(int32_t id, EventPointer sender, int32_t value, EventPointer extra)
@@ -77,6 +98,7 @@ void EventsManager::ProcessEvents()
     }
     delivering = false;
     workList.clear();
+    DropRemovedListeners();
 }
 
 void EventsManager::Deliver(Event* event)
@@ -85,12 +107,14 @@ void EventsManager::Deliver(Event* event)
     // vector is read afresh because adding may move it.
     const size_t count = listeners.size();
     for (size_t i = 0; i < count && i < listeners.size(); i++)
-        listeners[i]->OnEvent(event);
+        if (listeners[i])
+            listeners[i]->OnEvent(event);
 }
 
 void EventsManager::Requeue(size_t firstUndelivered)
 {
     delivering = false;
+    DropRemovedListeners();
     if (!clearedWhileDelivering && firstUndelivered < workList.size())
         queue.insert(queue.begin(), workList.begin() + static_cast<std::ptrdiff_t>(firstUndelivered), workList.end());
     workList.clear();

@@ -26,8 +26,13 @@ public:
     static EventsManager* Instance();
 
     // Not owned, never checked for doubles (a listener added twice hears
-    // everything twice); listeners leave only through Clear.
+    // everything twice).
     void AddListener(EventListener* listener);
+    // Every registration of the listener ends; safe during a delivery (the
+    // listener hears nothing more). An object that dies before the next
+    // Clear must leave this way.
+    void RemoveListener(EventListener* listener);
+    bool HasListener(const EventListener* listener) const;
     void PostEvent(int32_t id, EventPointer sender, int32_t value, EventPointer extra = nullptr);
     // Note the order: the string comes before the value.
     void PostCompleteEvent(int32_t id, EventPointer sender, std::string text, int32_t value);
@@ -46,6 +51,7 @@ private:
     void Post(Event* event);
     void Deliver(Event* event);
     void Requeue(size_t firstUndelivered);
+    void DropRemovedListeners();
 
     std::vector<EventListener*> listeners;
     std::vector<counted::ptr<Event>> queue;

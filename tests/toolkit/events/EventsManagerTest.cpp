@@ -145,6 +145,31 @@ TEST_F(EventsManagerTest, ATwiceRegisteredListenerHearsTwice)
     EXPECT_EQ(log, (Log { "a:5", "a:5" }));
 }
 
+TEST_F(EventsManagerTest, RemovedListenersHearNothingMoreEvenMidDelivery)
+{
+    Recorder first("a", log);
+    auto second = std::make_unique<Recorder>("b", log);
+    Recorder third("c", log);
+    events->AddListener(&first);
+    events->AddListener(second.get());
+    events->AddListener(second.get());
+    events->AddListener(&third);
+    // The first listener removes the second during the pass (as a board
+    // destroyed by an event would leave).
+    first.react = [&](Event*) {
+        events->RemoveListener(second.get());
+        second.reset();
+    };
+    events->PostEvent(5, nullptr, 0);
+    events->PostEvent(6, nullptr, 0);
+    events->ProcessEvents();
+    EXPECT_EQ(log, (Log { "a:5", "c:5", "a:6", "c:6" }));
+    EXPECT_EQ(events->GetListenerCount(), 2u);
+    EXPECT_TRUE(events->HasListener(&third));
+    events->RemoveListener(&third);
+    EXPECT_FALSE(events->HasListener(&third));
+}
+
 TEST_F(EventsManagerTest, ClearDropsListenersAndQueuedEvents)
 {
     Recorder listener("a", log);

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <typeindex>
 
 namespace {
@@ -51,8 +52,18 @@ namespace {
 // A description whose templates are registered straight from XML.
 class ItemFactoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterItemMakers(); }
-    void TearDown() override { ItemMakerTable::Clear(); }
+    // Trees, obstacles and finds read their effect scripts from the content.
+    void SetUp() override
+    {
+        RegisterItemMakers();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(K3_SOURCE_ROOT);
+    }
+    void TearDown() override
+    {
+        ItemMakerTable::Clear();
+        std::filesystem::current_path(previous);
+    }
 
     void AddTemplates(const std::string& xml)
     {
@@ -80,6 +91,7 @@ protected:
     }
 
     LevelDescription level;
+    std::filesystem::path previous;
 };
 
 struct ClassCase {
@@ -158,10 +170,10 @@ TEST_F(ItemFactoryTest, TheItemTakesItsTemplateWithTheRecordsOwnValuesWinning)
         nullptr, level, false, Record(R"(<item name="farm" x="5" y="7" tag="t2"><gamevalues need_wood="9"/></item>)"));
     auto* farm = counted::PtrDynamicCast<Farm>(made);
     ASSERT_NE(farm, nullptr);
-    EXPECT_EQ(farm->column, 5);
-    EXPECT_EQ(farm->row, 7);
-    EXPECT_EQ(farm->position, (ItemPoint { 80, 112 }));
-    EXPECT_FALSE(farm->onLevelBoard);
+    EXPECT_EQ(farm->cell, (NCell { 7, 5 }));
+    EXPECT_EQ(farm->pixelX, 80);
+    EXPECT_EQ(farm->pixelY, 112);
+    EXPECT_FALSE(farm->interactive);
     EXPECT_EQ(farm->tag, "t2");
     EXPECT_EQ(farm->GetTemplateAttr("image"), "IMG_FARM");
     EXPECT_EQ(farm->needs.wood, 9);
@@ -188,8 +200,7 @@ TEST_F(ItemFactoryTest, MarkersAreHiddenAndInactiveAndNotifyPointsClaimTheirCell
     auto* note = counted::PtrDynamicCast<NotifyPoint>(made);
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->visible);
-    // The tile left of column 0 is no cell.
-    EXPECT_EQ(note->occupiedCells, (std::vector<TileOffset> { { 0, 43 }, { 1, 43 } }));
+    EXPECT_FALSE(note->active);
 }
 
 // A chain castle_1 -> castle_2 -> castle_3 with a broken form of level 1.
@@ -209,13 +220,13 @@ TEST_F(ItemFactoryTest, BuildingsTakeTheirFirstLevelAndPointsFromTheUpgradeChain
     auto* third = counted::PtrDynamicCast<Castle>(made[0]);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->firstLevelTemplate->name, "c1"); // not the second level, not the broken form
-    EXPECT_EQ(third->imagePoint, (ItemPoint { 12, 40 }));
-    EXPECT_EQ(third->animPoint, (ItemPoint { 5, 6 }));
-    EXPECT_EQ(third->unitAnimPoint, (ItemPoint { 1, 2 }));
+    EXPECT_EQ(third->imageOffset, (ItemPoint { 12, 40 }));
+    EXPECT_EQ(third->animCenter, (ItemPoint { 5, 6 }));
+    EXPECT_EQ(third->unitAnimCenter, (ItemPoint { 1, 2 }));
 
     auto* first = counted::PtrDynamicCast<Castle>(made[1]);
     EXPECT_FALSE(first->firstLevelTemplate.IsValid());
-    EXPECT_EQ(first->animPoint, (ItemPoint { 0, 0 }));
+    EXPECT_EQ(first->animCenter, (ItemPoint { 0, 0 }));
 
     EXPECT_EQ(FindPreviousLevelTemplate(level, "c2")->name, "c1");
     auto* lone = counted::PtrDynamicCast<Farm>(made[2]);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One level's result as the profile keeps it (a 28-byte entry on disk: these
+// six 32-bit fields, then a byte the board leaves alone).
+struct LevelResultFields {
+    int32_t state = 0;
+    int32_t score = 0;
+    int32_t resourcesLeft = 0;
+    int32_t buildingsFinished = 0;
+    int32_t artefactsFound = 0;
+    int32_t playTime = 0;
+};
+
+// The front end as the board reaches it: dialogs, sound, cursor, texts, the
+// developer flag and the player's profile. The front end sits above the
+// board and implements this; the base answers as a board without a front
+// end would: nothing happens, texts come from the string table.
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+
+    virtual bool IsDeveloperMode() { return false; }
+    // False in the relaxed (untimed) mode.
+    virtual bool IsTimedMode() { return true; }
+    // The profile's working record for the level, filled with the stored
+    // entry; null without a profile (nothing is recorded then).
+    virtual LevelResultFields* BeginLevelResult(int levelIndex)
+    {
+        (void)levelIndex;
+        return nullptr;
+    }
+    // Keeps the working record when it is better than the stored one, saves.
+    virtual void CommitLevelResult() {}
+
+    virtual void OpenTimeOut() {}
+    virtual void OpenStatistics(int levelIndex) { (void)levelIndex; }
+    virtual void OpenGameMenu() {}
+    virtual void SetBusyCursor(bool on) { (void)on; }
+    virtual bool IsCustomCursor() { return false; }
+
+    virtual void PlaySound(const std::string& id) { (void)id; }
+    virtual void PlayLoopSound(const std::string& id) { (void)id; }
+    virtual void StopLoopSound() {}
+    virtual void StopAllSounds() {}
+    virtual void PlayNextTrack() {}
+    virtual void FadeOutMusic() {}
+
+    // The localised text of an id (the string table by default).
+    virtual std::wstring GetText(const std::string& id);
+    // One line to the log.
+    virtual void Log(const std::string& line);
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class LevelBoard;
+class LevelDescription;
+class NSprayEffect;
+
+// A point in board pixels.
+struct BoardPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The moving pictures of a board: effects layers, fireworks, the win and
+// cross effects, the click widget, tooltip and ribbon, fog, weather, water,
+// earthquake and over-images. They are made elsewhere (the toolkit's
+// particles, the board picture, the front end's widgets); the board drives
+// them through this face at the points of its tick and its events. The base
+// does nothing and answers "nothing there".
+class BoardScene {
+public:
+    virtual ~BoardScene() = default;
+
+    // Level set-up after the grid and items exist, and tear-down.
+    virtual void SetupLevel(LevelBoard& board, const LevelDescription& description) { (void)board, (void)description; }
+    virtual void ClearLevel() {}
+
+    // The steps of the tick, each with the elapsed ms: effects layers and the
+    // win effect; fireworks (only once won); earthquake and water; fog and
+    // weather; and, with the running time, the over-images, tooltip, crosses,
+    // sign effects and the board's particles.
+    virtual void UpdateEffects(int dt) { (void)dt; }
+    virtual void UpdateFireworks(int dt) { (void)dt; }
+    virtual void UpdateScenery(int dt) { (void)dt; }
+    virtual void UpdateAtmosphere(int dt) { (void)dt; }
+    virtual void UpdateRunning(int runningMs) { (void)runningMs; }
+
+    // The ten fireworks at their shuffled places; Start fires one of them.
+    virtual void PlaceFireworks(const std::vector<BoardPoint>& places) { (void)places; }
+    virtual void StartFirework(int index) { (void)index; }
+    virtual void StartWinEffect() {}
+    virtual void StopWinEffect() {}
+    virtual bool IsWinEffectActive() { return false; }
+    // The click-to-continue widget as the board's child with the focus.
+    virtual void ShowClickWidget(LevelBoard& board) { (void)board; }
+    virtual void HideClickWidget(LevelBoard& board) { (void)board; }
+    virtual void ShowEveningRibbon(const std::wstring& text) { (void)text; }
+
+    virtual void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text)
+    {
+        (void)x, (void)y, (void)width, (void)height, (void)background, (void)text;
+    }
+    virtual void ShowTooltipAt(int x, int y, int background, const std::wstring& text)
+    {
+        (void)x, (void)y, (void)background, (void)text;
+    }
+
+    virtual void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY)
+    {
+        (void)tag, (void)x, (void)y, (void)targetX, (void)targetY;
+    }
+    virtual void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY)
+    {
+        (void)tag, (void)x, (void)y, (void)targetX, (void)targetY;
+    }
+    // Owned by the board's effects layer; null when there is none.
+    virtual NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y)
+    {
+        (void)name, (void)x, (void)y;
+        return nullptr;
+    }
+    virtual void StartCrossEffect(float x, float y) { (void)x, (void)y; }
+    virtual void BlinkOverImage(const std::string& tag) { (void)tag; }
+    virtual void RemoveOverImage(const std::string& tag) { (void)tag; }
+    virtual bool IsCellFogged(int row, int column)
+    {
+        (void)row, (void)column;
+        return false;
+    }
+};

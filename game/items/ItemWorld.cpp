@@ -1,0 +1,116 @@
+#include "game/items/ItemWorld.h"
+
+#include "framework/media/NPlayer.h"
+
+namespace {
+ItemWorld baseWorld;
+ItemWorld* installed = nullptr;
+} // namespace
+
+ItemWorld& GetItemWorld()
+{
+    return installed ? *installed : baseWorld;
+}
+
+void SetItemWorld(ItemWorld* world)
+{
+    installed = world;
+}
+
+Vela::Color ItemWorld::ShadeColor(LevelBoard*)
+{
+    return Vela::Color(255, 255, 255, 255);
+}
+
+bool ItemWorld::IsSelectedItem(LevelBoard*, const LevelItem*)
+{
+    return false;
+}
+
+bool ItemWorld::IsValleyBoard(LevelBoard*)
+{
+    return false;
+}
+
+bool ItemWorld::IsAnimalOnMap(LevelBoard*)
+{
+    return false;
+}
+
+void ItemWorld::HideAfterfireByTag(LevelBoard*, const std::string&, int32_t) {}
+
+void ItemWorld::RemoveOverImage(LevelBoard*, const std::string&) {}
+
+void ItemWorld::BlinkOverImage(LevelBoard*, const std::string&) {}
+
+void ItemWorld::QueueItemRemoval(LevelBoard*, LevelItem*) {}
+
+void ItemWorld::GetGridSize(LevelBoard*, int32_t& columns, int32_t& rows)
+{
+    columns = 0;
+    rows = 0;
+}
+
+void ItemWorld::OccupyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
+
+void ItemWorld::FlagNotifyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
+
+EventPointer ItemWorld::Sender(LevelBoard*, LevelItem* item)
+{
+    return EventPointer(item);
+}
+
+ItemParticle* ItemWorld::CreateBoardParticle(LevelBoard*, const std::string&, float, float)
+{
+    return nullptr;
+}
+
+void ItemWorld::AdoptParticle(LevelBoard*, std::unique_ptr<ItemParticle>) {}
+
+std::unique_ptr<ItemParticle> ItemWorld::MakeParticle(const std::string&, float, float)
+{
+    return nullptr;
+}
+
+void ItemWorld::LaunchBonusComet(LevelBoard*, int32_t, int32_t, float, float) {}
+
+void ItemWorld::LaunchTaskComet(LevelBoard*, float, float, float, float, const std::string&) {}
+
+void ItemWorld::PlaySound(const std::string& soundId)
+{
+    Vela::NPlayer::Instance()->PlaySound(soundId, false, 0);
+}
+
+ResourceAmounts ItemWorld::GetStock()
+{
+    return ResourceAmounts();
+}
+
+int32_t ItemWorld::GetFreeUnitsCount(LevelBoard*)
+{
+    return 0;
+}
+
+bool ItemWorld::CanInteract(LevelBoard*, LevelItem*)
+{
+    return false;
+}
+
+bool ItemWorld::HasOpenTask(LevelBoard*, const std::string&)
+{
+    return false;
+}
+
+int32_t ItemWorld::GetTaskPanelX(LevelBoard*, const std::string&)
+{
+    return 0;
+}
+
+void ItemWorld::MarkTaskComet(LevelBoard*, const std::string&) {}
+
+bool ItemWorld::CanAfford(const ResourceAmounts& needs)
+{
+    ResourceAmounts stock = GetStock();
+    return stock.food >= needs.food && stock.wood >= needs.wood && stock.stones >= needs.stones
+        && stock.gold >= needs.gold && stock.water >= needs.water;
+}

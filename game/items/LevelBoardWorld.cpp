@@ -1,0 +1,102 @@
+#include "game/items/LevelBoardWorld.h"
+
+#include "game/board/board/LevelBoard.h"
+#include "game/board/managers/IUnitsRoster.h"
+#include "game/board/stock/Resources.h"
+#include "game/items/LevelItem.h"
+
+bool LevelBoardWorld::IsSelectedItem(LevelBoard* board, const LevelItem* item)
+{
+    return board && board->IsSelectedItem(item);
+}
+
+bool LevelBoardWorld::IsValleyBoard(LevelBoard* board)
+{
+    return board && board->IsValleyMode();
+}
+
+bool LevelBoardWorld::IsAnimalOnMap(LevelBoard* board)
+{
+    return board && board->QueryAnimalsManagerFlag();
+}
+
+void LevelBoardWorld::HideAfterfireByTag(LevelBoard* board, const std::string& tag, int32_t ms)
+{
+    if (board)
+        board->HideAfterfireByTag(tag, ms);
+}
+
+void LevelBoardWorld::RemoveOverImage(LevelBoard* board, const std::string& tag)
+{
+    if (board)
+        board->RemoveOverImage(tag);
+}
+
+void LevelBoardWorld::BlinkOverImage(LevelBoard* board, const std::string& tag)
+{
+    if (board)
+        board->BlinkOverImage(tag);
+}
+
+void LevelBoardWorld::QueueItemRemoval(LevelBoard* board, LevelItem* item)
+{
+    if (board)
+        board->QueueItemRemoval(item);
+}
+
+void LevelBoardWorld::GetGridSize(LevelBoard* board, int32_t& columns, int32_t& rows)
+{
+    columns = board ? board->GetColumns() : 0;
+    rows = board ? board->GetRows() : 0;
+}
+
+void LevelBoardWorld::OccupyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
+
+void LevelBoardWorld::FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item)
+{
+    if (!board)
+        return;
+    counted::ptr<BoardCell> cell = board->GetCell(column, row);
+    if (!cell.IsValid())
+        return;
+    cell->notify = true;
+    cell->secondObject = board->FindItemRef(item);
+}
+
+EventPointer LevelBoardWorld::Sender(LevelBoard* board, LevelItem* item)
+{
+    counted::ptr<BoardItem> held = board ? board->FindItemRef(item) : counted::ptr<BoardItem>();
+    if (held.IsValid())
+        return EventPointer(held);
+    return EventPointer(item);
+}
+
+ItemParticle* LevelBoardWorld::CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y)
+{
+    if (board)
+        board->CreateSprayEffect(name, x, y);
+    return nullptr;
+}
+
+void LevelBoardWorld::LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
+                                      const std::string& tag)
+{
+    if (board)
+        board->LaunchTaskComet(tag, fromX, fromY, toX, toY);
+}
+
+ResourceAmounts LevelBoardWorld::GetStock()
+{
+    return Resources::HasInstance() ? Resources::Instance().GetAmounts() : ResourceAmounts();
+}
+
+int32_t LevelBoardWorld::GetFreeUnitsCount(LevelBoard* board)
+{
+    auto* units = board ? dynamic_cast<IUnitsRoster*>(RawPtr(board->GetUnitsManager())) : nullptr;
+    return units ? static_cast<int32_t>(units->GetFreeUnitsCount()) : 0;
+}
+
+bool LevelBoardWorld::CanInteract(LevelBoard* board, LevelItem* item)
+{
+    return board && board->CanInteractWith(item);
+}

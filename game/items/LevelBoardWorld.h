@@ -1,0 +1,31 @@
+#pragma once
+
+#include "game/items/ItemWorld.h"
+
+// The world of items that stand on a LevelBoard: the board's queries,
+// queues, over-images, comets and effects layer, its interaction manager,
+// units roster and the process-wide stock. Install it (SetItemWorld) when
+// the game is assembled. Items without a board get the base answers.
+// Still open: the shade colour (white), the level tasks (none open) and a
+// handle on board particles (the board's effect is made, none is returned).
+class LevelBoardWorld : public ItemWorld {
+public:
+    bool IsSelectedItem(LevelBoard* board, const LevelItem* item) override;
+    bool IsValleyBoard(LevelBoard* board) override;
+    bool IsAnimalOnMap(LevelBoard* board) override;
+    void HideAfterfireByTag(LevelBoard* board, const std::string& tag, int32_t ms) override;
+    void RemoveOverImage(LevelBoard* board, const std::string& tag) override;
+    void BlinkOverImage(LevelBoard* board, const std::string& tag) override;
+    void QueueItemRemoval(LevelBoard* board, LevelItem* item) override;
+    void GetGridSize(LevelBoard* board, int32_t& columns, int32_t& rows) override;
+    // The board claims an item's tile cells itself when it places the item.
+    void OccupyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
+    void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
+    EventPointer Sender(LevelBoard* board, LevelItem* item) override;
+    ItemParticle* CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y) override;
+    void LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
+                         const std::string& tag) override;
+    ResourceAmounts GetStock() override;
+    int32_t GetFreeUnitsCount(LevelBoard* board) override;
+    bool CanInteract(LevelBoard* board, LevelItem* item) override;
+};
