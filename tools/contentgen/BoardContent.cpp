@@ -3,6 +3,7 @@
 // wave across them has a whole number of periods.
 
 #include "tools/contentgen/BoardContent.h"
+#include "tools/contentgen/ContentFiles.h"
 
 #include "engine/image/KImage.h"
 
@@ -22,30 +23,6 @@ uint32_t rgba(double r, double g, double b, double a)
 {
     auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
     return byte(r) | byte(g) << 8 | byte(b) << 16 | byte(a) << 24;
-}
-
-bool writeBytes(const std::string& path, const uint8_t* bytes, size_t count)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes, 1, count, file) == count;
-    return std::fclose(file) == 0 && written;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::function<uint32_t(int, int)>& paint)
-{
-    auto* pixels = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels[y * width + x] = paint(x, y);
-    KImage image;
-    image.setImage(width, height, true, pixels);
-    uint8_t* bytes = nullptr;
-    uint32_t count = 0;
-    const bool done = image.encodeImage(K_IMAGE_PNG, bytes, count, 100) && writeBytes(path, bytes, count);
-    delete[] bytes;
-    return done;
 }
 
 // A soft round puff: full strength in the middle, fading to nothing at the
@@ -74,62 +51,33 @@ double ripples(int x, int y)
 bool writePictures(const std::string& root)
 {
     bool done = true;
-    done &= writePng(root + "images/fog.png", 64, 64, [](int x, int y) {
+    done &= writeImage(root + "images/fog.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         return rgba(235, 238, 242, 200 * puff(x, y, 64));
     });
-    done &= writePng(root + "images/acid_zone.png", 64, 64, [](int x, int y) {
+    done &= writeImage(root + "images/acid_zone.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         const double p = puff(x, y, 64);
         return rgba(190 + 40 * p, 235, 30, 215 * p);
     });
     // Bright crests on deep blue, strongly contrasted: the board lays the
     // tile over the backdrop's own water at a tenth of its strength.
-    done &= writePng(root + "images/water.png", 64, 64, [](int x, int y) {
+    done &= writeImage(root + "images/water.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         const double crest = std::pow(ripples(x, y), 2);
         return rgba(10 + 220 * crest, 40 + 205 * crest, 110 + 145 * crest, 255);
     });
     // Dark crust with glowing orange veins where the ripples crest.
-    done &= writePng(root + "images/lava.png", 64, 64, [](int x, int y) {
+    done &= writeImage(root + "images/lava.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         const double glow = std::pow(ripples(x, y), 3);
         return rgba(90 + 165 * glow, 20 + 150 * glow * glow, 10 + 40 * glow * glow * glow, 255);
     });
     // Level 2's water mask: open (white) on the pond of its backdrop, the
     // cells of columns 44-56 and rows 30-36, with a soft shore.
-    done &= writePng(root + "images/meadow_pond_alpha.png", 1024, 704, [](int x, int y) {
+    done &= writeImage(root + "images/meadow_pond_alpha.png", K_IMAGE_PNG, 1024, 704, [](int x, int y) {
         const double inX = std::min(x - 44 * 16, 57 * 16 - 1 - x);
         const double inY = std::min(y - 30 * 16, 37 * 16 - 1 - y);
         const double open = std::clamp((std::min(inX, inY) + 1.0) / 4.0, 0.0, 1.0);
         return rgba(255 * open, 255 * open, 255 * open, 255);
     });
     return done;
-}
-
-void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// 16-bit mono PCM at 22050 Hz from samples in -1..1.
-bool writeWav(const std::string& path, const std::vector<double>& samples)
-{
-    constexpr uint32_t rate = 22050;
-    const auto count = static_cast<uint32_t>(samples.size());
-    std::vector<uint8_t> out;
-    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
-    putLe(out, 36 + count * 2, 4);
-    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, 1, 2);
-    putLe(out, rate, 4);
-    putLe(out, rate * 2, 4);
-    putLe(out, 2, 2);
-    putLe(out, 16, 2);
-    out.insert(out.end(), { 'd', 'a', 't', 'a' });
-    putLe(out, count * 2, 4);
-    for (double s : samples)
-        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0))), 2);
-    return writeBytes(path, out.data(), out.size());
 }
 
 // Seeded noise through a one-pole low-pass: a rumble whose colour follows

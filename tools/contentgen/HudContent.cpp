@@ -3,6 +3,7 @@
 // output depends on nothing but this file.
 
 #include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/ContentFiles.h"
 
 #include "engine/image/KImage.h"
 
@@ -50,24 +51,7 @@ public:
     {
         paint(x0, y0, w, h, inside, [c](int, int) { return c; });
     }
-    bool save(const std::string& path) const
-    {
-        KImage image;
-        auto* pixels = new uint32_t[words.size()];
-        std::copy(words.begin(), words.end(), pixels);
-        image.setImage(width, height, true, pixels);
-        uint8_t* bytes = nullptr;
-        uint32_t count = 0;
-        bool done = image.encodeImage(K_IMAGE_PNG, bytes, count, 100);
-        if (done) {
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            done = file && std::fwrite(bytes, 1, count, file) == count;
-            if (file)
-                done = std::fclose(file) == 0 && done;
-        }
-        delete[] bytes;
-        return done;
-    }
+    bool save(const std::string& path) const { return writePngPixels(path, width, height, words); }
 
     int width, height;
     std::vector<uint32_t> words;

@@ -6,6 +6,7 @@
 
 #include "engine/image/KImage.h"
 #include "tools/contentgen/BoardContent.h"
+#include "tools/contentgen/ContentFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,62 +27,17 @@ uint32_t rgba(int r, int g, int b, int a)
         | static_cast<uint32_t>(a) << 24;
 }
 
-bool writeFile(const std::string& path, const uint8_t* bytes, size_t count)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes, 1, count, file) == count;
-    return std::fclose(file) == 0 && written;
-}
-
-// One picture, each pixel from the painter, encoded in the format given.
-bool writeImage(const std::string& path, int32_t format, int width, int height,
-                const std::function<uint32_t(int, int)>& paint)
-{
-    auto* pixels = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels[y * width + x] = paint(x, y);
-    KImage image;
-    image.setImage(width, height, true, pixels);
-    uint8_t* bytes = nullptr;
-    uint32_t count = 0;
-    bool done = image.encodeImage(format, bytes, count, 100) && writeFile(path, bytes, count);
-    delete[] bytes;
-    return done;
-}
-
-void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // A quarter-second 16-bit mono tone at 22050 Hz, faded in and out.
 bool writeTone(const std::string& path)
 {
     constexpr uint32_t rate = 22050;
     constexpr uint32_t samples = rate / 4;
-    std::vector<uint8_t> out;
-    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
-    putLe(out, 36 + samples * 2, 4);
-    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
-    putLe(out, 16, 4);
-    putLe(out, 1, 2); // PCM
-    putLe(out, 1, 2); // mono
-    putLe(out, rate, 4);
-    putLe(out, rate * 2, 4);
-    putLe(out, 2, 2);
-    putLe(out, 16, 2);
-    out.insert(out.end(), { 'd', 'a', 't', 'a' });
-    putLe(out, samples * 2, 4);
+    std::vector<double> values;
     for (uint32_t i = 0; i < samples; i++) {
         double envelope = std::sin(3.14159265358979 * i / samples);
-        double value = 0.4 * envelope * std::sin(2.0 * 3.14159265358979 * 660.0 * i / rate);
-        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 32767.0))), 2);
+        values.push_back(0.4 * envelope * std::sin(2.0 * 3.14159265358979 * 660.0 * i / rate));
     }
-    return writeFile(path, out.data(), out.size());
+    return writeWav(path, values);
 }
 
 
@@ -177,31 +133,6 @@ struct Noise {
     }
 };
 
-// A WAV file (16-bit mono, 22050 Hz) of the samples given, -1..1.
-bool writeWav(const std::string& path, const std::vector<double>& samples)
-{
-    constexpr uint32_t rate = 22050;
-    const uint32_t count = static_cast<uint32_t>(samples.size());
-    std::vector<uint8_t> out;
-    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
-    putLe(out, 36 + count * 2, 4);
-    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, 1, 2);
-    putLe(out, rate, 4);
-    putLe(out, rate * 2, 4);
-    putLe(out, 2, 2);
-    putLe(out, 16, 2);
-    out.insert(out.end(), { 'd', 'a', 't', 'a' });
-    putLe(out, count * 2, 4);
-    for (double value : samples)
-        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0))), 2);
-    return writeFile(path, out.data(), out.size());
-}
-
-// Two seconds of low-passed noise whose loudness swells `swells` times, so
-// the loop joins without a click; `smooth` near 1 gives a darker rush.
 std::vector<double> noiseLoop(double smooth, double loudness, int swells, double crackle)
 {
     constexpr int count = 44100;

@@ -1,0 +1,77 @@
+#include "tools/contentgen/ContentFiles.h"
+
+#include "engine/image/KImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+bool writeFile(const std::string& path, const uint8_t* bytes, size_t count)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes, 1, count, file) == count;
+    return std::fclose(file) == 0 && written;
+}
+
+namespace {
+
+// The image takes the pixel array over.
+bool encodeAndWrite(const std::string& path, int32_t format, int width, int height, uint32_t* pixels)
+{
+    KImage image;
+    image.setImage(width, height, true, pixels);
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    bool done = image.encodeImage(format, bytes, count, 100) && writeFile(path, bytes, count);
+    delete[] bytes;
+    return done;
+}
+
+} // namespace
+
+bool writeImage(const std::string& path, int32_t format, int width, int height,
+                const std::function<uint32_t(int, int)>& paint)
+{
+    auto* pixels = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[y * width + x] = paint(x, y);
+    return encodeAndWrite(path, format, width, height, pixels);
+}
+
+bool writePngPixels(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
+{
+    auto* copy = new uint32_t[pixels.size()];
+    std::copy(pixels.begin(), pixels.end(), copy);
+    return encodeAndWrite(path, K_IMAGE_PNG, width, height, copy);
+}
+
+void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+bool writeWav(const std::string& path, const std::vector<double>& samples)
+{
+    constexpr uint32_t rate = 22050;
+    const auto count = static_cast<uint32_t>(samples.size());
+    std::vector<uint8_t> out;
+    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
+    putLe(out, 36 + count * 2, 4);
+    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    putLe(out, 16, 4);
+    putLe(out, 1, 2); // PCM
+    putLe(out, 1, 2); // mono
+    putLe(out, rate, 4);
+    putLe(out, rate * 2, 4);
+    putLe(out, 2, 2);
+    putLe(out, 16, 2);
+    out.insert(out.end(), { 'd', 'a', 't', 'a' });
+    putLe(out, count * 2, 4);
+    for (double value : samples)
+        putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0))), 2);
+    return writeFile(path, out.data(), out.size());
+}
