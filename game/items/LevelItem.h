@@ -15,6 +15,7 @@
 #include "ui/hud/TooltipText.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -274,6 +275,9 @@ protected:
     void PostEvent(int32_t id, int32_t value);
     void PostTagEvent(int32_t id, const std::string& text, int32_t value);
     void PostCompleteEvent(int32_t id, const std::string& text, int32_t value);
+    // Every cell of the tile pattern that lies inside the board's grid,
+    // as (column, row).
+    void ForEachTileCellOnGrid(const std::function<void(int32_t, int32_t)>& visit) const;
 
 private:
     void ReadFlags();

@@ -146,15 +146,21 @@ void LevelItem::OccupyCells(const counted::ptr<BoardItem>&)
 {
     if (completed)
         return;
-    ItemWorld& world = GetItemWorld();
+    ForEachTileCellOnGrid([this](int32_t column, int32_t row) {
+        GetItemWorld().OccupyCell(board, column, row, this);
+    });
+}
+
+void LevelItem::ForEachTileCellOnGrid(const std::function<void(int32_t, int32_t)>& visit) const
+{
     int32_t columns = 0;
     int32_t rows = 0;
-    world.GetGridSize(board, columns, rows);
+    GetItemWorld().GetGridSize(board, columns, rows);
     for (const TileOffset& tile : tiles) {
         int32_t column = cell.column + tile.column;
         int32_t row = cell.row + tile.row;
         if (column >= 0 && column < columns && row >= 0 && row < rows)
-            world.OccupyCell(board, column, row, this);
+            visit(column, row);
     }
 }
 

@@ -22,14 +22,7 @@ void NotifyPoint::SetVisible(bool)
 
 void NotifyPoint::OccupyCells(const counted::ptr<BoardItem>&)
 {
-    ItemWorld& world = GetItemWorld();
-    int32_t columns = 0;
-    int32_t rows = 0;
-    world.GetGridSize(board, columns, rows);
-    for (const TileOffset& tile : tiles) {
-        int32_t column = cell.column + tile.column;
-        int32_t row = cell.row + tile.row;
-        if (column >= 0 && column < columns && row >= 0 && row < rows)
-            world.FlagNotifyCell(board, column, row, this);
-    }
+    ForEachTileCellOnGrid([this](int32_t column, int32_t row) {
+        GetItemWorld().FlagNotifyCell(board, column, row, this);
+    });
 }

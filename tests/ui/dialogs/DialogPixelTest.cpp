@@ -73,20 +73,7 @@ protected:
     }
     static void Save(const std::vector<uint32_t>& frame, const std::string& path)
     {
-        KImage image;
-        auto* words = new uint32_t[frame.size()];
-        for (size_t i = 0; i < frame.size(); i++)
-            words[i] = Word(frame[i]);
-        image.setImage(k3test::kScreenWidth, k3test::kScreenHeight, true, words);
-        uint8_t* bytes = nullptr;
-        uint32_t size = 0;
-        if (!image.encodeImage(K_IMAGE_PNG, bytes, size, 100))
-            return;
-        if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(bytes, 1, size, file);
-            std::fclose(file);
-        }
-        delete[] bytes;
+        k3test::SavePng(frame, k3test::kScreenWidth, k3test::kScreenHeight, path);
     }
 
     k3test::DialogFolder layouts;

@@ -89,23 +89,6 @@ protected:
                     std::string(folder) + "/" + name + (GetParam() == kRendererOpenGL ? "-gl" : "-d3d") + ".png");
         return frame;
     }
-    static void SavePng(const std::vector<uint32_t>& rgb, int width, int height, const std::string& path)
-    {
-        KImage image;
-        auto* words = new uint32_t[rgb.size()];
-        for (size_t i = 0; i < rgb.size(); i++)
-            words[i] = Word(rgb[i]);
-        image.setImage(width, height, true, words);
-        uint8_t* bytes = nullptr;
-        uint32_t size = 0;
-        if (!image.encodeImage(K_IMAGE_PNG, bytes, size, 100))
-            return;
-        if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(bytes, 1, size, file);
-            std::fclose(file);
-        }
-        delete[] bytes;
-    }
     // An off-screen image's pixels as 0xAARRGGBB words, through a PNG.
     std::vector<uint32_t> ReadImage(Vela::VelaImage* image, const std::string& name)
     {
