@@ -93,10 +93,15 @@ TEST(ProgramXvfb, ShowsItsWindowAndEndsCleanlyWhenItIsClosed)
     // full screen may replace the first window: the one that stays viewable
     // is the one to close.
     std::string folder = home.path() + "/Kelvaro3/";
+    // By the clock, not by attempts: an attempt that cannot reach the server
+    // at all returns at once.
     bool viewable = false;
-    for (int attempt = 0; attempt < 75 && !viewable; attempt++) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!viewable && std::chrono::steady_clock::now() < deadline) {
         unsigned long window = findWindowByClass(display.c_str(), kWindowClass, 200);
         viewable = window && isWindowViewable(display.c_str(), window);
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(viewable) << "the program showed no window; its log:\n"
                           << (std::filesystem::exists(folder + "log.txt") ? k3test::readTextFile(folder + "log.txt") : "");
