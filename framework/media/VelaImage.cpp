@@ -108,6 +108,8 @@ bool VelaImage::Create(int newWidth, int newHeight)
     bits.assign(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)), 0u);
     SetPurgeBits(false);
     BitsChanged();
+    // A picture made now belongs to the screen mode of now.
+    modeChangeStamp = GetMediaHost()->GetScreenModeChanges();
     const bool made = CommitBits(true, true);
     if (made && picture)
         picture->setSmoothFiltering(true);

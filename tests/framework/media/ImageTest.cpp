@@ -243,6 +243,9 @@ TEST_F(ImageTest, PicturesAreUploadedOnDemandAndPixelsComeBack)
     EXPECT_TRUE(target.IsLost());
     target.Resize(2, 2);
     EXPECT_FALSE(target.IsLost());
+    host.modeChanges++;
+    ASSERT_TRUE(target.Create(2, 2));
+    EXPECT_FALSE(target.IsLost()) << "made again after the switch: not lost";
 }
 
 TEST_F(ImageTest, SharedImagesAreKeyedWithoutCaseAndPurgedWhenUnused)
