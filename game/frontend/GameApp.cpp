@@ -20,6 +20,12 @@ GameApp::GameApp()
     factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
     // The board makes items by class name; the item classes say how.
     RegisterItemMakers();
+    SetItemWorld(&itemWorld);
+}
+
+GameApp::~GameApp()
+{
+    SetItemWorld(nullptr);
 }
 
 bool GameApp::LoadGroup(const std::wstring& group)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/VelaAppBase.h"
+#include "game/items/LevelBoardWorld.h"
 
 #include <string>
 #include <thread>
@@ -12,7 +13,7 @@
 class GameApp : public Vela::VelaAppBase {
 public:
     GameApp();
-    ~GameApp() override = default;
+    ~GameApp() override;
 
     // The framework's hooks, each handing over to the game's own step.
     void InitHook() override { InitAfterWindow(); }
@@ -40,6 +41,8 @@ public:
     static const std::vector<std::wstring> kBackgroundGroups;
 
 private:
+    // What the items ask of their board; installed for the application's life.
+    LevelBoardWorld itemWorld;
     bool LoadGroup(const std::wstring& group);
     void ReportResourceError();
 

@@ -75,8 +75,8 @@ public:
     virtual void DrawProgress(Vela::Graphics* graphics, float fraction);
     void ReleaseLinks() override {}
     // BoardItem: the level entry must be there (an empty one raises the
-    // empty-pointer error); an unknown template name leaves the template
-    // empty (the factory has already stopped on it).
+    // empty-pointer error); an unknown template name is a fatal content
+    // error naming the item.
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override;
     // Called once every item of the level exists.
     void LinkToBoard() override {}
@@ -258,6 +258,8 @@ public:
 protected:
     // Board colour for shaded items on a board, else white.
     Vela::Color DrawColor() const;
+    // The board's colour whether shaded or not; white without a board.
+    Vela::Color BoardShade() const;
     // The colour with the context's alpha kept and tinting on.
     void ApplyShade(Vela::Graphics* graphics) const;
     bool IsSelected() const;

@@ -186,9 +186,12 @@ bool LevelItem::IsSelected() const
 
 Vela::Color LevelItem::DrawColor() const
 {
-    if (shaded && board)
-        return GetItemWorld().ShadeColor(board);
-    return Vela::Color(255, 255, 255, 255);
+    return shaded ? BoardShade() : Vela::Color(255, 255, 255, 255);
+}
+
+Vela::Color LevelItem::BoardShade() const
+{
+    return board ? GetItemWorld().ShadeColor(board) : Vela::Color(255, 255, 255, 255);
 }
 
 void LevelItem::PostEvent(int32_t id, int32_t value)

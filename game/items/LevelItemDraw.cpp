@@ -85,7 +85,7 @@ void LevelItem::DrawInvisible(Vela::Graphics* graphics)
     int32_t x = pixelX + imageOffset.x;
     int32_t y = pixelY + imageOffset.y;
     if (IsSelected()) {
-        graphics->SetColor(board ? GetItemWorld().ShadeColor(board) : Vela::Color(255, 255, 255, 255));
+        graphics->SetColor(BoardShade());
         graphics->SetAlpha(static_cast<int32_t>(blink.GetMaximum()));
         graphics->SetTintImages(true);
         graphics->DrawImageCell(image, x, y, frame);

@@ -99,7 +99,7 @@ void Obstacle::DrawImage(Vela::Graphics* graphics, bool lit)
         return;
     }
     graphics->PushState();
-    Vela::Color shade = board ? GetItemWorld().ShadeColor(board) : Vela::Color(255, 255, 255, 255);
+    Vela::Color shade = BoardShade();
     if (hasHide && !completed && !lit) {
         if (hideStarted)
             DrawRemains(graphics, shade);

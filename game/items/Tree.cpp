@@ -109,7 +109,7 @@ void Tree::DrawImageSway(Vela::Graphics* graphics, Vela::VelaImage* sheet, float
 {
     if (!sheet)
         return;
-    Vela::Color color = board ? GetItemWorld().ShadeColor(board) : Vela::Color(255, 255, 255, 255);
+    Vela::Color color = BoardShade();
     graphics->PushState();
     if (fallStarted)
         DrawStump(graphics);

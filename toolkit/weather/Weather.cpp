@@ -122,7 +122,7 @@ void Weather::Update(int dtMs)
         elapsed += dtMs;
         if (darkness < 1)
             darkness += 2.0f * dtMs / 1000.0f;
-        Emit(dtMs);
+        Emit();
     } else {
         if (darkness > 0)
             darkness -= dtMs / 1000.0f;
@@ -137,7 +137,7 @@ void Weather::Update(int dtMs)
 
 // The spell time not yet turned into particles becomes one particle per
 // interval; the interval shrinks by 1 ms per particle down to the kind's.
-void Weather::Emit(int)
+void Weather::Emit()
 {
     int owed = elapsed - emitted;
     while (owed > interval) {

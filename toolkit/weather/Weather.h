@@ -58,7 +58,7 @@ private:
     void Reset();
     void StartSpell(int newKind);
     void EndSpell();
-    void Emit(int dtMs);
+    void Emit();
     void SpawnOne();
     Particle* NextDead();
     void SetUpParticle(Particle& particle, float x, float y);

@@ -50,7 +50,9 @@ void RibbonTip::Show(int newKind, float x, float y, bool isDirect, const std::ws
         centred = false;
     Layout(static_cast<int>(x), static_cast<int>(y), newText);
     MakeTracks();
-    if (!direct)
+    // Kinds 0 and 2 render at once, which makes the image; kind 1 shows it
+    // blank while it waits.
+    if (!direct && kind != 0 && kind != 2)
         RecreateImage();
     if (kind == 0) {
         if (!direct)

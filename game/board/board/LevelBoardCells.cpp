@@ -32,7 +32,7 @@ void LevelBoard::BuildCellGrid(int32_t count)
 void LevelBoard::LoadPassabilities(const counted::ptr<LevelDescription>& levelDescription)
 {
     const LevelDescription& level = *levelDescription;
-    const std::vector<std::string> passRows = level.passabilityRows;
+    const std::vector<std::string>& passRows = level.passabilityRows;
     columns = level.passabilityColumnCount;
     rows = level.passabilityRowCount;
     if (static_cast<int32_t>(passRows.size()) != rows)
@@ -54,7 +54,7 @@ void LevelBoard::LoadPassabilities(const counted::ptr<LevelDescription>& levelDe
 void LevelBoard::LoadFog(const counted::ptr<LevelDescription>& levelDescription)
 {
     fogGrid.clear();
-    const std::vector<std::string> fogRows = levelDescription->fogRows;
+    const std::vector<std::string>& fogRows = levelDescription->fogRows;
     fogGrid.assign(static_cast<size_t>(kCellCount), 0);
     if (fogRows.empty())
         return;
