@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/HudContent.h"
 
 namespace {
@@ -225,6 +226,8 @@ int main(int argc, char** argv)
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
     done &= writeWeatherContent(root);
+    // The building kinds' pictures and work sounds.
+    done &= writeBuildingContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
