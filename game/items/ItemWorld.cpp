@@ -128,6 +128,11 @@ int32_t ItemWorld::GetFreeUnitsCount(LevelBoard*)
     return 0;
 }
 
+int32_t ItemWorld::GetUnitsCount(LevelBoard*)
+{
+    return 0;
+}
+
 bool ItemWorld::CanInteract(LevelBoard*, LevelItem*)
 {
     return false;

@@ -87,6 +87,8 @@ public:
     virtual bool HasStock();
     virtual ResourceAmounts GetStock();
     virtual int32_t GetFreeUnitsCount(LevelBoard* board);
+    // Every worker of the level, busy or not; 0 without a units manager.
+    virtual int32_t GetUnitsCount(LevelBoard* board);
     // A click on the item would start something now.
     virtual bool CanInteract(LevelBoard* board, LevelItem* item);
     // A level task with the tag is open; its panel x is where task comets fly.

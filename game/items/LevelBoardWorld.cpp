@@ -148,6 +148,12 @@ int32_t LevelBoardWorld::GetFreeUnitsCount(LevelBoard* board)
     return units ? static_cast<int32_t>(units->GetFreeUnitsCount()) : 0;
 }
 
+int32_t LevelBoardWorld::GetUnitsCount(LevelBoard* board)
+{
+    auto* units = board ? dynamic_cast<IUnitsRoster*>(RawPtr(board->GetUnitsManager())) : nullptr;
+    return units ? static_cast<int32_t>(units->GetUnitsCount()) : 0;
+}
+
 bool LevelBoardWorld::CanInteract(LevelBoard* board, LevelItem* item)
 {
     return board && board->CanInteractWith(item);

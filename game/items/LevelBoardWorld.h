@@ -36,5 +36,6 @@ public:
     bool HasStock() override;
     ResourceAmounts GetStock() override;
     int32_t GetFreeUnitsCount(LevelBoard* board) override;
+    int32_t GetUnitsCount(LevelBoard* board) override;
     bool CanInteract(LevelBoard* board, LevelItem* item) override;
 };

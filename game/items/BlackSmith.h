@@ -1,7 +1,0 @@
-#pragma once
-
-#include "game/items/buildings/Building.h"
-
-// The blacksmith's building.
-class BlackSmith : public Building {
-};

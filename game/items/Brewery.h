@@ -1,7 +1,0 @@
-#pragma once
-
-#include "game/items/buildings/Building.h"
-
-// A brewery.
-class Brewery : public Building {
-};

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "game/items/buildings/Building.h"
-
-// The workshop.
-class Workshop : public Building {
-};
