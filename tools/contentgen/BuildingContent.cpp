@@ -1,773 +1,116 @@
-// The building kinds' pictures and work sounds, painted shape by shape and
-// synthesised from formulas, so every run gives the same bytes. Every
-// silhouette gets a one-pixel dark outline per cel so it reads on any
-// ground; each kind keeps its own roof colour and an emblem on its wall
-// (food red-orange, wood brown, stones grey, gold yellow, water blue).
+// The pictures every building shows over itself: the job button sheet, the
+// work bar, the product spot and the face of an idle worker. Painted per
+// pixel from shape tests, with a one-pixel dark outline so they read on any
+// ground; the output depends on nothing but this file.
 
 #include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
 
-#include <algorithm>
+#include "engine/image/KImage.h"
+
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <numbers>
-#include <vector>
 
 namespace {
 
-constexpr double kTau = 2.0 * std::numbers::pi;
-constexpr double kRate = 22050.0;
+constexpr uint32_t kClear = 0;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb Shade(Rgb c, double f)
+uint32_t rgba(int r, int g, int b, int a = 255)
 {
-    auto part = [f](int v) { return std::clamp(static_cast<int>(std::lround(v * f)), 0, 255); };
-    return { part(c.r), part(c.g), part(c.b) };
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16
+        | static_cast<uint32_t>(a) << 24;
 }
 
-using Shape = std::function<bool(double, double)>;
-
-Shape Rect(double x0, double y0, double x1, double y1)
+double distance(double x, double y, double cx, double cy)
 {
-    return [=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
-}
-Shape Disc(double cx, double cy, double r)
-{
-    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
-}
-Shape Ellipse(double cx, double cy, double rx, double ry)
-{
-    return [=](double x, double y) {
-        double dx = (x - cx) / rx;
-        double dy = (y - cy) / ry;
-        return dx * dx + dy * dy <= 1.0;
-    };
-}
-Shape Triangle(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    return [=](double x, double y) {
-        auto side = [&](double px, double py, double qx, double qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
-        double d1 = side(ax, ay, bx, by);
-        double d2 = side(bx, by, cx, cy);
-        double d3 = side(cx, cy, ax, ay);
-        bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-        bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-        return !(negative && positive);
-    };
-}
-Shape Segment(double ax, double ay, double bx, double by, double half)
-{
-    return [=](double x, double y) {
-        double dx = bx - ax;
-        double dy = by - ay;
-        double length = dx * dx + dy * dy;
-        double t = length > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
-        double px = ax + t * dx - x;
-        double py = ay + t * dy - y;
-        return px * px + py * py <= half * half;
-    };
+    return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
 }
 
-// A sheet of equal cels in rows, painted one cel at a time in cel-local
-// coordinates; transparent at first.
-class Sheet {
-public:
-    Sheet(int celWidth, int celHeight, int columns = 1, int rowCount = 1)
-        : celW(celWidth), celH(celHeight), cols(columns), rows(rowCount),
-          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight * rowCount), 0)
-    {
-    }
+// The job buttons: 3 columns (available, under the mouse, not available) by
+// 5 rows (build, upgrade, repair, unused, fire fighting), 24 x 24 each. A
+// round plate with the job's sign: a hammer head, an up arrow, a cross of
+// planks, a water drop.
+constexpr int kButton = 24;
 
-    void Cel(int index)
-    {
-        originX = (index % cols) * celW;
-        originY = (index / cols) * celH;
-    }
-    void Fill(const Shape& inside, Rgb c, int alpha = 255)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                if (inside(x + 0.5, y + 0.5))
-                    Put(x, y, c, alpha);
-    }
-    // The dark rim around every opaque area, cel by cel.
-    void Outline()
-    {
-        for (int cel = 0; cel < cols * rows; cel++) {
-            Cel(cel);
-            std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) == 0
-                        && (Alpha(x - 1, y) > 128 || Alpha(x + 1, y) > 128 || Alpha(x, y - 1) > 128
-                            || Alpha(x, y + 1) > 128);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    if (rim[static_cast<size_t>(y * celW + x)])
-                        Put(x, y, { 40, 30, 25 }, 255);
-        }
-    }
-    bool Save(const std::string& path)
-    {
-        Outline();
-        return writePngPixels(path, celW * cols, celH * rows, words);
-    }
-
-    const int celW;
-    const int celH;
-
-private:
-    void Put(int x, int y, Rgb c, int alpha)
-    {
-        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
-            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
-    }
-    int Alpha(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= celW || y >= celH)
-            return 0;
-        return static_cast<int>(words[Index(x, y)] >> 24);
-    }
-    size_t Index(int x, int y) const
-    {
-        return static_cast<size_t>(originY + y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
-    }
-
-    int cols;
-    int rows;
-    int originX = 0;
-    int originY = 0;
-    std::vector<uint32_t> words;
-};
-
-const Rgb kWall { 222, 205, 160 };
-const Rgb kDoor { 90, 55, 30 };
-const Rgb kStone { 150, 150, 155 };
-const Rgb kWood { 140, 95, 50 };
-const Rgb kFood { 225, 95, 45 };
-const Rgb kGold { 245, 200, 40 };
-const Rgb kWater { 60, 130, 220 };
-const Rgb kSkin { 235, 190, 150 };
-
-// Walls, a gabled roof of the kind's colour and a door; the wall's plaque
-// (a light disc) carries the kind's emblem, painted by the caller.
-void House(Sheet& s, Rgb wall, Rgb roof, double roofShare = 0.45)
+bool jobSign(int row, double x, double y)
 {
-    double w = s.celW;
-    double h = s.celH;
-    double eave = h * roofShare;
-    s.Fill(Rect(2, eave, w - 2, h - 1), wall);
-    s.Fill(Rect(2, h - 3, w - 2, h - 1), Shade(wall, 0.8));
-    s.Fill(Triangle(0, eave + 1, w / 2, 1, w, eave + 1), roof);
-    s.Fill(Triangle(4, eave, w / 2, 5, w - 4, eave), Shade(roof, 1.15));
-    s.Fill(Rect(w / 2 - 4, h - 11, w / 2 + 4, h - 1), kDoor);
-}
-
-void Plaque(Sheet& s, double cx, double cy)
-{
-    s.Fill(Disc(cx, cy, 6.5), { 245, 240, 225 });
-}
-
-// Emblems, centred on (cx, cy) and about 10 pixels across.
-void WheatEmblem(Sheet& s, double cx, double cy)
-{
-    for (int i = -1; i <= 1; i++) {
-        s.Fill(Segment(cx + i * 3, cy + 5, cx + i * 3, cy - 2, 0.6), { 150, 120, 40 });
-        s.Fill(Ellipse(cx + i * 3, cy - 3, 1.3, 2.6), { 230, 190, 60 });
-    }
-}
-void FishEmblem(Sheet& s, double cx, double cy, Rgb colour)
-{
-    s.Fill(Ellipse(cx, cy, 4.5, 2.5), colour);
-    s.Fill(Triangle(cx + 3, cy, cx + 7, cy - 3, cx + 7, cy + 3), colour);
-    s.Fill(Disc(cx - 2.5, cy - 0.5, 0.7), { 20, 20, 30 });
-}
-void DropEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Disc(cx, cy + 1.5, 3.5), kWater);
-    s.Fill(Triangle(cx - 3.2, cy + 0.5, cx, cy - 5, cx + 3.2, cy + 0.5), kWater);
-}
-void MugEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Rect(cx - 3.5, cy - 3, cx + 2.5, cy + 5), { 200, 140, 40 });
-    s.Fill(Rect(cx - 3.5, cy - 5, cx + 2.5, cy - 2), { 250, 250, 240 });
-    s.Fill(Segment(cx + 3, cy - 1, cx + 4.5, cy + 2, 0.9), { 200, 140, 40 });
-}
-void BootEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Rect(cx - 3, cy - 5, cx + 1, cy + 3), { 120, 70, 40 });
-    s.Fill(Rect(cx - 3, cy + 1, cx + 5, cy + 5), { 120, 70, 40 });
-}
-void AnvilEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Rect(cx - 5, cy - 3, cx + 5, cy), { 70, 70, 80 });
-    s.Fill(Triangle(cx - 5, cy - 3, cx - 8, cy - 3, cx - 5, cy), { 70, 70, 80 });
-    s.Fill(Rect(cx - 2, cy, cx + 2, cy + 3), { 70, 70, 80 });
-    s.Fill(Rect(cx - 4, cy + 3, cx + 4, cy + 5), { 70, 70, 80 });
-}
-void GearEmblem(Sheet& s, double cx, double cy)
-{
-    for (int i = 0; i < 8; i++) {
-        double a = i * kTau / 8;
-        s.Fill(Segment(cx, cy, cx + 5.5 * std::cos(a), cy + 5.5 * std::sin(a), 1.0), { 90, 110, 120 });
-    }
-    s.Fill(Disc(cx, cy, 3.8), { 110, 130, 140 });
-    s.Fill(Disc(cx, cy, 1.4), { 245, 240, 225 });
-}
-void CratesEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Rect(cx - 6, cy - 1, cx, cy + 5), kWood);
-    s.Fill(Rect(cx, cy - 1, cx + 6, cy + 5), Shade(kWood, 1.2));
-    s.Fill(Rect(cx - 3, cy - 6, cx + 3, cy - 1), Shade(kWood, 0.9));
-}
-void SpearsEmblem(Sheet& s, double cx, double cy)
-{
-    s.Fill(Segment(cx - 5, cy + 5, cx + 5, cy - 5, 0.7), kWood);
-    s.Fill(Segment(cx + 5, cy + 5, cx - 5, cy - 5, 0.7), kWood);
-    s.Fill(Triangle(cx + 5, cy - 5, cx + 2, cy - 4, cx + 4, cy - 2), { 190, 190, 200 });
-    s.Fill(Triangle(cx - 5, cy - 5, cx - 2, cy - 4, cx - 4, cy - 2), { 190, 190, 200 });
-}
-void LogsEmblem(Sheet& s, double cx, double cy)
-{
-    for (int i = 0; i < 3; i++)
-        s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(kWood, 1.2) : kWood);
-}
-
-// One building picture with a plaque and an emblem.
-bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(Sheet&, double, double)>& emblem)
-{
-    Sheet s(w, h);
-    House(s, kWall, roof);
-    double cx = w * 0.27;
-    double cy = h * 0.68;
-    Plaque(s, cx, cy);
-    emblem(s, cx, cy);
-    return s.Save(path);
-}
-
-// The goldmine: a rocky hill with a tunnel; cels 10 and above glow and show
-// one more heap of gold per level (cel - 9).
-bool Goldmine(const std::string& path)
-{
-    Sheet s(48, 48, 13);
-    for (int cel = 0; cel < 13; cel++) {
-        s.Cel(cel);
-        bool lit = cel >= 10;
-        s.Fill(Ellipse(24, 34, 23, 22), { 125, 110, 95 });
-        s.Fill(Ellipse(16, 24, 8, 6), { 145, 130, 115 });
-        s.Fill(Ellipse(33, 20, 7, 5), { 140, 125, 110 });
-        s.Fill(Ellipse(24, 40, 9, 11), lit ? Rgb { 120, 90, 30 } : Rgb { 30, 25, 25 });
-        s.Fill(Rect(13, 28, 16, 47), kWood);
-        s.Fill(Rect(32, 28, 35, 47), kWood);
-        s.Fill(Rect(13, 27, 35, 30), kWood);
-        if (lit) {
-            s.Fill(Disc(24, 35, 3.5), { 255, 240, 150 });
-            for (int heap = 0; heap < cel - 9; heap++)
-                s.Fill(Ellipse(19 + heap * 5, 45, 2.5, 2), kGold);
-        } else {
-            s.Fill(Ellipse(40, 44, 3, 2), Shade(kGold, 0.8));
-        }
-    }
-    return s.Save(path);
-}
-
-bool Stonepit(const std::string& path)
-{
-    Sheet s(48, 48);
-    s.Fill(Rect(2, 30, 46, 47), Shade(kStone, 0.85));
-    s.Fill(Rect(6, 18, 42, 31), kStone);
-    s.Fill(Rect(12, 8, 36, 19), Shade(kStone, 1.15));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(8 + i * 12, 38, 16 + i * 12, 44), Shade(kStone, 1.25));
-    s.Fill(Segment(30, 6, 38, 14, 0.9), kWood);
-    s.Fill(Rect(35, 4, 41, 8), { 90, 90, 100 });
-    return s.Save(path);
-}
-
-bool Storehouse(const std::string& path)
-{
-    Sheet s(64, 48);
-    House(s, { 200, 170, 120 }, { 150, 100, 60 }, 0.4);
-    CratesEmblem(s, 16, 38);
-    CratesEmblem(s, 48, 38);
-    return s.Save(path);
-}
-
-bool Market(const std::string& path)
-{
-    Sheet s(48, 40);
-    s.Fill(Rect(4, 18, 44, 39), kWall);
-    for (int i = 0; i < 6; i++)
-        s.Fill(Triangle(i * 8, 18, i * 8 + 4, 8, i * 8 + 8, 18), i % 2 ? Rgb { 245, 245, 240 } : Rgb { 210, 50, 50 });
-    s.Fill(Rect(0, 8, 48, 10), { 210, 50, 50 });
-    s.Fill(Rect(8, 26, 40, 30), kWood);
-    for (int i = 0; i < 4; i++)
-        s.Fill(Disc(12 + i * 8, 24, 2.5), i % 2 ? kFood : kGold);
-    return s.Save(path);
-}
-
-bool Guardtower(const std::string& path)
-{
-    Sheet s(32, 56);
-    s.Fill(Rect(8, 14, 24, 55), kStone);
-    s.Fill(Rect(4, 10, 28, 16), Shade(kStone, 1.1));
-    for (int i = 0; i < 4; i++)
-        s.Fill(Rect(4 + i * 7, 5, 8 + i * 7, 10), Shade(kStone, 1.1));
-    s.Fill(Rect(14, 24, 18, 32), { 30, 25, 25 });
-    s.Fill(Rect(12, 44, 20, 55), kDoor);
-    s.Fill(Segment(16, 5, 16, 0, 0.6), kWood);
-    s.Fill(Triangle(16, 0, 24, 2, 16, 4), { 200, 40, 40 });
-    return s.Save(path);
-}
-
-// A gate: two posts under an arch with wooden doors.
-bool Gate(const std::string& path)
-{
-    Sheet s(32, 48);
-    s.Fill(Rect(0, 8, 7, 47), kStone);
-    s.Fill(Rect(25, 8, 32, 47), kStone);
-    s.Fill(Rect(0, 6, 32, 14), Shade(kStone, 1.1));
-    s.Fill(Rect(7, 14, 25, 47), kWood);
-    s.Fill(Rect(15.5, 14, 16.5, 47), Shade(kWood, 0.6));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(7, 20 + i * 9, 25, 22 + i * 9), Shade(kWood, 0.7));
-    return s.Save(path);
-}
-
-// Fortresses: crenellated walls round a keep; the wooden one a palisade of
-// pointed stakes, the second stone one bigger with red banners.
-bool Fortress(const std::string& path, bool wooden, bool banners)
-{
-    Sheet s(64, 48);
-    Rgb wall = wooden ? kWood : kStone;
-    if (wooden) {
-        for (int i = 0; i < 16; i++) {
-            s.Fill(Rect(i * 4, 18, i * 4 + 3.5, 47), Shade(wall, i % 2 ? 0.9 : 1.05));
-            s.Fill(Triangle(i * 4, 18, i * 4 + 1.75, 13, i * 4 + 3.5, 18), Shade(wall, 1.1));
-        }
-    } else {
-        s.Fill(Rect(0, 18, 64, 47), wall);
-        for (int i = 0; i < 8; i++)
-            s.Fill(Rect(i * 8, 13, i * 8 + 5, 18), wall);
-    }
-    s.Fill(Rect(20, 4, 44, 30), Shade(kStone, 1.15));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(20 + i * 9, 0, 26 + i * 9, 4), Shade(kStone, 1.15));
-    s.Fill(Rect(27, 34, 37, 47), kDoor);
-    if (banners) {
-        s.Fill(Rect(8, 22, 14, 34), { 200, 40, 40 });
-        s.Fill(Rect(50, 22, 56, 34), { 200, 40, 40 });
-    }
-    return s.Save(path);
-}
-
-// Small heaps of each resource, the buildings' products.
-bool Piles(const std::string& root)
-{
-    bool done = true;
-    auto pile = [&](const char* name, const std::function<void(Sheet&)>& paint) {
-        Sheet s(16, 16);
-        paint(s);
-        done &= s.Save(root + "images/" + name);
-    };
-    pile("pile_food.png", [](Sheet& s) {
-        s.Fill(Disc(5, 10, 3.5), kFood);
-        s.Fill(Disc(11, 10, 3.5), Shade(kFood, 1.1));
-        s.Fill(Disc(8, 5.5, 3.5), Shade(kFood, 0.9));
-    });
-    pile("pile_wood.png", [](Sheet& s) {
-        s.Fill(Rect(1, 9, 15, 13), kWood);
-        s.Fill(Rect(2, 5, 14, 9), Shade(kWood, 1.2));
-        s.Fill(Disc(14, 11, 2), Shade(kWood, 1.4));
-    });
-    pile("pile_stones.png", [](Sheet& s) {
-        s.Fill(Disc(5, 10, 3.5), kStone);
-        s.Fill(Disc(11, 11, 3), Shade(kStone, 0.85));
-        s.Fill(Disc(8, 5.5, 3), Shade(kStone, 1.15));
-    });
-    pile("pile_gold.png", [](Sheet& s) {
-        s.Fill(Ellipse(8, 11, 6, 3.5), Shade(kGold, 0.85));
-        s.Fill(Ellipse(8, 7, 3.5, 3), kGold);
-        s.Fill(Disc(6.5, 6, 1), { 255, 250, 200 });
-    });
-    pile("pile_water.png", [](Sheet& s) {
-        s.Fill(Rect(3, 5, 13, 14), Shade(kWood, 1.1));
-        s.Fill(Ellipse(8, 5, 5, 2), kWater);
-    });
-    return done;
-}
-
-// Workers, 16 x 24, standing; what the arm holds tells the trade.
-enum class Tool { None, Hoe, Rod, Net, Saw, Lever, Mug, Book, Balls, Bow, Hammer, Spear, Shoe, Knife, Crate, Horn };
-
-struct Pose {
-    Rgb shirt;
-    Tool tool;
-    // Arm angles in degrees (0 right, -90 up) at rest and at the far point.
-    double from;
-    double to;
-    bool bothArms = false;
-};
-
-void Worker(Sheet& s, double t, const Pose& pose)
-{
-    double swing = 0.5 - 0.5 * std::cos(kTau * t);
-    double angle = (pose.from + (pose.to - pose.from) * swing) * std::numbers::pi / 180.0;
-    double bob = pose.tool == Tool::None ? std::round(std::sin(kTau * t)) * 0.5 : 0.0;
-    s.Fill(Rect(5, 17, 7.5, 24), { 60, 60, 90 });
-    s.Fill(Rect(8.5, 17, 11, 24), { 60, 60, 90 });
-    s.Fill(Rect(5, 9 + bob, 11, 18), pose.shirt);
-    s.Fill(Disc(8, 5.5 + bob, 3.3), kSkin);
-    s.Fill(Rect(4.8, 1.8 + bob, 11.2, 4 + bob), Shade(pose.shirt, 0.6));
-    double sx = 10.5;
-    double sy = 10.5 + bob;
-    double hx = sx + 5.5 * std::cos(angle);
-    double hy = sy + 5.5 * std::sin(angle);
-    s.Fill(Segment(sx, sy, hx, hy, 1.1), kSkin);
-    if (pose.bothArms)
-        s.Fill(Segment(5.5, sy, 5.5 - 5.5 * std::cos(angle), hy, 1.1), kSkin);
-    double dx = std::cos(angle);
-    double dy = std::sin(angle);
-    switch (pose.tool) {
-    case Tool::Hoe:
-        s.Fill(Segment(hx - 4 * dx, hy - 4 * dy, hx + 4 * dx, hy + 4 * dy, 0.6), kWood);
-        s.Fill(Segment(hx + 4 * dx, hy + 4 * dy, hx + 4 * dx + 2, hy + 4 * dy + 2, 0.8), { 150, 150, 160 });
-        break;
-    case Tool::Rod:
-        s.Fill(Segment(hx, hy, hx + 6 * dx, hy + 6 * dy - 3, 0.5), kWood);
-        break;
-    case Tool::Net:
-        s.Fill(Ellipse(hx + 2, hy, 2.5 + swing * 1.5, 2.5), { 190, 200, 210 });
-        break;
-    case Tool::Saw:
-        s.Fill(Rect(hx - 1, hy - 0.5, hx + 5, hy + 1.5), { 180, 180, 190 });
-        break;
-    case Tool::Lever:
-        s.Fill(Segment(hx, hy, hx, 22, 0.7), { 70, 90, 120 });
-        break;
-    case Tool::Mug:
-        s.Fill(Rect(hx - 1.5, hy - 2, hx + 1.5, hy + 2), { 200, 140, 40 });
-        break;
-    case Tool::Book:
-        s.Fill(Rect(hx - 2.5, hy - 2, hx + 2.5, hy + 1.5), { 160, 40, 40 });
-        break;
-    case Tool::Balls:
-        for (int i = 0; i < 3; i++) {
-            double a = kTau * (t + i / 3.0);
-            s.Fill(Disc(8 + 5 * std::cos(a), 3 - 2.5 * std::sin(a), 1.2), i == 0 ? kFood : i == 1 ? kGold : kWater);
-        }
-        break;
-    case Tool::Bow:
-        s.Fill(Segment(hx, hy - 4, hx + 1.5, hy + 4, 0.5), kWood);
-        s.Fill(Segment(hx - 3 + 4 * swing, hy, hx + 3 + 4 * swing, hy, 0.4), { 230, 230, 230 });
-        break;
-    case Tool::Hammer:
-        s.Fill(Segment(hx, hy, hx + 3 * dx, hy + 3 * dy, 0.5), kWood);
-        s.Fill(Disc(hx + 3.5 * dx, hy + 3.5 * dy, 1.6), { 80, 80, 90 });
-        break;
-    case Tool::Spear:
-        s.Fill(Segment(hx, 23, hx, 0.5, 0.5), kWood);
-        s.Fill(Triangle(hx - 1.2, 2.5, hx, 0, hx + 1.2, 2.5), { 200, 200, 210 });
-        break;
-    case Tool::Shoe:
-        s.Fill(Rect(hx - 1, hy - 1, hx + 3, hy + 1.5), { 120, 70, 40 });
-        break;
-    case Tool::Knife:
-        s.Fill(Segment(hx, hy, hx + 3 * dx, hy + 3 * dy, 0.5), { 210, 210, 220 });
-        break;
-    case Tool::Crate:
-        s.Fill(Rect(hx - 2, hy - 2, hx + 2, hy + 2), kWood);
-        break;
-    case Tool::Horn:
-        s.Fill(Triangle(hx, hy, hx + 4, hy - 2.5, hx + 4, hy + 2.5), kGold);
-        break;
-    case Tool::None:
-        break;
+    switch (row) {
+    case 0: // build: a hammer
+        return (std::abs(x - 12) < 1.6 && y > 9 && y < 18) || (std::abs(y - 8) < 2.1 && x > 7 && x < 17);
+    case 1: // upgrade: an arrow up
+        return (std::abs(x - 12) < 1.6 && y > 9 && y < 18) || (y > 5 && y < 11 && std::abs(x - 12) < (y - 5));
+    case 2: // repair: two crossed planks
+        return std::abs((x - 12) - (y - 12)) < 2.0 || std::abs((x - 12) + (y - 12)) < 2.0;
+    case 4: // fire fighting: a drop
+        return distance(x, y, 12, 14) < 4.2 || (y > 6 && y <= 14 && std::abs(x - 12) < (y - 6) * 0.5);
+    default:
+        return false;
     }
 }
 
-bool Strip(const std::string& path, int frames, const Pose& pose)
+uint32_t buttonPixel(int px, int py)
 {
-    Sheet s(16, 24, frames);
-    for (int cel = 0; cel < frames; cel++) {
-        s.Cel(cel);
-        Worker(s, static_cast<double>(cel) / frames, pose);
-    }
-    return s.Save(path);
+    const int column = px / kButton;
+    const int row = py / kButton;
+    const double x = px % kButton + 0.5;
+    const double y = py % kButton + 0.5;
+    const double r = distance(x, y, 12, 12);
+    if (r > 11.5 || row == 3)
+        return kClear;
+    if (r > 10.5)
+        return rgba(40, 30, 20);
+    if (jobSign(row, x, y))
+        return column == 2 ? rgba(120, 120, 120) : rgba(255, 250, 230);
+    // Available plates are green, the hovered one lighter, blocked ones grey.
+    const uint32_t plate[3] = { rgba(60, 150, 60), rgba(110, 200, 90), rgba(90, 90, 90) };
+    return plate[column];
 }
 
-bool Workers(const std::string& root)
+// The work bar: row 0 the empty frame, row 1 the fill, 40 x 8 each.
+uint32_t barPixel(int x, int y)
 {
-    const std::string at = root + "images/";
-    const Rgb green { 90, 150, 70 };
-    const Rgb blue { 70, 110, 180 };
-    const Rgb brown { 150, 100, 60 };
-    const Rgb amber { 200, 140, 50 };
-    const Rgb purple { 130, 80, 160 };
-    const Rgb grey { 110, 110, 120 };
-    const Rgb red { 190, 60, 50 };
-    bool done = true;
-    done &= Strip(at + "w_farmer.png", 16, { green, Tool::Hoe, -60, 40 });
-    done &= Strip(at + "w_fisher.png", 16, { blue, Tool::Rod, -40, 0 });
-    done &= Strip(at + "w_fisher_net.png", 16, { blue, Tool::Net, -70, 30 });
-    done &= Strip(at + "w_sawyer.png", 16, { brown, Tool::Saw, 0, 20 });
-    done &= Strip(at + "w_pumper.png", 16, { Rgb { 60, 120, 200 }, Tool::Lever, -20, 50 });
-    done &= Strip(at + "w_brewery_idle.png", 16, { amber, Tool::None, 60, 70 });
-    done &= Strip(at + "w_brewery_drink.png", 16, { amber, Tool::Mug, 40, -110 });
-    done &= Strip(at + "w_shoemaker_idle.png", 16, { purple, Tool::None, 60, 70 });
-    done &= Strip(at + "w_shoemaker_work.png", 16, { purple, Tool::Shoe, 10, 50 });
-    done &= Strip(at + "w_store_work.png", 16, { brown, Tool::Crate, 30, -40 });
-    done &= Strip(at + "w_store_read.png", 16, { brown, Tool::Book, -30, -50 });
-    done &= Strip(at + "w_smith_hit.png", 16, { grey, Tool::Hammer, -100, 40 });
-    done &= Strip(at + "w_smith_view.png", 16, { grey, Tool::Hammer, -40, -60 });
-    done &= Strip(at + "w_workshop_sharp.png", 16, { Rgb { 80, 140, 110 }, Tool::Knife, 0, 30 });
-    done &= Strip(at + "w_workshop_look.png", 16, { Rgb { 80, 140, 110 }, Tool::Knife, -60, -80 });
-    done &= Strip(at + "w_barracks_idle.png", 16, { red, Tool::Spear, 80, 90 });
-    done &= Strip(at + "w_barracks_shot.png", 16, { red, Tool::Bow, -10, 0 });
-    done &= Strip(at + "w_market_scream.png", 20, { Rgb { 210, 90, 120 }, Tool::Horn, -30, -60 });
-    done &= Strip(at + "w_market_jungler.png", 16, { Rgb { 210, 90, 120 }, Tool::Balls, -70, -110, true });
-    done &= Strip(at + "w_fortress_guard.png", 16, { red, Tool::Spear, 70, 100 });
-    done &= Strip(at + "w_fortress_stand.png", 16, { red, Tool::Spear, 90, 90 });
-    done &= Strip(at + "w_gatekeeper.png", 16, { Rgb { 60, 140, 80 }, Tool::Spear, 80, 100 });
-    return done;
+    const int row = y / 8;
+    const int ry = y % 8;
+    bool edge = x == 0 || x == 39 || ry == 0 || ry == 7;
+    if (row == 0)
+        return edge ? rgba(40, 30, 20) : rgba(70, 60, 50, 200);
+    return edge ? kClear : rgba(240, 190, 50);
 }
 
-// Machine strips and stills: what turns, flows or waves while the building
-// works.
-bool Machines(const std::string& root)
+// The spot under a product: a flat golden ring seen from above.
+uint32_t spotPixel(int x, int y)
 {
-    const std::string at = root + "images/";
-    bool done = true;
-    auto saw = [](Sheet& s, double turn, double brightness) {
-        for (int i = 0; i < 8; i++) {
-            double a = turn + i * kTau / 8;
-            s.Fill(Triangle(8 + 7 * std::cos(a), 8 + 7 * std::sin(a), 8 + 4.5 * std::cos(a + 0.35),
-                            8 + 4.5 * std::sin(a + 0.35), 8 + 4.5 * std::cos(a - 0.35), 8 + 4.5 * std::sin(a - 0.35)),
-                   Shade({ 190, 190, 200 }, brightness));
-        }
-        s.Fill(Disc(8, 8, 5), Shade({ 175, 175, 185 }, brightness));
-        s.Fill(Disc(8, 8, 1.5), { 60, 60, 70 });
-    };
-    {
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            saw(s, cel * kTau / 80, 1.0);
-        }
-        done &= s.Save(at + "a_saw.png");
-        Sheet still(16, 16);
-        saw(still, 0, 0.8);
-        done &= still.Save(at + "saw_static.png");
-    }
-    {
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            for (int i = 0; i < 4; i++) {
-                double sway = 1.8 * std::sin(kTau * (cel / 10.0 + i * 0.25));
-                s.Fill(Segment(2.5 + i * 3.5, 15, 2.5 + i * 3.5 + sway, 6, 0.6), { 150, 120, 40 });
-                s.Fill(Ellipse(2.5 + i * 3.5 + sway, 4.5, 1.3, 3), { 235, 195, 60 });
-            }
-        }
-        done &= s.Save(at + "a_wheat.png");
-    }
-    {
-        // Three rows of fish, one colour each: the copies drawn per level.
-        const Rgb colours[3] = { { 170, 200, 230 }, { 240, 150, 50 }, { 110, 190, 90 } };
-        Sheet s(16, 16, 10, 3);
-        for (int cel = 0; cel < 30; cel++) {
-            s.Cel(cel);
-            double t = (cel % 10) / 10.0;
-            s.Fill(Ellipse(8, 14, 7, 1.8), { 80, 150, 230 }, 200);
-            FishEmblem(s, 13 - 10 * t, 12 - 9 * std::sin(std::numbers::pi * t), colours[cel / 10]);
-        }
-        done &= s.Save(at + "a_fish.png");
-    }
-    auto pump = [](Sheet& s, double lever, int drops) {
-        s.Fill(Rect(5, 4, 9, 16), { 70, 90, 120 });
-        s.Fill(Rect(9, 5, 14, 7), { 70, 90, 120 });
-        s.Fill(Segment(5, 4, 0.5, 4 + lever, 0.8), kWood);
-        for (int i = 0; i < drops; i++)
-            s.Fill(Disc(13, 9 + i * 2.5, 0.9), kWater);
-    };
-    {
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            pump(s, 4 * std::sin(kTau * cel / 10.0), 1 + cel % 3);
-        }
-        done &= s.Save(at + "a_pump.png");
-        Sheet still(16, 16);
-        pump(still, 3, 0);
-        done &= still.Save(at + "pump_static.png");
-    }
-    auto flag = [](Sheet& s, int cel, Rgb colour, double width) {
-        double wave = 1.5 * std::sin(kTau * (cel % 10) / 10.0);
-        s.Fill(Rect(1, 0, 2.2, s.celH), kWood);
-        s.Fill(Triangle(2, 1, width, 4 + wave, 2, 8), colour);
-    };
-    {
-        // The castle's pennants: a red, a blue and a gold row.
-        const Rgb colours[3] = { { 200, 40, 40 }, { 50, 80, 200 }, kGold };
-        Sheet s(12, 16, 10, 3);
-        for (int cel = 0; cel < 30; cel++) {
-            s.Cel(cel);
-            flag(s, cel, colours[cel / 10], 11);
-        }
-        done &= s.Save(at + "a_castle_flag.png");
-    }
-    {
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            flag(s, cel, { 200, 40, 40 }, 15);
-        }
-        done &= s.Save(at + "a_fortress_flag.png");
-    }
-    {
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            flag(s, cel, { 60, 150, 80 }, 15);
-        }
-        done &= s.Save(at + "a_gate_banner.png");
-    }
-    {
-        // Chimney smoke of the dwellings: puffs rising and thinning.
-        Sheet s(16, 16, 10);
-        for (int cel = 0; cel < 10; cel++) {
-            s.Cel(cel);
-            for (int i = 0; i < 2; i++) {
-                double t = std::fmod(cel / 10.0 + i * 0.5, 1.0);
-                s.Fill(Disc(8 + 2 * std::sin(kTau * t), 14 - 11 * t, 2 + 2 * t), { 225, 225, 230 },
-                       static_cast<int>(220 * (1 - t)));
-            }
-        }
-        done &= s.Save(at + "a_smoke.png");
-    }
-    return done;
+    const double dx = (x + 0.5 - 10) / 10.0;
+    const double dy = (y + 0.5 - 5) / 5.0;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r > 1.0)
+        return kClear;
+    return r > 0.75 ? rgba(120, 90, 20) : rgba(230, 200, 80, 120);
 }
 
-bool Buildings(const std::string& root)
+// An idle worker's face: a round head under a brown cap.
+uint32_t facePixel(int x, int y)
 {
-    const std::string at = root + "images/";
-    bool done = true;
-    done &= Building(at + "b_fisher.png", 48, 48, { 40, 140, 150 },
-                     [](Sheet& s, double x, double y) { FishEmblem(s, x - 1, y, { 90, 150, 220 }); });
-    done &= Building(at + "b_sawmill.png", 48, 48, { 120, 75, 40 }, LogsEmblem);
-    done &= Building(at + "b_pump.png", 32, 48, { 50, 110, 200 }, DropEmblem);
-    done &= Building(at + "b_brewery.png", 48, 48, { 210, 150, 40 }, MugEmblem);
-    done &= Building(at + "b_shoe.png", 32, 40, { 140, 80, 170 }, BootEmblem);
-    done &= Building(at + "b_blacksmith.png", 48, 48, { 70, 70, 80 }, AnvilEmblem);
-    done &= Building(at + "b_workshop.png", 48, 48, { 70, 150, 110 }, GearEmblem);
-    done &= Building(at + "b_barracks.png", 48, 48, { 180, 40, 40 }, SpearsEmblem);
-    done &= Building(at + "b_farm_sign.png", 48, 32, { 200, 180, 60 }, WheatEmblem);
-    done &= Goldmine(at + "b_goldmine.png");
-    done &= Stonepit(at + "b_stonepit.png");
-    done &= Storehouse(at + "b_storehouse.png");
-    done &= Market(at + "b_market.png");
-    done &= Guardtower(at + "b_guardtower.png");
-    done &= Gate(at + "b_gate.png");
-    done &= Fortress(at + "b_fortress.png", false, false);
-    done &= Fortress(at + "b_fortress_wood.png", true, false);
-    done &= Fortress(at + "b_fortress2.png", false, true);
-    return done;
-}
-
-// Sounds: a sum of decaying partials, or seeded noise through a one-pole
-// filter, with short fades at both ends so nothing clicks.
-std::vector<double> Tones(double seconds, const std::function<double(double)>& wave)
-{
-    size_t count = static_cast<size_t>(seconds * kRate);
-    std::vector<double> out(count);
-    for (size_t i = 0; i < count; i++) {
-        double t = static_cast<double>(i) / kRate;
-        double fade = std::min({ 1.0, t * 200.0, (seconds - t) * 100.0 });
-        out[i] = fade * wave(t);
-    }
-    return out;
-}
-
-std::vector<double> FilteredNoise(double seconds, double cutoff, const std::function<double(double)>& envelope)
-{
-    uint32_t state = 2024;
-    double low = 0;
-    return Tones(seconds, [&](double t) {
-        state = state * 1664525u + 1013904223u;
-        double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-        low += cutoff * (noise - low);
-        return low * envelope(t);
-    });
-}
-
-double Ping(double t, double start, double frequency, double decay)
-{
-    if (t < start)
-        return 0.0;
-    double u = t - start;
-    return std::exp(-decay * u)
-        * (std::sin(kTau * frequency * u) + 0.5 * std::sin(kTau * frequency * 2.76 * u)
-           + 0.25 * std::sin(kTau * frequency * 5.4 * u));
-}
-
-bool Sounds(const std::string& root)
-{
-    const std::string at = root + "sounds/";
-    bool done = true;
-    // Harvest: a rustle of straw.
-    done &= writeWav(at + "b_gen_farm.wav", FilteredNoise(0.5, 0.35, [](double t) {
-        return 1.2 * std::sin(std::numbers::pi * t / 0.5) * (0.6 + 0.4 * std::sin(kTau * 14 * t));
-    }));
-    // A splash falling in pitch.
-    done &= writeWav(at + "b_gen_fisher.wav", FilteredNoise(0.45, 0.5, [](double t) { return 1.5 * std::exp(-9 * t); }));
-    // Three pick strokes on rock.
-    done &= writeWav(at + "b_gen_mine.wav", Tones(0.7, [](double t) {
-        return 0.25 * (Ping(t, 0.0, 900, 30) + Ping(t, 0.22, 850, 30) + Ping(t, 0.44, 950, 30));
-    }));
-    // A saw's buzz, throbbing with each stroke.
-    done &= writeWav(at + "b_gen_sawmill.wav", Tones(0.7, [](double t) {
-        double saw = 2.0 * std::fmod(140.0 * t, 1.0) - 1.0;
-        return 0.3 * saw * (0.55 + 0.45 * std::sin(kTau * 6 * t));
-    }));
-    // A pump's gurgle: a low tone wobbling in pitch.
-    done &= writeWav(at + "pump.wav", Tones(0.6, [](double t) {
-        return 0.4 * std::sin(kTau * (160 * t + 6 * std::sin(kTau * 7 * t))) * std::exp(-1.5 * t);
-    }));
-    // The anvil: one bright ring.
-    done &= writeWav(at + "blacksmith.wav", Tones(0.5, [](double t) { return 0.3 * Ping(t, 0, 1250, 9); }));
-    // A whetstone's scrape.
-    done &= writeWav(at + "workshop.wav", FilteredNoise(0.4, 0.8, [](double t) {
-        return 0.8 * std::sin(std::numbers::pi * t / 0.4);
-    }));
-    // A market bell, two notes up.
-    done &= writeWav(at + "market.wav", Tones(0.6, [](double t) {
-        return 0.25 * (Ping(t, 0.0, 1046, 6) + Ping(t, 0.18, 1318, 6));
-    }));
-    // A horn call, a fourth up.
-    done &= writeWav(at + "barracks.wav", Tones(0.7, [](double t) {
-        double f = t < 0.3 ? 220.0 : 293.7;
-        double tone = std::sin(kTau * f * t) + 0.4 * std::sin(kTau * 2 * f * t) + 0.2 * std::sin(kTau * 3 * f * t);
-        return 0.25 * tone;
-    }));
-    // A new worker: a rising major arpeggio.
-    done &= writeWav(at + "b_new_unit.wav", Tones(0.6, [](double t) {
-        return 0.25 * (Ping(t, 0.0, 523, 7) + Ping(t, 0.12, 659, 7) + Ping(t, 0.24, 784, 6));
-    }));
-    return done;
+    const double r = distance(x + 0.5, y + 0.5, 8, 9);
+    if (r > 7.5)
+        return kClear;
+    if (r > 6.5)
+        return rgba(40, 30, 20);
+    if (y < 6)
+        return rgba(130, 80, 40);
+    bool eye = (std::abs(x - 5) < 1 || std::abs(x - 10) < 1) && y == 9;
+    return eye ? rgba(40, 30, 20) : rgba(240, 200, 160);
 }
 
 } // namespace
 
 bool writeBuildingContent(const std::string& root)
 {
-    bool done = Buildings(root);
-    done &= Workers(root);
-    done &= Machines(root);
-    done &= Piles(root);
-    done &= Sounds(root);
+    const std::string images = root + "images/";
+    bool done = true;
+    done &= writeImage(images + "ii_building_buttons.png", K_IMAGE_PNG, 3 * kButton, 5 * kButton, buttonPixel);
+    done &= writeImage(images + "ii_building_hor_bar.png", K_IMAGE_PNG, 40, 16, barPixel);
+    done &= writeImage(images + "sh_spot.png", K_IMAGE_PNG, 20, 10, spotPixel);
+    done &= writeImage(images + "ii_worker_face.png", K_IMAGE_PNG, 16, 16, facePixel);
     return done;
 }

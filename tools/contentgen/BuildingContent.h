@@ -2,7 +2,6 @@
 
 #include <string>
 
-// The building kinds' pictures under root/images (the buildings, their
-// workers' strips, machine strips, stills and the product piles) and their
-// work sounds under root/sounds.
+// The pictures every building draws over itself under root/images: the job
+// button sheet, the work bar, the product spot and an idle worker's face.
 bool writeBuildingContent(const std::string& root);

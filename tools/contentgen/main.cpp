@@ -6,6 +6,7 @@
 
 #include "engine/image/KImage.h"
 #include "tools/contentgen/BoardContent.h"
+#include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/contentgen/BuildingContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/HudContent.h"
 
 namespace {
@@ -225,9 +226,11 @@ int main(int argc, char** argv)
     done &= writeTone(root + "sounds/click.wav");
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
+    // The buildings' job buttons, work bar, product spot and worker faces.
+    done &= writeBuildingContent(root);
     done &= writeWeatherContent(root);
     // The building kinds' pictures and work sounds.
-    done &= writeBuildingContent(root);
+    done &= writeBuildingKindsContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

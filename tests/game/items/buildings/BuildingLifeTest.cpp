@@ -58,7 +58,7 @@ TEST_F(BuildingLifeTest, APlaceIsBuiltThenUpgradedToTheEndOfItsChain)
     EXPECT_TRUE(mill.active);
     EXPECT_TRUE(board->IsItemOnCell(10, 11, board->FindItemRef(&mill))) << "its cells are taken again";
     mill.Update(10);
-    EXPECT_EQ(mill.GetWorkState(), BuildingState::Idle);
+    EXPECT_TRUE(mill.IsGenerating()) << "the start latency is the chain's, already spent while building";
     EXPECT_EQ(mill.buttonBar.state, Vela::ProgressButtonBar::kButton);
     EXPECT_EQ(mill.buttonBar.frameRow, Building::kButtonUpgrade);
 
