@@ -19,9 +19,15 @@ namespace {
 // A farm of the game's own content at work, drawn by the software device.
 class FarmPixelTest : public OffscreenPixelTest<96, 80> {
 protected:
-    // The farm's start cell is free; nothing else of a board is needed.
+    // A board's grid whose cells are all free; nothing else of a board is
+    // needed.
     struct OpenGround : ItemWorld {
         bool IsCellOfKind(LevelBoard*, int32_t, int32_t, int32_t) override { return true; }
+        void GetGridSize(LevelBoard*, int32_t& columns, int32_t& rows) override
+        {
+            columns = 64;
+            rows = 44;
+        }
     };
 
     void SetUp() override

@@ -42,7 +42,7 @@ TEST_P(ProductionCycleTest, WorksWhileProducingAndRestsWhileItsProductWaits)
     Run(30);
     EXPECT_EQ(KindPictures(*building), c.whileProducing);
 
-    ASSERT_TRUE(RunUntil(*building, BuildingState::Idle, 30000, 100));
+    ASSERT_TRUE(RunUntil(*building, BuildingState::Idle, 40000, 100));
     Run(50);
     ASSERT_TRUE(ProductOnStartCell().IsValid());
     EXPECT_EQ(KindPictures(*building), c.withProductWaiting);
@@ -102,7 +102,7 @@ TEST_F(ProductionKindsTest, TheFisherShowsOneFishPerLevelTenCelsApartAndOnTheWat
 
 TEST_F(ProductionKindsTest, TheGoldmineLightsTheCelOfItsLevelWhileProducingAndShowsItsFrameOtherwise)
 {
-    Building* mine = Place("goldmine");
+    Building* mine = Place("goldmine", { { "start_latency", "500" } });
     graphics.lines.clear();
     mine->Draw(&graphics);
     EXPECT_EQ(graphics.lines.front(), "B_MINE cel 3 at 160,160");
@@ -114,7 +114,7 @@ TEST_F(ProductionKindsTest, TheGoldmineLightsTheCelOfItsLevelWhileProducingAndSh
 
 TEST_F(ProductionKindsTest, TheStonepitsDustStartsAgainEachTimeThePuffDiesOutWhileProductionRuns)
 {
-    Building* pit = Place("stonepit", { { "gen_time", "5000" } });
+    Building* pit = Place("stonepit", { { "gen_time", "5000" }, { "start_latency", "500" } });
     KindParticle* dust = world.Made("DustStonepit");
     ASSERT_NE(dust, nullptr);
     EXPECT_EQ(dust->starts, 0) << "no dust before production";
