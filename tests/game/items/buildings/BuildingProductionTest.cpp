@@ -1,5 +1,6 @@
 #include "game/items/Bonus.h"
 #include "game/items/ResourceItem.h"
+#include "toolkit/events/GameEventIds.h"
 #include "tests/game/items/buildings/BuildingTestSupport.h"
 
 namespace k3test {
@@ -44,6 +45,21 @@ TEST_F(BuildingProductionTest, AProducerPutsItsProductOnTheStartCellAndWaitsUnti
     mill.Update(10);
     EXPECT_TRUE(mill.IsGenerating());
     EXPECT_FALSE(mill.productReady);
+}
+
+TEST_F(BuildingProductionTest, TheBoardsTickDrivesProductionAndPlacesTheProduct)
+{
+    AddItem(*level, "mill_1", 10, 10);
+    Start();
+    Post(GameEventId::kLevelRunning);
+    Tick(10);
+    ASSERT_TRUE(board->IsRunning());
+    for (int ms = 10; ms < 4400; ms += 10)
+        Tick(10);
+    EXPECT_FALSE(board->GetItemAt(10, 13).IsValid()) << "1500 ms latency and a 3000 ms cycle";
+    for (int ms = 4400; ms < 4600; ms += 10)
+        Tick(10);
+    EXPECT_NE(counted::PtrDynamicCast<ResourceItem>(board->GetItemAt(10, 13)), nullptr);
 }
 
 TEST_F(BuildingProductionTest, AProducerOfBonusesPutsABonusOnItsStartCell)
