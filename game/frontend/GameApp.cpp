@@ -5,6 +5,7 @@
 #include "framework/util/StringUtils.h"
 #include "ui/widgets/WidgetManager.h"
 #include "game/items/ItemMakers.h"
+#include "game/frontend/dialogs/DialogMakers.h"
 
 const std::vector<std::wstring> GameApp::kStartGroups = { L"INIT", L"LOADING_SCREEN" };
 const std::vector<std::wstring> GameApp::kBackgroundGroups = { L"GAME" };
@@ -20,6 +21,7 @@ GameApp::GameApp()
     factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
     // The board makes items by class name; the item classes say how.
     RegisterItemMakers();
+    RegisterDialogMakers();
     SetItemWorld(&itemWorld);
 }
 
