@@ -412,11 +412,11 @@ std::vector<double> render(const Track& track)
         out[i] *= i / double(fade);
         out[out.size() - 1 - i] *= i / double(fade);
     }
-    const double peak = std::max(1e-9, *std::max_element(out.begin(), out.end(), [](double a, double b) {
-        return std::abs(a) < std::abs(b);
-    }));
+    double peak = 1e-9;
+    for (double sample : out)
+        peak = std::max(peak, std::abs(sample));
     for (double& sample : out)
-        sample = sample / std::abs(peak) * 0.7;
+        sample = sample / peak * 0.7;
     return out;
 }
 

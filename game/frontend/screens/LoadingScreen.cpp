@@ -63,13 +63,15 @@ void LoadingScreen::Update()
 
 void LoadingScreen::Draw(Vela::Graphics* graphics)
 {
+    // Pictures are drawn as they are, whatever colour was left set.
+    graphics->PushState();
+    graphics->SetColor(Vela::Color(255, 255, 255));
     if (background)
         graphics->DrawImage(background, 0, 0);
     if (logoImage)
         graphics->DrawImage(logoImage, (kScreenWidth - logoImage->GetWidth()) / 2, kLogoY);
     graphics->Translate(bar.x, bar.y);
     bar.Draw(graphics);
-    graphics->SetColor(Vela::Color(255, 255, 255));
     graphics->SetFont(font);
     const int fontHeight = font ? font->GetHeight() : 0;
     const int textWidth = font ? font->StringWidth(text) : 0;
@@ -79,6 +81,7 @@ void LoadingScreen::Draw(Vela::Graphics* graphics)
         graphics->SetColor(Vela::Color(0, 0, 0, 255 - static_cast<int>(alpha)));
         graphics->FillRect(0, 0, kScreenWidth, kScreenHeight);
     }
+    graphics->PopState();
 }
 
 void LoadingScreen::OnComplete(TweenTrack& track)

@@ -87,10 +87,11 @@ void LogoDlg::Draw(Vela::Graphics* graphics)
 {
     if (!visible)
         return;
+    graphics->PushState();
+    graphics->SetColor(Vela::Color(255, 255, 255));
     if (image)
         graphics->DrawImage(image.get(), kScreenWidth / 2 - image->GetWidth() / 2,
                             kScreenHeight / 2 - image->GetHeight() / 2);
-    graphics->PushState();
     graphics->SetColor(Vela::Color(0, 0, 0, 255 - static_cast<int>(effect.params.alpha)));
     graphics->FillRect(0, 0, kScreenWidth, kScreenHeight);
     graphics->PopState();
