@@ -149,22 +149,35 @@ TEST(GameStartup, GoesFromTheLogosToTheLoadingScreenAndEndsCleanlyWhenClosedWhil
         EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
 }
 
-// The program and a copy of its content in a folder of the test, one
-// picture of it broken.
-class BrokenContent {
+// The program and a copy of its content in a folder of the test, one file
+// of it replaced.
+class ChangedContent {
 public:
-    explicit BrokenContent(const std::string& picture)
+    ChangedContent(const std::string& file, const std::string& text)
     {
         std::filesystem::copy_file(K3_PROGRAM, folder.file("Kelvaro3"));
         std::filesystem::copy(std::string(K3_PROGRAM_FOLDER) + "/res", folder.file("res"),
                               std::filesystem::copy_options::recursive);
-        std::ofstream(folder.file("res/images/" + picture), std::ios::trunc) << "not a picture";
+        std::ofstream(folder.file(file), std::ios::trunc) << text;
     }
     std::string path() const { return folder.path(); }
 
 private:
     k3test::TempDir folder;
 };
+
+TEST(GameStartup, ASplashWithoutPicturesGoesStraightToTheLoadingScreen)
+{
+    K3_REQUIRE_XVFB_DISPLAY(display);
+    ChangedContent content("res/splash.xml", "<splash><frame image_path=\"res/images/none.png\" time_ms=\"500\"/></splash>");
+    Game game(display, content.path());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLine("Starting loading screen", 60)) << game.Log();
+    EXPECT_EQ(game.Close(display), 0);
+    const std::string log = game.Log();
+    EXPECT_TRUE(InOrder(log, { "Loaded LOGO settings", "Starting loading screen", "End log" }));
+    EXPECT_EQ(log.find("Start next LOGO"), std::string::npos) << log;
+}
 
 TEST(GameStartup, ABrokenPictureShowsTheResourceErrorAndEndsTheProgram)
 {
@@ -177,7 +190,7 @@ TEST(GameStartup, ABrokenPictureShowsTheResourceErrorAndEndsTheProgram)
     // A picture the loading thread loads, and one set-up needs before any screen.
     for (const Case& broken : { Case { "tile.png", "Starting loading screen", "GameApp: loading done" },
                                 Case { "loading_bg.png", "resource group INIT loaded", "Loading LOGO settings" } }) {
-        BrokenContent content(broken.picture);
+        ChangedContent content(std::string("res/images/") + broken.picture, "not a picture");
         Game game(display, content.path());
         ASSERT_TRUE(game.Started());
         int code = game.WaitForExit(60000);
