@@ -6,6 +6,7 @@
 #include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -366,8 +367,11 @@ void DialogManager::BackToPrevDialog()
     // keep pointing at it.
     if (topDialog == popped)
         topDialog = prevDialog;
-    if (currentScreen == popped)
+    if (currentScreen == popped) {
         currentScreen = IsPopup(prevKind) ? nullptr : prevDialog;
+        if (currentScreen == beneath)
+            beneath = nullptr;
+    }
     if (prevDialog && prevKind != ScreenKind::GameScreen)
         prevDialog->SetVisible(true);
     if (prevKind == ScreenKind::None)
@@ -416,13 +420,23 @@ void DialogManager::KillCurrentScreen()
                               && std::find(dialogs.begin(), dialogs.end(), currentScreen) != dialogs.end();
     currentScreen->SetVisible(false);
     currentScreen->OnHide();
-    if (!staysBeneath) {
-        widgets.KillDialog(currentScreen);
-        std::replace(dialogs.begin(), dialogs.end(), currentScreen, static_cast<Vela::NDialog*>(nullptr));
-        if (topDialog == currentScreen)
-            topDialog = nullptr;
+    if (staysBeneath) {
+        beneath = currentScreen;
+    } else {
+        Kill(currentScreen);
+        // Leaving the valleys for another screen: the map below goes too.
+        if (beneath)
+            Kill(std::exchange(beneath, nullptr));
     }
     currentScreen = nullptr;
+}
+
+void DialogManager::Kill(Vela::NDialog* screen)
+{
+    widgets.KillDialog(screen);
+    std::replace(dialogs.begin(), dialogs.end(), screen, static_cast<Vela::NDialog*>(nullptr));
+    if (topDialog == screen)
+        topDialog = nullptr;
 }
 
 void DialogManager::OnBlack()

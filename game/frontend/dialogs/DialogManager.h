@@ -116,6 +116,9 @@ private:
     void OnBlack();
     void ArriveAt(ScreenKind target);
     void KillCurrentScreen();
+    // Takes the screen out of the widget tree (deleted at the frame's end)
+    // and off the stacks.
+    void Kill(Vela::NDialog* screen);
     void ClearStacks();
     void Push(ScreenKind kind, Vela::NDialog* dialog);
     void PauseLevel();
@@ -142,6 +145,8 @@ private:
     // The next screen's dialog, owned here until it is shown.
     std::unique_ptr<Vela::NDialog> pending;
     Vela::NDialog* currentScreen = nullptr;
+    // The map kept, hidden, below the valleys.
+    Vela::NDialog* beneath = nullptr;
     bool valleyTutorial = false;
     std::wstring editedName;
     // Whether this manager holds one count of the looping sounds' silence;

@@ -201,6 +201,21 @@ TEST(DialogManager, TheValleysOverTheMapGoBackToTheMap)
     EXPECT_NE(rig.Dialog("MainMenu"), nullptr);
 }
 
+TEST(DialogManager, LeavingTheValleysForAnotherScreenTakesTheMapBelowAlong)
+{
+    DialogStackRig rig;
+    rig.manager->OpenMap(false);
+    rig.Settle();
+    rig.manager->OpenValleys(true, 1);
+    rig.Settle();
+    EXPECT_EQ(rig.host.calls.back(), "restart menu music"); // after a level: the music faded first
+    rig.manager->OpenComics("after_episode_comics_1");
+    rig.Settle();
+    EXPECT_TRUE(rig.deleted.count("MapMenu"));
+    EXPECT_TRUE(rig.deleted.count("ValleysMenu"));
+    EXPECT_EQ(rig.Kinds(), std::vector<ScreenKind>{ ScreenKind::Comics });
+}
+
 TEST(DialogManager, AMainMenuRequestDuringALevelStopsItWithAFullClear)
 {
     DialogStackRig rig;
