@@ -14,6 +14,7 @@
 #include "game/frontend/app/AppGameScreenHost.h"
 #include "game/frontend/app/GameBoardHost.h"
 #include "game/frontend/app/GameLookups.h"
+#include "game/frontend/app/ProfileDialogAnswers.h"
 #include "game/frontend/dialogs/DialogMakers.h"
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/profiles/AppProfileHost.h"
@@ -118,12 +119,12 @@ void GameApp::InitAfterWindow()
 void GameApp::SetUpProfiles()
 {
     profileManager = std::make_unique<ProfileManager>(*profileHost);
-    profileHost->SetFirstNameOpener([](ProfileManager& receiver) {
+    profileAnswers = std::make_unique<ProfileDialogAnswers>(*profileManager);
+    profileHost->SetFirstNameOpener([this](ProfileManager&) {
         DialogManager* dialogs = DialogManager::Instance();
         if (!dialogs)
             return false;
-        dialogs->OpenEnterFirstName("first_profile", nullptr);
-        (void)receiver;
+        dialogs->OpenEnterFirstName("first_profile", profileAnswers.get());
         return true;
     });
     std::wstring name;
@@ -327,6 +328,7 @@ void GameApp::ReleaseAll()
     player->StopLoopSound();
     player->StopAllMusic();
     player->StopAllSounds();
+    profileAnswers.reset();
     profileManager.reset();
     RemoveScreen(loadingScreen, true);
     loadingScreen = nullptr;
