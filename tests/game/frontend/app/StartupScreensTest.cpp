@@ -134,6 +134,9 @@ protected:
     }
     void TearDown() override
     {
+        for (auto& screen : screens)
+            manager.RemoveWidget(screen.get());
+        screens.clear();
         manager.RemoveAllWidgets();
         graphics.reset();
         Vela::SetMediaHost(previousHost);
@@ -189,18 +192,26 @@ protected:
     std::map<std::string, std::unique_ptr<Vela::VelaImage>> pictures;
     Vela::SharedItemRef<Vela::VelaFont> font;
     Vela::WidgetManager manager { nullptr };
+    // The screens under test, shown in the manager until the test ends.
+    template <typename Screen>
+    Screen* Show(Screen* screen)
+    {
+        screens.emplace_back(screen);
+        screen->Resize(0, 0, kWidth, kHeight);
+        manager.AddWidget(screen);
+        return screen;
+    }
+    std::vector<std::unique_ptr<Vela::Widget>> screens;
     // Made once the window is the graphics host's.
     std::unique_ptr<Vela::Graphics> graphics;
 };
 
 TEST_F(StartupScreens, TheLoadingScreenFadesInShowsItsBarAndFadesOutToBlack)
 {
-    auto* screen = new LoadingScreen(nullptr);
+    auto* screen = Show(new LoadingScreen(nullptr));
     float progress = 0.5f;
     screen->progressSource = [&progress] { return progress; };
-    screen->Resize(0, 0, kWidth, kHeight);
     screen->StartFadeIn();
-    manager.AddWidget(screen);
 
     manager.UpdateFrame(); // 10 ms of 250: nearly black
     auto frame = Frame("loading_fading_in");
@@ -258,9 +269,7 @@ TEST_F(StartupScreens, TheLogoShowsEveryUsableFrameInTurnThenHidesItself)
     SplashFile splash(SplashEntry(Source("res/images/splash_mark.png"), 300) + SplashEntry("res/images/no_such_picture.png", 300)
                       + SplashEntry(Source("res/images/cursor.png"), 300) // 32 x 32: too small
                       + SplashEntry(Source("res/images/splash_emblem.png"), 0));
-    auto* logo = new LogoDlg(nullptr, splash.path());
-    logo->Resize(0, 0, kWidth, kHeight);
-    manager.AddWidget(logo);
+    auto* logo = Show(new LogoDlg(nullptr, splash.path()));
     ASSERT_EQ(logo->GetFrames().size(), 4u);
     EXPECT_EQ(logo->GetFrames()[0].timeMs, 300);
     EXPECT_EQ(logo->GetCurrent(), -1);

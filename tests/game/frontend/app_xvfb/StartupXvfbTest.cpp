@@ -36,7 +36,10 @@ public:
         std::filesystem::create_directories(dataFolder());
         std::ofstream(dataFolder() + "settings.xml")
             << "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
-        k3test::writeTextFile(runtime.file("leaks.supp"), "leak:libdbus-1.so\n");
+        // In sanitizer builds: the session bus library that SDL's X11 driver
+        // opens keeps its memory until the end by design, and so does SDL's
+        // own message box (the resource error's).
+        k3test::writeTextFile(runtime.file("leaks.supp"), "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n");
         std::vector<std::string> variables = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                                "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime.path(),
                                                "LSAN_OPTIONS=suppressions=" + runtime.file("leaks.supp") };
