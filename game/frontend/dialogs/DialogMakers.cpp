@@ -1,0 +1,8 @@
+#include "game/frontend/dialogs/DialogMakers.h"
+
+#include "game/frontend/dialogs/DialogMakerTable.h"
+
+// Each dialog's own file registers its maker here as the dialog is written.
+void RegisterDialogMakers()
+{
+}
