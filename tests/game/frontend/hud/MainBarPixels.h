@@ -12,6 +12,7 @@
 #include "ui/hud/BonusBar.h"
 #include "ui/hud/CriticalBar.h"
 #include "ui/hud/StaticTextWidget.h"
+#include "game/board/levels/LevelTask.h"
 
 #include <cstdlib>
 
@@ -142,6 +143,12 @@ TEST_P(ShippedMainBar, GamePicturesReadOnTheBar)
     EventsManager::Instance()->PostEvent(GameEventId::kWoodChanged, nullptr, 140);
     levelClock->slots[1].kind = 4;
     levelClock->slots[1].fraction = 0.6f;
+    counted::ptr<LevelTask> wood(new LevelTask()), houses(new LevelTask());
+    wood->Init(1, "TASK_GATHER_WOOD", "resource_wood");
+    houses->Init(3, "TASK_REPAIR_HOUSES", "house");
+    wood->done = true;
+    houses->Advance();
+    hudClock->tasks = { wood, houses };
     ShowClock(0.7f);
     manager.MouseMove(300, 40);
     Frames(120);
@@ -155,6 +162,8 @@ TEST_P(ShippedMainBar, GamePicturesReadOnTheBar)
     EXPECT_LE(Hud().GetClockBar()->x + Hud().GetClockBar()->width, 220);
     EXPECT_EQ(Hud().GetScoreValue()->text, L"4820");
     EXPECT_EQ(Hud().GetTopTip(), L"Wood");
+    EXPECT_GT(houses->panelX, wood->panelX + 40) << "the task line measures with the game's font and marks";
+    EXPECT_GT(CountNear(frame, houses->panelX, 0, houses->panelX + 40, 17, 0xFFFFFF), 5) << "an open task is white";
     // The counts are dark on their paper, the label light on its button.
     EXPECT_GT(CountNear(frame, 334, 32, 370, 52, 0x000000), 20);
     EXPECT_GT(CountNear(frame, 915, 20, 1005, 45, 0xFFFFFF), 20);
