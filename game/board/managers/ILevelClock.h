@@ -56,7 +56,7 @@ public:
     // The task line's x for the task of the tag, where its comet flies.
     virtual void SetTaskPanelX(const std::string& tag, float x) { (void)tag, (void)x; }
     // The level's tasks in the order the task line shows them.
-    virtual const std::vector<counted::ptr<LevelTask>>& GetTasks()
+    virtual const std::vector<counted::ptr<LevelTask>>& GetTasks() const
     {
         static const std::vector<counted::ptr<LevelTask>> none;
         return none;

@@ -37,7 +37,7 @@ public:
         slots.at(index).panelY = y;
     }
     void SetTaskPanelX(const std::string& tag, float x) override { taskX[tag] = x; }
-    const std::vector<counted::ptr<LevelTask>>& GetTasks() override { return tasks; }
+    const std::vector<counted::ptr<LevelTask>>& GetTasks() const override { return tasks; }
 
     BonusSlot clockSlot;
     std::vector<counted::ptr<LevelTask>> tasks;
