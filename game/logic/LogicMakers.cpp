@@ -1,0 +1,23 @@
+#include "game/logic/LogicMakers.h"
+
+#include "game/board/levels/LevelTask.h"
+#include "game/board/managers/ManagerMakerTable.h"
+#include "game/logic/managers/LevelManager.h"
+#include "game/logic/managers/StockTaskHost.h"
+
+namespace {
+
+template <typename Manager>
+void RegisterMaker(ManagerSlot slot)
+{
+    ManagerMakerTable::Register(slot, [] { return counted::ptr<BaseManager>(new Manager()); });
+}
+
+} // namespace
+
+void RegisterLogicManagers()
+{
+    static StockTaskHost taskHost;
+    LevelTask::SetHost(&taskHost);
+    RegisterMaker<LevelManager>(ManagerSlot::Level);
+}
