@@ -6,6 +6,7 @@
 // in turns with the level's other bonus generators.
 class ResGenerator : public LevelItem {
 public:
+    ResGenerator() { kindTag = "RES_GENERATOR"; }
     void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& entry) override
     {
         LevelItem::Init(templates, entry);

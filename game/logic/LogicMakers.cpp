@@ -2,7 +2,11 @@
 
 #include "game/board/levels/LevelTask.h"
 #include "game/board/managers/ManagerMakerTable.h"
+#include "game/logic/managers/BonusManager.h"
+#include "game/logic/managers/BuildingsManager.h"
+#include "game/logic/managers/InteractionManager.h"
 #include "game/logic/managers/LevelManager.h"
+#include "game/logic/managers/ResourcesManager.h"
 #include "game/logic/managers/StockTaskHost.h"
 
 namespace {
@@ -19,5 +23,9 @@ void RegisterLogicManagers()
 {
     static StockTaskHost taskHost;
     LevelTask::SetHost(&taskHost);
+    RegisterMaker<InteractionManager>(ManagerSlot::Interaction);
+    RegisterMaker<BonusManager>(ManagerSlot::Bonus);
+    RegisterMaker<BuildingsManager>(ManagerSlot::Buildings);
     RegisterMaker<LevelManager>(ManagerSlot::Level);
+    RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
 }

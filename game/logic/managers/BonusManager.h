@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class ResGenerator;
+#include "game/items/ResGenerator.h"
 
 // Makes the level's bonus generators take turns: one at a time may produce,
 // in the order of their "index" values; the next gets its turn when a

@@ -5,6 +5,7 @@
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
+#include "game/items/buildings/Building.h"
 #include "toolkit/events/Event.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
@@ -162,7 +163,7 @@ void InteractionManager::HandleRefusal(const LevelItem& item, int x, int y)
 void InteractionManager::ShowClickTooltip(const ItemPtr& item, LevelItem& levelItem)
 {
     const Vela::TooltipText tip = levelItem.GetTooltip(true);
-    if (hoveredItem == item && tooltipPinned)
+    if (RawPtr(hoveredItem) == RawPtr(item) && tooltipPinned)
         return;
     if (tip.text == tooltipText)
         return;
@@ -205,7 +206,7 @@ void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelI
     Vela::TooltipText tip = levelItem.GetTooltip(false);
     if (AnimalActive() && levelItem.GetKindTag() != "ANIMAL")
         tip.backgroundIndex = kWarningBackground;
-    if (hoveredItem == item && (tip.text == tooltipText || tooltipPinned))
+    if (RawPtr(hoveredItem) == RawPtr(item) && (tip.text == tooltipText || tooltipPinned))
         return;
     tooltipText = tip.text;
     tooltipPinned = false;
@@ -259,6 +260,6 @@ void InteractionManager::KickAnimal(const ItemPtr& item)
 
 bool InteractionManager::BuildingHasPendingWork(const LevelItem& item) const
 {
-    (void)item;
-    return false;
+    const auto* building = dynamic_cast<const Building*>(&item);
+    return building && building->HasPendingWork();
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class LevelItem;
+#include "game/items/LevelItem.h"
 
 // Turns the player's mouse on the level board into game actions and hover
 // feedback: picks the item under the pointer (over-images first), decides

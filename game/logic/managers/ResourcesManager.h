@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class LevelItem;
+#include "game/items/LevelItem.h"
 
 // Keeps the level's resource generators (all but the bonus generators) at
 // hand, in board order, as they were at level set-up.
