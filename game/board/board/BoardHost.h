@@ -56,6 +56,12 @@ public:
 
     // The localised text of an id (the string table by default).
     virtual std::wstring GetText(const std::string& id);
+    // The item-information dialog with a picture id (empty: none), its cel
+    // and a text key (empty: none).
+    virtual void OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey)
+    {
+        (void)imageId, (void)frame, (void)textKey;
+    }
     // One line to the log.
     virtual void Log(const std::string& line);
 };
