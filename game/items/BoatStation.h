@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/items/Building.h"
+#include "game/items/buildings/Building.h"
 
 // A boat station: a transport link over water.
 class BoatStation : public Building {

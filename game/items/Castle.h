@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/items/Building.h"
+#include "game/items/buildings/Building.h"
 
 // The castle the workers start from.
 class Castle : public Building {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/items/Building.h"
+#include "game/items/buildings/Building.h"
 
 // A gold mine.
 class Goldmine : public Building {

@@ -10,7 +10,7 @@
 #include "game/items/Bonus.h"
 #include "game/items/Brewery.h"
 #include "game/items/Bridge.h"
-#include "game/items/Building.h"
+#include "game/items/buildings/Building.h"
 #include "game/items/Castle.h"
 #include "game/items/DestPoint.h"
 #include "game/items/EffectItem.h"

@@ -1,6 +1,7 @@
 #include "game/items/ItemWorld.h"
 
 #include "framework/media/NPlayer.h"
+#include "game/items/LevelItem.h"
 
 namespace {
 ItemWorld baseWorld;
@@ -60,6 +61,37 @@ EventPointer ItemWorld::Sender(LevelBoard*, LevelItem* item)
     return EventPointer(item);
 }
 
+bool ItemWorld::IsCellOfKind(LevelBoard*, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
+counted::ptr<BoardItem> ItemWorld::GetItemAt(LevelBoard*, int32_t, int32_t)
+{
+    return counted::ptr<BoardItem>();
+}
+
+void ItemWorld::QueueNewItem(LevelBoard*, const counted::ptr<LevelItem>&) {}
+
+void ItemWorld::ReleaseItemCells(LevelBoard*, LevelItem*) {}
+
+void ItemWorld::OccupyItemCells(LevelBoard*, LevelItem*) {}
+
+float ItemWorld::GetActionSpeedFactor(LevelBoard*)
+{
+    return 1.0f;
+}
+
+std::string ItemWorld::GetEpisode(LevelBoard*)
+{
+    return std::string();
+}
+
+bool ItemWorld::IsWaitingForUnits(LevelBoard*)
+{
+    return false;
+}
+
 ItemParticle* ItemWorld::CreateBoardParticle(LevelBoard*, const std::string&, float, float)
 {
     return nullptr;
@@ -79,6 +111,11 @@ void ItemWorld::LaunchTaskComet(LevelBoard*, float, float, float, float, const s
 void ItemWorld::PlaySound(const std::string& soundId)
 {
     Vela::NPlayer::Instance()->PlaySound(soundId, false, 0);
+}
+
+bool ItemWorld::HasStock()
+{
+    return false;
 }
 
 ResourceAmounts ItemWorld::GetStock()

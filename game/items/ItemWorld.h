@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/util/CountedPtr.h"
 #include "game/board/levels/ResourceAmounts.h"
 #include "game/items/ItemParticle.h"
 #include "toolkit/events/EventPointer.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class BoardItem;
 class LevelBoard;
 class LevelItem;
 
@@ -48,6 +50,23 @@ public:
     // What events carry as the item: its counted pointer where the board has
     // one, so the item outlives the queue.
     virtual EventPointer Sender(LevelBoard* board, LevelItem* item);
+    // The cell (row, column) has that kind; false off the grid.
+    virtual bool IsCellOfKind(LevelBoard* board, int32_t row, int32_t column, int32_t kind);
+    // The item standing on the cell; empty when none or off the grid.
+    virtual counted::ptr<BoardItem> GetItemAt(LevelBoard* board, int32_t row, int32_t column);
+    // A product made during play: it takes its cells now and is placed at
+    // the end of the tick.
+    virtual void QueueNewItem(LevelBoard* board, const counted::ptr<LevelItem>& item);
+    // Frees / takes again the cells under the item's tile pattern.
+    virtual void ReleaseItemCells(LevelBoard* board, LevelItem* item);
+    virtual void OccupyItemCells(LevelBoard* board, LevelItem* item);
+    // The factor build, upgrade and repair times are divided by (1 without
+    // a board).
+    virtual float GetActionSpeedFactor(LevelBoard* board);
+    // "EP01" ...; empty without a board.
+    virtual std::string GetEpisode(LevelBoard* board);
+    // The level's tasks are done and the board waits for the workers.
+    virtual bool IsWaitingForUnits(LevelBoard* board);
 
     // Effects. A board effect is owned, stepped and drawn by the board's
     // effect layer: the returned pointer (null when there is none) stays
@@ -64,6 +83,8 @@ public:
     virtual void PlaySound(const std::string& soundId);
 
     // The managers.
+    // The process-wide stock exists (a level is being played).
+    virtual bool HasStock();
     virtual ResourceAmounts GetStock();
     virtual int32_t GetFreeUnitsCount(LevelBoard* board);
     // A click on the item would start something now.

@@ -71,6 +71,53 @@ EventPointer LevelBoardWorld::Sender(LevelBoard* board, LevelItem* item)
     return EventPointer(item);
 }
 
+bool LevelBoardWorld::IsCellOfKind(LevelBoard* board, int32_t row, int32_t column, int32_t kind)
+{
+    return board && board->IsInsideGrid(row, column) && board->IsCellOfKind(row, column, kind);
+}
+
+counted::ptr<BoardItem> LevelBoardWorld::GetItemAt(LevelBoard* board, int32_t row, int32_t column)
+{
+    if (!board || !board->IsInsideGrid(row, column))
+        return counted::ptr<BoardItem>();
+    return board->GetItemAt(row, column);
+}
+
+void LevelBoardWorld::QueueNewItem(LevelBoard* board, const counted::ptr<LevelItem>& item)
+{
+    if (board)
+        board->QueueNewItem(counted::ptr<BoardItem>(item));
+}
+
+void LevelBoardWorld::ReleaseItemCells(LevelBoard* board, LevelItem* item)
+{
+    counted::ptr<BoardItem> held = board ? board->FindItemRef(item) : counted::ptr<BoardItem>();
+    if (held.IsValid())
+        board->ReleaseItemCells(held);
+}
+
+void LevelBoardWorld::OccupyItemCells(LevelBoard* board, LevelItem* item)
+{
+    counted::ptr<BoardItem> held = board ? board->FindItemRef(item) : counted::ptr<BoardItem>();
+    if (held.IsValid())
+        board->OccupyItemCells(false, 0, held);
+}
+
+float LevelBoardWorld::GetActionSpeedFactor(LevelBoard* board)
+{
+    return board ? board->GetActionSpeedFactor() : 1.0f;
+}
+
+std::string LevelBoardWorld::GetEpisode(LevelBoard* board)
+{
+    return board ? board->GetEpisode() : std::string();
+}
+
+bool LevelBoardWorld::IsWaitingForUnits(LevelBoard* board)
+{
+    return board && board->IsWaitingForUnits();
+}
+
 ItemParticle* LevelBoardWorld::CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y)
 {
     if (board)
@@ -83,6 +130,11 @@ void LevelBoardWorld::LaunchTaskComet(LevelBoard* board, float fromX, float from
 {
     if (board)
         board->LaunchTaskComet(tag, fromX, fromY, toX, toY);
+}
+
+bool LevelBoardWorld::HasStock()
+{
+    return Resources::HasInstance();
 }
 
 ResourceAmounts LevelBoardWorld::GetStock()

@@ -22,9 +22,18 @@ public:
     void OccupyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
     void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
     EventPointer Sender(LevelBoard* board, LevelItem* item) override;
+    bool IsCellOfKind(LevelBoard* board, int32_t row, int32_t column, int32_t kind) override;
+    counted::ptr<BoardItem> GetItemAt(LevelBoard* board, int32_t row, int32_t column) override;
+    void QueueNewItem(LevelBoard* board, const counted::ptr<LevelItem>& item) override;
+    void ReleaseItemCells(LevelBoard* board, LevelItem* item) override;
+    void OccupyItemCells(LevelBoard* board, LevelItem* item) override;
+    float GetActionSpeedFactor(LevelBoard* board) override;
+    std::string GetEpisode(LevelBoard* board) override;
+    bool IsWaitingForUnits(LevelBoard* board) override;
     ItemParticle* CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y) override;
     void LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
                          const std::string& tag) override;
+    bool HasStock() override;
     ResourceAmounts GetStock() override;
     int32_t GetFreeUnitsCount(LevelBoard* board) override;
     bool CanInteract(LevelBoard* board, LevelItem* item) override;

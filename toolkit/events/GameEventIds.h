@@ -95,7 +95,7 @@ inline constexpr int32_t kBoardCellsChanged = 55;
 inline constexpr int32_t kBonusGenerated = 56;
 // A building at set-up or at its next level; value: the template's "units".
 inline constexpr int32_t kWorkersWanted = 62;
-// C: a building moved to its next level; text: the new template's name.
+// C: a building moved to its next level; text: the building's tag.
 inline constexpr int32_t kBuildingUpgraded = 63;
 // Construction or repair work on a building starts.
 inline constexpr int32_t kBuildingWorkStarted = 64;

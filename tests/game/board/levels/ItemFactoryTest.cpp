@@ -214,27 +214,29 @@ TEST_F(ItemFactoryTest, BuildingsTakeTheirFirstLevelAndPointsFromTheUpgradeChain
         <template name="c2" type="building" subtype="castle" anim_pnt="5;6"><gamevalues next_level="c3"/></template>
         <template name="c3" type="building" subtype="castle"/>
         <template name="lone" type="building" subtype="farm"><gamevalues broken_at_start="True"/></template>
-        <template name="wreck" type="building" subtype="farm"><gamevalues broken_at_start="true"/></template>)");
+        <template name="wreck" type="building" subtype="farm"><gamevalues broken_at_start="true"/></template>
+        <template name="wreck_broken" type="building" subtype="farm"><gamevalues level="1" status="broken"/></template>)");
 
     counted::ptr<BoardItem> made[] = { Make("c3"), Make("c1"), Make("lone"), Make("wreck") };
     auto* third = counted::PtrDynamicCast<Castle>(made[0]);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->firstLevelTemplate->name, "c1"); // not the second level, not the broken form
+    EXPECT_EQ(third->baseTemplate->name, "c1"); // not the second level, not the broken form
     EXPECT_EQ(third->imageOffset, (ItemPoint { 12, 40 }));
     EXPECT_EQ(third->animCenter, (ItemPoint { 5, 6 }));
     EXPECT_EQ(third->unitAnimCenter, (ItemPoint { 1, 2 }));
 
     auto* first = counted::PtrDynamicCast<Castle>(made[1]);
-    EXPECT_FALSE(first->firstLevelTemplate.IsValid());
+    EXPECT_EQ(first->baseTemplate->name, "c1"); // its own template is the first
     EXPECT_EQ(first->animCenter, (ItemPoint { 0, 0 }));
 
     EXPECT_EQ(FindPreviousLevelTemplate(level, "c2")->name, "c1");
     auto* lone = counted::PtrDynamicCast<Farm>(made[2]);
     EXPECT_FALSE(lone->brokenAtStart);
-    EXPECT_EQ(lone->status, Building::kStatusNormal);
+    EXPECT_NE(lone->GetStatus(), BuildingStatus::Broken);
     auto* wreck = counted::PtrDynamicCast<Farm>(made[3]);
     EXPECT_TRUE(wreck->brokenAtStart);
-    EXPECT_EQ(wreck->status, Building::kStatusBroken);
+    EXPECT_EQ(wreck->GetStatus(), BuildingStatus::Broken);
+    EXPECT_EQ(wreck->GetTemplateName(), "wreck_broken");
 }
 
 TEST(ParsePoint, ReadsTwoLeadingDecimals)
