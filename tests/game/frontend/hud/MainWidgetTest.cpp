@@ -6,6 +6,7 @@
 
 #include "game/board/levels/LevelTask.h"
 #include "game/frontend/hud/TasksList.h"
+#include "game/logic/managers/LevelManager.h"
 #include "tests/game/frontend/hud/HudScreenRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/hud/BonusBar.h"
@@ -285,6 +286,49 @@ TEST_F(MainWidgetTest, SettingUpWithoutABoardOrLevelManagerRaises)
     // Without its level manager the bar's update raises too; the board's
     // own tick carries on.
     EXPECT_TRUE(RaisesNullPointer([&] { hud.Update(); }));
+}
+
+} // namespace
+} // namespace k3test
+
+namespace k3test {
+namespace {
+
+// The same bar over the game's own level manager: its slots, clock, bonus
+// and tasks reach the bar as they reach it in the game.
+TEST_F(MainWidgetTest, FollowsTheGamesLevelManager)
+{
+    LevelManager* level = nullptr;
+    ManagerMakerTable::Register(ManagerSlot::Level, [&level] {
+        level = new LevelManager();
+        return counted::ptr<BaseManager>(level);
+    });
+    media.strings.SetString(L"T_WOOD", L"Wood");
+    screenHost.description = MakeLevel();
+    counted::ptr<LevelTask> task(new LevelTask());
+    task->Init(1, "T_WOOD", "tree");
+    screenHost.description->tasks.push_back(task);
+    SetSetting(*screenHost.description, "leveltime_ms", "60000");
+    game->StartLevel(2);
+    ASSERT_NE(level, nullptr);
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_FLOAT_EQ(level->GetBonusSlots()[i].panelX, float(615 + 47 * i + 14)) << i;
+    EXPECT_FLOAT_EQ(level->GetClockSlot()->panelX, float(8 + 14));
+
+    RunLevel();
+    EXPECT_GT(Hud().GetClockBar()->value.target, 0.99f) << "a fresh clock is full";
+    EXPECT_NE(Hud().GetTasksList()->GetLine().find(L"Wood"), std::wstring::npos);
+    EXPECT_EQ(task->panelX, 16);
+
+    // A carry bonus lands on the panel: its bar shows it and every count
+    // shows the extra unit a pick-up now brings.
+    level->ActivateBonus(3, 5000);
+    Frames(120);
+    const Vela::BonusBar& bar = *Hud().GetBonusBar(0);
+    EXPECT_EQ(bar.GetKind(), 3);
+    EXPECT_FLOAT_EQ(bar.GetAlpha(), 1.0f);
+    EXPECT_GT(bar.value.target, 0.7f);
+    EXPECT_EQ(CarryTexts(), std::vector<std::wstring>(5, L"+1"));
 }
 
 } // namespace
