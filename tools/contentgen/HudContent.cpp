@@ -116,11 +116,12 @@ std::function<Rgb(int, int)> vertical(Rgb top, Rgb bottom, int y0, int h)
     return [=](int, int y) { return mix(top, bottom, std::clamp(double(y - y0) / std::max(1, h - 1), 0.0, 1.0)); };
 }
 
-// The clock bar: 4 cels of 220 x 22 (frame, normal, critical, frozen); the
+// The clock bar: 4 cels of 150 x 22 (frame, normal, critical, frozen); the
 // fills cover only the frame's trough (rows 5-16), where the bar draws them.
+// It fits between the bar's left end and the food counter.
 bool writeClockBar(const std::string& path)
 {
-    constexpr int w = 220, h = 22;
+    constexpr int w = 150, h = 22;
     Canvas c(w * 4, h);
     c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), kOutline);
     c.paint(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), vertical(kWoodLight, kWood, 1, h - 2));
@@ -139,8 +140,8 @@ bool writeClockBar(const std::string& path)
     return c.save(path);
 }
 
-// The bonus bar: 4 cels of 28 x 96 (frame, idle look 1: a dim star, idle
-// look 2: a padlock, fill); the fill covers the trough (columns 5-22).
+// The bonus bar: 4 cels of 28 x 96 (frame, idle look 1: a dim clock, idle
+// look 2: a clock lit red, fill); the fill covers the trough (columns 5-22).
 bool writeBonusBar(const std::string& path)
 {
     constexpr int w = 28, h = 96;
@@ -152,26 +153,18 @@ bool writeBonusBar(const std::string& path)
         c.fill(x0, 0, w, h, roundRect(x0 + 4, 4, x0 + w - 4, h - 4, 3), kOutline);
         c.fill(x0, 0, w, h, roundRect(x0 + 5, 5, x0 + w - 5, h - 5, 2), kTrough);
     }
-    // Look 1: a dim star in the trough.
-    std::vector<std::pair<double, double>> star;
-    for (int i = 0; i < 10; i++) {
-        const double angle = -M_PI / 2 + i * M_PI / 5, radius = i % 2 == 0 ? 9.0 : 4.0;
-        star.push_back({ w + 14 + radius * std::cos(angle), 48 + radius * std::sin(angle) });
+    // Looks 1 and 2, shown by the time-freeze bar: its clock at rest, and
+    // lit up red while the level's time runs short.
+    const Rgb faces[2] = { { 120, 110, 90 }, { 255, 210, 200 } };
+    const Rgb rims[2] = { { 70, 60, 45 }, { 220, 40, 30 } };
+    for (int look = 0; look < 2; look++) {
+        const int cx = (look + 1) * w + 14;
+        c.fill(cx - 14, 0, w, h, disc(cx, 48, 10.5), kOutline);
+        c.fill(cx - 14, 0, w, h, disc(cx, 48, 9.5), rims[look]);
+        c.fill(cx - 14, 0, w, h, disc(cx, 48, 7.5), faces[look]);
+        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx, 42.5, 1.0), kOutline);
+        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx + 4, 50, 1.0), kOutline);
     }
-    c.fill(w, 0, w, h, grown(polygon(star)), { 20, 14, 8 });
-    c.fill(w, 0, w, h, polygon(star), { 110, 100, 80 });
-    // Look 2: a padlock.
-    const int lx = 2 * w;
-    c.fill(lx, 0, w, h, segment(lx + 10, 46, lx + 10, 40, 2.2), { 20, 14, 8 });
-    c.fill(lx, 0, w, h, segment(lx + 18, 46, lx + 18, 40, 2.2), { 20, 14, 8 });
-    c.fill(lx, 0, w, h, segment(lx + 10, 40, lx + 18, 40, 2.2), { 20, 14, 8 });
-    c.fill(lx, 0, w, h, segment(lx + 10, 46, lx + 10, 40, 1.2), { 170, 170, 175 });
-    c.fill(lx, 0, w, h, segment(lx + 18, 46, lx + 18, 40, 1.2), { 170, 170, 175 });
-    c.fill(lx, 0, w, h, segment(lx + 10, 40, lx + 18, 40, 1.2), { 170, 170, 175 });
-    c.fill(lx, 0, w, h, roundRect(lx + 6, 45, lx + 22, 58, 2), { 20, 14, 8 });
-    c.fill(lx, 0, w, h, roundRect(lx + 7, 46, lx + 21, 57, 1.5), { 200, 160, 60 });
-    c.fill(lx, 0, w, h, disc(lx + 14, 50.5, 1.6), { 60, 40, 10 });
-    c.fill(lx, 0, w, h, segment(lx + 14, 51, lx + 14, 54.5, 0.8), { 60, 40, 10 });
     // The fill: gold, brighter at its middle column.
     const int fx = 3 * w;
     c.paint(fx + 5, 5, 18, h - 10, [](double, double) { return true; }, [fx](int x, int) {
@@ -273,6 +266,132 @@ bool writeRibbonRight(const std::string& path)
     return c.save(path);
 }
 
+
+// The stock icons of the bar, each in its resource's hue, drawn with their
+// right edge at `right` and centred on row `cy`.
+void paintResourceIcon(Canvas& c, int kind, int right, double cy)
+{
+    const double cx = right - 16;
+    auto outlined = [&](const std::function<bool(double, double)>& shape, Rgb colour) {
+        c.fill(right - 34, int(cy) - 16, 34, 32, grown(shape), kOutline);
+        c.fill(right - 34, int(cy) - 16, 34, 32, shape, colour);
+    };
+    switch (kind) {
+    case 0: // food: a red-orange apple with a leaf
+        outlined(disc(cx, cy + 1, 9), { 226, 84, 40 });
+        c.fill(right - 34, int(cy) - 16, 34, 32, disc(cx - 3, cy - 2, 3), { 250, 150, 110 });
+        outlined(segment(cx + 1, cy - 8, cx + 6, cy - 12, 1.8), { 70, 150, 50 });
+        break;
+    case 1: // wood: two brown logs
+        for (double dy : { -5.0, 5.0 }) {
+            outlined(segment(cx - 10, cy + dy, cx + 8, cy + dy, 4.5), { 140, 90, 45 });
+            c.fill(right - 34, int(cy) - 16, 34, 32, disc(cx + 8, cy + dy, 3.2), { 210, 170, 110 });
+        }
+        break;
+    case 2: // stones: three grey blocks
+        outlined(disc(cx - 5, cy + 4, 6.5), { 150, 150, 155 });
+        outlined(disc(cx + 6, cy + 4, 6), { 125, 125, 130 });
+        outlined(disc(cx, cy - 5, 6), { 175, 175, 180 });
+        break;
+    case 3: // gold: a yellow coin
+        outlined(disc(cx, cy, 9.5), { 240, 190, 40 });
+        c.fill(right - 34, int(cy) - 16, 34, 32, disc(cx, cy, 6), { 255, 225, 100 });
+        break;
+    default: // water: a blue drop
+        outlined(polygon({ { cx, cy - 12 }, { cx + 8, cy + 2 }, { cx - 8, cy + 2 } }), { 60, 130, 220 });
+        outlined(disc(cx, cy + 3, 8), { 60, 130, 220 });
+        c.fill(right - 34, int(cy) - 16, 34, 32, disc(cx - 3, cy + 2, 2.5), { 170, 210, 255 });
+        break;
+    }
+}
+
+const Rgb kPaper { 240, 226, 186 };
+const Rgb kPlate { 58, 36, 22 };
+
+// The bar across the top of the level screen, 1024 x 64: a band for the
+// task line (rows 0-17), the wooden panel down to row 53 with a paper inset
+// for each stock count and its icon beside it, the plate under the score,
+// and a fringe of pegs below (rows 54-63) through which the board shows.
+bool writeMainBar(const std::string& path)
+{
+    constexpr int w = 1024, h = 64;
+    Canvas c(w, h);
+    c.paint(0, 0, w, 18, [](double, double) { return true; }, vertical({ 150, 106, 62 }, { 120, 82, 46 }, 0, 18));
+    for (int x = 0; x < w; x++)
+        c.put(x, 17, kOutline);
+    c.fill(0, 14, w, 42, roundRect(-8, 14, w + 8, 54, 5), kOutline);
+    c.paint(0, 15, w, 39, roundRect(-8, 15, w + 8, 53, 4), vertical(kWoodLight, kWood, 15, 39));
+    // Planks: a darker seam every 128 pixels.
+    for (int x = 128; x < w; x += 128)
+        for (int y = 16; y < 53; y++)
+            c.put(x, y, mix(kWood, kOutline, 0.5));
+    // Pegs under the panel.
+    for (int x = 24; x < w; x += 48) {
+        c.fill(x - 6, 53, 12, 11, grown(roundRect(x - 4, 53, x + 4, 61, 3)), kOutline);
+        c.fill(x - 6, 53, 12, 11, roundRect(x - 4, 53, x + 4, 61, 3), kWood);
+    }
+    // The stock: icons at the left of each count, papers under the counts.
+    const int counts[5] = { 258, 334, 410, 486, 562 };
+    const int kinds[5] = { 0, 1, 2, 3, 4 }; // food, wood, stones, gold, water
+    for (int i = 0; i < 5; i++) {
+        const int x = counts[i];
+        c.fill(x - 4, 18, 44, 36, roundRect(x - 3, 19, x + 38, 52, 4), kOutline);
+        c.paint(x - 4, 18, 44, 36, roundRect(x - 2, 20, x + 37, 51, 3), vertical({ 250, 240, 210 }, kPaper, 20, 31));
+        paintResourceIcon(c, kinds[i], x - 4, 36);
+    }
+    // The clock's recess and the plate under the score.
+    c.fill(50, 12, 160, 28, roundRect(51, 12, 209, 40, 6), mix(kWood, kOutline, 0.6));
+    c.fill(800, 14, 112, 40, roundRect(801, 16, 907, 52, 6), kOutline);
+    c.fill(800, 14, 112, 40, roundRect(802, 17, 906, 51, 5), kPlate);
+    return c.save(path);
+}
+
+// The score plate alone, as the bar has it: its size lays out the score.
+bool writeScorePlate(const std::string& path)
+{
+    constexpr int w = 100, h = 34;
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), kOutline);
+    c.fill(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), kPlate);
+    return c.save(path);
+}
+
+// The menu button, 3 cels of 104 x 34: normal, under the mouse, pressed. A
+// lacquered red board so the white label reads.
+bool writeMenuButton(const std::string& path)
+{
+    constexpr int w = 104, h = 34;
+    Canvas c(w * 3, h);
+    const Rgb tops[3] = { { 200, 70, 50 }, { 235, 100, 70 }, { 140, 40, 30 } };
+    const Rgb bottoms[3] = { { 130, 36, 26 }, { 165, 56, 40 }, { 110, 30, 22 } };
+    for (int cel = 0; cel < 3; cel++) {
+        const int x0 = cel * w;
+        const int shift = cel == 2 ? 1 : 0;
+        c.fill(x0, 0, w, h, roundRect(x0 + 1, 1, x0 + w - 1, h - 1, 7), kOutline);
+        c.paint(x0, 0, w, h, roundRect(x0 + 2, 2 + shift, x0 + w - 2, h - 2, 6),
+                vertical(tops[cel], bottoms[cel], 2 + shift, h - 4));
+        // A light edge along the top reads as a raised board.
+        if (cel != 2)
+            for (int x = x0 + 8; x < x0 + w - 8; x++)
+                c.put(x, 3, mix(tops[cel], { 255, 255, 255 }, 0.4));
+    }
+    return c.save(path);
+}
+
+// The task line's marks, 14 x 14: an open box, and the same box ticked.
+bool writeTaskMark(const std::string& path, bool done)
+{
+    constexpr int s = 14;
+    Canvas c(s, s);
+    c.fill(0, 0, s, s, roundRect(1, 1, 13, 13, 2), kOutline);
+    c.fill(0, 0, s, s, roundRect(2, 2, 12, 12, 1.5), { 250, 244, 225 });
+    if (done) {
+        c.fill(0, 0, s, s, segment(3.5, 7, 6, 10, 1.3), { 30, 140, 40 });
+        c.fill(0, 0, s, s, segment(6, 10, 11.5, 3, 1.3), { 30, 140, 40 });
+    }
+    return c.save(path);
+}
+
 } // namespace
 
 bool writeHudContent(const std::string& root)
@@ -286,5 +405,10 @@ bool writeHudContent(const std::string& root)
     done &= writeTipBackground(images + "ii_tips_red_bg.png", { 246, 196, 180 }, { 170, 50, 36 });
     done &= writeRibbonLeft(images + "ii_ribbon_text_left.png");
     done &= writeRibbonRight(images + "ii_ribbon_text_right.png");
+    done &= writeMainBar(images + "ii_mainbar_bg.png");
+    done &= writeScorePlate(images + "ii_bar_score.png");
+    done &= writeMenuButton(images + "ii_mainbar_button.png");
+    done &= writeTaskMark(images + "ii_task_i.png", false);
+    done &= writeTaskMark(images + "ii_task_c.png", true);
     return done;
 }

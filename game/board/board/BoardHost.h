@@ -27,6 +27,9 @@ public:
     virtual bool IsDeveloperMode() { return false; }
     // False in the relaxed (untimed) mode.
     virtual bool IsTimedMode() { return true; }
+    // The timed modes' variants; the level clock's length depends on them.
+    virtual bool IsEasyMode() { return false; }
+    virtual bool IsHardMode() { return false; }
     // The profile's working record for the level, filled with the stored
     // entry; null without a profile (nothing is recorded then).
     virtual LevelResultFields* BeginLevelResult(int levelIndex)
@@ -46,12 +49,21 @@ public:
     virtual void PlaySound(const std::string& id) { (void)id; }
     virtual void PlayLoopSound(const std::string& id) { (void)id; }
     virtual void StopLoopSound() {}
+    // A looping sound beside the ambient loop, stopped by name.
+    virtual void PlayCycledSound(const std::string& id) { (void)id; }
+    virtual void StopCycledSound(const std::string& id) { (void)id; }
     virtual void StopAllSounds() {}
     virtual void PlayNextTrack() {}
     virtual void FadeOutMusic() {}
 
     // The localised text of an id (the string table by default).
     virtual std::wstring GetText(const std::string& id);
+    // The item-information dialog with a picture id (empty: none), its cel
+    // and a text key (empty: none).
+    virtual void OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey)
+    {
+        (void)imageId, (void)frame, (void)textKey;
+    }
     // One line to the log.
     virtual void Log(const std::string& line);
 };

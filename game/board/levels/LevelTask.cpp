@@ -45,6 +45,7 @@ void LevelTask::Init(int count, const std::string& textId, const std::string& co
     target = remaining = count < 1 ? 1 : count;
     isResourceTask = tag.compare(0, kResourcePrefixLength, kResourcePrefix) == 0;
     lineHeight = lineTop = 0;
+    panelX = panelWidth = 0;
     claimed = false;
 }
 

@@ -31,6 +31,10 @@ public:
     bool done = false;
     int32_t lineHeight = 0;
     int32_t lineTop = 0;
+    // Where the head-up display's task line shows the task (screen x and
+    // width in pixels); the task flight aims at panelX.
+    int32_t panelX = 0;
+    int32_t panelWidth = 0;
     std::wstring line;
     std::wstring text;
     std::string tag;

@@ -1,0 +1,31 @@
+#include "game/logic/LogicMakers.h"
+
+#include "game/board/levels/LevelTask.h"
+#include "game/board/managers/ManagerMakerTable.h"
+#include "game/logic/managers/BonusManager.h"
+#include "game/logic/managers/BuildingsManager.h"
+#include "game/logic/managers/InteractionManager.h"
+#include "game/logic/managers/LevelManager.h"
+#include "game/logic/managers/ResourcesManager.h"
+#include "game/logic/managers/StockTaskHost.h"
+
+namespace {
+
+template <typename Manager>
+void RegisterMaker(ManagerSlot slot)
+{
+    ManagerMakerTable::Register(slot, [] { return counted::ptr<BaseManager>(new Manager()); });
+}
+
+} // namespace
+
+void RegisterLogicManagers()
+{
+    static StockTaskHost taskHost;
+    LevelTask::SetHost(&taskHost);
+    RegisterMaker<InteractionManager>(ManagerSlot::Interaction);
+    RegisterMaker<BonusManager>(ManagerSlot::Bonus);
+    RegisterMaker<BuildingsManager>(ManagerSlot::Buildings);
+    RegisterMaker<LevelManager>(ManagerSlot::Level);
+    RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
+}
