@@ -82,6 +82,9 @@ void LevelBoard::DrawTileOverlay(Vela::Graphics& g)
 {
     if (!showTiles || valleyMode || !tileOverlay)
         return;
+    // A device reset takes the rendered picture with it.
+    if (tileOverlay->IsLost())
+        BuildTileOverlay();
     g.PushState();
     g.SetDrawMode(Vela::kDrawModeNormal);
     g.DrawImage(tileOverlay.get(), 0, 0);

@@ -37,7 +37,8 @@ std::string AuthoredLevelWithExtras()
     std::string level = text.str();
     const std::string settings = "<settings ";
     level.replace(level.find(settings), settings.size(),
-                  settings + "show_tiles=\"true\" weather_pause_min_ms=\"600000\" weather_pause_max_ms=\"600000\" ");
+                  settings + "show_tiles=\"true\" weather_latency_ms=\"600000\" weather_pause_min_ms=\"600000\" "
+                                 "weather_pause_max_ms=\"600000\" ");
     std::string fog = "  <fog_tiles columns=\"64\">\n";
     for (int row = 0; row < 44; row++) {
         std::string line(64, '0');
@@ -93,6 +94,8 @@ void LevelPicture::SetUp()
     for (size_t slot = 0; slot < kManagerSlotCount; slot++)
         ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
                                     [] { return counted::ptr<BaseManager>(new BaseManager()); });
+    ManagerMakerTable::Register(ManagerSlot::Interaction,
+                                [] { return counted::ptr<BaseManager>(new FakeInteraction()); });
     ManagerMakerTable::Register(ManagerSlot::Units, [this] {
         units = new FakeUnits();
         units->castle = {21, 6};

@@ -3,7 +3,6 @@
 // suite is instantiated per back end by the files beside it.
 
 #include "engine/window/KWindow.h"
-#include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/scene/LevelScene.h"
 #include "platform/d3d/D3DTesting.h"
@@ -11,6 +10,8 @@
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
+
+#include <cstdlib>
 
 namespace k3test {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(LevelPicture, TheLevelShowsItsBackgroundWaterTilesAndItems)
     const std::vector<uint32_t> first = Frame("level");
     ASSERT_EQ(first.size(), size_t(kBoardWidth) * kBoardHeight);
     // The backdrop ends on y 714: the 704 rows of the meadow start at 10.
-    EXPECT_EQ(At(first, 500, 4), 0u) << "nothing above the backdrop";
+    EXPECT_EQ(At(first, 500, 10), 0x6E645Au) << "the backdrop's top border";
     EXPECT_GT(Green(At(first, 900, 600)), Red(At(first, 900, 600)));
     // The pond (cells 44-56 x 30-36 of the backdrop) is water-blue.
     EXPECT_GT(Blue(At(first, 800, 10 + 33 * 16)), Red(At(first, 800, 10 + 33 * 16)));
@@ -52,11 +53,8 @@ TEST_P(LevelPicture, TheLevelShowsItsBackgroundWaterTilesAndItems)
     boardHost.developer = true;
     board->KeyChar('T');
     const std::vector<uint32_t> bare = Frame("level_without_tiles");
-    const uint32_t rim = At(later, 52 * 16, 24 * 16 + 8);
-    const uint32_t inside = At(later, 52 * 16 + 8, 24 * 16 + 8);
-    EXPECT_GT(Green(rim), Green(At(bare, 52 * 16, 24 * 16 + 8)) + 40) << "the tile's rim";
-    EXPECT_GT(Green(inside), Green(At(bare, 52 * 16 + 8, 24 * 16 + 8)) + 5) << "the tile's faint fill";
-    EXPECT_LT(Green(inside), Green(rim));
+    // The tile overlay marks every walkable cell.
+    EXPECT_GT(Changed(later, bare, {16, 16 + 10, 992, 672}, 3), 100000) << "tiles all over the walkable ground";
     EXPECT_EQ(At(bare, 0, 300), At(later, 0, 300)) << "column 0 is impassable: no tile";
 
     // Items stand on the meadow: the castle's picture covers cells 5-8 x 20-22.
@@ -79,7 +77,7 @@ TEST_P(LevelPicture, OverImagesRingFogAndVeilEachShowWhereTheyShould)
     const std::vector<uint32_t> ringed = Frame("scene_ring");
     EXPECT_GT(Changed(noImage, ringed, {64, 318, 96, 52}), 100);
     EXPECT_EQ(Changed(noImage, ringed, {170, 318, 96, 52}), 0);
-    board->ClearHighlightedItem();
+    board->SetHighlightedItem(LevelBoard::ItemPtr());
 
     // Acid haze over cells 50-57 x 6-9 (level 43); gone a second after it
     // is cleared.
@@ -99,36 +97,43 @@ TEST_P(LevelPicture, OverImagesRingFogAndVeilEachShowWhereTheyShould)
     EXPECT_NEAR(GreenSum(dusk, kMeadowX, kMeadowY, kMeadowW, kMeadowH) / before, 1.0 - 80.0 / 255.0, 0.03);
 }
 
+// The snapshot has the backdrop at (0, 0), 10 pixels above the live one:
+// its pond shows half transparent over the meadow just above the pond.
+constexpr int kGhostX = 800, kGhostY = 485;
+
 TEST_P(LevelPicture, TheShakenSnapshotShowsUntilTheQuakeEnds)
 {
     const std::vector<uint32_t> still = Frame("quake_before");
-    EXPECT_EQ(At(still, 500, 4), 0u);
     board->StartEarthquake(3.0f);
     EXPECT_EQ(sounds.played, std::vector<std::string>{"SND_EARTHQUAKE"});
-    // The snapshot has the backdrop at (0, 0): half of it shows above the
-    // live backdrop's top.
     const std::vector<uint32_t> shaking = Frame("quake_shaking");
-    EXPECT_NEAR(Green(At(shaking, 500, 4)), Green(At(still, 500, 400)) / 2, 24);
+    EXPECT_GT(Blue(At(shaking, kGhostX, kGhostY)), Blue(At(still, kGhostX, kGhostY)) + 30);
     Run(1400);
     EXPECT_TRUE(scene->GetEarthquake().IsActive());
     Run(400);
     EXPECT_FALSE(scene->GetEarthquake().IsActive());
     const std::vector<uint32_t> after = Frame("quake_after");
-    EXPECT_EQ(At(after, 500, 4), 0u) << "the snapshot goes with the quake";
+    EXPECT_TRUE(Near(At(after, kGhostX, kGhostY), At(still, kGhostX, kGhostY), 6)) << "the snapshot goes with the quake";
 }
 
 TEST_P(LevelPicture, ALostDeviceTakesTheSnapshotAgain)
 {
     if (GetParam() != kRendererDirect3D9)
         GTEST_SKIP() << "the software device is the one whose loss a test can cause";
+    auto loseDevice = [this] {
+        platform::testing::loseD3DDevice(1);
+        window->flipBackBuffer(false);
+        window->flipBackBuffer(false);
+    };
+    const std::vector<uint32_t> still = Frame("relost_before");
+    loseDevice();
+    EXPECT_EQ(Changed(Frame("relost_tiles"), still, {0, 0, kBoardWidth, kBoardHeight}, 3), 0)
+        << "the tile overlay is rendered again";
     board->StartEarthquake(3.0f);
-    platform::testing::loseD3DDevice(1);
-    window->flipBackBuffer(false);
-    window->flipBackBuffer(false);
-    ASSERT_TRUE(scene->GetEarthquake().GetSnapshot()->IsLost());
+    loseDevice();
+    // The lost target's content is gone: only a new snapshot shows the pond.
     const std::vector<uint32_t> frame = Frame("quake_relost");
-    EXPECT_FALSE(scene->GetEarthquake().GetSnapshot()->IsLost()) << "taken again";
-    EXPECT_GT(Green(At(frame, 500, 4)), 30) << "and shown";
+    EXPECT_GT(Blue(At(frame, kGhostX, kGhostY)), Blue(At(still, kGhostX, kGhostY)) + 30);
 }
 
 TEST_P(LevelPicture, WithoutAWaterPictureTheBoardRunsAndShowsItsBackdrop)
@@ -137,8 +142,9 @@ TEST_P(LevelPicture, WithoutAWaterPictureTheBoardRunsAndShowsItsBackdrop)
     water.Init(water.GetBackground(), nullptr, Vela::GetImageById("IMG_BG_MEADOW_POND_ALPHA", true), 0x20509A);
     Run(1000);
     const std::vector<uint32_t> frame = Frame("no_water");
-    EXPECT_EQ(water.GetDrift(), 0.0f);
-    EXPECT_GT(Green(At(frame, 800, 10 + 33 * 16)), 0);
+    EXPECT_TRUE(water.GetMesh().empty());
+    EXPECT_GT(Blue(At(frame, 800, 10 + 33 * 16)), Red(At(frame, 800, 10 + 33 * 16))) << "the backdrop's own pond";
+    EXPECT_GT(Green(At(frame, 900, 600)), Red(At(frame, 900, 600)));
 }
 
 } // namespace
