@@ -9,6 +9,7 @@
 #include "ui/graphics/Graphics.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,10 @@ public:
         DrawLog().push_back("messages " + std::to_string(width) + "x" + std::to_string(height));
     }
     void DrawFireworks(Vela::Graphics&) override { DrawLog().push_back("fireworks"); }
+    void AdoptEffect(Vela::IMoveItem* effect) override { adopted.emplace_back(effect); }
     void DrawRibbon(Vela::Graphics&) override { DrawLog().push_back("ribbon"); }
 
+    std::vector<std::unique_ptr<Vela::IMoveItem>> adopted;
     bool shaking = false;
     int shiftX = 0;
     int shiftY = 0;

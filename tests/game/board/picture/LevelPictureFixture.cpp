@@ -144,10 +144,10 @@ std::vector<uint32_t> LevelPicture::Frame(const std::string& name)
     std::vector<uint32_t> frame = window.capture();
     for (uint32_t& word : frame)
         word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-    const char* keep = std::getenv("K3_KEEP_READBACK");
-    const std::string prefix = GetParam() == kRendererOpenGL ? "gl_" : "sw_";
-    SavePng(frame, kBoardWidth, kBoardHeight,
-            ((keep ? fs::path(keep) : fs::temp_directory_path()) / (prefix + name + ".png")).string());
+    if (const char* keep = std::getenv("K3_KEEP_READBACK")) {
+        const std::string prefix = GetParam() == kRendererOpenGL ? "gl_" : "sw_";
+        SavePng(frame, kBoardWidth, kBoardHeight, (fs::path(keep) / (prefix + name + ".png")).string());
+    }
     return frame;
 }
 

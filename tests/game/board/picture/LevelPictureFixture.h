@@ -45,8 +45,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Draws the board and reads the presented frame back as 0xRRGGBB, saved
-    // as <name>.png beside the test (or in K3_KEEP_READBACK).
+    // Draws the board and reads the presented frame back as 0xRRGGBB
+    // (K3_KEEP_READBACK=<folder> keeps it as <back end>_<name>.png).
     std::vector<uint32_t> Frame(const std::string& name);
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y)
     {
