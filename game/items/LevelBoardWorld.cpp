@@ -4,6 +4,7 @@
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
+#include "game/items/SprayItemParticle.h"
 
 bool LevelBoardWorld::IsSelectedItem(LevelBoard* board, const LevelItem* item)
 {
@@ -118,11 +119,31 @@ bool LevelBoardWorld::IsWaitingForUnits(LevelBoard* board)
     return board && board->IsWaitingForUnits();
 }
 
+// The board renders the effect until its particles are gone; the handle
+// stays valid while it is active.
 ItemParticle* LevelBoardWorld::CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y)
 {
-    if (board)
-        board->CreateSprayEffect(name, x, y);
-    return nullptr;
+    if (!board)
+        return nullptr;
+    auto particle = std::make_unique<SprayItemParticle>(name, x, y);
+    particle->Start();
+    SprayItemParticle* handle = particle.get();
+    board->AdoptEffect(particle.release());
+    return handle;
+}
+
+void LevelBoardWorld::AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParticle> particle)
+{
+    auto* moving = dynamic_cast<SprayItemParticle*>(particle.get());
+    if (!board || !moving)
+        return; // nobody to render it: it ends here
+    particle.release();
+    board->AdoptEffect(moving);
+}
+
+std::unique_ptr<ItemParticle> LevelBoardWorld::MakeParticle(const std::string& name, float x, float y)
+{
+    return std::make_unique<SprayItemParticle>(name, x, y);
 }
 
 void LevelBoardWorld::LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,

@@ -6,8 +6,9 @@
 // queues, over-images, comets and effects layer, its interaction manager,
 // units roster and the process-wide stock. Install it (SetItemWorld) when
 // the game is assembled. Items without a board get the base answers.
-// Still open: the shade colour (white), the level tasks (none open) and a
-// handle on board particles (the board's effect is made, none is returned).
+// Particles are particle-library effects; a board renders the ones it
+// adopts until they die. Still open: the shade colour (white) and the level
+// tasks (none open).
 class LevelBoardWorld : public ItemWorld {
 public:
     bool IsSelectedItem(LevelBoard* board, const LevelItem* item) override;
@@ -31,6 +32,8 @@ public:
     std::string GetEpisode(LevelBoard* board) override;
     bool IsWaitingForUnits(LevelBoard* board) override;
     ItemParticle* CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y) override;
+    void AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParticle> particle) override;
+    std::unique_ptr<ItemParticle> MakeParticle(const std::string& name, float x, float y) override;
     void LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
                          const std::string& tag) override;
     bool HasStock() override;

@@ -122,6 +122,8 @@ public:
     NCell GetAnchorCell() const override { return cell; }
     std::vector<TileOffset> GetTiles() const override { return tiles; }
     ItemPoint GetImageCenter() const override { return { GetImageCentreX(), GetImageCentreY() }; }
+    int32_t GetSelectionSize() const override { return selectionSize; }
+    ItemPoint GetSelectionCentre() const override { return { pixelX + selectionPoint.x, pixelY + selectionPoint.y }; }
     ResourceAmounts GetGives() const override { return gives; }
     ResourceAmounts GetNeeds() const override { return needs; }
     bool IsRoadObject() const override { return roadObject; }

@@ -48,6 +48,56 @@ double ripples(int x, int y)
     return (wave + 2.5) / 5.0;
 }
 
+// The selection ring's looks, one cel each: blocked, short of resources,
+// can be done, no free worker.
+constexpr double kRingColours[4][3] = {{150, 60, 55}, {235, 150, 40}, {95, 215, 70}, {80, 150, 235}};
+
+// An ellipse seen from above at an angle, with soft edges, in cels side by
+// side.
+uint32_t ringPixel(int x, int y, int celWidth, int height)
+{
+    const int cel = x / celWidth;
+    const double rx = celWidth / 2.0 - 1.5;
+    const double ry = height / 2.0 - 1.5;
+    const double dx = (x % celWidth + 0.5 - celWidth / 2.0) / rx;
+    const double dy = (y + 0.5 - height / 2.0) / ry;
+    const double distance = std::abs(std::sqrt(dx * dx + dy * dy) - 1.0) * std::min(rx, ry);
+    const double strength = std::clamp(2.0 - distance, 0.0, 1.0);
+    const double* colour = kRingColours[cel];
+    return rgba(colour[0], colour[1], colour[2], 235 * strength);
+}
+
+// A cell's tile: a faint fill inside a brighter rim.
+uint32_t tilePixel(int x, int y, double r, double g, double b)
+{
+    const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+    return rgba(r, g, b, rim ? 150 : 45);
+}
+
+bool writeMarks(const std::string& root)
+{
+    bool done = true;
+    const struct {
+        const char* name;
+        int celWidth;
+        int height;
+    } rings[] = {{"sel_small.png", 40, 24}, {"sel_middle.png", 64, 36}, {"sel_big.png", 96, 52}};
+    for (const auto& ring : rings)
+        done &= writeImage(root + "images/" + ring.name, K_IMAGE_PNG, ring.celWidth * 4, ring.height,
+                           [&](int x, int y) { return ringPixel(x, y, ring.celWidth, ring.height); });
+    done &= writeImage(root + "images/tile16.png", K_IMAGE_PNG, 16, 16,
+                       [](int x, int y) { return tilePixel(x, y, 255, 255, 255); });
+    done &= writeImage(root + "images/tile16red.png", K_IMAGE_PNG, 16, 16,
+                       [](int x, int y) { return tilePixel(x, y, 255, 60, 40); });
+    // The cross where a click found nothing to do: two red bars.
+    done &= writeImage(root + "images/ii_cross.png", K_IMAGE_PNG, 24, 24, [](int x, int y) {
+        const double fromBars = std::min(std::abs(x - y), std::abs(x + y - 23)) / std::numbers::sqrt2;
+        const double strength = std::clamp(3.0 - fromBars, 0.0, 1.0);
+        return rgba(220, 40, 30, 255 * strength);
+    });
+    return done;
+}
+
 bool writePictures(const std::string& root)
 {
     bool done = true;
@@ -77,7 +127,7 @@ bool writePictures(const std::string& root)
         const double open = std::clamp((std::min(inX, inY) + 1.0) / 4.0, 0.0, 1.0);
         return rgba(255 * open, 255 * open, 255 * open, 255);
     });
-    return done;
+    return done && writeMarks(root);
 }
 
 // Seeded noise through a one-pole low-pass: a rumble whose colour follows

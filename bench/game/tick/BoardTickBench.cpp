@@ -1,13 +1,15 @@
 // Ticks the largest authored level for 10,000 board updates, the level
-// running, every manager slot filled, and prints the mean time of a tick as
-// a share of the 10 ms update step (bar: 1%).
+// running, with the real items and every manager slot filled, and prints the
+// mean time of a tick as a share of the 10 ms update step (bar: 1%).
 
 #include "game/board/board/LevelBoard.h"
-#include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/managers/ManagerMakerTable.h"
 #include "game/board/stock/Resources.h"
+#include "game/items/ItemMakers.h"
+#include "game/items/ItemWorld.h"
+#include "game/items/LevelBoardWorld.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 
@@ -17,42 +19,6 @@
 #include <string>
 
 namespace {
-
-// An item with the template's cells and a little work per update, as the
-// item classes do.
-class TickItem : public BoardItem {
-public:
-    void SetBoard(LevelBoard*) override {}
-    void SetOnLevelBoard(bool) override {}
-    void Init(const TemplateMap& templates, const counted::ptr<ItemTemplate>& record) override
-    {
-        const ItemTemplate& base = *templates.at(record->name);
-        cell = {std::stoi(record->GetAttribute("y")), std::stoi(record->GetAttribute("x"))};
-        drawCell = cell;
-        tiles = base.tiles;
-        templateType = base.type;
-        templateSubtype = base.subtype;
-        name = record->name;
-    }
-    void SetVisible(bool) override {}
-    void SetActive(bool) override {}
-    void OccupyCells(const counted::ptr<BoardItem>&) override {}
-    std::string GetTemplateName() const override { return name; }
-    std::string GetGameValue(const std::string&) const override { return {}; }
-    std::string GetTemplateAttr(const std::string&) const override { return {}; }
-    ItemPoint GetPointTemplateAttr(const std::string&) const override { return {}; }
-    void SetImagePoint(ItemPoint) override {}
-    void SetAnimPoint(ItemPoint) override {}
-    void SetUnitAnimPoint(ItemPoint) override {}
-    std::vector<TileOffset> GetTiles() const override { return tiles; }
-    void UpdateVisuals(int dt) override { fade += static_cast<float>(dt) * 0.001f; }
-    void Update(int dt) override { elapsed += dt; }
-
-    std::vector<TileOffset> tiles;
-    std::string name;
-    float fade = 0.0f;
-    int elapsed = 0;
-};
 
 class TickUnits : public BaseManager, public IUnitsRoster {
 public:
@@ -65,8 +31,7 @@ public:
 
 void RegisterMakers()
 {
-    for (const std::string& className : ItemMakerTable::ClassNames())
-        ItemMakerTable::Register(className, [] { return counted::ptr<BoardItem>(new TickItem()); });
+    RegisterItemMakers();
     for (size_t slot = 0; slot < kManagerSlotCount; slot++)
         ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
                                     [] { return counted::ptr<BaseManager>(new BaseManager()); });
@@ -98,6 +63,8 @@ int main(int argc, char** argv)
     new EventsManager();
     new Resources();
     RegisterMakers();
+    LevelBoardWorld world;
+    SetItemWorld(&world);
     std::string name;
     counted::ptr<LevelDescription> level = LargestLevel(name);
     if (!level.IsValid()) {
@@ -124,5 +91,6 @@ int main(int argc, char** argv)
     std::printf("mean tick %.5f ms = %.4f%% of the %u ms step (bar 1%%)\n", meanMs, meanMs / kStepMs * 100.0,
                 kStepMs);
     board.ClearLevel();
+    SetItemWorld(nullptr);
     return meanMs / kStepMs <= 0.01 ? 0 : 2;
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "framework/util/IMoveItem.h"
+
 #include <string>
 #include <vector>
 
 class LevelBoard;
 class LevelDescription;
 class NSprayEffect;
+class SnapshotSource;
+
+namespace Vela {
+class Graphics;
+}
 
 // A point in board pixels.
 struct BoardPoint {
@@ -87,4 +94,35 @@ public:
         (void)row, (void)column;
         return false;
     }
+    virtual void ClearFog() {}
+    // Shakes the board from a snapshot the source draws now; the source
+    // outlives the shake. Amplitude in pixels.
+    virtual void StartEarthquake(SnapshotSource& source, float amplitude) { (void)source, (void)amplitude; }
+    // Takes ownership of a moving effect the board renders until it dies.
+    virtual void AdoptEffect(Vela::IMoveItem* effect) { delete effect; }
+
+    // The layers the board draws around its own, each called at its step
+    // of the board's drawing. Background: the level's picture and its water.
+    virtual void DrawBackground(Vela::Graphics& graphics) { (void)graphics; }
+    // The background picture alone at (0, 0), for the earthquake's snapshot.
+    virtual void DrawBackgroundPicture(Vela::Graphics& graphics) { (void)graphics; }
+    // Nothing unless an earthquake is shaking the board.
+    virtual void DrawEarthquake(Vela::Graphics& graphics) { (void)graphics; }
+    // While the shake's time runs: its current offset in whole pixels.
+    virtual bool GetEarthquakeShift(int& dx, int& dy)
+    {
+        dx = dy = 0;
+        return false;
+    }
+    virtual void DrawOverImages(Vela::Graphics& graphics, bool roadLayer) { (void)graphics, (void)roadLayer; }
+    // The board's particle effects, its effects layer and the fog.
+    virtual void DrawEffects(Vela::Graphics& graphics) { (void)graphics; }
+    virtual void DrawWeather(Vela::Graphics& graphics) { (void)graphics; }
+    // The tooltip, the crosses and the win effect centred on the board.
+    virtual void DrawMessages(Vela::Graphics& graphics, int boardWidth, int boardHeight)
+    {
+        (void)graphics, (void)boardWidth, (void)boardHeight;
+    }
+    virtual void DrawFireworks(Vela::Graphics& graphics) { (void)graphics; }
+    virtual void DrawRibbon(Vela::Graphics& graphics) { (void)graphics; }
 };

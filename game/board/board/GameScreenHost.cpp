@@ -1,8 +1,13 @@
 #include "game/board/board/GameScreenHost.h"
 
+#include "framework/app/VelaAppBase.h"
 #include "game/board/board/LevelBoard.h"
+#include "game/board/scene/LevelScene.h"
 
 LevelBoard* GameScreenHost::CreateBoard()
 {
-    return new LevelBoard();
+    auto* board = new LevelBoard();
+    const Vela::GlobalValues* globals = Vela::gVelaAppBase ? Vela::gVelaAppBase->globals : nullptr;
+    board->AdoptScene(std::make_unique<LevelScene>(globals ? globals->GetInteger("LAVA_ALPHA") : 0));
+    return board;
 }

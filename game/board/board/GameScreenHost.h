@@ -12,8 +12,8 @@ class Widget;
 
 // What the game screen needs of the application above it: the level to play,
 // its resource groups and profile, and the head-up display and effects layer
-// it hosts (made by their own layers). The base makes a plain board and no
-// display or layer.
+// it hosts (made by their own layers). The base makes a board with its
+// level scene (LevelScene) and no display or layer.
 class GameScreenHost {
 public:
     virtual ~GameScreenHost() = default;
@@ -24,7 +24,8 @@ public:
     // The current player's profile, read again from its file.
     virtual void ReloadProfile() {}
 
-    // The board, made once; owned by the screen.
+    // The board, made once; owned by the screen. The base's board needs the
+    // pictures and script its scene loads (see LevelScene).
     virtual LevelBoard* CreateBoard();
     // The head-up display and the effects layer; owned by the screen, null
     // when there is none.

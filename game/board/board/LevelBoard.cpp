@@ -2,6 +2,7 @@
 
 #include "engine/system/KMiscTools.h"
 #include "framework/app/FatalError.h"
+#include "framework/media/VelaImage.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IBuildingBoosts.h"
@@ -82,6 +83,9 @@ void LevelBoard::InitLevel(int index, const counted::ptr<LevelDescription>& leve
     layeredDrawing = true;
     reachView = false;
     pretext = GetLevelSettingString("pretext");
+    LoadDrawingImages();
+    if (!valleyMode)
+        BuildTileOverlay();
     CreateManagers(level);
     scene->SetupLevel(*this, level);
     pendingRunningMs = 0;

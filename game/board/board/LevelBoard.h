@@ -11,6 +11,8 @@
 #include "ui/hud/TooltipText.h"
 #include "game/board/managers/ManagerMakerTable.h"
 #include "game/board/path/BoardPathGraph.h"
+#include "game/board/picture/FogBoard.h"
+#include "game/board/picture/SnapshotSource.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/flood/IWaveBoard.h"
 #include "toolkit/flood/WaveChecker.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,10 @@ class IInteractionRules;
 class ILevelClock;
 class IUnitsRoster;
 class LevelDescription;
+
+namespace Vela {
+class VelaImage;
+}
 
 // The widget a level is played on: the cell grid, the items and their
 // queues, the per-level managers, the path graph and the reachability
@@ -41,7 +48,9 @@ class LevelBoard : public Vela::Widget,
                    public EventListener,
                    public tween::TweenListener,
                    public IWaveBoard,
-                   public ISignalsGeneratorListener {
+                   public ISignalsGeneratorListener,
+                   public FogBoard,
+                   public SnapshotSource {
 public:
     using ItemPtr = counted::ptr<BoardItem>;
     using ItemList = std::vector<ItemPtr>;
@@ -76,6 +85,8 @@ public:
     void ClearLevel();
     void SetHost(BoardHost* newHost) { host = newHost ? newHost : &defaultHost; }
     void SetScene(BoardScene* newScene) { scene = newScene ? newScene : &defaultScene; }
+    // The board keeps the scene and drives it from now on.
+    void AdoptScene(std::unique_ptr<BoardScene> newScene);
     BoardHost& GetHost() { return *host; }
     BoardScene& GetScene() { return *scene; }
 
@@ -143,6 +154,31 @@ public:
     bool IsWon() const { return won; }
     bool IsWaitingForUnits() const { return waitingForUnits; }
     int32_t GetPendingRunningTime() const { return pendingRunningMs; }
+
+    // --- Drawing (LevelBoardDraw.cpp) ---
+    // The whole board in its layers, in board pixels. A missing manager
+    // draws nothing of its own.
+    void Draw(Vela::Graphics* graphics) override;
+    // The board without effects, units or rings: the earthquake's picture.
+    void DrawSnapshot(Vela::Graphics& graphics) override;
+    // The ring at the highlighted item; sets the highlight-actionable flag.
+    void DrawSelectionRing(Vela::Graphics& graphics);
+    // The tile of every cell that is neither outside the level nor terrain,
+    // rendered once into a picture of the board's size.
+    void BuildTileOverlay();
+    // The selection, tile and reach pictures; missing ones draw nothing.
+    void LoadDrawingImages();
+    Vela::VelaImage* GetTileOverlay() const { return tileOverlay.get(); }
+    bool IsHighlightActionable() const { return highlightActionable; }
+    bool IsDrawingSnapshot() const { return snapshotDrawing; }
+    void StartEarthquake(float amplitude) { scene->StartEarthquake(*this, amplitude); }
+    void ClearFog() { scene->ClearFog(); }
+    void AdoptEffect(Vela::IMoveItem* effect) { scene->AdoptEffect(effect); }
+
+    // --- FogBoard ---
+    std::string GetEpisodeName() const override { return episode; }
+    int32_t GetLevelNumber() const override { return levelIndex; }
+    void UnhideItemAt(int32_t row, int32_t column) override;
 
     // --- Events and the level result ---
     void OnEvent(Event* event) override;
@@ -326,12 +362,21 @@ private:
     void SetRemainingFraction(float fraction);
     void CheatLog(const std::string& line);
     [[noreturn]] void ContentFatal(const std::string& problem) const;
+    // Drawing steps.
+    void DrawGround(Vela::Graphics& graphics);
+    void DrawManager(ManagerSlot slot, Vela::Graphics& graphics);
+    void DrawTileOverlay(Vela::Graphics& graphics);
+    void DrawItemLayers(Vela::Graphics& graphics);
+    void DrawVeil(Vela::Graphics& graphics);
+    void DrawReachView(Vela::Graphics& graphics);
+    int32_t SelectionCel(const BoardItem& item);
 
     Clock clock;
     BoardHost defaultHost;
     BoardScene defaultScene;
     BoardHost* host = nullptr;
     BoardScene* scene = nullptr;
+    std::unique_ptr<BoardScene> ownedScene;
 
     std::vector<CellPtr> cells;
     std::vector<int32_t> fogGrid;
@@ -381,4 +426,11 @@ private:
     uint32_t lastTickTime = 0;
     uint32_t lastRedrawTime = 0;
     float birdStep = 0.0f;
+
+    std::unique_ptr<Vela::VelaImage> tileOverlay;
+    std::array<Vela::VelaImage*, 3> selectionImages {};
+    Vela::VelaImage* reachTile = nullptr;
+    Vela::VelaImage* reachTileRed = nullptr;
+    bool highlightActionable = false;
+    bool snapshotDrawing = false;
 };

@@ -111,6 +111,16 @@ public:
     virtual NCell GetCenterCell() const { return centerCell; }
     // Board pixels of the middle of the item's main picture ((0, 0) without one).
     virtual ItemPoint GetImageCenter() const { return {}; }
+    // The selection ring: its size (-1 none, 0 small, 1 middle, 2 big) and
+    // the board pixel it is centred on; an item with a second ring (a rope's
+    // far end) gives that centre too, else false.
+    virtual int32_t GetSelectionSize() const { return -1; }
+    virtual ItemPoint GetSelectionCentre() const { return {}; }
+    virtual bool GetSecondSelectionCentre(ItemPoint& centre) const
+    {
+        (void)centre;
+        return false;
+    }
 
     virtual ResourceAmounts GetGives() const { return {}; }
     virtual ResourceAmounts GetNeeds() const { return {}; }

@@ -44,6 +44,13 @@ void EarthQuake::Capture(SnapshotSource* source)
     Vela::Graphics::EndRenderTarget();
 }
 
+void EarthQuake::Reset()
+{
+    Finish();
+    ReleaseSnapshot();
+    board = nullptr;
+}
+
 void EarthQuake::Finish()
 {
     offsetX = offsetY = 0.0f;

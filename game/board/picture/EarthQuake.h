@@ -40,8 +40,12 @@ public:
     void Draw(Vela::Graphics& graphics);
     // A new snapshot of the board; a null board leaves it empty.
     void Capture(SnapshotSource* board);
+    // Idle, without a snapshot or a board, and no event posted.
+    void Reset();
 
     bool IsActive() const { return active; }
+    // Active with time left: the update that ends the shake is still to come.
+    bool IsShaking() const { return active && elapsed < duration; }
     float GetOffsetX() const { return offsetX; }
     float GetOffsetY() const { return offsetY; }
     int32_t GetElapsed() const { return elapsed; }
