@@ -6,6 +6,7 @@
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
 #include "game/items/buildings/Building.h"
+#include "game/logic/units/UnitsManager.h"
 #include "toolkit/events/Event.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
@@ -250,11 +251,15 @@ void InteractionManager::OnEvent(Event* event)
 
 void InteractionManager::PassClickToUnits(const ItemPtr& item)
 {
-    (void)item;
+    auto* units = dynamic_cast<UnitsManager*>(RawPtr(board->GetUnitsManager()));
+    if (!units)
+        throw new counted::NullPointerException();
+    units->OnItemClicked(counted::ptr<LevelItem>(item));
 }
 
 void InteractionManager::KickAnimal(const ItemPtr& item)
 {
+    // No item kind answers a kick yet; animals will take it here.
     (void)item;
 }
 
