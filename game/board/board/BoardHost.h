@@ -25,6 +25,9 @@ public:
     virtual bool IsDeveloperMode() { return false; }
     // False in the relaxed (untimed) mode.
     virtual bool IsTimedMode() { return true; }
+    // The timed modes' variants; the level clock's length depends on them.
+    virtual bool IsEasyMode() { return false; }
+    virtual bool IsHardMode() { return false; }
     // The profile's working record for the level, filled with the stored
     // entry; null without a profile (nothing is recorded then).
     virtual LevelResultFields* BeginLevelResult(int levelIndex)
@@ -44,6 +47,9 @@ public:
     virtual void PlaySound(const std::string& id) { (void)id; }
     virtual void PlayLoopSound(const std::string& id) { (void)id; }
     virtual void StopLoopSound() {}
+    // A looping sound beside the ambient loop, stopped by name.
+    virtual void PlayCycledSound(const std::string& id) { (void)id; }
+    virtual void StopCycledSound(const std::string& id) { (void)id; }
     virtual void StopAllSounds() {}
     virtual void PlayNextTrack() {}
     virtual void FadeOutMusic() {}

@@ -56,6 +56,8 @@ public:
     {
         (void)x, (void)y, (void)background, (void)text;
     }
+    // The tooltip starts fading out.
+    virtual void HideTooltip() {}
 
     virtual void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY)
     {
@@ -74,6 +76,12 @@ public:
     virtual void StartCrossEffect(float x, float y) { (void)x, (void)y; }
     virtual void BlinkOverImage(const std::string& tag) { (void)tag; }
     virtual void RemoveOverImage(const std::string& tag) { (void)tag; }
+    // The tag of the over-image whose mask holds the board pixel; empty when none.
+    virtual std::string GetOverImageTagAt(int x, int y)
+    {
+        (void)x, (void)y;
+        return {};
+    }
     virtual bool IsCellFogged(int row, int column)
     {
         (void)row, (void)column;

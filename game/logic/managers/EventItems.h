@@ -1,0 +1,14 @@
+#pragma once
+
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/BoardItem.h"
+
+class Event;
+class LevelBoard;
+
+// The board item an event carries as its sender or extra. Items post
+// themselves as counted pointers, which keep a removed item alive until the
+// event is delivered; a plain pointer is matched against the board's items.
+// Empty when the event carries no item of the board.
+counted::ptr<BoardItem> EventSenderItem(const Event& event, const LevelBoard* board);
+counted::ptr<BoardItem> EventExtraItem(const Event& event, const LevelBoard* board);

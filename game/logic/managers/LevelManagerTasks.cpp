@@ -1,0 +1,111 @@
+#include "game/logic/managers/LevelManager.h"
+
+#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/LevelTask.h"
+#include "toolkit/events/GameEventIds.h"
+
+namespace {
+
+constexpr int kLastLevelWithRoadTask = 40;
+constexpr float kTaskCometY = 10.0f;
+
+} // namespace
+
+void LevelManager::SetupTasks(const std::vector<counted::ptr<LevelTask>>& levelTasks)
+{
+    tasks = levelTasks;
+    cometsInFlight.clear();
+    const int32_t roadObjects = board ? board->CountPendingRoadObjects() : 0;
+    if (roadObjects > 0 && board->GetLevelIndex() <= kLastLevelWithRoadTask) {
+        counted::ptr<LevelTask> road(new LevelTask());
+        road->Init(roadObjects,
+                   board->GetLevelIndex() == kLastLevelWithRoadTask ? "GAME_TASK_ROAD_OBJECTS_40"
+                                                                    : "GAME_TASK_ROAD_OBJECTS",
+                   GameEventId::kRoadObjectTag);
+        tasks.insert(tasks.begin(), road);
+    }
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        LevelTask& entry = *task; // an empty entry raises
+        entry.done = false;
+        entry.remaining = entry.target;
+        entry.claimed = false;
+    }
+}
+
+void LevelManager::ClearTasks()
+{
+    tasks.clear();
+    cometsInFlight.clear();
+    tasksComplete = false;
+}
+
+void LevelManager::CheckTasks()
+{
+    for (const counted::ptr<LevelTask>& task : tasks)
+        task->Advance();
+    CheckTaskList();
+}
+
+counted::ptr<LevelTask> LevelManager::FindTask(const std::string& tag)
+{
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        const LevelTask& entry = *task;
+        if (entry.tag != tag || entry.done)
+            continue;
+        // A single-count task is claimed by the item that shows its progress.
+        const bool needsProgress = entry.target < 2 ? !entry.claimed : entry.remaining != 0;
+        if (needsProgress)
+            return task;
+    }
+    return {};
+}
+
+bool LevelManager::HasOpenTask(const std::string& tag)
+{
+    return FindTask(tag).IsValid();
+}
+
+void LevelManager::CheckTaskList()
+{
+    const LevelTask* lastResourceTask = nullptr;
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        const LevelTask& entry = *task;
+        if (entry.done)
+            continue;
+        if (!entry.isResourceTask)
+            return;
+        lastResourceTask = &entry;
+    }
+    if (!lastResourceTask) {
+        if (tasksComplete)
+            return; // announced once
+        Post(GameEventId::kTasksDone, 0);
+        tasksComplete = true;
+        return;
+    }
+    if (lastResourceTask->remaining == 0)
+        LaunchTaskComet(*lastResourceTask);
+}
+
+void LevelManager::LaunchTaskComet(const LevelTask& task)
+{
+    // Every stock change checks the list again; one comet per task is enough.
+    if (!cometsInFlight.insert(task.tag).second)
+        return;
+    const BoardPoint castle = board->GetCastleCenter();
+    const auto panel = taskPanelX.find(task.tag);
+    const float panelX = panel == taskPanelX.end() ? 0.0f : panel->second;
+    board->LaunchTaskComet(task.tag, castle.x, castle.y, panelX, kTaskCometY);
+}
+
+void LevelManager::OnTaggedCompletion(const std::string& tag)
+{
+    cometsInFlight.erase(tag);
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        if (task->tag != tag)
+            continue;
+        task->Advance();
+        CheckTaskList();
+        return;
+    }
+}

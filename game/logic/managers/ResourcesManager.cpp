@@ -1,0 +1,29 @@
+#include "game/logic/managers/ResourcesManager.h"
+
+#include "game/board/board/LevelBoard.h"
+#include "game/items/LevelItem.h"
+#include "toolkit/events/EventsManager.h"
+
+ResourcesManager::~ResourcesManager()
+{
+    if (!listening)
+        return;
+    try {
+        EventsManager::Instance()->RemoveListener(this);
+    } catch (counted::NullPointerException* error) {
+        delete error;
+    }
+}
+
+void ResourcesManager::Init(LevelBoard* owner)
+{
+    BaseManager::Init(owner);
+    generators.clear();
+    for (const LevelBoard::ItemPtr& item : board->GetItems())
+        if (item->GetType() == "res_generator" && item->GetSubtype() != "bonusgen")
+            if (dynamic_cast<LevelItem*>(RawPtr(item)))
+                generators.push_back(counted::ptr<LevelItem>(item));
+    if (!listening)
+        EventsManager::Instance()->AddListener(this);
+    listening = true;
+}
