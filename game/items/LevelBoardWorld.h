@@ -6,7 +6,7 @@
 // queues, over-images, comets and effects layer, its interaction manager,
 // units roster and the process-wide stock. Install it (SetItemWorld) when
 // the game is assembled. Items without a board get the base answers.
-// Still open: the shade colour (white), the level tasks (none open) and a
+// Still open: the shade colour (white) and a
 // handle on board particles (the board's effect is made, none is returned).
 class LevelBoardWorld : public ItemWorld {
 public:
@@ -37,4 +37,8 @@ public:
     ResourceAmounts GetStock() override;
     int32_t GetFreeUnitsCount(LevelBoard* board) override;
     bool CanInteract(LevelBoard* board, LevelItem* item) override;
+    // The level manager's task list (none open without one).
+    bool HasOpenTask(LevelBoard* board, const std::string& tag) override;
+    int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag) override;
+    void MarkTaskComet(LevelBoard* board, const std::string& tag) override;
 };

@@ -92,4 +92,13 @@ public:
     }
     // The task list's x for the task of the tag, where its comet flies.
     virtual void SetTaskPanelX(const std::string& tag, float x) { (void)tag, (void)x; }
+    // 0 when the display placed no task of the tag.
+    virtual float GetTaskPanelX(const std::string& tag)
+    {
+        (void)tag;
+        return 0.0f;
+    }
+    // An item's comet flies to the open task of the tag: a single-count task
+    // is taken by it and no other item claims it.
+    virtual void ClaimTask(const std::string& tag) { (void)tag; }
 };

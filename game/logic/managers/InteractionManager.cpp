@@ -198,12 +198,11 @@ void InteractionManager::OnMouseMove(int x, int y)
     if (item->IsActive())
         board->SetHighlightedItem(item);
     if (LevelItem* levelItem = AsLevelItem(RawPtr(item)))
-        ShowHoverTooltip(item, *levelItem, x, y);
+        ShowHoverTooltip(item, *levelItem);
 }
 
-void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem, int x, int y)
+void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem)
 {
-    (void)x, (void)y;
     Vela::TooltipText tip = levelItem.GetTooltip(false);
     if (AnimalActive() && levelItem.GetKindTag() != "ANIMAL")
         tip.backgroundIndex = kWarningBackground;

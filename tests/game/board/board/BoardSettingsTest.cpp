@@ -5,6 +5,15 @@
 namespace k3test {
 namespace {
 
+// A bonus slot with this much time left for the kind.
+BonusSlot Slot(float remainingMs, int32_t kind)
+{
+    BonusSlot slot;
+    slot.remainingMs = remainingMs;
+    slot.kind = kind;
+    return slot;
+}
+
 class BoardSettingsTest : public BoardTest {
 protected:
     void SetUp() override
@@ -47,11 +56,11 @@ TEST_F(BoardSettingsTest, FactorsFollowBonusSlotsBoostsAndTheDeveloperSwitch)
         int carry;
     } cases[] = {
         {"nothing", {}, false, 1.25f, 1.5f, 0.0f, 2},
-        {"walk expired", {{0.0f, 4}}, false, 1.25f, 1.5f, 0.0f, 2},
-        {"first walk slot decides", {{0.0f, 4}, {500.0f, 4}}, false, 1.25f, 1.5f, 0.0f, 2},
-        {"walk and work", {{10.0f, 4}, {10.0f, 5}}, false, 2.0f, 2.0f, 0.0f, 2},
-        {"carry and speed", {{10.0f, 3}, {10.0f, 1}}, false, 1.25f, 1.5f, 12.5f, 3},
-        {"developer", {{0.0f, 4}}, true, 2.0f, 2.0f, 12.5f, 2},
+        {"walk expired", {Slot(0.0f, 4)}, false, 1.25f, 1.5f, 0.0f, 2},
+        {"first walk slot decides", {Slot(0.0f, 4), Slot(500.0f, 4)}, false, 1.25f, 1.5f, 0.0f, 2},
+        {"walk and work", {Slot(10.0f, 4), Slot(10.0f, 5)}, false, 2.0f, 2.0f, 0.0f, 2},
+        {"carry and speed", {Slot(10.0f, 3), Slot(10.0f, 1)}, false, 1.25f, 1.5f, 12.5f, 3},
+        {"developer", {Slot(0.0f, 4)}, true, 2.0f, 2.0f, 12.5f, 2},
     };
     for (const Case& c : cases) {
         levelClock->slots = c.slots;
@@ -75,7 +84,7 @@ TEST_F(BoardSettingsTest, FactorsFollowBonusSlotsBoostsAndTheDeveloperSwitch)
 TEST_F(BoardSettingsTest, BonusSpeedIsZeroWithoutTheSetting)
 {
     Init(MakeLevel());
-    levelClock->slots = {{100.0f, 1}};
+    levelClock->slots = {Slot(100.0f, 1)};
     EXPECT_FLOAT_EQ(board->GetBonusSpeed(false), 0.0f);
 }
 
