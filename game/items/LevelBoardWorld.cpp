@@ -1,6 +1,7 @@
 #include "game/items/LevelBoardWorld.h"
 
 #include "game/board/board/LevelBoard.h"
+#include "game/board/managers/ILevelClock.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
@@ -178,4 +179,31 @@ int32_t LevelBoardWorld::GetUnitsCount(LevelBoard* board)
 bool LevelBoardWorld::CanInteract(LevelBoard* board, LevelItem* item)
 {
     return board && board->CanInteractWith(item);
+}
+
+namespace {
+
+ILevelClock* LevelClockOf(LevelBoard* board)
+{
+    return board ? dynamic_cast<ILevelClock*>(RawPtr(board->GetLevelManager())) : nullptr;
+}
+
+} // namespace
+
+bool LevelBoardWorld::HasOpenTask(LevelBoard* board, const std::string& tag)
+{
+    ILevelClock* clock = LevelClockOf(board);
+    return clock && clock->HasOpenTask(tag);
+}
+
+int32_t LevelBoardWorld::GetTaskPanelX(LevelBoard* board, const std::string& tag)
+{
+    ILevelClock* clock = LevelClockOf(board);
+    return clock ? static_cast<int32_t>(clock->GetTaskPanelX(tag)) : 0;
+}
+
+void LevelBoardWorld::MarkTaskComet(LevelBoard* board, const std::string& tag)
+{
+    if (ILevelClock* clock = LevelClockOf(board))
+        clock->ClaimTask(tag);
 }

@@ -7,8 +7,7 @@
 // units roster and the process-wide stock. Install it (SetItemWorld) when
 // the game is assembled. Items without a board get the base answers.
 // Particles are particle-library effects; a board renders the ones it
-// adopts until they die. Still open: the shade colour (white) and the level
-// tasks (none open).
+// adopts until they die. Still open: the shade colour (white).
 class LevelBoardWorld : public ItemWorld {
 public:
     bool IsSelectedItem(LevelBoard* board, const LevelItem* item) override;
@@ -41,4 +40,8 @@ public:
     int32_t GetFreeUnitsCount(LevelBoard* board) override;
     int32_t GetUnitsCount(LevelBoard* board) override;
     bool CanInteract(LevelBoard* board, LevelItem* item) override;
+    // The level manager's task list (none open without one).
+    bool HasOpenTask(LevelBoard* board, const std::string& tag) override;
+    int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag) override;
+    void MarkTaskComet(LevelBoard* board, const std::string& tag) override;
 };

@@ -8,6 +8,7 @@
 #include "game/logic/managers/LevelManager.h"
 #include "game/logic/managers/ResourcesManager.h"
 #include "game/logic/managers/StockTaskHost.h"
+#include "game/logic/units/UnitsManager.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void RegisterLogicManagers()
     RegisterMaker<InteractionManager>(ManagerSlot::Interaction);
     RegisterMaker<BonusManager>(ManagerSlot::Bonus);
     RegisterMaker<BuildingsManager>(ManagerSlot::Buildings);
+    RegisterMaker<UnitsManager>(ManagerSlot::Units);
     RegisterMaker<LevelManager>(ManagerSlot::Level);
     RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
 }

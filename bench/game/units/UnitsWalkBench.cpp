@@ -108,16 +108,17 @@ counted::ptr<LevelDescription> MakeLevel()
 
 // Each worker walks its own row from one side of the board to the other,
 // and back when it arrives.
-void KeepWalking(LevelBoard& board, UserUnit& worker, int lane)
+// True when the worker set off anew.
+bool KeepWalking(LevelBoard& board, UserUnit& worker, int lane)
 {
     if (worker.state != BaseUnit::kStateStop && worker.state != BaseUnit::kStateAtHome)
-        return;
+        return false;
     const NCell from = worker.GetCell();
     const int row = 8 + lane;
     const int column = from.column > 30 ? 3 : 60;
     const std::vector<NCell> route = board.FindPath(false, row, column, from.row, from.column, {});
     worker.SetBusy(false);
-    worker.GoTo(route, {});
+    return worker.GoTo(route, {});
 }
 
 } // namespace
@@ -142,9 +143,10 @@ int main(int argc, char** argv)
 
     double walkingSeconds = 0.0;
     long steps = 0;
+    int walks = 0;
     for (int i = 0; i < kTicks; i++) {
         for (int lane = 0; lane < kWorkers; lane++)
-            KeepWalking(board, *units.GetUnits()[static_cast<size_t>(lane)], lane);
+            walks += KeepWalking(board, *units.GetUnits()[static_cast<size_t>(lane)], lane) ? 1 : 0;
         now += kStepMs;
         const auto start = std::chrono::steady_clock::now();
         board.Update();
@@ -152,8 +154,8 @@ int main(int argc, char** argv)
         steps++;
     }
     const double meanMs = walkingSeconds * 1000.0 / static_cast<double>(steps);
-    std::printf("%zu workers walking, %d board updates, running %s\n", units.GetUnitsCount(), kTicks,
-                board.IsRunning() ? "yes" : "no");
+    std::printf("%zu workers, %d board updates, %d walks across the board, running %s\n", units.GetUnitsCount(),
+                kTicks, walks, board.IsRunning() ? "yes" : "no");
     std::printf("mean tick %.5f ms = %.4f%% of the %u ms step (bar 1%%)\n", meanMs, meanMs / kStepMs * 100.0,
                 kStepMs);
     board.ClearLevel();

@@ -98,4 +98,13 @@ public:
         static const std::vector<counted::ptr<LevelTask>> none;
         return none;
     }
+    // 0 when the display placed no task of the tag.
+    virtual float GetTaskPanelX(const std::string& tag)
+    {
+        (void)tag;
+        return 0.0f;
+    }
+    // An item's comet flies to the open task of the tag: a single-count task
+    // is taken by it and no other item claims it.
+    virtual void ClaimTask(const std::string& tag) { (void)tag; }
 };

@@ -2,10 +2,9 @@
 
 #include "framework/util/CountedPtr.h"
 #include "game/board/stock/BaseManager.h"
+#include "game/items/ResGenerator.h"
 
 #include <vector>
-
-#include "game/items/ResGenerator.h"
 
 // Makes the level's bonus generators take turns: one at a time may produce,
 // in the order of their "index" values; the next gets its turn when a

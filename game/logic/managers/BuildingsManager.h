@@ -3,10 +3,10 @@
 #include "framework/util/CountedPtr.h"
 #include "game/board/managers/IBuildingBoosts.h"
 #include "game/board/stock/BaseManager.h"
+#include "game/items/buildings/Building.h"
 
 #include <vector>
 
-#include "game/items/buildings/Building.h"
 namespace Vela {
 class GlobalValues;
 }

@@ -6,6 +6,7 @@
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
 #include "game/items/buildings/Building.h"
+#include "game/logic/units/UnitsManager.h"
 #include "toolkit/events/Event.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
@@ -197,12 +198,11 @@ void InteractionManager::OnMouseMove(int x, int y)
     if (item->IsActive())
         board->SetHighlightedItem(item);
     if (LevelItem* levelItem = AsLevelItem(RawPtr(item)))
-        ShowHoverTooltip(item, *levelItem, x, y);
+        ShowHoverTooltip(item, *levelItem);
 }
 
-void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem, int x, int y)
+void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem)
 {
-    (void)x, (void)y;
     Vela::TooltipText tip = levelItem.GetTooltip(false);
     if (AnimalActive() && levelItem.GetKindTag() != "ANIMAL")
         tip.backgroundIndex = kWarningBackground;
@@ -250,11 +250,15 @@ void InteractionManager::OnEvent(Event* event)
 
 void InteractionManager::PassClickToUnits(const ItemPtr& item)
 {
-    (void)item;
+    auto* units = dynamic_cast<UnitsManager*>(RawPtr(board->GetUnitsManager()));
+    if (!units)
+        throw new counted::NullPointerException();
+    units->OnItemClicked(counted::ptr<LevelItem>(item));
 }
 
 void InteractionManager::KickAnimal(const ItemPtr& item)
 {
+    // No item kind answers a kick yet; animals will take it here.
     (void)item;
 }
 

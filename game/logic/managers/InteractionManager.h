@@ -3,12 +3,11 @@
 #include "framework/util/CountedPtr.h"
 #include "game/board/managers/IInteractionRules.h"
 #include "game/board/stock/BaseManager.h"
+#include "game/items/LevelItem.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "game/items/LevelItem.h"
 
 // Turns the player's mouse on the level board into game actions and hover
 // feedback: picks the item under the pointer (over-images first), decides
@@ -53,7 +52,7 @@ private:
     bool ShowFogTip(int x, int y, bool pinned);
     void HandleRefusal(const LevelItem& item, int x, int y);
     void ShowClickTooltip(const ItemPtr& item, LevelItem& levelItem);
-    void ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem, int x, int y);
+    void ShowHoverTooltip(const ItemPtr& item, LevelItem& levelItem);
     void ForgetTooltip();
     bool IsCellUnderFogged(int x, int y) const;
     bool BuildingHasPendingWork(const LevelItem& item) const;

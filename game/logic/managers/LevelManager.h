@@ -68,6 +68,8 @@ public:
     bool HasKey() override { return keyTaken; }
     bool HasOpenTask(const std::string& tag) override;
     void SetTaskPanelX(const std::string& tag, float x) override { taskPanelX[tag] = x; }
+    float GetTaskPanelX(const std::string& tag) override;
+    void ClaimTask(const std::string& tag) override;
 
     // The first open task of the tag that still needs progress; empty when none.
     counted::ptr<LevelTask> FindTask(const std::string& tag);

@@ -93,9 +93,7 @@ void LevelManager::LaunchTaskComet(const LevelTask& task)
     if (!cometsInFlight.insert(task.tag).second)
         return;
     const BoardPoint castle = board->GetCastleCenter();
-    const auto panel = taskPanelX.find(task.tag);
-    const float panelX = panel == taskPanelX.end() ? 0.0f : panel->second;
-    board->LaunchTaskComet(task.tag, castle.x, castle.y, panelX, kTaskCometY);
+    board->LaunchTaskComet(task.tag, castle.x, castle.y, GetTaskPanelX(task.tag), kTaskCometY);
 }
 
 void LevelManager::OnTaggedCompletion(const std::string& tag)
@@ -108,4 +106,16 @@ void LevelManager::OnTaggedCompletion(const std::string& tag)
         CheckTaskList();
         return;
     }
+}
+
+float LevelManager::GetTaskPanelX(const std::string& tag)
+{
+    const auto panel = taskPanelX.find(tag);
+    return panel == taskPanelX.end() ? 0.0f : panel->second;
+}
+
+void LevelManager::ClaimTask(const std::string& tag)
+{
+    if (counted::ptr<LevelTask> task = FindTask(tag); task.IsValid())
+        task->claimed = true;
 }

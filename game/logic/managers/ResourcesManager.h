@@ -2,10 +2,9 @@
 
 #include "framework/util/CountedPtr.h"
 #include "game/board/stock/BaseManager.h"
+#include "game/items/LevelItem.h"
 
 #include <vector>
-
-#include "game/items/LevelItem.h"
 
 // Keeps the level's resource generators (all but the bonus generators) at
 // hand, in board order, as they were at level set-up.

@@ -1,12 +1,12 @@
 #include "game/logic/units/UnitsManager.h"
 
 #include "framework/app/FatalError.h"
-#include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
 #include "game/items/buildings/Building.h"
+#include "game/logic/managers/LogicGlobals.h"
 #include "game/logic/units/UserUnit.h"
 #include "game/logic/units/WorkerStates.h"
 #include "toolkit/events/EventsManager.h"
@@ -18,7 +18,7 @@
 
 UnitsManager::UnitsManager(const Vela::GlobalValues* scoreValues) : globals(scoreValues) {}
 
-UnitsManager::UnitsManager() : UnitsManager(Vela::gVelaAppBase ? Vela::gVelaAppBase->globals : nullptr) {}
+UnitsManager::UnitsManager() : UnitsManager(AppGlobals()) {}
 
 UnitsManager::~UnitsManager()
 {

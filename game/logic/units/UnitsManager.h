@@ -36,7 +36,7 @@ public:
     using Offset = std::pair<int32_t, int32_t>;
 
     // The score values come from globals (not owned; null scores nothing);
-    // the default reads the application's.
+    // the default reads the application's (AppGlobals).
     explicit UnitsManager(const Vela::GlobalValues* globals);
     UnitsManager();
     ~UnitsManager() override;
@@ -77,8 +77,6 @@ public:
     // The cell a worker of that home leaves from (the castle's start cell
     // for the castle or no home).
     NCell GetHomeCell(Building* home) const;
-    // A worker has brought a key home (teleports open only after that).
-    bool HasKey() const { return keyFound; }
 
     const std::vector<UnitPtr>& GetUnits() const { return units; }
     Building* GetCastle() const { return castle; }
@@ -106,6 +104,5 @@ private:
 
     const Vela::GlobalValues* globals = nullptr;
     counted::ptr<BoardItem> castleItem;
-    bool keyFound = false;
     bool listening = false;
 };

@@ -1,6 +1,7 @@
 #include "game/logic/units/UnitsManager.h"
 
 #include "game/board/board/LevelBoard.h"
+#include "game/board/managers/ILevelClock.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
 #include "game/items/buildings/Building.h"
@@ -58,10 +59,12 @@ bool UnitsManager::SendToKind(const counted::ptr<LevelItem>& item, const UnitPtr
         const bool ripeBush = facts.bush && facts.productPresent;
         return ripeBush && SendUnit(worker, item);
     }
-    // A teleport opens only once a worker has brought a key home; before
-    // that the click is taken and nobody goes.
-    if (item->IsKind("TELEPORT"))
-        return keyFound ? SendUnit(worker, item) : true;
+    // A teleport opens only once a worker has brought a key home (the level
+    // manager keeps that); before that the click is taken and nobody goes.
+    if (item->IsKind("TELEPORT")) {
+        auto* level = dynamic_cast<ILevelClock*>(RawPtr(board->GetLevelManager()));
+        return level && level->HasKey() ? SendUnit(worker, item) : true;
+    }
     return true;
 }
 

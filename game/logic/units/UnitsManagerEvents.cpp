@@ -60,8 +60,6 @@ void UnitsManager::Deliver(UserUnit& worker)
     if (worker.HasNoTarget())
         return;
     const counted::ptr<LevelItem> item = worker.GetTargetRef();
-    if (item->IsKind("KEY"))
-        keyFound = true;
     if (item->IsKind("ARTEFAKT")) {
         EventsManager::Instance()->PostEvent(GameEventId::kArtefactBroughtHome, this, 0, EventPointer(item));
         return;

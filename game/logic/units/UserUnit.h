@@ -70,7 +70,7 @@ private:
     // The work states' ends, by kind of work.
     void EndChop();
     void EndHack();
-    void EndGather(int32_t stateId);
+    void EndGather();
     void EndBuild();
     void EndExtinguish();
     void EndRoad();

@@ -37,7 +37,7 @@ void UserUnit::OnStateEnd(const NState* ended)
         GoHomeLoaded();
         break;
     case kStateHarvest:
-    case kStateGather: EndGather(ended->id); break;
+    case kStateGather: EndGather(); break;
     case kStateDig:
         Complete();
         RemoveTarget();
@@ -123,9 +123,8 @@ void UserUnit::EndHack()
     }
 }
 
-void UserUnit::EndGather(int32_t stateId)
+void UserUnit::EndGather()
 {
-    (void)stateId;
     Complete();
     Post(target->IsKind("ARTEFAKT") ? GameEventId::kArtefactTaken : GameEventId::kGeneratorWorkEnded);
     GoHomeLoaded();

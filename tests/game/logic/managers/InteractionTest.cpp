@@ -262,6 +262,22 @@ TEST_F(InteractionTest, StockChangesRefreshTheTooltipUnderThePointer)
     EXPECT_EQ(logicScene.tipTexts.back(), L"oak, affordable");
 }
 
+TEST_F(InteractionTest, ABuildingChangingUnderThePointerGetsAFreshTooltip)
+{
+    Item("castle").SetCustomText(L"castle, clicked");
+    Press("castle");
+    ASSERT_TRUE(rules->IsTooltipPinned());
+    Item("castle").SetCustomText(L"castle, building");
+    // Another item's news changes nothing; the hovered building's does.
+    EventsManager::Instance()->PostEvent(GameEventId::kBuildingWorkStarted, board->FindItemByTag("rock"), 0);
+    Deliver();
+    EXPECT_EQ(logicScene.tipTexts.back(), L"castle, clicked");
+    EventsManager::Instance()->PostEvent(GameEventId::kBuildingWorkStarted, board->FindItemByTag("castle"), 0);
+    Deliver();
+    EXPECT_EQ(logicScene.tipTexts.back(), L"castle, building");
+    EXPECT_FALSE(rules->IsTooltipPinned());
+}
+
 TEST_F(InteractionTest, NothingHappensWhileTheLevelIsNotRunning)
 {
     Post(GameEventId::kLevelOver);

@@ -123,6 +123,27 @@ TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSounds)
                                                          "sound SND_VIKING_ATTACK_END"}));
 }
 
+TEST_F(LevelScoreTest, TheLevelsAfterfiresFadeOverTheDayWhenItRuns)
+{
+    struct Case {
+        int32_t t;
+        int hideMs;
+    };
+    // A total of 1361 ms (t 1000) leaves no time to fade: they go at once.
+    for (const Case& c : {Case{600000, 817892 - 3000}, Case{1000, 0}}) {
+        counted::ptr<LevelDescription> description = MakeLevel();
+        AddTemplate(*description, "smoke", "afterfire", "fire", {{0, 0}});
+        AddItem(*description, "smoke", 5, 5, "level_hide");
+        AddItem(*description, "smoke", 9, 5, "other");
+        Init(description);
+        ItemAt(5, 5).kindTag = ItemAt(5, 9).kindTag = "AFTERFIRE";
+        level->SetLevelTime(c.t);
+        StartRunning();
+        EXPECT_EQ(ItemAt(5, 5).hideMs, c.hideMs) << c.t;
+        EXPECT_EQ(ItemAt(5, 9).hideMs, -1) << "other tags stay";
+    }
+}
+
 TEST_F(LevelScoreTest, SkippedVikingSoundsStillStopTheLoop)
 {
     counted::ptr<LevelDescription> description = MakeLevel();

@@ -148,3 +148,22 @@ TEST_F(LevelTasksTest, OpenTasksNeedProgressByTheirCount)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+TEST_F(LevelTasksTest, ItemsReachTheTaskListThroughTheirWorld)
+{
+    counted::ptr<LevelTask> altar = MakeTask("altar", 1);
+    StartLevel({altar});
+    level->SetTaskPanelX("altar", 512.0f);
+    LevelBoardWorld world;
+    EXPECT_TRUE(world.HasOpenTask(board.get(), "altar"));
+    EXPECT_EQ(world.GetTaskPanelX(board.get(), "altar"), 512);
+    world.MarkTaskComet(board.get(), "altar");
+    EXPECT_TRUE(altar->claimed);
+    EXPECT_FALSE(world.HasOpenTask(board.get(), "altar")) << "one comet for a single-count task";
+}
+
+} // namespace
+} // namespace k3test

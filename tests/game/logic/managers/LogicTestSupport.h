@@ -122,6 +122,9 @@ protected:
     }
     ~LogicBoardTest() override
     {
+        // The board and its managers go before the host, scene and globals
+        // they use.
+        board.reset();
         LevelTask::SetHost(nullptr);
         std::filesystem::current_path(previousFolder);
     }

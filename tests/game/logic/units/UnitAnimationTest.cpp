@@ -27,14 +27,12 @@ TEST(UnitTransportPicture, ACarriedUnitShowsTheRidingPictureOfItsLoad)
 
 class UnitAnimationTest : public UnitsBoardTest {
 protected:
-    // Sends the worker to build a house that takes workMs and counts the
+    // Sends the worker to build a house of the template and counts the
     // building sound until the worker is home.
-    int BuildSounds(int workMs)
+    int BuildSounds(const std::string& house)
     {
-        AddTemplate(*level, "house", "building", "house", {{0, 0}});
-        AddItem(*level, "house", 8, 6);
+        AddItem(*level, house, 8, 6);
         Begin();
-        Item<Building>(6, 8)->workTime = workMs;
         EXPECT_TRUE(Click(6, 8));
         RunErrand();
         return static_cast<int>(std::count(unitsHost.calls.begin(), unitsHost.calls.end(), "sound SND_BUILD_REPAIR"));
@@ -45,18 +43,16 @@ TEST_F(UnitAnimationTest, AStateSoundPlaysOncePerLoopButNotInTheLast100Ms)
 {
     // 8 cels of 100 ms: cel 4 at 400 and 1200 ms of the 2010 ms state; at
     // 2000 ms only 10 ms remain.
-    EXPECT_EQ(BuildSounds(2000), 2);
+    EXPECT_EQ(BuildSounds("house_slow"), 2);
 }
 
 TEST_F(UnitAnimationTest, AFasterWorkSpeedTurnsTheCelsFasterAndACelJumpedOverStillSounds)
 {
-    AddTemplate(*level, "house", "building", "house", {{0, 0}});
-    AddItem(*level, "house", 8, 6);
+    AddItem(*level, "house_quick", 8, 6);
     Begin();
     buildings->blacksmith = 1.0f; // work at twice the rate
     unitsManager->sheets["IMG_SH_PERS_PORTER_REPAIR"]->SetAnimInfo(MakeWorkerSheet(10)->GetAnimInfo());
     Worker().SetSoundCels(UserUnit::kStateBuild, "SND_BUILD_REPAIR", 3, -1);
-    Item<Building>(6, 8)->workTime = 150;
     ASSERT_TRUE(Click(6, 8));
     std::vector<int> cels;
     while (Worker().IsBusy()) {

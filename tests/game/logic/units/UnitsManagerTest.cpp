@@ -66,8 +66,7 @@ TEST_F(UnitsManagerTest, RefusedClicksChangeNothing)
 {
     AddPile("berries", "food", {{"need_wood", "1"}}, 10, 6);
     AddPile("walled", "food", {}, 30, 20);
-    AddTemplate(*level, "house", "building", "house", {{0, 0}});
-    AddItem(*level, "house", 20, 6);
+    AddItem(*level, "house_1", 20, 6);
     // A ring of rocks round (20, 30).
     for (int row = 19; row <= 21; row++)
         for (int column = 29; column <= 31; column++)
@@ -76,7 +75,6 @@ TEST_F(UnitsManagerTest, RefusedClicksChangeNothing)
     Begin();
     stock->wood = 10;
     EXPECT_FALSE(Click(20, 30)) << "no path";
-    Item<Building>(6, 20)->pending = false;
     EXPECT_FALSE(Click(6, 20)) << "a building without a next step";
     EXPECT_FALSE(Played("SND_B_BUILD_BTN"));
     Item(6, 10)->breakPending = true;
@@ -109,8 +107,7 @@ TEST_F(UnitsManagerTest, NobodyLeavesWhileTheBoardWaitsForTheWorkers)
 
 TEST_F(UnitsManagerTest, ABuildingWithWorkTakesTheClickWithTheBuildSound)
 {
-    AddTemplate(*level, "house", "building", "house", {{0, 0}});
-    AddItem(*level, "house", 12, 6);
+    AddItem(*level, "house_place", 12, 6);
     Begin();
     EXPECT_TRUE(Click(6, 12));
     EXPECT_TRUE(Played("SND_B_BUILD_BTN"));
@@ -145,7 +142,6 @@ protected:
     void SetUp() override
     {
         UnitsManagerTest::SetUp();
-        AddTemplate(*level, "store", "building", "storehouse", {{0, 0}}, {{"start_cell", "0;1"}});
     }
     // Moves worker i from the castle into the storehouse.
     void Lodge(size_t i, Building& store)

@@ -12,11 +12,14 @@
 #include "game/items/buildings/Building.h"
 #include "game/logic/units/UnitsManager.h"
 #include "game/logic/units/UserUnit.h"
+#include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/GameEventIds.h"
 #include "toolkit/events/TagEvent.h"
+
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,45 @@
 #include <vector>
 
 namespace k3test {
+
+// The level's buildings: the castle, whose workers leave from the cell two
+// rows below it; houses on a place, finished and burning; a fortress that
+// can be upgraded; a burning fence; a storehouse.
+inline const char* kUnitsLevelTemplates = R"(
+<template name="castle" type="building" subtype="castle">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="1" start_cell="0;2"/></template>
+<template name="house_place" type="building" subtype="house">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="place" level="0" build_time_ms="500" next_level="house_1"/></template>
+<template name="house_slow" type="building" subtype="house">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="place" level="0" build_time_ms="2000" next_level="house_1"/></template>
+<template name="house_quick" type="building" subtype="house">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="place" level="0" build_time_ms="300" next_level="house_1"/></template>
+<template name="house_1" type="building" subtype="house">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="1"/></template>
+<template name="house_burning" type="building" subtype="house">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="broken" level="1" build_time_ms="300" next_level="house_1" broken_at_start="true"/></template>
+<template name="fence_burning" type="building" subtype="fence_l">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="broken" level="1" build_time_ms="300" next_level="fence_1" broken_at_start="true"/></template>
+<template name="fence_1" type="building" subtype="fence_l">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="1"/></template>
+<template name="fort_1" type="building" subtype="fortress">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="1" max_level="2" build_time_ms="500" next_level="fort_2"/></template>
+<template name="fort_2" type="building" subtype="fortress">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="2" max_level="2"/></template>
+<template name="store" type="building" subtype="storehouse">
+  <tiles><tile sx="0" sy="0" pattern="1"/></tiles>
+  <gamevalues status="normal" level="1" start_cell="0;1"/></template>
+)";
 
 // A worker sheet: 8 cels a row (one row per facing), 100 ms a cel.
 inline std::unique_ptr<Vela::VelaImage> MakeWorkerSheet(int frameDelay = 100, int cols = 8)
@@ -101,10 +143,28 @@ class UnitsBoardTest : public BoardTest {
 protected:
     static constexpr NCell kCastleDoor{6, 4};
 
+    // The content the items and the floating gains read: the game's own
+    // effect scripts, the gains' font and icons.
+    UnitsBoardTest()
+    {
+        std::filesystem::create_directories("res/animations");
+        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations"))
+            std::filesystem::copy_file(script.path(), "res/animations" / script.path().filename());
+        std::string manifest = "<ResourceManifest><Resources id=\"G\">";
+        content.writeText("fly.ttf", "not a real face: the test faces measure fixed widths");
+        manifest += "<Font id=\"FONT_INGAME_FLY_13\" path=\"fly.ttf\" size=\"13\"/>";
+        for (const char* id : {"IMG_II_FLOAT_FOOD", "IMG_II_FLOAT_WOOD", "IMG_II_FLOAT_GOLD", "IMG_II_FLOAT_STONES",
+                               "IMG_II_FLOAT_WATER"}) {
+            content.writeNumbered(std::string(id) + ".png", 16, 16);
+            manifest += "<Image id=\"" + std::string(id) + "\" path=\"" + id + ".png\"/>";
+        }
+        content.writeText("resources.xml", manifest + "</Resources></ResourceManifest>");
+        media.resources->ParseResourcesFile(L"resources.xml");
+        media.resources->LoadResources(L"G");
+    }
+
     void SetUp() override
     {
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(K3_SOURCE_ROOT); // the items' effect scripts
         RegisterItemMakers();
         SetItemWorld(&world);
         ManagerMakerTable::Register(ManagerSlot::Units, [this] {
@@ -113,14 +173,15 @@ protected:
         });
         board->SetHost(&unitsHost);
         level = MakeLevel();
-        AddTemplate(*level, "castle", "building", "castle", {{0, 0}, {1, 0}}, {{"start_cell", "0;2"}});
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string((std::string("<section>") + kUnitsLevelTemplates + "</section>").c_str()));
+        level->AddTemplatesOfSection(document.child("section"));
         AddItem(*level, "castle", 4, 4, "castle");
     }
     void TearDown() override
     {
         EventsManager::Instance()->RemoveListener(&events);
         SetItemWorld(nullptr);
-        std::filesystem::current_path(previous);
     }
 
     // A fresh board and level with only the castle (for tables of cases).
@@ -195,13 +256,14 @@ protected:
         return std::find(unitsHost.calls.begin(), unitsHost.calls.end(), "sound " + sound) != unitsHost.calls.end();
     }
 
+    TestHost media;
+    ContentFolder content;
     LevelBoardWorld world;
     Vela::GlobalValues scores;
     UnitsHost unitsHost;
     EventLog events;
     TestUnitsManager* unitsManager = nullptr;
     counted::ptr<LevelDescription> level;
-    std::filesystem::path previous;
 };
 
 } // namespace k3test

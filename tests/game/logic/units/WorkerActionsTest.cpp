@@ -126,14 +126,9 @@ TEST_F(WorkerActionsTest, TreeCuttingStopsSevenTenthsOfASecondBeforeTheTreesOwnT
 
 TEST_F(WorkerActionsTest, BuildingWorkLastsTheBuildingsTimeAndReportsByKind)
 {
-    AddTemplate(*level, "house", "building", "house", {{0, 0}});
-    AddItem(*level, "house", 12, 6, "house_a");
-    AddTemplate(*level, "fortress", "building", "fortress", {{0, 0}});
-    AddItem(*level, "fortress", 12, 12, "fort");
+    AddItem(*level, "house_place", 12, 6, "house_a");
+    AddItem(*level, "fort_1", 12, 12, "fort");
     Begin();
-    Item<Building>(6, 12)->status = Building::kStatusPlace;
-    Item<Building>(6, 12)->workTime = 500;
-    Item<Building>(12, 12)->status = Building::kStatusNormal;
     ASSERT_TRUE(Click(6, 12));
     int buildTicks = 0;
     while (Worker().IsBusy()) {
@@ -141,10 +136,11 @@ TEST_F(WorkerActionsTest, BuildingWorkLastsTheBuildingsTimeAndReportsByKind)
         buildTicks += Worker().state == UserUnit::kStateBuild ? 1 : 0;
     }
     EXPECT_EQ(buildTicks, 52) << "the building's 500 ms and 10 ms more";
-    EXPECT_EQ(Item<Building>(6, 12)->calls, (std::vector<std::string>{"build"}));
+    EXPECT_EQ(Item<Building>(6, 12)->GetStatus(), BuildingStatus::Normal) << "the house was built";
     ASSERT_TRUE(Click(12, 12));
     RunErrand();
     Step();
+    EXPECT_EQ(Item<Building>(12, 12)->GetLevel(), 2) << "the fortress was upgraded";
     EXPECT_EQ(events.Only({34, 35, 36, 37}),
               (std::vector<std::string>{"36", "37:3:house_a", "36", "37:5:fort"}))
         << "a house on its place reports 3, an upgrade 5";
@@ -152,32 +148,26 @@ TEST_F(WorkerActionsTest, BuildingWorkLastsTheBuildingsTimeAndReportsByKind)
 
 TEST_F(WorkerActionsTest, ABurningHouseIsPutOutWithWaterAndABurningFenceMendedPlainly)
 {
-    AddTemplate(*level, "house", "building", "house", {{0, 0}}, {{"broken_at_start", "true"}});
-    AddItem(*level, "house", 12, 6, "house_a");
-    AddTemplate(*level, "fence", "building", "fence_l", {{0, 0}}, {{"broken_at_start", "true"}});
-    AddItem(*level, "fence", 12, 12, "fence_a");
+    AddItem(*level, "house_burning", 12, 6, "house_a");
+    AddItem(*level, "fence_burning", 12, 12, "fence_a");
     Begin();
-    ASSERT_TRUE(Click(6, 12));
-    Step();
-    EXPECT_EQ(Worker().state, BaseUnit::kStateWalkWater) << "the pail shows on the way";
+    stock->water = stock->wood = 20;
     std::vector<int> work;
-    while (Worker().IsBusy()) {
+    auto errand = [&](int row, int column, int walk) {
+        ASSERT_TRUE(Click(row, column));
         Step();
-        if (Worker().state == UserUnit::kStateExtinguish || Worker().state == UserUnit::kStateBuild)
-            work.push_back(Worker().state);
-    }
-    ASSERT_TRUE(Click(12, 12));
-    Step();
-    EXPECT_EQ(Worker().state, BaseUnit::kStateWalk);
-    while (Worker().IsBusy()) {
-        Step();
-        if (Worker().state == UserUnit::kStateExtinguish || Worker().state == UserUnit::kStateBuild)
-            work.push_back(Worker().state);
-    }
-    ASSERT_FALSE(work.empty());
-    EXPECT_EQ(work.front(), UserUnit::kStateExtinguish);
-    EXPECT_EQ(work.back(), UserUnit::kStateBuild);
-    EXPECT_EQ(Item<Building>(6, 12)->calls, (std::vector<std::string>{"repair", "finish"}));
+        EXPECT_EQ(Worker().state, walk);
+        while (Worker().IsBusy()) {
+            Step();
+            if (work.empty() || work.back() != Worker().state)
+                if (Worker().state == UserUnit::kStateExtinguish || Worker().state == UserUnit::kStateBuild)
+                    work.push_back(Worker().state);
+        }
+    };
+    errand(6, 12, BaseUnit::kStateWalkWater); // the pail shows on the way
+    errand(12, 12, BaseUnit::kStateWalk);
+    EXPECT_EQ(work, (std::vector<int>{UserUnit::kStateExtinguish, UserUnit::kStateBuild}));
+    EXPECT_FALSE(Item<Building>(6, 12)->IsBrokenAtStart()) << "the fire is out";
     Step();
     EXPECT_EQ(events.Only({34, 35}), (std::vector<std::string>{"34", "35:house_a", "34", "35:fence_a"}));
 }
@@ -236,7 +226,7 @@ TEST_F(WorkerActionsTest, DeliveriesCreditTheLoadWithTheCarryBonusAndScoreByKind
                                                         50 + c.credited.stones, 50 + c.credited.gold,
                                                         50 + c.credited.water}));
         EXPECT_EQ(stock->score, c.score);
-        EXPECT_EQ(Castle().calls, c.gains) << "floating gains over the home";
+        EXPECT_EQ(Castle().floatingGains.GetCount(), c.gains.size()) << "a floating gain a resource over the home";
         Step();
         EXPECT_EQ(events.Only({9, 10, 11, 12, 13}), c.stockEvents);
         EXPECT_TRUE(Played("SND_WORKER_IN"));
