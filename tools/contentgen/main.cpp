@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/MenuContent.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ int main(int argc, char** argv)
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
     done &= writeWeatherContent(root);
+    // The main menu and the popups.
+    done &= writeMenuContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
