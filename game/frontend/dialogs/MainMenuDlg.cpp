@@ -45,13 +45,36 @@ void MainMenuDlg::OnBeforeShow()
     Build();
     auto madeField = counted::ptr<Vela::NControl>(new NMainField(this));
     field = static_cast<NMainField*>(madeField.operator->());
-    // First in the list: the buttons stand in front of it.
     PrependControl(madeField, NMainField::kId);
     if (manager)
-        manager->AddWidget(field);
+        AddedToManager(manager);
+}
+
+// The field goes behind the dialog: the buttons of the dialog's panel are
+// the dialog's own children and must stand in front of the picture.
+void MainMenuDlg::AddedToManager(Vela::WidgetManager* newManager)
+{
+    NDialog::AddedToManager(newManager);
+    if (field) {
+        if (!newManager->HasWidget(field))
+            newManager->AddWidget(field);
+        newManager->PutBehind(field, this);
+    }
+}
+
+void MainMenuDlg::SetVisible(bool on)
+{
+    NDialog::SetVisible(on);
+    if (on)
+        ShowAppStoreButton();
 }
 
 void MainMenuDlg::OnShow()
+{
+    ShowAppStoreButton();
+}
+
+void MainMenuDlg::ShowAppStoreButton()
 {
     counted::ptr<Vela::NControl> found = FindControl("idAppStore");
     auto* button = found.IsValid() ? found->AsWidget() : nullptr;
@@ -120,10 +143,12 @@ void MainMenuDlg::Play()
 
 bool MainMenuDlg::OpenAppStore()
 {
-    const std::string address = Vela::gVelaAppBase && Vela::gVelaAppBase->globals ? Vela::gVelaAppBase->globals->GetString("APPSTORE_URL")
-                                                                      : std::string();
-    // The engine opens http and https addresses only, through a fixed
-    // opener program and never a shell: the address comes from content.
+    Vela::VelaAppBase* app = Vela::gVelaAppBase;
+    return OpenWebPage(app && app->globals ? app->globals->GetString("APPSTORE_URL") : std::string());
+}
+
+bool MainMenuDlg::OpenWebPage(const std::string& address)
+{
     return launchFile(address.c_str(), true);
 }
 

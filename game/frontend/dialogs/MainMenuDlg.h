@@ -27,14 +27,21 @@ public:
     void SetGreeting(const std::wstring& text);
     // The map, or first the comics the player has not seen.
     void Play();
-    // Opens the "APPSTORE_URL" address; only web addresses are opened.
+    // Opens the "APPSTORE_URL" address of the globals.
     static bool OpenAppStore();
+    // Only http and https addresses are opened, by a fixed opener program
+    // and never through a shell: the address comes from content. False
+    // when it was refused or could not be opened.
+    static bool OpenWebPage(const std::string& address);
 
     NMainField* GetField() const { return field; }
 
     void OnBeforeShow() override;
     void OnShow() override;
     void OnHide() override;
+    void AddedToManager(Vela::WidgetManager* newManager) override;
+    // Shown again over a closed popup, the web-page button keeps its rule.
+    void SetVisible(bool on) override;
     void RefreshTexts() override;
     void KeyDown(int key) override;
     void OnEvent(Vela::NControl* sender, const std::string& type, const std::string& value) override;

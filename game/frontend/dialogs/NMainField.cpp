@@ -21,6 +21,8 @@ NMainField::NMainField(Vela::NDialog* ownerDialog)
 {
     owner = ownerDialog;
     name = kId;
+    // A picture only: presses go to the buttons over it.
+    mouseVisible = false;
     Resize(0, 0, 1024, 768);
     modeRibbon.font = Vela::GetFontById("FONT_INGAME_BUTT_12");
     modeRibbon.Show(0, 512, 94, true, L"");

@@ -70,30 +70,23 @@ void OptionsDlg::ShowHighscoresButton()
 {
     ProfileManager* profiles = CurrentProfiles();
     const bool empty = profiles && !profiles->GetRecord().timed && profiles->GetModeScores()[0].score == 0;
-    if (empty)
-        ShowControl(RequireControl<Vela::NButton>(*this, "idHighscores"), false);
+    ShowControl(RequireControl<Vela::NButton>(*this, "idHighscores"), !empty);
 }
 
+// Languages change only from the main menu, and only when there are several.
 void OptionsDlg::ShowLanguageButton()
 {
-    auto* language = FindControlAs<Vela::NButton>(*this, "idLanguage");
-    if (!language)
-        return;
-    ShowControl(*language, !openedFromGame);
-    HideLanguageWithOneLanguage();
-}
-
-void OptionsDlg::HideLanguageWithOneLanguage()
-{
-    auto* language = FindControlAs<Vela::NButton>(*this, "idLanguage");
-    if (language && !(application && application->HasSeveralLanguages()))
-        ShowControl(*language, false);
+    if (auto* language = FindControlAs<Vela::NButton>(*this, "idLanguage"))
+        ShowControl(*language, !openedFromGame && application && application->HasSeveralLanguages());
 }
 
 void OptionsDlg::SetVisible(bool on)
 {
     NDialog::SetVisible(on);
-    HideLanguageWithOneLanguage();
+    if (!on)
+        return;
+    ShowHighscoresButton();
+    ShowLanguageButton();
 }
 
 void OptionsDlg::CheckboxChecked(Vela::Checkbox*, bool)

@@ -21,6 +21,7 @@ public:
 
     // Filled from the current settings when it joins the widget tree.
     void AddedToManager(Vela::WidgetManager* newManager) override;
+    // Shown again over the closed high scores, the buttons keep their rules.
     void SetVisible(bool on) override;
     void CheckboxChecked(Vela::Checkbox* box, bool checked) override;
     void SliderValueChanged(Vela::Slider* slider, double value) override;
@@ -33,7 +34,6 @@ private:
     void FillFromSettings();
     void ShowHighscoresButton();
     void ShowLanguageButton();
-    void HideLanguageWithOneLanguage();
     void Apply();
     void NextLanguage();
 

@@ -71,6 +71,13 @@ void ProfilesDlg::ShowNewButton()
     newButton->SetVisible(list->GetLineCount() < static_cast<int>(PlayerList::kMaxPlayers));
 }
 
+void ProfilesDlg::SetVisible(bool on)
+{
+    NDialog::SetVisible(on);
+    if (on)
+        ShowNewButton();
+}
+
 void ProfilesDlg::ButtonReleased(Vela::ButtonWidget* button)
 {
     NDialog::ButtonReleased(button);

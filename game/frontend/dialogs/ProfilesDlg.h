@@ -27,6 +27,9 @@ public:
     // False when the file was not written.
     bool WriteUsersList();
 
+    // Shown again over a closed name dialog, the new-player button keeps
+    // its rule.
+    void SetVisible(bool on) override;
     void ButtonReleased(Vela::ButtonWidget* button) override;
     void OnEvent(Vela::NControl* sender, const std::string& type, const std::string& value) override;
     void OnDialogResult(Vela::NDialog* dialog, std::string requestId, std::string answer) override;

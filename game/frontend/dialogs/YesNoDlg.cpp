@@ -27,9 +27,13 @@ void YesNoDlg::ButtonReleased(Vela::ButtonWidget* button)
         Answer("no");
 }
 
+// The question leaves the stack before the receiver acts: a receiver that
+// opens a dialog of its own (the first-name dialog after the last player
+// was removed) must find it on top, not under the closing question. The
+// dialog itself lives on to the end of the frame.
 void YesNoDlg::Answer(const std::string& answer)
 {
+    CloseDialog(*this);
     if (resultListener)
         resultListener->OnDialogResult(this, requestId, answer);
-    CloseDialog(*this);
 }

@@ -8,8 +8,8 @@ namespace Vela {
 class NText;
 }
 
-// A yes-or-no question by string-table key. The answer ("yes" or "no") goes
-// with the request id to the receiver, then the question closes. Enter and
+// A yes-or-no question by string-table key. The question closes, then the
+// answer ("yes" or "no") goes with the request id to the receiver. Enter and
 // Escape do nothing: the player must choose.
 class YesNoDlg : public Vela::NDialog {
 public:

@@ -106,20 +106,28 @@ TEST_F(MainMenu, TheHighScoresFollowTheLastEpisodeAfterATenthOfASecond)
 {
     ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
     rig.dialogs->OpenMainMenu(true);
-    rig.Tick(2 * DialogManager::kFadeMs / 10);
+    // The menu shows once the screen is black; its clock starts there.
+    int ticks = 0;
+    while (!dynamic_cast<MainMenuDlg*>(rig.dialogs->GetCurrentScreen()) && ticks++ < 100)
+        rig.Tick();
     ASSERT_NE(dynamic_cast<MainMenuDlg*>(rig.dialogs->GetCurrentScreen()), nullptr);
+    rig.Tick(8);
     EXPECT_EQ(dynamic_cast<HighscoresDlg*>(rig.Top()), nullptr);
-    rig.Tick(12);
+    rig.Tick(4);
     EXPECT_NE(dynamic_cast<HighscoresDlg*>(rig.Top()), nullptr);
 }
 
-TEST_F(MainMenu, TheWebPageButtonOpensWebAddressesOnly)
+TEST_F(MainMenu, TheWebPageButtonFollowsTheGlobalsAndOpensWebAddressesOnly)
 {
     ASSERT_NE(rig.ShowMainMenu(), nullptr);
     auto* button = rig.Find<Vela::NButton>("idAppStore");
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->visible) << "the game's globals hide it";
     EXPECT_TRUE(button->disabled);
+    rig.dialogs->OpenExit();
+    rig.Tick();
+    rig.Click("idNoBtn");
+    EXPECT_FALSE(button->visible) << "and it stays hidden when the menu shows again";
 
     k3test::TempDir dir;
     const std::string opener = dir.file("opener.sh");
@@ -127,22 +135,11 @@ TEST_F(MainMenu, TheWebPageButtonOpensWebAddressesOnly)
     k3test::writeTextFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" >> '" + record + "'\n");
     chmod(opener.c_str(), 0700);
     platform::testing::setUrlOpener(opener);
-    struct Case {
-        std::string address;
-        bool opens;
-    };
-    for (const Case& test : { Case { "/usr/bin/xterm", false }, Case { "file:///etc/passwd", false },
-                              Case { "https://example.org/games", true } }) {
-        const std::string globals = dir.file("globals.xml");
-        k3test::writeTextFile(globals, "<globals><String id=\"APPSTORE_URL\" value=\"" + test.address +
-                                           "\"/><Boolean id=\"SHOW_APPSTORE\" value=\"true\"/></globals>");
-        rig.App()->globals->Load(globals);
-        rig.ShowMainMenu();
-        rig.Click("idAppStore");
-        EXPECT_EQ(k3test::readTextFile(record) == test.address, test.opens) << test.address;
-    }
+    for (const char* refused : { "/usr/bin/xterm", "file:///etc/passwd", "", "javascript:alert(1)" })
+        EXPECT_FALSE(MainMenuDlg::OpenWebPage(refused)) << refused;
+    EXPECT_TRUE(MainMenuDlg::OpenWebPage("https://example.org/games"));
     platform::testing::setUrlOpener("");
-    rig.App()->globals->Load(rig.App()->globalsPath);
+    EXPECT_EQ(k3test::readTextFile(record), "https://example.org/games") << "only the web address reached the opener";
 }
 
 } // namespace

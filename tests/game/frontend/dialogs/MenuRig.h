@@ -11,9 +11,11 @@
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/dialogs/MenuDialogMakers.h"
 #include "game/frontend/dialogs/TypedKeysBuffer.h"
+#include "framework/resources/ResourceAccess.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 #include "tests/ui/dialogs/DialogRig.h"
+#include "toolkit/machines/DialogSignalsGenerator.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/widgets/WidgetManager.h"
@@ -98,10 +100,13 @@ public:
         content = std::make_unique<ContentHost>();
         AddContent();
         LoadStrings(content->strings, std::string(K3_SOURCE_DIR) + "/res/xml/string_eng.xml");
-        layouts = std::make_unique<Vela::XmlDialogManager>(App(), std::string(K3_SOURCE_DIR) + "/res/xml/dialogs.xml");
+        // Start-up made the source tree the content root.
+        layouts = std::make_unique<Vela::XmlDialogManager>(App(), "res/xml/dialogs.xml");
         host = std::make_unique<MenuHost>(Manager());
         dialogs = std::make_unique<DialogManager>(*host, nullptr);
         RegisterMenuDialogMakers();
+        // Dialogs play their timed signals as in the game.
+        DialogSignalsGenerator::Install();
         profiles = std::make_unique<ProfileManager>(profileHost);
         links.profiles = profiles.get();
         testing::SetMenuLinks(&links);
@@ -164,7 +169,14 @@ public:
         ASSERT_TRUE(control.IsValid()) << id;
         Vela::Widget* widget = control->AsWidget();
         ASSERT_TRUE(widget && widget->visible) << id << " is not shown";
-        ClickAt(widget->x + widget->width / 2, widget->y + widget->height / 2);
+        // Controls in a column panel are children of the dialog's widget.
+        int left = widget->x, upper = widget->y;
+        for (auto* above = dynamic_cast<Vela::Widget*>(widget->parent); above;
+             above = dynamic_cast<Vela::Widget*>(above->parent)) {
+            left += above->x;
+            upper += above->y;
+        }
+        ClickAt(left + widget->width / 2, upper + widget->height / 2);
     }
     void ClickAt(int x, int y)
     {

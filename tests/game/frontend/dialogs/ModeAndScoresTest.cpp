@@ -119,10 +119,10 @@ TEST_F(Highscores, AFreshTableShowsSixBuiltInRowsAndAnEmptySeventh)
 
 TEST_F(Highscores, RowsFollowTheModeAndAZeroScoreShowsEmpty)
 {
-    rig.profiles->SubmitScore(L"ANNA", 123456);
+    rig.profiles->SubmitScore(L"ANNA", 654321);
     rig.dialogs->OpenHighscores();
     rig.Tick();
-    EXPECT_EQ(Row(1), (std::vector<std::wstring> { L"ANNA", L"123456" }));
+    EXPECT_EQ(Row(1), (std::vector<std::wstring> { L"ANNA", L"654321" }));
     rig.Press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(rig.Top(), rig.mainMenu) << "Escape closes it";
 

@@ -210,7 +210,9 @@ TEST_F(Players, ANewPlayerJoinsTheListUntilEight)
     EXPECT_TRUE(rig.Find<Vela::NButton>("idNewBtn")->visible);
     EXPECT_EQ(StoredPlayers().size(), 7u);
     EXPECT_FALSE(HasProfileFile(L"EIGHT"));
-    EXPECT_EQ(rig.profileHost.userNameSetting, L"");
+    std::wstring userName = L"(unset)";
+    EXPECT_TRUE(rig.App()->GetSettingString(L"UserName", userName));
+    EXPECT_EQ(userName, L"");
 }
 
 TEST_F(Players, RenamingMovesTheProfileAndTheSameNameChangesNothing)

@@ -110,7 +110,10 @@ TEST_F(Popups, EscapeAndEnterApplyTheOptions)
 
 TEST_F(Popups, TheHighScoreButtonWaitsForARelaxedScore)
 {
+    // A relaxed table without a score yet.
     rig.profiles->GetRecord().timed = false;
+    for (int i = 0; i < ScoreTable::kPerGroup; i++)
+        rig.profiles->SetDefaultScore(ProfileRecord::kRelaxed * ScoreTable::kPerGroup + i, L"", 0, 0);
     ASSERT_NE(OpenOptions(false), nullptr);
     EXPECT_FALSE(Shown("idHighscores"));
     rig.Click("idCancel");
