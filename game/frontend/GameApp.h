@@ -1,15 +1,34 @@
 #pragma once
 
 #include "framework/app/VelaAppBase.h"
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/LevelDescription.h"
+#include "game/frontend/dialogs/DialogManager.h"
 #include "game/items/LevelBoardWorld.h"
 
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-// The game's application class: loads the game's content over the
-// framework's start-up and loop. The screens (loading screen, logo, game
-// screen), profiles and dialogs join it as they are written.
+class AppDialogHost;
+class AppGameScreenHost;
+class AppProfileHost;
+class Game;
+class GameBoardHost;
+class LoadingScreen;
+class LogoDlg;
+class ProfileManager;
+namespace Vela {
+class Widget;
+class WidgetManager;
+class XmlDialogManager;
+}
+
+// The game's application class: the set-up once the window exists (first
+// groups, profiles, cursors, logo screen, dialog manager), the loading
+// thread's work, the hand-over to the main menu, the game screen made once
+// and reused for every level, the pause of a level when the window loses
+// the focus, and the shut-down of what it made.
 class GameApp : public Vela::VelaAppBase {
 public:
     GameApp();
@@ -21,33 +40,79 @@ public:
     void LoadingThreadCompleted() override { OnLoadingDone(); }
     void ShutdownHook() override { ReleaseAll(); }
     void UpdateFrames() override;
+    void LostFocus() override;
+    // The dialog manager as a Vela::IDialogManager*; null before set-up.
+    void* GetIDialogManager() override;
 
-    // Start-up once the window and managers exist: the manifest and the
-    // groups shown while the rest loads.
     void InitAfterWindow();
-    // The loading thread's work: the remaining groups.
+    // The loading thread's work: level tables, dialog layouts, music, then
+    // the groups one resource at a time. Stops at the shut-down flag.
     void LoadInBackground();
     // Back on the main thread once the loading thread ended.
     void OnLoadingDone();
-    // Shut-down before the managers go: unloads what was loaded.
+    // Shut-down before the framework's managers go.
     void ReleaseAll();
 
+    // Called by the logo screen after its last picture, and by the loading
+    // screen when it has faded out.
+    void ShowLoadingScreen();
+    void LeaveLoadingScreen();
+
+    // The game screen: made on the first level start and kept; Remove
+    // takes it out of the widget tree only. Nothing happens without one.
+    void CreateGameScreen(int level);
+    void RemoveGameScreen(bool fullClear);
+    void PauseGame(bool pause);
+    // "IMAGE_CURSOR" on all 13 cursor kinds, and the system cursor hidden.
+    void SetCursorImages();
+
+    counted::ptr<LevelDescription> GetLevelDescriptionPtr() const { return levelDescription; }
+    counted::ptr<DialogManager> GetDialogManagerPtr() const { return dialogManager; }
+    // Null before set-up and after shut-down.
+    ProfileManager* GetProfileManager() const { return profileManager.get(); }
+    // What the board reaches the front end through; owned here.
+    GameBoardHost* GetBoardHost() const { return boardHost.get(); }
+    Game* GetGameScreen() const { return gameScreen; }
+    bool IsGameScreenShown() const { return gameScreenShown; }
+    LogoDlg* GetLogo() const { return logo; }
+    LoadingScreen* GetLoadingScreen() const { return loadingScreen; }
+    Vela::WidgetManager* GetWidgets() const;
     bool IsLoaded() const { return loaded; }
+    // Set by the typed cheat word; nothing clears it.
+    bool IsCheatsOn() const { return cheatsOn; }
+    void SetCheatsOn() { cheatsOn = true; }
 
     static constexpr const wchar_t* kManifestPath = L"res/xml/resources.xml";
-    // Loaded by start-up on the main thread, in this order.
+    static constexpr const char* kDialogsPath = "res/xml/dialogs.xml";
+    // Loaded by set-up on the main thread, in this order.
     static const std::vector<std::wstring> kStartGroups;
     // Loaded on the loading thread, in this order.
     static const std::vector<std::wstring> kBackgroundGroups;
+    // Music stream ids 0 to 7: the menu track, then the game tracks.
+    static const std::vector<std::wstring> kMusicFiles;
 
 private:
+    void SetUpProfiles();
+    void SetUpCursors();
+    void ShowLogo();
+    bool LoadMusic();
+    bool LoadBackgroundGroups();
+    void RemoveScreen(Vela::Widget* screen, bool deleteNow);
+
     // What the items ask of their board; installed for the application's life.
     LevelBoardWorld itemWorld;
-    bool LoadGroup(const std::wstring& group);
-    void ReportResourceError();
-
-    std::thread::id mainThread = std::this_thread::get_id();
-    std::vector<std::wstring> loadedGroups;
-    bool startGroupsLoaded = false;
+    LoadingScreen* loadingScreen = nullptr;
+    LogoDlg* logo = nullptr;
+    std::unique_ptr<AppProfileHost> profileHost;
+    std::unique_ptr<ProfileManager> profileManager;
+    std::unique_ptr<AppGameScreenHost> screenHost;
+    std::unique_ptr<GameBoardHost> boardHost;
+    std::unique_ptr<AppDialogHost> dialogHost;
+    Game* gameScreen = nullptr;
+    bool gameScreenShown = false;
+    counted::ptr<Vela::XmlDialogManager> dialogLayouts;
+    counted::ptr<DialogManager> dialogManager;
+    counted::ptr<LevelDescription> levelDescription;
     bool loaded = false;
+    bool cheatsOn = false;
 };

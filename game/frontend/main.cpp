@@ -12,8 +12,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
 
-    // The game's screens are not built yet: the game loads its content and
-    // then shows an empty window until the window is closed.
     Vela::VelaAppBase* app = new GameApp();
     app->ParseCommandLine(commandLine);
     if (app->Init()) {

@@ -19,6 +19,7 @@
 
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/MenuContent.h"
+#include "tools/contentgen/StartupContent.h"
 
 namespace {
 
@@ -203,19 +204,6 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(root + folder);
 
     bool done = true;
-    // The loading screen's backdrop: a vertical blue gradient.
-    done &= writeImage(root + "images/loading_back.png", K_IMAGE_PNG, 64, 48,
-                       [](int, int y) { return rgba(20, 40 + y * 2, 120 + y * 2, 255); });
-    // The progress bar: a light rounded strip with a transparent margin.
-    done &= writeImage(root + "images/loading_bar.png", K_IMAGE_PNG, 32, 8, [](int x, int y) {
-        bool inside = y > 0 && y < 7 && x > 0 && x < 31 && !((x == 1 || x == 30) && (y == 1 || y == 6));
-        return inside ? rgba(240, 200, 60, 255) : rgba(0, 0, 0, 0);
-    });
-    // The logo: a small white diamond with a dark edge.
-    done &= writeImage(root + "images/logo.png", K_IMAGE_PNG, 16, 16, [](int x, int y) {
-        int distance = std::abs(x - 7) + std::abs(y - 7);
-        return distance < 6 ? rgba(255, 255, 255, 255) : distance < 8 ? rgba(30, 30, 30, 255) : rgba(0, 0, 0, 0);
-    });
     // A board tile: a green checker.
     done &= writeImage(root + "images/tile.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
         return ((x / 8 + y / 8) % 2) ? rgba(60, 150, 60, 255) : rgba(80, 180, 80, 255);
@@ -228,6 +216,8 @@ int main(int argc, char** argv)
     done &= writeWeatherContent(root);
     // The main menu and the popups.
     done &= writeMenuContent(root);
+    // The splash, loading screen, cursors and music.
+    done &= writeStartupContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

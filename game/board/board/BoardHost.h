@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <string>
 
-// One level's result as the profile keeps it (a 28-byte entry on disk: these
-// six 32-bit fields, then a byte the board leaves alone).
+// One level's result as the board fills it; the profile's entry
+// (LevelProgress) is this and decides which of two results is the better.
 struct LevelResultFields {
-    int32_t state = 0;
+    int32_t state = 0;             // 0 not won, 1 won, 2 won as expert
     int32_t score = 0;
-    int32_t resourcesLeft = 0;
+    int32_t resourcesLeft = 0;     // the five stocks summed at the level's end
     int32_t buildingsFinished = 0;
     int32_t artefactsFound = 0;
-    int32_t playTime = 0;
+    int32_t playTime = 0;          // ms of the level clock
+
+    bool operator==(const LevelResultFields&) const = default;
 };
 
 // The front end as the board reaches it: dialogs, sound, cursor, texts, the

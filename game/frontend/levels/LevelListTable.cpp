@@ -14,6 +14,9 @@ bool LevelListTable::Load(const char* path)
     for (pugi::xml_node level : document.child("root").child("levels").children("level")) {
         int index = 0;
         Vela::StringToInt(std::string_view(level.attribute("index").value()), index);
+        // Only the game's levels have an entry; the table never grows past them.
+        if (index < 0 || index >= kLevels)
+            continue;
         entries[index] = Entry(level.attribute("image").value(), level.attribute("text").value());
     }
     return true;

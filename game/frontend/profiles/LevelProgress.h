@@ -1,20 +1,16 @@
 #pragma once
 
 #include "framework/properties/Buffer.h"
+#include "game/board/board/BoardHost.h"
 
 #include <cstdint>
 
-// One level's best result in one game mode: 28 bytes in the profile file.
-struct LevelProgress {
+// One level's best result in one game mode: 28 bytes in the profile file,
+// the board's result fields and a byte the game keeps as read.
+struct LevelProgress : LevelResultFields {
     static constexpr size_t kBytes = 28;
     enum State : int32_t { kNotWon = 0, kWon = 1, kExpert = 2 };
 
-    int32_t state = kNotWon;
-    int32_t score = 0;
-    int32_t resourcesLeft = 0;     // the five stocks summed at the level's end
-    int32_t buildingsFinished = 0;
-    int32_t artefactsFound = 0;
-    int32_t playTime = 0;          // ms of the level clock
     uint8_t reserved = 0;          // kept as read; nothing sets it
 
     void Reset() { *this = LevelProgress(); }

@@ -37,10 +37,14 @@ TEST(Content, TheManifestNamesOnlyFilesThatExistInTheGroupsTheGameLoads)
     }
     EXPECT_GT(named, 0);
 
-    std::vector<std::wstring> groups = GameApp::kStartGroups;
-    groups.insert(groups.end(), GameApp::kBackgroundGroups.begin(), GameApp::kBackgroundGroups.end());
-    for (const std::wstring& group : groups)
+    // Set-up needs both start groups; of the loading thread's groups some
+    // may be empty until their screens have content.
+    for (const std::wstring& group : GameApp::kStartGroups)
         EXPECT_GT(resources.GetGroupResourceCount(group), 0) << Vela::ConvertToString(group);
+    int background = 0;
+    for (const std::wstring& group : GameApp::kBackgroundGroups)
+        background += resources.GetGroupResourceCount(group);
+    EXPECT_GT(background, 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(K3_SOURCE_DIR "/res/icons/160.bmp"));
 }
 

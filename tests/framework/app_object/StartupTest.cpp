@@ -237,7 +237,7 @@ TEST(StartupProcess, RunsFromStartToShutdownWithTheLogAndSettingsInTheDataFolder
 
 // The game's application class on the shipped content: the manifest's
 // start groups load on the main thread during start-up, the rest on the
-// loading thread once the loop runs, and the run ends in order.
+// loading thread once the loading screen shows, and the run ends in order.
 TEST(StartupProcess, TheGameLoadsItsContentAndShutsDownCleanly)
 {
     Probe probe;
@@ -250,7 +250,8 @@ TEST(StartupProcess, TheGameLoadsItsContentAndShutsDownCleanly)
     const char* order[] = { "GameApp: resource group INIT loaded on the main thread",
                             "GameApp: resource group LOADING_SCREEN loaded on the main thread",
                             "Z -> App init complete",
-                            "GameApp: resource group GAME loaded on the loading thread",
+                            "Starting loading screen",
+                            "GameApp: resource group LEVELS_SHARED loaded on the loading thread",
                             "GameApp: loading done",
                             "Seconds       = ",
                             "End log" };

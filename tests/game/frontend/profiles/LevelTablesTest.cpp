@@ -38,24 +38,28 @@ TEST(LevelTables, AchievementsByLevelInFileOrder)
     EXPECT_TRUE(AchievementsTable().ForLevel(43).empty());
 }
 
-TEST(LevelTables, LevelListHasEveryLevelAndTheFilesExtras)
+TEST(LevelTables, LevelListHasEveryLevelAndNothingOutsideThem)
 {
     k3test::ContentRoot content;
     content.write(LevelListTable::kPath,
                   "<root><levels>"
                   "<level index=\"1\" image=\"IMG_L1\" text=\"TEXT_L1\"/>"
                   "<level index=\"1\" image=\"IMG_L1B\" text=\"TEXT_L1B\"/>"
-                  "<level index=\"50\" image=\"IMG_X\"/>"
+                  "<level index=\"43\" image=\"IMG_L43\"/>"
+                  "<level index=\"44\" image=\"IMG_X\"/>"
+                  "<level index=\"-1\" image=\"IMG_Y\"/>"
                   "</levels></root>");
     LevelListTable table;
     ASSERT_TRUE(table.Load());
-    EXPECT_EQ(table.Entries().size(), 45u);
+    EXPECT_EQ(table.Entries().size(), 44u);
     EXPECT_EQ(table.Entries().at(1), (LevelListTable::Entry{ "IMG_L1B", "TEXT_L1B" }));
-    EXPECT_EQ(table.Entries().at(50), (LevelListTable::Entry{ "IMG_X", "" }));
-    EXPECT_EQ(table.Entries().at(43), LevelListTable::Entry());
+    EXPECT_EQ(table.Entries().at(43), (LevelListTable::Entry{ "IMG_L43", "" }));
+    EXPECT_EQ(table.Entries().at(2), LevelListTable::Entry());
+    EXPECT_EQ(table.Entries().count(44), 0u);
+    EXPECT_EQ(table.Entries().count(-1), 0u);
 
     EXPECT_FALSE(table.Load("res/xml/levels/missing.xml"));
-    EXPECT_EQ(table.Entries().size(), 45u);
+    EXPECT_EQ(table.Entries().size(), 44u);
 }
 
 } // namespace

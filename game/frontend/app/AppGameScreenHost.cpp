@@ -1,0 +1,30 @@
+#include "game/frontend/app/AppGameScreenHost.h"
+
+#include "framework/resources/ResourceManager.h"
+#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/LevelDescription.h"
+#include "game/frontend/GameApp.h"
+#include "game/frontend/app/GameBoardHost.h"
+#include "game/frontend/profiles/ProfileManager.h"
+
+counted::ptr<LevelDescription> AppGameScreenHost::GetLevelDescription()
+{
+    return app.GetLevelDescriptionPtr();
+}
+
+void AppGameScreenHost::DeleteResourceGroup(const std::wstring& group)
+{
+    if (Vela::ResourceManager* resources = app.GetResourceManager())
+        resources->DeleteGroup(group);
+}
+
+void AppGameScreenHost::ReloadProfile()
+{
+    if (ProfileManager* profiles = app.GetProfileManager())
+        profiles->LoadProfile();
+}
+
+LevelBoard* AppGameScreenHost::CreateBoard()
+{
+    return new LevelBoard(LevelBoard::Clock(), app.GetBoardHost());
+}

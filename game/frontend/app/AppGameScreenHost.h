@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/board/board/GameScreenHost.h"
+
+class GameApp;
+
+// The game screen's host in the running game: the application's level
+// description, resource groups and profile, and a board that reaches the
+// front end through the application's board host.
+class AppGameScreenHost : public GameScreenHost {
+public:
+    // The application must outlive the host.
+    explicit AppGameScreenHost(GameApp& app) : app(app) {}
+
+    counted::ptr<LevelDescription> GetLevelDescription() override;
+    void DeleteResourceGroup(const std::wstring& group) override;
+    void ReloadProfile() override;
+    LevelBoard* CreateBoard() override;
+
+protected:
+    GameApp& app;
+};

@@ -1,0 +1,91 @@
+#include "game/frontend/app/GameBoardHost.h"
+
+#include "framework/media/NPlayer.h"
+#include "game/frontend/GameApp.h"
+#include "game/frontend/app/GameLookups.h"
+#include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/profiles/ProfileManager.h"
+
+bool GameBoardHost::IsDeveloperMode()
+{
+    return app.IsCheatsOn();
+}
+
+bool GameBoardHost::IsTimedMode()
+{
+    ProfileManager* profiles = app.GetProfileManager();
+    return !profiles || profiles->GetRecord().timed;
+}
+
+LevelResultFields* GameBoardHost::BeginLevelResult(int levelIndex)
+{
+    ProfileManager* profiles = app.GetProfileManager();
+    return profiles ? &profiles->BeginLevelResult(levelIndex) : nullptr;
+}
+
+void GameBoardHost::CommitLevelResult()
+{
+    if (ProfileManager* profiles = app.GetProfileManager())
+        profiles->CommitLevelResult();
+}
+
+void GameBoardHost::OpenTimeOut()
+{
+    counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
+    if (dialogs.IsValid())
+        dialogs->OpenTimeOut();
+}
+
+void GameBoardHost::OpenStatistics(int levelIndex)
+{
+    counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
+    if (dialogs.IsValid())
+        dialogs->OpenStatistics(levelIndex);
+}
+
+void GameBoardHost::OpenGameMenu()
+{
+    counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
+    if (dialogs.IsValid())
+        dialogs->OpenGameMenu();
+}
+
+void GameBoardHost::SetBusyCursor(bool on)
+{
+    ::SetBusyCursor(on);
+}
+
+bool GameBoardHost::IsCustomCursor()
+{
+    return app.IsCustomCursor();
+}
+
+void GameBoardHost::PlaySound(const std::string& id)
+{
+    PlaySoundByName(id);
+}
+
+void GameBoardHost::PlayLoopSound(const std::string& id)
+{
+    Vela::NPlayer::Instance()->PlayLoopSound(id);
+}
+
+void GameBoardHost::StopLoopSound()
+{
+    Vela::NPlayer::Instance()->StopLoopSound();
+}
+
+void GameBoardHost::StopAllSounds()
+{
+    Vela::NPlayer::Instance()->StopAllSounds();
+}
+
+void GameBoardHost::PlayNextTrack()
+{
+    Vela::NPlayer::Instance()->PlayNextTrack();
+}
+
+void GameBoardHost::FadeOutMusic()
+{
+    Vela::NPlayer::Instance()->FadeOutMusic();
+}
