@@ -10,7 +10,7 @@ namespace {
 
 testing::MenuLinks* gLinks = nullptr;
 
-GameApp* Game()
+GameApp* RunningGame()
 {
     return dynamic_cast<GameApp*>(Vela::gVelaAppBase);
 }
@@ -34,7 +34,7 @@ ProfileManager* CurrentProfiles()
 {
     if (gLinks)
         return gLinks->profiles;
-    GameApp* game = Game();
+    GameApp* game = RunningGame();
     return game ? game->GetProfileManager() : nullptr;
 }
 
@@ -42,7 +42,7 @@ void SwitchCheatsOn()
 {
     if (gLinks)
         gLinks->cheatsSwitched++;
-    else if (GameApp* game = Game())
+    else if (GameApp* game = RunningGame())
         game->SetCheatsOn();
 }
 
@@ -50,7 +50,7 @@ void UseCustomCursorImages()
 {
     if (gLinks)
         gLinks->cursorImagesApplied++;
-    else if (GameApp* game = Game())
+    else if (GameApp* game = RunningGame())
         game->SetCursorImages();
 }
 
