@@ -20,6 +20,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/StartupContent.h"
 
 namespace {
@@ -219,6 +220,8 @@ int main(int argc, char** argv)
     done &= writeWeatherContent(root);
     // The building kinds' pictures and work sounds.
     done &= writeBuildingKindsContent(root);
+    // The main menu and the popups.
+    done &= writeMenuContent(root);
     // The splash, loading screen, cursors and music.
     done &= writeStartupContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.

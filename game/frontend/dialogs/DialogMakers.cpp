@@ -1,8 +1,10 @@
 #include "game/frontend/dialogs/DialogMakers.h"
 
 #include "game/frontend/dialogs/DialogMakerTable.h"
+#include "game/frontend/dialogs/MenuDialogMakers.h"
 
 // Each dialog's own file registers its maker here as the dialog is written.
 void RegisterDialogMakers()
 {
+    RegisterMenuDialogMakers();
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+class DialogManager;
+class GameApp;
+class ProfileManager;
+
+namespace Vela {
+class NDialog;
+class VelaAppBase;
+class WidgetManager;
+}
+
+// What the menus reach of the running game beyond their own dialog: the
+// dialog manager, the player's profiles and the application's switches.
+// Main thread only.
+
+// The application a menu is made with: the game's, else the process's
+// application object (tests make dialogs without a game).
+Vela::VelaAppBase* MenuApplication(GameApp* given);
+// The dialog manager; raises counted::NullPointerException before the game
+// made one.
+DialogManager& Dialogs();
+// The profile manager; null when there is none.
+ProfileManager* CurrentProfiles();
+// Switches the developer mode on for the rest of the run.
+void SwitchCheatsOn();
+// The game's cursor pictures on every cursor kind, the system cursor hidden.
+void UseCustomCursorImages();
+// The dialog leaves the widget tree; it is deleted at the end of the frame,
+// so its caller may still finish its own work.
+void RemoveDialog(Vela::NDialog& dialog);
+// Removes the dialog, then the dialog manager shows what lies below it.
+void CloseDialog(Vela::NDialog& dialog);
+// The application's widget manager; null without one.
+Vela::WidgetManager* WidgetsOf(Vela::VelaAppBase* application);
+
+namespace testing {
+// What tests put in place of the game's parts; null gives the game's back.
+// The cheat and cursor calls are counted here while a test profile is set.
+struct MenuLinks {
+    ProfileManager* profiles = nullptr;
+    int cheatsSwitched = 0;
+    int cursorImagesApplied = 0;
+};
+void SetMenuLinks(MenuLinks* links);
+} // namespace testing

@@ -1,0 +1,118 @@
+#include "game/frontend/dialogs/NMainField.h"
+
+#include "framework/resources/ResourceAccess.h"
+#include "framework/util/MersenneTwister.h"
+#include "game/frontend/dialogs/FrontEnd.h"
+#include "game/frontend/profiles/ProfileManager.h"
+#include "ui/dialogs/NDialog.h"
+#include "ui/graphics/Graphics.h"
+
+namespace {
+constexpr int kShimmerPeriod = 82;
+constexpr float kShimmerStepMax = 4;
+constexpr float kShimmerMax = 255;
+} // namespace
+
+NMainField::NMainField(Vela::NDialog* ownerDialog)
+    : ownerDialog(ownerDialog),
+      sky(Vela::GetImageById("IMAGE_MAIN_SKY", true)),
+      persons(Vela::GetImageById("IMAGE_MAIN_PERS", true)),
+      front(Vela::GetImageById("IMAGE_MAIN_FRONT", true))
+{
+    owner = ownerDialog;
+    name = kId;
+    // A picture only: presses go to the buttons over it.
+    mouseVisible = false;
+    Resize(0, 0, 1024, 768);
+    modeRibbon.font = Vela::GetFontById("FONT_INGAME_BUTT_12");
+    modeRibbon.Show(0, 512, 94, true, L"");
+    modeRibbon.textOffsetY = -9;
+    greetingRibbon.font = Vela::GetFontById("FONT_MENU_BROWN_14");
+    greetingRibbon.Show(0, 512, 130, true, L"");
+    RefreshModeText();
+}
+
+const char* NMainField::ModeTextKey(const ProfileRecord& record)
+{
+    // Easy before hard here, unlike the record's own mode block: a profile
+    // with both flags reads "easy" while it plays the hard block.
+    if (!record.timed)
+        return "RELAX_MODE";
+    if (record.easy)
+        return "EASY_MODE";
+    if (record.hard)
+        return "HARD_MODE";
+    return "NORMAL_MODE";
+}
+
+std::wstring NMainField::GetModeText(const ProfileRecord& record)
+{
+    return Vela::GetStringById(ModeTextKey(record));
+}
+
+void NMainField::SetGreetingText(const std::wstring& text)
+{
+    greetingRibbon.SetText(text);
+}
+
+bool NMainField::OwnerVisible() const
+{
+    return ownerDialog && ownerDialog->visible;
+}
+
+void NMainField::Update()
+{
+    if (!OwnerVisible())
+        return;
+    Widget::Update();
+    StepShimmer();
+    RefreshModeText();
+    modeRibbon.Update(kStepMs);
+    greetingRibbon.Update(kStepMs);
+    MarkDirty();
+}
+
+void NMainField::StepShimmer()
+{
+    updateCount++;
+    if (updateCount % kShimmerPeriod == 0)
+        shimmerStep = Vela::RandFloat(-kShimmerStepMax, kShimmerStepMax);
+    shimmer += shimmerStep;
+    if (shimmer > kShimmerMax) {
+        shimmer = kShimmerMax;
+        shimmerStep = -shimmerStep;
+    } else if (shimmer < 0) {
+        shimmer = 0;
+        shimmerStep = -shimmerStep;
+    }
+}
+
+void NMainField::RefreshModeText()
+{
+    if (ProfileManager* profiles = CurrentProfiles())
+        modeRibbon.SetText(GetModeText(profiles->GetRecord()));
+}
+
+void NMainField::Draw(Vela::Graphics* graphics)
+{
+    if (!OwnerVisible())
+        return;
+    graphics->DrawImage(sky, 0, 0);
+    // The sky once more, added on top in a brightness that drifts.
+    graphics->PushState();
+    graphics->SetColor(Vela::Color { 255, 255, 255, static_cast<int>(shimmer * 0.5f) });
+    graphics->SetTintImages(true);
+    graphics->SetDrawMode(0);
+    graphics->DrawImage(sky, 0, 0);
+    graphics->PopState();
+    graphics->DrawImage(persons, 0, 0);
+    modeRibbon.Draw(graphics);
+    greetingRibbon.Draw(graphics);
+    graphics->DrawImage(front, 0, 0);
+}
+
+void NMainField::RefreshTexts()
+{
+    Widget::RefreshTexts();
+    RefreshModeText();
+}

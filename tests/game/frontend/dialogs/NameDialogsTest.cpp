@@ -1,0 +1,277 @@
+// The player-name rules as the player types them, the first-name and
+// rename dialogs, and the players list: new, rename, remove, the eight-player
+// limit, through real keys and clicks on the game's layouts.
+
+#include "game/frontend/dialogs/EnterFirstNameDlg.h"
+#include "game/frontend/dialogs/EnterNameDlg.h"
+#include "game/frontend/dialogs/FirstProfileAnswer.h"
+#include "game/frontend/dialogs/MsgDlg.h"
+#include "game/frontend/dialogs/ProfilesDlg.h"
+#include "game/frontend/dialogs/YesNoDlg.h"
+#include "game/frontend/profiles/PlayerList.h"
+#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "ui/dialogs/controls/NButton.h"
+#include "ui/dialogs/controls/NEdit.h"
+#include "ui/dialogs/controls/NList.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::wstring> StoredPlayers()
+{
+    std::vector<std::wstring> names;
+    PlayerList::Read(ProfileManager::DataFilePath(ProfileManager::kUsersFile), names);
+    return names;
+}
+
+bool HasProfileFile(const std::wstring& name)
+{
+    return std::filesystem::exists(Vela::ConvertToString(ProfileManager::ProfilePath(name)));
+}
+
+class NameDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Start());
+        ASSERT_NE(rig.ShowMainMenu(), nullptr);
+    }
+    NameDlg* OpenNew()
+    {
+        rig.dialogs->OpenEnterFirstName("new", nullptr);
+        rig.Tick();
+        return dynamic_cast<NameDlg*>(rig.Top());
+    }
+    std::wstring Field() { return rig.Find<Vela::NEdit>("idEdit")->text; }
+    void Backspaces(int count)
+    {
+        for (int i = 0; i < count; i++)
+            rig.Press(SDL_SCANCODE_BACKSPACE);
+    }
+
+    k3test::MenuRig rig;
+};
+
+TEST_F(NameDialogs, TypedNamesKeepToTheRules)
+{
+    struct Case {
+        const char* typed;
+        std::wstring field;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "anna", L"ANNA", "capitals as they are typed" },
+        { "an na-b!", L"ANNAB!", "space and hyphen refused, '!' taken" },
+        { "abcdefghijk", L"ABCDEFGHI", "nine characters fill the field" },
+        { "WWWWWWW", L"WWWWWW", "six wide letters take no more" },
+        { "WWWWWabc", L"WWWWWAB", "five wide letters and seven characters take no more" },
+        { "WWWWWa", L"WWWWWA", "five wide letters and one more still take one" },
+        { "жёлудь", L"ЖЁЛУДЬ", "Cyrillic in capitals" },
+        { "ЖЖЖЖЖЖф", L"ЖЖЖЖЖЖ", "Cyrillic wide letters count" },
+    };
+    ASSERT_NE(OpenNew(), nullptr);
+    EXPECT_EQ(Field(), L"") << "a new player starts blank";
+    for (const Case& test : cases) {
+        rig.Type(test.typed);
+        EXPECT_EQ(Field(), test.field) << test.why;
+        Backspaces(static_cast<int>(Field().size()));
+        ASSERT_EQ(Field(), L"");
+    }
+}
+
+TEST_F(NameDialogs, TheFirstPlayerIsAskedWithADefaultNameAndCannotCancel)
+{
+    ASSERT_TRUE(FirstProfileAnswer::OpenFor(*rig.profiles));
+    rig.Tick();
+    auto* dialog = dynamic_cast<EnterFirstNameDlg*>(rig.Top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Field(), Vela::GetStringById("DEFAULT_USER_NAME"));
+    EXPECT_FALSE(rig.Find<Vela::NButton>("idCancelBtn")->visible);
+    rig.Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(rig.Top(), dialog) << "Escape does nothing";
+
+    Backspaces(10);
+    rig.Type("ivan");
+    rig.Click("idEasyBox");
+    rig.Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(rig.Top(), rig.mainMenu);
+    EXPECT_EQ(rig.profiles->GetCurrentName(), L"IVAN");
+    EXPECT_EQ(StoredPlayers(), std::vector<std::wstring> { L"IVAN" });
+    EXPECT_TRUE(rig.profiles->GetRecord().easy);
+    EXPECT_TRUE(HasProfileFile(L"IVAN")) << "the mode is saved with the new player";
+}
+
+TEST_F(NameDialogs, AnEmptyOrTakenNameKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
+    NameDlg* dialog = OpenNew();
+    ASSERT_NE(dialog, nullptr);
+    rig.Click("idOkBtn");
+    EXPECT_EQ(rig.Top(), dialog) << "empty";
+
+    rig.Type("anna");
+    rig.Click("idOkBtn");
+    ASSERT_NE(dynamic_cast<MsgDlg*>(rig.Top()), nullptr) << "taken: the message shows on top";
+    rig.Click("idOkBtn");
+    EXPECT_EQ(rig.Top(), dialog);
+    EXPECT_EQ(StoredPlayers(), std::vector<std::wstring> { L"ANNA" });
+}
+
+// Adds the entered name as a player, as the players list does.
+class AddingReceiver : public Vela::IDialogResult {
+public:
+    explicit AddingReceiver(ProfileManager& profiles) : profiles(profiles) {}
+    void OnDialogResult(Vela::NDialog* dialog, std::string, std::string answer) override
+    {
+        if (answer == "ok")
+            added = profiles.AddUser(dynamic_cast<NameDlg&>(*dialog).GetName());
+    }
+    ProfileManager& profiles;
+    bool added = false;
+};
+
+TEST_F(NameDialogs, AModeIsKeptForThePlayerThatWasMadeOnly)
+{
+    ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
+    // users.dat cannot be read: the new player cannot be added.
+    k3test::writeUnreadable(k3test::dataPath("users.dat"));
+    AddingReceiver receiver(*rig.profiles);
+    rig.dialogs->OpenEnterFirstName("new", &receiver);
+    rig.Tick();
+    rig.Type("bob");
+    rig.Click("idHardBox");
+    rig.Click("idOkBtn");
+    EXPECT_FALSE(receiver.added);
+    EXPECT_EQ(rig.profiles->GetCurrentName(), L"ANNA");
+    EXPECT_FALSE(rig.profiles->GetRecord().hard) << "ANNA's mode is not changed";
+    EXPECT_TRUE(k3test::isUntouchedUnreadable(k3test::dataPath("users.dat")));
+}
+
+class Players : public NameDialogs {
+protected:
+    ProfilesDlg* OpenPlayers()
+    {
+        rig.dialogs->OpenProfiles();
+        rig.Tick();
+        return dynamic_cast<ProfilesDlg*>(rig.Top());
+    }
+    Vela::NList& List() { return *rig.Find<Vela::NList>("idList"); }
+    // A click on the line of the list.
+    void ClickLine(int line)
+    {
+        Vela::NList& list = List();
+        const int lineHeight = list.itemHeight > 0 ? list.itemHeight : 20;
+        rig.ClickAt(list.x + list.width / 2, list.y + list.verticalMargin + line * lineHeight + lineHeight / 2);
+    }
+};
+
+TEST_F(Players, TheListShowsThePlayersWithTheCurrentOneSelected)
+{
+    for (const wchar_t* name : { L"ANNA", L"BOB", L"ЖЕНЯ" })
+        ASSERT_TRUE(rig.profiles->AddUser(name));
+    rig.profiles->SetCurrentProfile(L"BOB");
+    ASSERT_NE(OpenPlayers(), nullptr);
+    EXPECT_EQ(List().lines, (std::vector<std::wstring> { L"ANNA", L"BOB", L"ЖЕНЯ" }));
+    EXPECT_EQ(List().GetSelectedLine(), L"BOB");
+
+    ClickLine(2);
+    EXPECT_EQ(List().GetSelectedLine(), L"ЖЕНЯ");
+    rig.Click("idOkBtn");
+    EXPECT_EQ(rig.Top(), rig.mainMenu);
+    EXPECT_EQ(rig.profiles->GetCurrentName(), L"ЖЕНЯ");
+    EXPECT_EQ(rig.profileHost.userNameSetting, L"ЖЕНЯ");
+}
+
+TEST_F(Players, ANewPlayerJoinsTheListUntilEight)
+{
+    for (int i = 0; i < 6; i++)
+        ASSERT_TRUE(rig.profiles->AddUser(L"P" + std::to_wstring(i)));
+    ProfilesDlg* players = OpenPlayers();
+    ASSERT_NE(players, nullptr);
+    for (const char* typed : { "seven", "eight" }) {
+        rig.Click("idNewBtn");
+        ASSERT_NE(dynamic_cast<EnterFirstNameDlg*>(rig.Top()), nullptr);
+        rig.Type(typed);
+        rig.Click("idOkBtn");
+        ASSERT_EQ(rig.Top(), players);
+    }
+    EXPECT_EQ(List().GetLineCount(), 8);
+    EXPECT_EQ(List().GetSelectedLine(), L"EIGHT");
+    EXPECT_EQ(rig.profiles->GetCurrentName(), L"EIGHT");
+    EXPECT_FALSE(rig.Find<Vela::NButton>("idNewBtn")->visible) << "eight players: no new one";
+
+    rig.Click("idRemoveBtn");
+    ASSERT_NE(dynamic_cast<YesNoDlg*>(rig.Top()), nullptr);
+    rig.Click("idYesBtn");
+    ASSERT_EQ(rig.Top(), players);
+    EXPECT_EQ(List().GetLineCount(), 7);
+    EXPECT_TRUE(rig.Find<Vela::NButton>("idNewBtn")->visible);
+    EXPECT_EQ(StoredPlayers().size(), 7u);
+    EXPECT_FALSE(HasProfileFile(L"EIGHT"));
+    std::wstring userName = L"(unset)";
+    EXPECT_TRUE(rig.App()->GetSettingString(L"UserName", userName));
+    EXPECT_EQ(userName, L"");
+}
+
+TEST_F(Players, RenamingMovesTheProfileAndTheSameNameChangesNothing)
+{
+    ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
+    ASSERT_TRUE(rig.profiles->SaveProfile());
+    ProfilesDlg* players = OpenPlayers();
+    ASSERT_NE(players, nullptr);
+
+    rig.Click("idEditBtn");
+    ASSERT_NE(dynamic_cast<EnterNameDlg*>(rig.Top()), nullptr);
+    EXPECT_EQ(Field(), L"ANNA");
+    rig.Click("idOkBtn");
+    EXPECT_EQ(rig.Top(), players) << "the same name closes the dialog";
+    EXPECT_EQ(StoredPlayers(), std::vector<std::wstring> { L"ANNA" });
+
+    rig.Click("idEditBtn");
+    Backspaces(4);
+    rig.Type("hanna");
+    rig.Press(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(rig.Top(), players);
+    EXPECT_EQ(List().lines, std::vector<std::wstring> { L"HANNA" });
+    EXPECT_EQ(StoredPlayers(), std::vector<std::wstring> { L"HANNA" });
+    EXPECT_TRUE(HasProfileFile(L"HANNA"));
+    EXPECT_FALSE(HasProfileFile(L"ANNA"));
+    EXPECT_EQ(rig.profiles->GetCurrentName(), L"HANNA");
+    EXPECT_EQ(rig.dialogs->GetEditedName(), L"HANNA");
+}
+
+TEST_F(Players, RemovingTheLastPlayerAsksForANewOne)
+{
+    ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
+    ProfilesDlg* players = OpenPlayers();
+    ASSERT_NE(players, nullptr);
+    rig.Click("idRemoveBtn");
+    rig.Click("idYesBtn");
+    auto* first = dynamic_cast<EnterFirstNameDlg*>(rig.Top());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRequest(), "need_one_profile");
+    EXPECT_FALSE(rig.Find<Vela::NButton>("idCancelBtn")->visible);
+    rig.Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(rig.Top(), first) << "no cancel: the game needs a player";
+
+    rig.Click("idOkBtn"); // the default name
+    ASSERT_EQ(rig.Top(), players);
+    const std::wstring fallback = Vela::GetStringById("DEFAULT_USER_NAME");
+    EXPECT_EQ(List().lines, std::vector<std::wstring> { fallback });
+    EXPECT_EQ(rig.profiles->GetCurrentName(), fallback);
+}
+
+TEST_F(Players, AnUnreadablePlayerListIsReportedAndKept)
+{
+    k3test::writeUnreadable(k3test::dataPath("users.dat"));
+    ASSERT_NE(OpenPlayers(), nullptr);
+    EXPECT_EQ(List().GetLineCount(), 0);
+    EXPECT_EQ(*rig.boxes, std::vector<std::string> { "Message: Could not read contents of users.dat" });
+    rig.Click("idOkBtn");
+    EXPECT_EQ(rig.Top(), rig.mainMenu);
+    EXPECT_TRUE(k3test::isUntouchedUnreadable(k3test::dataPath("users.dat")));
+}
+
+} // namespace
