@@ -14,7 +14,8 @@
 #include "game/frontend/app/AppGameScreenHost.h"
 #include "game/frontend/app/GameBoardHost.h"
 #include "game/frontend/app/GameLookups.h"
-#include "game/frontend/app/ProfileDialogAnswers.h"
+#include "game/frontend/dialogs/FirstProfileAnswer.h"
+#include "game/logic/LogicMakers.h"
 #include "game/frontend/dialogs/DialogMakers.h"
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/profiles/AppProfileHost.h"
@@ -59,9 +60,10 @@ GameApp::GameApp()
     autoStartLoading = false;
     factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
     new EventsManager(); // owned by its process-wide pointer
-    // The board makes items by class name and the dialog manager dialogs by
-    // id; the classes above them say how.
+    // The board makes items by class name, managers by slot and the dialog
+    // manager dialogs by id; the classes above them say how.
     RegisterItemMakers();
+    RegisterLogicManagers();
     RegisterDialogMakers();
     SetItemWorld(&itemWorld);
 }
@@ -119,14 +121,7 @@ void GameApp::InitAfterWindow()
 void GameApp::SetUpProfiles()
 {
     profileManager = std::make_unique<ProfileManager>(*profileHost);
-    profileAnswers = std::make_unique<ProfileDialogAnswers>(*profileManager);
-    profileHost->SetFirstNameOpener([this](ProfileManager&) {
-        DialogManager* dialogs = DialogManager::Instance();
-        if (!dialogs)
-            return false;
-        dialogs->OpenEnterFirstName("first_profile", profileAnswers.get());
-        return true;
-    });
+    profileHost->SetFirstNameOpener([](ProfileManager& receiver) { return FirstProfileAnswer::OpenFor(receiver); });
     std::wstring name;
     if (GetSettingString(AppProfileHost::kUserNameKey, name) && !name.empty())
         profileManager->SetCurrentProfile(name);
@@ -328,7 +323,6 @@ void GameApp::ReleaseAll()
     player->StopLoopSound();
     player->StopAllMusic();
     player->StopAllSounds();
-    profileAnswers.reset();
     profileManager.reset();
     RemoveScreen(loadingScreen, true);
     loadingScreen = nullptr;

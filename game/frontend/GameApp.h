@@ -17,7 +17,6 @@ class Game;
 class GameBoardHost;
 class LoadingScreen;
 class LogoDlg;
-class ProfileDialogAnswers;
 class ProfileManager;
 namespace Vela {
 class Widget;
@@ -107,7 +106,6 @@ private:
     std::unique_ptr<AppProfileHost> profileHost;
     std::unique_ptr<ProfileManager> profileManager;
     // The first-name dialog answers the profile manager through this.
-    std::unique_ptr<ProfileDialogAnswers> profileAnswers;
     std::unique_ptr<AppGameScreenHost> screenHost;
     std::unique_ptr<GameBoardHost> boardHost;
     std::unique_ptr<AppDialogHost> dialogHost;

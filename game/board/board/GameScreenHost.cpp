@@ -7,7 +7,12 @@
 LevelBoard* GameScreenHost::CreateBoard()
 {
     auto* board = new LevelBoard();
-    const Vela::GlobalValues* globals = Vela::gVelaAppBase ? Vela::gVelaAppBase->globals : nullptr;
-    board->AdoptScene(std::make_unique<LevelScene>(globals ? globals->GetInteger("LAVA_ALPHA") : 0));
+    InstallLevelScene(*board);
     return board;
+}
+
+void GameScreenHost::InstallLevelScene(LevelBoard& board)
+{
+    const Vela::GlobalValues* globals = Vela::gVelaAppBase ? Vela::gVelaAppBase->globals : nullptr;
+    board.AdoptScene(std::make_unique<LevelScene>(globals ? globals->GetInteger("LAVA_ALPHA") : 0));
 }

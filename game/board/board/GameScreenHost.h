@@ -36,4 +36,8 @@ public:
     virtual void LinkEffectsLayer(Vela::Widget* layer, LevelBoard* board) { (void)layer, (void)board; }
     // Empties the layer's particle arrays before it is deleted.
     virtual void EmptyEffectsLayer(Vela::Widget* layer) { (void)layer; }
+
+protected:
+    // Gives a board made by an override the level scene the base's board has.
+    static void InstallLevelScene(LevelBoard& board);
 };

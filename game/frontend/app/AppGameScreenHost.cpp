@@ -26,5 +26,7 @@ void AppGameScreenHost::ReloadProfile()
 
 LevelBoard* AppGameScreenHost::CreateBoard()
 {
-    return new LevelBoard(LevelBoard::Clock(), app.GetBoardHost());
+    auto* board = new LevelBoard(LevelBoard::Clock(), app.GetBoardHost());
+    InstallLevelScene(*board);
+    return board;
 }
