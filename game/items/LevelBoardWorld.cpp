@@ -129,8 +129,8 @@ ItemParticle* LevelBoardWorld::CreateBoardParticle(LevelBoard* board, const std:
     auto particle = std::make_unique<SprayItemParticle>(name, x, y);
     particle->Start();
     SprayItemParticle* handle = particle.get();
-    board->AdoptEffect(particle.release());
-    return handle;
+    // A board without a scene deletes the effect at once: no handle then.
+    return board->AdoptEffect(particle.release()) ? handle : nullptr;
 }
 
 void LevelBoardWorld::AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParticle> particle)

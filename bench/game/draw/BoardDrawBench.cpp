@@ -108,7 +108,7 @@ double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount
     Vela::SetGraphicsHost(&host);
     Vela::Graphics::ForgetDeviceState();
     media.resources->ParseResourcesFile(L"res/xml/resources.xml");
-    for (const wchar_t* group : {L"GAME", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
+    for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
         media.resources->LoadResources(group);
 
     double meanMs = 0.0;

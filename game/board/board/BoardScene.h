@@ -99,7 +99,12 @@ public:
     // outlives the shake. Amplitude in pixels.
     virtual void StartEarthquake(SnapshotSource& source, float amplitude) { (void)source, (void)amplitude; }
     // Takes ownership of a moving effect the board renders until it dies.
-    virtual void AdoptEffect(Vela::IMoveItem* effect) { delete effect; }
+    // False when nothing renders it: the effect is deleted at once.
+    virtual bool AdoptEffect(Vela::IMoveItem* effect)
+    {
+        delete effect;
+        return false;
+    }
 
     // The layers the board draws around its own, each called at its step
     // of the board's drawing. Background: the level's picture and its water.

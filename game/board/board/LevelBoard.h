@@ -173,7 +173,7 @@ public:
     bool IsDrawingSnapshot() const { return snapshotDrawing; }
     void StartEarthquake(float amplitude) { scene->StartEarthquake(*this, amplitude); }
     void ClearFog() { scene->ClearFog(); }
-    void AdoptEffect(Vela::IMoveItem* effect) { scene->AdoptEffect(effect); }
+    bool AdoptEffect(Vela::IMoveItem* effect) { return scene->AdoptEffect(effect); }
 
     // --- FogBoard ---
     std::string GetEpisodeName() const override { return episode; }

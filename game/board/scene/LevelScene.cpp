@@ -249,9 +249,10 @@ void LevelScene::StartCrossEffect(float x, float y)
     cross->Start();
 }
 
-void LevelScene::AdoptEffect(Vela::IMoveItem* effect)
+bool LevelScene::AdoptEffect(Vela::IMoveItem* effect)
 {
     adoptedEffects.Add(effect);
+    return true;
 }
 
 void LevelScene::DrawBackgroundPicture(Vela::Graphics& graphics)

@@ -74,7 +74,7 @@ public:
     bool IsCellFogged(int row, int column) override { return fog.IsCellFogged(row, column); }
     void ClearFog() override { fog.Clear(); }
     void StartEarthquake(SnapshotSource& source, float amplitude) override { quake.Start(&source, amplitude); }
-    void AdoptEffect(Vela::IMoveItem* effect) override;
+    bool AdoptEffect(Vela::IMoveItem* effect) override;
 
     void DrawBackground(Vela::Graphics& graphics) override { water.Draw(graphics); }
     void DrawBackgroundPicture(Vela::Graphics& graphics) override;

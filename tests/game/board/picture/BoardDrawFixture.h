@@ -100,7 +100,11 @@ public:
         DrawLog().push_back("messages " + std::to_string(width) + "x" + std::to_string(height));
     }
     void DrawFireworks(Vela::Graphics&) override { DrawLog().push_back("fireworks"); }
-    void AdoptEffect(Vela::IMoveItem* effect) override { adopted.emplace_back(effect); }
+    bool AdoptEffect(Vela::IMoveItem* effect) override
+    {
+        adopted.emplace_back(effect);
+        return true;
+    }
     void DrawRibbon(Vela::Graphics&) override { DrawLog().push_back("ribbon"); }
 
     std::vector<std::unique_ptr<Vela::IMoveItem>> adopted;

@@ -85,7 +85,7 @@ void LevelPicture::SetUp()
     content = std::make_unique<ContentFolder>();
     MakeContent();
     ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
-    for (const wchar_t* group : {L"GAME", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
+    for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
         ASSERT_TRUE(media.resources->LoadResources(group));
 
     new EventsManager();
