@@ -27,6 +27,12 @@ EventsManager* EventsManager::Instance()
     return instance.operator->();
 }
 
+void EventsManager::Leave(EventListener* listener)
+{
+    if (instance.IsValid())
+        instance->RemoveListener(listener);
+}
+
 void EventsManager::AddListener(EventListener* listener)
 {
     listeners.push_back(listener);

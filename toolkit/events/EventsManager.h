@@ -32,6 +32,9 @@ public:
     // listener hears nothing more). An object that dies before the next
     // Clear must leave this way.
     void RemoveListener(EventListener* listener);
+    // RemoveListener on the manager if one exists: for destructors, which
+    // may run after the manager is gone.
+    static void Leave(EventListener* listener);
     bool HasListener(const EventListener* listener) const;
     void PostEvent(int32_t id, EventPointer sender, int32_t value, EventPointer extra = nullptr);
     // Note the order: the string comes before the value.

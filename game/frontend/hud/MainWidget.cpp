@@ -104,11 +104,7 @@ MainWidget::MainWidget()
 
 MainWidget::~MainWidget()
 {
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* noManager) {
-        delete noManager;
-    }
+    EventsManager::Leave(this);
     // Each child leaves this widget as it is deleted.
     for (Vela::Widget* child : counters)
         delete child;

@@ -14,11 +14,7 @@ BonusManager::~BonusManager()
 {
     if (!listening)
         return;
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* error) {
-        delete error;
-    }
+    EventsManager::Leave(this);
 }
 
 void BonusManager::Init(LevelBoard* owner)

@@ -19,11 +19,7 @@ BuildingsManager::~BuildingsManager()
 {
     if (!listening)
         return;
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* error) {
-        delete error;
-    }
+    EventsManager::Leave(this);
 }
 
 void BuildingsManager::Init(LevelBoard* owner)

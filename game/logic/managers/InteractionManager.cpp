@@ -37,11 +37,7 @@ InteractionManager::InteractionManager()
 
 InteractionManager::~InteractionManager()
 {
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* error) {
-        delete error;
-    }
+    EventsManager::Leave(this);
 }
 
 bool InteractionManager::IsClickable(const std::string& kind) const

@@ -32,11 +32,7 @@ LevelManager::LevelManager() : LevelManager(AppGlobals()) {}
 LevelManager::~LevelManager()
 {
     // The queue may outlive the level; a gone manager must not hear it.
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* error) {
-        delete error;
-    }
+    EventsManager::Leave(this);
 }
 
 int32_t LevelManager::TotalTimeFor(int32_t levelTimeMs, PlayMode mode)

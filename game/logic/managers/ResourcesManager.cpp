@@ -8,11 +8,7 @@ ResourcesManager::~ResourcesManager()
 {
     if (!listening)
         return;
-    try {
-        EventsManager::Instance()->RemoveListener(this);
-    } catch (counted::NullPointerException* error) {
-        delete error;
-    }
+    EventsManager::Leave(this);
 }
 
 void ResourcesManager::Init(LevelBoard* owner)

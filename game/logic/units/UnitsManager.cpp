@@ -23,11 +23,7 @@ UnitsManager::UnitsManager() : UnitsManager(AppGlobals()) {}
 UnitsManager::~UnitsManager()
 {
     if (listening) {
-        try {
-            EventsManager::Instance()->RemoveListener(this);
-        } catch (counted::NullPointerException* error) {
-            delete error;
-        }
+        EventsManager::Leave(this);
     }
 }
 
