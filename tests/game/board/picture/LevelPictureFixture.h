@@ -52,6 +52,9 @@ protected:
     {
         return frame.at(size_t(y) * kBoardWidth + size_t(x));
     }
+    static int Blue(uint32_t rgb) { return int(rgb & 0xFF); }
+    // A spot of the meadow that a shaken snapshot of the pond covers.
+    static constexpr int kGhostX = 800, kGhostY = 485;
     // Pixels of the box that differ between two frames by more than the
     // tolerance in some channel.
     static int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Box box, int tolerance = 6);

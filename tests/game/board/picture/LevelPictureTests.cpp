@@ -18,7 +18,6 @@ namespace {
 
 int Red(uint32_t rgb) { return int(rgb >> 16 & 0xFF); }
 int Green(uint32_t rgb) { return int(rgb >> 8 & 0xFF); }
-int Blue(uint32_t rgb) { return int(rgb & 0xFF); }
 
 // Green summed over a box: how light the meadow is there.
 double GreenSum(const std::vector<uint32_t>& frame, int x0, int y0, int width, int height)
@@ -99,7 +98,6 @@ TEST_P(LevelPicture, OverImagesRingFogAndVeilEachShowWhereTheyShould)
 
 // The snapshot has the backdrop at (0, 0), 10 pixels above the live one:
 // its pond shows half transparent over the meadow just above the pond.
-constexpr int kGhostX = 800, kGhostY = 485;
 
 TEST_P(LevelPicture, TheShakenSnapshotShowsUntilTheQuakeEnds)
 {
@@ -114,26 +112,6 @@ TEST_P(LevelPicture, TheShakenSnapshotShowsUntilTheQuakeEnds)
     EXPECT_FALSE(scene->GetEarthquake().IsActive());
     const std::vector<uint32_t> after = Frame("quake_after");
     EXPECT_TRUE(Near(At(after, kGhostX, kGhostY), At(still, kGhostX, kGhostY), 6)) << "the snapshot goes with the quake";
-}
-
-TEST_P(LevelPicture, ALostDeviceTakesTheSnapshotAgain)
-{
-    if (GetParam() != kRendererDirect3D9)
-        GTEST_SKIP() << "the software device is the one whose loss a test can cause";
-    auto loseDevice = [this] {
-        platform::testing::loseD3DDevice(1);
-        window->flipBackBuffer(false);
-        window->flipBackBuffer(false);
-    };
-    const std::vector<uint32_t> still = Frame("relost_before");
-    loseDevice();
-    EXPECT_EQ(Changed(Frame("relost_tiles"), still, {0, 0, kBoardWidth, kBoardHeight}, 3), 0)
-        << "the tile overlay is rendered again";
-    board->StartEarthquake(3.0f);
-    loseDevice();
-    // The lost target's content is gone: only a new snapshot shows the pond.
-    const std::vector<uint32_t> frame = Frame("quake_relost");
-    EXPECT_GT(Blue(At(frame, kGhostX, kGhostY)), Blue(At(still, kGhostX, kGhostY)) + 30);
 }
 
 TEST_P(LevelPicture, WithoutAWaterPictureTheBoardRunsAndShowsItsBackdrop)
