@@ -61,20 +61,24 @@ TEST_P(WaterBGBackEnd, TheShippedPondShowsItsWater)
 
     const std::vector<uint32_t> frame = Frame();
     // The pond lies on x 64..271 of the frame, y 50..161 (10 for the top).
+    // Over the pond's middle, not one row: a single row crosses too few
+    // ripples to keep the spread clear of each back end's rounding.
     int lowest = 255;
     int highest = 0;
-    for (int x = 100; x < 230; x++) {
-        const int blue = int(At(frame, x, 100) & 0xFF);
-        lowest = std::min(lowest, blue);
-        highest = std::max(highest, blue);
-        ASSERT_GT(blue, int(At(frame, x, 100) >> 16 & 0xFF)) << x << ": still water-blue";
+    for (int y = 70; y < 140; y += 2) {
+        for (int x = 100; x < 230; x++) {
+            const int blue = int(At(frame, x, y) & 0xFF);
+            lowest = std::min(lowest, blue);
+            highest = std::max(highest, blue);
+            ASSERT_GT(blue, int(At(frame, x, y) >> 16 & 0xFF)) << x << "," << y << ": still water-blue";
+        }
     }
     EXPECT_GE(highest - lowest, 4) << "the water tile's ripples show through";
     EXPECT_LE(highest - lowest, 40) << "but only faintly";
     // The meadow's two greens, untouched.
     for (int x = 0; x < 40; x++) {
         const uint32_t pixel = At(frame, x, 100);
-        ASSERT_TRUE(pixel == 0x6EB050u || pixel == 0x60A048u) << x << ": " << std::hex << pixel;
+        ASSERT_TRUE(k3test::Near(pixel, 0x6EB050) || k3test::Near(pixel, 0x60A048)) << x << ": " << std::hex << pixel;
     }
 }
 
