@@ -86,12 +86,13 @@ VelaAppBase::~VelaAppBase()
 {
     // Before the window: the library's textures hold engine pictures.
     ReleaseParticleLibrary();
-    delete window;
-    window = nullptr;
+    // The drawing contexts' batches hold the window's vertex buffers.
     delete graphics;
     graphics = nullptr;
     delete debugGraphics;
     debugGraphics = nullptr;
+    delete window;
+    window = nullptr;
     delete resourceManager;
     resourceManager = nullptr;
     delete fontManager;

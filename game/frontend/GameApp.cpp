@@ -22,6 +22,7 @@
 #include "game/frontend/profiles/ProfileManager.h"
 #include "game/frontend/screens/LoadingScreen.h"
 #include "game/frontend/screens/LogoDlg.h"
+#include "ui/graphics/Graphics.h"
 #include "game/items/ItemMakers.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/dialogs/XmlDialogManager.h"
@@ -58,6 +59,9 @@ GameApp::GameApp()
     SetColorDepth(32);
     // The loading screen starts the loading thread once it shows.
     autoStartLoading = false;
+    // Without a frame context the widget manager has nothing to draw with
+    // and every frame stays black.
+    factories.createGraphics = [] { return new Vela::Graphics(); };
     factories.createWidgetManager = [this] { return new Vela::WidgetManager(this); };
     new EventsManager(); // owned by its process-wide pointer
     // The board makes items by class name, managers by slot and the dialog
