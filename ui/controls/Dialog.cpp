@@ -237,13 +237,13 @@ void Dialog::Draw(Graphics* graphics)
         graphics->SetColor(GetColor(1));
         const Rect area(backgroundLeft + 2 + contentLeft, lineY,
                         width - contentRight - backgroundLeft - contentLeft - backgroundRight - 4, 0);
-        bodyHeight = graphics->DrawWrappedText(area, body, bodyFont->GetLineSpacing() + bodyExtraSpacing, bodyJustify,
+        bodyHeight = graphics->DrawWrappedText(area, body, Graphics::LineSpacingOf(bodyFont) + bodyExtraSpacing, bodyJustify,
                                                true);
     }
     if (!footer.empty() && buttonMode != kFooterButton && headerFont) {
         graphics->SetFont(headerFont);
         graphics->SetColor(GetColor(2));
-        graphics->WriteString(footer, 0, lineY + bodyHeight + 8 + headerFont->GetLineSpacing(), width,
+        graphics->WriteString(footer, 0, lineY + bodyHeight + 8 + Graphics::LineSpacingOf(headerFont), width,
                               Graphics::kJustifyCentre, true, 0, -1, Graphics::kCurrentColor);
     }
 }
@@ -264,12 +264,12 @@ int Dialog::GetPreferredHeight(int forWidth)
         measure.SetFont(bodyFont);
         total += measure.DrawMultilineText(body, 0, 0,
                                            forWidth - contentRight - contentLeft - backgroundRight - backgroundLeft - 4,
-                                           bodyFont->GetLineSpacing() + bodyExtraSpacing, Graphics::kJustifyLeft,
+                                           Graphics::LineSpacingOf(bodyFont) + bodyExtraSpacing, Graphics::kJustifyLeft,
                                            false);
         something = true;
     }
     if (!footer.empty() && buttonMode != kFooterButton && headerFont) {
-        total += (something ? 8 : 0) + headerFont->GetLineSpacing();
+        total += (something ? 8 : 0) + Graphics::LineSpacingOf(headerFont);
         something = true;
     }
     if (yesButton)

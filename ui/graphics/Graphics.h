@@ -215,6 +215,11 @@ public:
 
     bool OwnsTarget() const { return ownsTarget; }
 
+    // How far the font's lines advance: its own spacing, or for a TrueType
+    // font, which has none (0), the face's line height. 0 without a font.
+    static int LineSpacingOf(VelaFont* font);
+    int FontLineSpacing() { return LineSpacingOf(font); }
+
 private:
     void InitDefaults();
     void MakeScreenTarget();
@@ -233,7 +238,6 @@ private:
     // images by their width; never throws.
     int RunWidth(const std::wstring& run);
     int PlainWidth(const std::wstring& text);
-    int FontLineSpacing();
     VelaImage* InlineImage(const std::wstring& id);
     int ImageRefWidth(const std::wstring& text, size_t bar, size_t& end);
     struct WrapWalk;

@@ -86,10 +86,10 @@ KTextFace* Graphics::FontFace()
 
 // Measuring
 
-int Graphics::FontLineSpacing()
+int Graphics::LineSpacingOf(VelaFont* font)
 {
-    // TrueType fonts carry no spacing of their own (0): their lines then
-    // advance by the face's line height instead of stacking on the first.
+    if (!font)
+        return 0;
     const int spacing = font->GetLineSpacing();
     return spacing > 0 ? spacing : font->GetLineAdvance();
 }
@@ -344,7 +344,11 @@ int Graphics::DrawWrappedText(const Rect& rect, const std::wstring& text, int li
     }
     if (!text.empty() && text.back() == L'\n')
         walk.lineY += walk.lineSpacing;
-    return font->GetDescent() + walk.lineY - walk.lineSpacing;
+    // A TrueType font carries no ascent or descent: its lines are drawn from
+    // their top, so the last line reaches down by the face's whole height.
+    const bool metricless = font->GetAscent() == 0 && font->GetDescent() == 0;
+    const int belowLastLine = metricless ? font->GetHeight() : font->GetDescent();
+    return belowLastLine + walk.lineY - walk.lineSpacing;
 }
 
 size_t Graphics::MeasureWrapStep(WrapWalk& walk, size_t i)

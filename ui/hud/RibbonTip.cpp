@@ -227,7 +227,7 @@ void RibbonTip::RenderBody(Graphics* graphics)
         graphics->DrawImage(rightImage, textWidth + kEndGap, 0);
     graphics->SetTintImages(true);
     graphics->SetFont(font);
-    const int top = (textHeight - font->GetLineSpacing()) / 2 + textOffsetY + 20;
+    const int top = (textHeight - Graphics::LineSpacingOf(font)) / 2 + textOffsetY + 20;
     graphics->DrawWrappedString(text, kTextLeft, top, textWidth + kWrapSlack, -1, Graphics::kJustifyLeft);
     graphics->PopState();
 }

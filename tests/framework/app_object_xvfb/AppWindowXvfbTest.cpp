@@ -5,7 +5,7 @@
 #include "tests/support/XvfbDisplay.h"
 #include "engine/system/KMiscTools.h"
 #include "tests/framework/app_object/EngineWindowApp.h"
-#include "tests/framework/app_object_xvfb/XDesktop.h"
+#include "tests/support/XDesktop.h"
 
 #include <gtest/gtest.h>
 

@@ -83,7 +83,7 @@ TEST_F(Dialogs, FooterModeMakesOneFullWidthButtonAndNoFooterLine)
     EXPECT_EQ(dialog->yesButton->width, 512 - 48);
     Dialog withLine(nullptr, nullptr, "Line", false, L"", L"Level complete", L"Continue", 0);
     const int lineHeight = withLine.GetPreferredHeight(512);
-    EXPECT_EQ(lineHeight, dialog->GetPreferredHeight(512) - 24 - 8 + withLine.headerFont->GetLineSpacing());
+    EXPECT_EQ(lineHeight, dialog->GetPreferredHeight(512) - 24 - 8 + Vela::Graphics::LineSpacingOf(withLine.headerFont));
 }
 
 TEST_F(Dialogs, DragStopsEightPixelsPastTheEdgeAndDoubleClicksDoNotDrag)

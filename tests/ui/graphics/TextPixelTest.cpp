@@ -61,10 +61,14 @@ protected:
 
     int Width(const std::wstring& text) { return g->WriteString(text, 0, 0, -1, Graphics::kJustifyLeft, false); }
     // Lines a wrapped text took, from the height DrawWrappedText returns.
-    int Lines(int height, int spacing)
+    int Lines(int height, int spacing) { return (height - FirstLine()) / spacing + 1; }
+    // The height of a text's first line: from the font's metrics, or the
+    // face's height for a TrueType font, which has none.
+    int FirstLine()
     {
-        const int first = font->GetDescent() + font->GetAscent() - font->GetLineGap();
-        return (height - first) / spacing + 1;
+        if (font->GetAscent() == 0 && font->GetDescent() == 0)
+            return font->GetHeight();
+        return font->GetDescent() + font->GetAscent() - font->GetLineGap();
     }
     static int CountHue(const std::vector<uint32_t>& frame, Hue hue, int x1, int y1, int x2, int y2)
     {
@@ -211,7 +215,7 @@ TEST_P(Text, WrappingBreaksAtSpacesInsideLongWordsAndAtLineBreaks)
     for (const Case& c : cases) {
         const int height = g->DrawWrappedText(Rect(0, 0, c.width, 0), c.text, spacing, Graphics::kJustifyLeft, false);
         if (c.lines == 0)
-            EXPECT_EQ(height, font->GetDescent() + font->GetAscent() - font->GetLineGap() - spacing);
+            EXPECT_EQ(height, FirstLine() - spacing);
         else
             EXPECT_EQ(Lines(height, spacing), c.lines) << "\"" << std::string(c.text, c.text + wcslen(c.text)) << "\"";
     }
@@ -225,6 +229,9 @@ TEST_P(Text, WrappingBreaksAtSpacesInsideLongWordsAndAtLineBreaks)
     const int one = g->DrawWrappedText(Rect(0, 0, 200, 0), L"a", -1, Graphics::kJustifyLeft, false);
     const int two = g->DrawWrappedText(Rect(0, 0, 200, 0), L"a\nb", -1, Graphics::kJustifyLeft, false);
     EXPECT_GE(two - one, font->GetHeight());
+    // A face without ascent or descent still measures a line as tall as the
+    // face: labels centre their text on this height.
+    EXPECT_GE(one, font->GetHeight());
     const auto frame = Frame();
     const auto [first, end] = LitColumns(frame, 0, k3test::kScreenHeight);
     EXPECT_GE(first, 20 - 1); // a glyph may reach a pixel left of its pen

@@ -2,145 +2,38 @@
 // screen: the log lines of the way, a clean end when the window is closed
 // while it loads, and the error box and the end when a picture is broken.
 
-#include "tests/framework/app_object_xvfb/XDesktop.h"
+#include "tests/support/GameProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-constexpr const char* kWindowClass = "__nuvar_wclass_Kelvaro 3-b51325e0-cfb7-11df__";
-
-// The program started in a folder of its own with a player data folder of
-// the test; killed if it still runs when the test ends.
-class Game {
-public:
-    // folder: where the program and its "res/" stand.
-    Game(const std::string& display, const std::string& folder)
-    {
-        // Windowed: the window keeps the size the screens are drawn for.
-        std::filesystem::create_directories(dataFolder());
-        std::ofstream(dataFolder() + "settings.xml")
-            << "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
-        // In sanitizer builds: the session bus library that SDL's X11 driver
-        // opens keeps its memory until the end by design, and so does SDL's
-        // own message box (the resource error's).
-        k3test::writeTextFile(runtime.file("leaks.supp"), "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n");
-        std::vector<std::string> variables = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                               "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime.path(),
-                                               "LSAN_OPTIONS=suppressions=" + runtime.file("leaks.supp") };
-        for (char** entry = environ; *entry; entry++) {
-            bool replaced = false;
-            for (const char* name : { "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_DATA_HOME=",
-                                      "XDG_RUNTIME_DIR=", "LSAN_OPTIONS=" })
-                replaced = replaced || std::strncmp(*entry, name, std::strlen(name)) == 0;
-            if (!replaced)
-                variables.push_back(*entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = folder + "/Kelvaro3";
-        char* argv[] = { program.data(), nullptr };
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            pid = 0;
-    }
-    ~Game()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    bool Started() const { return pid > 0; }
-    std::string dataFolder() const { return home.path() + "/Kelvaro3/"; }
-    std::string Log() const
-    {
-        return std::filesystem::exists(dataFolder() + "log.txt") ? k3test::readTextFile(dataFolder() + "log.txt")
-                                                                  : std::string();
-    }
-    // True once the log holds the line, waiting up to the time given.
-    bool WaitForLine(const std::string& line, int seconds) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (Log().find(line) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-    // The exit code; -1 while it still runs after the time given.
-    int WaitForExit(int milliseconds)
-    {
-        for (int waited = 0; pid > 0; waited += 20) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (waited >= milliseconds)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    // Closes the window as the desktop would, until the program has ended.
-    int Close(const std::string& display)
-    {
-        int code = -1;
-        for (int attempt = 0; attempt < 10 && code < 0; attempt++) {
-            sendDeleteRequest(display.c_str(), findWindowByClass(display.c_str(), kWindowClass, 1000));
-            code = WaitForExit(2000);
-        }
-        return code;
-    }
-
-private:
-    k3test::TempDir home;
-    k3test::TempDir runtime;
-    pid_t pid = 0;
-};
+constexpr const char* kWindowed = "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
 
 // Each line found after the one before it.
 ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& lines)
 {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = log.find(line, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << line << "\" missing or out of order in\n" << log;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
+    std::string missing;
+    if (k3test::LinesInOrder(log, lines, missing))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << missing << "\" missing or out of order in\n" << log;
 }
 
 TEST(GameStartup, GoesFromTheLogosToTheLoadingScreenAndEndsCleanlyWhenClosedWhileLoading)
 {
     K3_REQUIRE_XVFB_DISPLAY(display);
-    Game game(display, K3_PROGRAM_FOLDER);
+    k3test::GameProgram game(display, K3_PROGRAM, kWindowed);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLine("GameApp: resource group INGAME_INTERFACE loaded on the loading thread", 60))
         << game.Log();
-    EXPECT_EQ(game.Close(display), 0);
+    EXPECT_EQ(game.Close(), 0);
 
     const std::string log = game.Log();
     EXPECT_TRUE(InOrder(log, { "GameApp: resource group INIT loaded on the main thread",
@@ -173,10 +66,10 @@ TEST(GameStartup, ASplashWithoutPicturesGoesStraightToTheLoadingScreen)
 {
     K3_REQUIRE_XVFB_DISPLAY(display);
     ChangedContent content("res/splash.xml", "<splash><frame image_path=\"res/images/none.png\" time_ms=\"500\"/></splash>");
-    Game game(display, content.path());
+    k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLine("Starting loading screen", 60)) << game.Log();
-    EXPECT_EQ(game.Close(display), 0);
+    EXPECT_EQ(game.Close(), 0);
     const std::string log = game.Log();
     EXPECT_TRUE(InOrder(log, { "Loaded LOGO settings", "Starting loading screen", "End log" }));
     EXPECT_EQ(log.find("Start next LOGO"), std::string::npos) << log;
@@ -194,7 +87,7 @@ TEST(GameStartup, ABrokenPictureShowsTheResourceErrorAndEndsTheProgram)
     for (const Case& broken : { Case { "tile.png", "Starting loading screen", "GameApp: loading done" },
                                 Case { "loading_bg.png", "resource group INIT loaded", "Loading LOGO settings" } }) {
         ChangedContent content(std::string("res/images/") + broken.picture, "not a picture");
-        Game game(display, content.path());
+        k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
         ASSERT_TRUE(game.Started());
         int code = game.WaitForExit(60000);
         EXPECT_EQ(code, 0) << broken.picture;

@@ -1,124 +1,72 @@
 // The game program run on its own content under a real X server up to the
 // main menu, with a current player: the menu's layout, pictures and fonts
-// load and show without a resource error, and the program ends cleanly.
+// load and show without a resource error, the window shows the menu's
+// widgets where its layout puts them, and the program ends cleanly.
 
-#include "tests/framework/app_object_xvfb/XDesktop.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/GameProgram.h"
+#include "tests/support/XDesktop.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <signal.h>
-#include <spawn.h>
+#include <cstdint>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kWindowClass = "__nuvar_wclass_Kelvaro 3-b51325e0-cfb7-11df__";
+constexpr const char* kSettings = "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n"
+                                  "\t<String id=\"UserName\">ANNA</String>\n</Properties>\n";
 
-// The program in its build folder with a data folder of the test holding a
-// windowed setting and a current player; killed if it still runs at the end.
-class Game {
-public:
-    explicit Game(const std::string& display)
+struct Screenshot {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    int Red(int x, int y) const { return int(At(x, y) >> 16 & 0xFF); }
+    int Green(int x, int y) const { return int(At(x, y) >> 8 & 0xFF); }
+    int Blue(int x, int y) const { return int(At(x, y) & 0xFF); }
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // The wooden buttons are brown: red over green over blue.
+    bool Wooden(int x, int y) const { return Red(x, y) > Green(x, y) && Green(x, y) > Blue(x, y) && Red(x, y) > Blue(x, y) + 40; }
+    // Light lettering somewhere on the row through the rect's middle.
+    bool LetteredRow(int left, int right, int y) const
     {
-        std::filesystem::create_directories(DataFolder());
-        k3test::writeTextFile(DataFolder() + "settings.xml",
-                              "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n"
-                              "\t<String id=\"UserName\">ANNA</String>\n</Properties>\n");
-        k3test::writeTextFile(runtime.file("leaks.supp"), "leak:libdbus-1.so\n");
-        std::vector<std::string> variables = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                               "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime.path(),
-                                               "LSAN_OPTIONS=suppressions=" + runtime.file("leaks.supp") };
-        for (char** entry = environ; *entry; entry++)
-            if (!Replaced(*entry))
-                variables.push_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3";
-        char* argv[] = { program.data(), nullptr };
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            pid = 0;
-    }
-    ~Game()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    bool Started() const { return pid > 0; }
-    std::string DataFolder() const { return home.path() + "/Kelvaro3/"; }
-    std::string Log() const
-    {
-        const std::string path = DataFolder() + "log.txt";
-        return std::filesystem::exists(path) ? k3test::readTextFile(path) : std::string();
-    }
-    bool WaitForLine(const std::string& line, int seconds) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (Log().find(line) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-    // Asks the window to close until the program has ended; its exit code.
-    int Close(const std::string& display)
-    {
-        for (int attempt = 0; attempt < 10 && pid > 0; attempt++) {
-            sendDeleteRequest(display.c_str(), findWindowByClass(display.c_str(), kWindowClass, 1000));
-            for (int waited = 0; waited < 2000 && pid > 0; waited += 20) {
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    pid = 0;
-                    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return -1;
-    }
-
-private:
-    static bool Replaced(const char* entry)
-    {
-        for (const char* name : { "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_DATA_HOME=",
-                                  "XDG_RUNTIME_DIR=", "LSAN_OPTIONS=" })
-            if (std::strncmp(entry, name, std::strlen(name)) == 0)
+        for (int x = left; x < right; x++)
+            if (Red(x, y) > 200 && Green(x, y) > 200 && Blue(x, y) > 160)
                 return true;
         return false;
     }
+};
 
-    k3test::TempDir home;
-    k3test::TempDir runtime;
-    pid_t pid = 0;
+struct WidgetRect {
+    const char* id;
+    int x, y, w, h;
+};
+
+// The main menu's layout in dialogs.xml: five buttons of 240 x 48 with
+// gaps of 14, their column (296 high) centred in the panel of 330 from
+// y 214, at x 392. (The shop button shows only with a shop address.)
+constexpr WidgetRect kButtons[] = {
+    { "idStartGame", 392, 231, 240, 48 }, { "idChangePlayer", 392, 293, 240, 48 }, { "idOptions", 392, 355, 240, 48 },
+    { "idSwitchMode", 392, 417, 240, 48 }, { "idExit", 392, 479, 240, 48 },
 };
 
 TEST(MainMenuOnScreen, TheGameReachesItsMainMenuOnItsOwnContent)
 {
     K3_REQUIRE_XVFB_DISPLAY(display);
-    Game game(display);
+    k3test::GameProgram game(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLine("Open MainMenu", 120)) << game.Log();
     // Both fades (250 ms each) and some frames of the menu with its
     // pictures, ribbons and buttons.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(game.Close(display), 0);
+    Screenshot shot;
+    shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
+    EXPECT_EQ(game.Close(), 0);
+    // Kept beside the test for a person to look at.
+    EXPECT_TRUE(saveCapture("main_menu.png", shot.pixels, shot.width, shot.height));
 
     const std::string log = game.Log();
     for (const char* line : { "Starting loading screen", "GameApp: resource group MAIN_MENU loaded", "Open MainMenu",
@@ -127,6 +75,23 @@ TEST(MainMenuOnScreen, TheGameReachesItsMainMenuOnItsOwnContent)
     // The menu's layout, pictures and fonts were all found.
     for (const char* absent : { "FATAL ERROR", "ShowResourceError", "not found", "Failed to load" })
         EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
+
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 768);
+    for (const WidgetRect& button : kButtons) {
+        const int middle = button.y + button.h / 2;
+        // Wood a few pixels inside both ends, lettering across the middle,
+        // and the menu's backdrop (sky, hills) just left of it.
+        EXPECT_TRUE(shot.Wooden(button.x + 12, middle)) << button.id << std::hex << " " << shot.At(button.x + 12, middle);
+        EXPECT_TRUE(shot.Wooden(button.x + button.w - 12, middle)) << button.id;
+        EXPECT_TRUE(shot.LetteredRow(button.x + 20, button.x + button.w - 20, middle)) << button.id;
+        EXPECT_FALSE(shot.Wooden(button.x - 14, middle)) << button.id << std::hex << " " << shot.At(button.x - 14, middle);
+    }
+    // The mode and greeting ribbons hang red across the middle, above the
+    // buttons; the sky shows between them and the buttons' column.
+    for (int y : { 94, 130 })
+        EXPECT_GT(shot.Red(512, y), shot.Green(512, y) + 60) << y << std::hex << " " << shot.At(512, y);
+    EXPECT_GT(shot.Blue(300, 120), shot.Red(300, 120)) << "sky";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // What the test does on the X server the way a window manager would (kept
 // apart: the X headers' macros clash with the test framework's). A window
@@ -16,3 +18,8 @@ bool focusWindow(const char* displayName, unsigned long window);
 // The delete request a window manager sends when the close box is clicked;
 // false when the window no longer exists.
 bool sendDeleteRequest(const char* displayName, unsigned long window);
+// The window's picture as the X server shows it: 0xRRGGBB words, rows from
+// the top; empty when the window cannot be read.
+std::vector<uint32_t> captureWindow(const char* displayName, unsigned long window, int& width, int& height);
+// Writes a capture as a PNG file (kept as a test artefact); false on failure.
+bool saveCapture(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);

@@ -1,9 +1,13 @@
-#include "tests/framework/app_object_xvfb/XDesktop.h"
+#include "tests/support/XDesktop.h"
+
+#include "engine/image/KImage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -106,4 +110,46 @@ bool sendDeleteRequest(const char* displayName, unsigned long window)
     XSync(display, False);
     XWindowAttributes attributes {};
     return XGetWindowAttributes(display, window, &attributes) != 0; // it was still there
+}
+
+std::vector<uint32_t> captureWindow(const char* displayName, unsigned long window, int& width, int& height)
+{
+    width = height = 0;
+    Connection connection(displayName);
+    XWindowAttributes attributes {};
+    if (!connection.display || !window || !XGetWindowAttributes(connection.display, window, &attributes))
+        return {};
+    XImage* image = XGetImage(connection.display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint32_t> pixels(size_t(attributes.width) * size_t(attributes.height));
+    for (int y = 0; y < attributes.height; y++)
+        for (int x = 0; x < attributes.width; x++)
+            pixels[size_t(y) * size_t(attributes.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    width = attributes.width;
+    height = attributes.height;
+    return pixels;
+}
+
+bool saveCapture(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height)
+{
+    if (pixels.empty() || size_t(width) * size_t(height) != pixels.size())
+        return false;
+    // KImage words: red in the low byte, opaque.
+    auto* words = new uint32_t[pixels.size()];
+    std::transform(pixels.begin(), pixels.end(), words, [](uint32_t rgb) {
+        return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    });
+    KImage image;
+    image.setImage(width, height, true, words);
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (!image.encodeImage(K_IMAGE_PNG, bytes, size, 100))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
+    delete[] bytes;
+    return bool(out);
 }

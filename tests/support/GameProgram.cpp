@@ -1,0 +1,127 @@
+#include "tests/support/GameProgram.h"
+
+#include "tests/support/XDesktop.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace k3test {
+
+namespace {
+
+constexpr const char* kReplaced[] = { "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_DATA_HOME=",
+                                      "XDG_RUNTIME_DIR=", "LSAN_OPTIONS=" };
+
+bool Replaced(const char* entry)
+{
+    for (const char* name : kReplaced)
+        if (std::strncmp(entry, name, std::strlen(name)) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+GameProgram::GameProgram(const std::string& display, const std::string& program, const std::string& settings)
+    : display(display)
+{
+    std::filesystem::create_directories(DataFolder());
+    if (!settings.empty())
+        writeTextFile(DataFolder() + "settings.xml", settings);
+    // In sanitizer builds: the session bus library that SDL's X11 driver
+    // opens keeps its memory until the end by design, and so does SDL's own
+    // message box (the resource error's).
+    writeTextFile(runtime.file("leaks.supp"), "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n");
+    std::vector<std::string> variables = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                           "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime.path(),
+                                           "LSAN_OPTIONS=suppressions=" + runtime.file("leaks.supp") };
+    for (char** entry = environ; *entry; entry++)
+        if (!Replaced(*entry))
+            variables.push_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = { path.data(), nullptr };
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        pid = 0;
+}
+
+GameProgram::~GameProgram()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string GameProgram::Log() const
+{
+    const std::string path = DataFolder() + "log.txt";
+    return std::filesystem::exists(path) ? readTextFile(path) : std::string();
+}
+
+bool GameProgram::WaitForLine(const std::string& line, int seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (Log().find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int GameProgram::WaitForExit(int milliseconds)
+{
+    for (int waited = 0; pid > 0; waited += 20) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (waited >= milliseconds)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+int GameProgram::Close()
+{
+    int code = -1;
+    for (int attempt = 0; attempt < 10 && code < 0 && pid > 0; attempt++) {
+        sendDeleteRequest(display.c_str(), Window(1000));
+        code = WaitForExit(2000);
+    }
+    return code;
+}
+
+unsigned long GameProgram::Window(int waitMilliseconds) const
+{
+    return findWindowByClass(display.c_str(), kWindowClass, waitMilliseconds);
+}
+
+bool LinesInOrder(const std::string& log, const std::vector<std::string>& lines, std::string& missing)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        if (found == std::string::npos) {
+            missing = line;
+            return false;
+        }
+        at = found + line.size();
+    }
+    return true;
+}
+
+} // namespace k3test

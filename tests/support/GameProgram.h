@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace k3test {
+
+// The game program started on a real X server with a player data folder of
+// its own (XDG_DATA_HOME) and no sound card; killed if it still runs when
+// the object goes. The tests of the whole program all start it this way.
+class GameProgram {
+public:
+    static constexpr const char* kWindowClass = "__nuvar_wclass_Kelvaro 3-b51325e0-cfb7-11df__";
+
+    // program: the executable; settings: the text of the player's
+    // settings.xml, written before the start (none when empty).
+    GameProgram(const std::string& display, const std::string& program, const std::string& settings);
+    ~GameProgram();
+    GameProgram(const GameProgram&) = delete;
+    GameProgram& operator=(const GameProgram&) = delete;
+
+    bool Started() const { return pid > 0; }
+    std::string DataFolder() const { return home.path() + "/Kelvaro3/"; }
+    // The program's log as it stands; empty before it has one.
+    std::string Log() const;
+    // True once the log holds the line, waiting up to the time given.
+    bool WaitForLine(const std::string& line, int seconds) const;
+    // The exit code; -1 while it still runs after the time given.
+    int WaitForExit(int milliseconds);
+    // Closes the window as the desktop would, until the program has ended;
+    // its exit code, or -1.
+    int Close();
+    // The program's window, waiting up to the time given; 0 when none.
+    unsigned long Window(int waitMilliseconds) const;
+
+private:
+    std::string display;
+    TempDir home;
+    TempDir runtime;
+    pid_t pid = 0;
+};
+
+// Each line found after the one before it.
+bool LinesInOrder(const std::string& log, const std::vector<std::string>& lines, std::string& missing);
+
+} // namespace k3test
