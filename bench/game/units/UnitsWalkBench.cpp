@@ -41,7 +41,7 @@ protected:
             sheet->SetRows(8);
             Vela::AnimInfo info;
             info.animType = Vela::AnimInfo::kLoop;
-            info.frameDelay = 100;
+            info.frameDelay = 10; // 10 ms ticks
             sheet->SetAnimInfo(info);
         }
         return sheet.get();

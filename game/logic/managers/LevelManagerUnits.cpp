@@ -1,6 +1,7 @@
 #include "game/logic/managers/LevelManager.h"
 
 #include "game/board/board/LevelBoard.h"
+#include "game/items/buildings/Gate.h"
 #include "game/logic/units/BaseUnit.h"
 #include "game/logic/units/UnitsManager.h"
 #include "game/logic/units/UserUnit.h"
@@ -26,6 +27,14 @@ void LevelManager::OnUnitDone(const Event& event)
 
 void LevelManager::OpenGates()
 {
-    // The gates' overlay belongs to the gate kind, which does not draw one
-    // yet: the township's completion changes nothing on them.
+    if (!board)
+        return;
+    for (const counted::ptr<BoardItem>& item : board->GetItems()) {
+        const std::string subtype = item->GetSubtype();
+        if (subtype != "gate_l" && subtype != "gate_r")
+            continue;
+        // A gate subtype on another kind of building has no overlay to show.
+        if (auto* gate = dynamic_cast<Gate*>(RawPtr(item)))
+            gate->SwitchOverlayOn();
+    }
 }

@@ -7,7 +7,7 @@ PictureTiming PictureTiming::Of(const Vela::VelaImage& picture)
     const Vela::AnimInfo info = picture.GetAnimInfo();
     PictureTiming timing;
     timing.animated = info.animType != Vela::AnimInfo::kNone;
-    timing.ticksPerCel = info.frameDelay / 10;
+    timing.ticksPerCel = info.frameDelay;
     timing.celsPerRow = picture.GetCols();
     timing.ticksPerLoop = timing.ticksPerCel * timing.celsPerRow;
     return timing;

@@ -8,8 +8,10 @@ class VelaImage;
 
 // How a unit's cel sheet animates, in 10 ms ticks, read from the image's
 // frame timing: one facing per row, the row's cels in order, each shown for
-// the image's frame delay. A sheet without animation, or whose delay or
-// row is empty, stands still.
+// the image's frame delay, counted in 10 ms ticks as every cel strip of the
+// game counts it (a picture a worker shares with a scene's animation runs
+// at one speed in both). A sheet without animation, or whose delay or row
+// is empty, stands still.
 struct PictureTiming {
     bool animated = false;
     int32_t ticksPerCel = 0;

@@ -51,7 +51,7 @@ TEST_F(UnitAnimationTest, AFasterWorkSpeedTurnsTheCelsFasterAndACelJumpedOverSti
     AddItem(*level, "house_quick", 8, 6);
     Begin();
     buildings->blacksmith = 1.0f; // work at twice the rate
-    unitsManager->sheets["IMG_SH_PERS_PORTER_REPAIR"]->SetAnimInfo(MakeWorkerSheet(10)->GetAnimInfo());
+    unitsManager->sheets["IMG_SH_PERS_PORTER_REPAIR"]->SetAnimInfo(MakeWorkerSheet(1)->GetAnimInfo());
     Worker().SetSoundCels(UserUnit::kStateBuild, "SND_BUILD_REPAIR", 3, -1);
     ASSERT_TRUE(Click(6, 8));
     std::vector<int> cels;
@@ -73,7 +73,7 @@ TEST_F(UnitAnimationTest, APictureWithoutCelTimingStandsStillAndTheWorkerStillWa
     AddItem(*level, "pile", 12, 6);
     Begin();
     // No ticks per cel, and no cels per row.
-    unitsManager->sheets["IMG_SH_PERS_PORTER_RUN"]->SetAnimInfo(MakeWorkerSheet(5)->GetAnimInfo());
+    unitsManager->sheets["IMG_SH_PERS_PORTER_RUN"]->SetAnimInfo(MakeWorkerSheet(0)->GetAnimInfo());
     unitsManager->sheets["IMG_SH_PERS_PORTER_RUN_BAG"]->SetCols(0);
     ASSERT_TRUE(Click(6, 12));
     const int ticks = RunErrand();

@@ -69,8 +69,8 @@ inline const char* kUnitsLevelTemplates = R"(
   <gamevalues status="normal" level="1" start_cell="0;1"/></template>
 )";
 
-// A worker sheet: 8 cels a row (one row per facing), 100 ms a cel.
-inline std::unique_ptr<Vela::VelaImage> MakeWorkerSheet(int frameDelay = 100, int cols = 8)
+// A worker sheet: 8 cels a row (one row per facing), 100 ms (10 ticks) a cel.
+inline std::unique_ptr<Vela::VelaImage> MakeWorkerSheet(int frameDelay = 10, int cols = 8)
 {
     auto sheet = std::make_unique<Vela::VelaImage>();
     sheet->Resize(cols * 32, 8 * 32);

@@ -1,0 +1,239 @@
+// The workers as the game ships them: the state table's pictures and sounds
+// in the level screen's resource group, and a worker of the first level
+// walking in its real pictures, drawn by the software back end.
+
+#include "engine/window/KWindow.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/media/VelaImage.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/ItemMakerTable.h"
+#include "game/board/levels/LevelDescription.h"
+#include "game/board/managers/ManagerMakerTable.h"
+#include "game/board/scene/LevelScene.h"
+#include "game/board/stock/Resources.h"
+#include "game/items/ItemMakers.h"
+#include "game/items/ItemWorld.h"
+#include "game/items/LevelBoardWorld.h"
+#include "game/logic/LogicMakers.h"
+#include "game/logic/units/PictureTiming.h"
+#include "game/logic/units/UnitsManager.h"
+#include "game/logic/units/UserUnit.h"
+#include "game/logic/units/WorkerStates.h"
+#include "tests/framework/MediaTestSupport.h"
+#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/RenderWindow.h"
+#include "tests/ui/graphics/DrawingFixture.h"
+#include "toolkit/events/EventsManager.h"
+#include "toolkit/events/GameEventIds.h"
+#include "ui/graphics/Graphics.h"
+#include "ui/graphics/GraphicsHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace k3test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Content paths are relative to the content root: the test reads the
+// shipped files where they are, and goes back to its own folder after.
+class AtSourceRoot {
+public:
+    AtSourceRoot() : previous(fs::current_path()) { fs::current_path(K3_SOURCE_ROOT); }
+    ~AtSourceRoot() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+// The rows the game draws a state's picture with: a row per facing, but
+// fewer for the states drawn by a fixed rule (Draw and DrawFrame).
+int RowsDrawn(int32_t state)
+{
+    if (state == 44 || (state >= 26 && state <= 29))
+        return 1;
+    if (state == 17 || state == 39 || state == 40)
+        return 4;
+    if (state == 15 || (state >= 35 && state <= 38))
+        return 3;
+    return 8;
+}
+
+// The cels a row needs: every sound cel must come round, and a flying
+// balloon shows the fixed cels 1 to 3.
+int CelsNeeded(const WorkerStateLook& look)
+{
+    const int balloon = look.state >= 26 && look.state <= 29 ? 4 : 1;
+    return std::max({ balloon, look.soundA + 1, look.soundB + 1 });
+}
+
+TEST(WorkerContent, EveryStatePictureAndSoundIsInTheLevelScreensGroup)
+{
+    AtSourceRoot root;
+    TestHost media;
+    ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+    ASSERT_TRUE(media.resources->LoadResources(L"LEVELS_SHARED"));
+    for (const WorkerStateLook& look : WorkerStates::Table()) {
+        const std::string what = "state " + std::to_string(look.state) + " " + look.picture;
+        Vela::SharedItemRef<Vela::VelaImage> picture = media.resources->GetImage(Wide(look.picture));
+        ASSERT_NE(picture.Get(), nullptr) << what;
+        EXPECT_GE(picture->GetRows(), RowsDrawn(look.state)) << what;
+        EXPECT_GE(picture->GetCols(), CelsNeeded(look)) << what;
+        EXPECT_TRUE(PictureTiming::Of(*picture.Get()).Runs()) << what << ": a worker in it would stand still";
+        if (look.sound.empty())
+            continue;
+        const auto* sound = media.resources->FindResource(Vela::ResourceManager::kSound, Wide(look.sound));
+        ASSERT_NE(sound, nullptr) << what << " " << look.sound;
+        std::ifstream wav(fs::path(sound->path), std::ios::binary);
+        char riff[4] = {};
+        wav.read(riff, 4);
+        EXPECT_EQ(std::string(riff, 4), "RIFF") << look.sound << " is a WAV file";
+    }
+}
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 714;
+
+// The first level as shipped, with the real logic managers and every
+// picture loaded, on the software back end.
+class ShippedWorkerTest : public ::testing::Test {
+protected:
+    struct Host : Vela::GraphicsHost {
+        int GetWidth() override { return kWidth; }
+        int GetHeight() override { return kHeight; }
+        KWindow* GetEngineWindow() override { return window; }
+        KWindow* window = nullptr;
+    };
+
+    void SetUp() override
+    {
+        mainThread();
+        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
+        Vela::InstallEngineMediaFactories();
+        graphicsHost.window = window.get();
+        Vela::SetGraphicsHost(&graphicsHost);
+        Vela::Graphics::ForgetDeviceState();
+        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+        for (const wchar_t* group : { L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE" })
+            ASSERT_TRUE(media.resources->LoadResources(group));
+        new EventsManager();
+        new Resources();
+        RegisterItemMakers();
+        RegisterLogicManagers();
+        // The managers of animals, birds, fish, help, tutorials and breaks
+        // come from elsewhere: here they do nothing.
+        for (size_t slot = 0; slot < kManagerSlotCount; slot++)
+            if (!ManagerMakerTable::Has(static_cast<ManagerSlot>(slot)))
+                ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
+                                            [] { return counted::ptr<BaseManager>(new BaseManager()); });
+        SetItemWorld(&world);
+        board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
+        // The real scene, so the meadow lies under the worker.
+        board->AdoptScene(std::make_unique<LevelScene>(1, silence));
+        board->Resize(0, 0, kWidth, kHeight);
+        counted::ptr<LevelDescription> level(new LevelDescription());
+        ASSERT_TRUE(level->LoadLevelFile("level01"));
+        board->InitLevel(1, level);
+        EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
+        Tick(10);
+    }
+    void TearDown() override
+    {
+        board.reset();
+        SetItemWorld(nullptr);
+        ItemMakerTable::Clear();
+        ManagerMakerTable::Clear();
+        Resources::ReleaseInstance();
+        testing::DropEventsManager();
+        Vela::Graphics::EndRenderTarget();
+        Vela::SetGraphicsHost(nullptr);
+    }
+
+    void Tick(uint32_t ms)
+    {
+        now += ms;
+        board->Update();
+    }
+    UnitsManager& Units() { return dynamic_cast<UnitsManager&>(*board->GetUnitsManager()); }
+    // The board drawn and read back as 0xRRGGBB (K3_KEEP_READBACK=<folder>
+    // keeps it as <name>.png).
+    std::vector<uint32_t> Frame(const std::string& name)
+    {
+        window->setClearColor(0, 0, 0, 1);
+        Vela::Graphics::ForgetDeviceState();
+        {
+            Vela::Graphics g;
+            board->Draw(&g);
+        }
+        Vela::Graphics::EndRenderTarget();
+        window->flipBackBuffer(false);
+        Vela::Graphics::ForgetDeviceState();
+        std::vector<uint32_t> frame = window.capture();
+        for (uint32_t& word : frame)
+            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
+        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
+            SavePng(frame, kWidth, kHeight, (fs::path(keep) / (name + ".png")).string());
+        return frame;
+    }
+
+    AtSourceRoot root;
+    RenderWindow window;
+    TestHost media;
+    Host graphicsHost;
+    RecordingHost boardHost;
+    struct : PictureSounds {
+        void Play(const std::string&) override {}
+    } silence;
+    LevelBoardWorld world;
+    std::unique_ptr<LevelBoard> board;
+    uint32_t now = 1000;
+};
+
+TEST_F(ShippedWorkerTest, AWorkerSentToTheFirstTreeWalksThroughTheCelsOfItsPicture)
+{
+    counted::ptr<BoardItem> tree = board->FindItemByTag("tree_first");
+    ASSERT_NE(RawPtr(tree), nullptr);
+    ASSERT_TRUE(Units().OnItemClicked(counted::PtrCopyChecked<LevelItem>(tree)));
+    const auto& units = Units().GetUnits();
+    const auto sent = std::find_if(units.begin(), units.end(), [](const auto& unit) { return unit->IsBusy(); });
+    ASSERT_NE(sent, units.end());
+    UserUnit& worker = **sent;
+    std::set<int> cels;
+    std::set<std::pair<int, int>> cells;
+    std::vector<uint32_t> before = Frame("worker_setting_out");
+    for (int tick = 0; tick < 30; tick++) {
+        Tick(10);
+        cels.insert(worker.cel);
+        cells.insert({ worker.GetCell().row, worker.GetCell().column });
+    }
+    ASSERT_EQ(worker.state, BaseUnit::kStateWalk) << "still on the way";
+    EXPECT_GE(cels.size(), 6u) << "the walk runs through the row's cels";
+    EXPECT_GE(cells.size(), 5u) << "and the worker moves on";
+
+    // The worker stands out of the meadow where it walks: a patch around it
+    // changed from the frame before it set out, and holds its clothes' colour.
+    std::vector<uint32_t> walking = Frame("worker_walking");
+    const int left = worker.x + 8 - 16, top = worker.y - 2 - 16;
+    int changed = 0, tunic = 0;
+    for (int y = top; y < top + 32; y++)
+        for (int x = left; x < left + 32; x++) {
+            const uint32_t now = walking.at(size_t(y) * kWidth + size_t(x));
+            changed += Near(now, before.at(size_t(y) * kWidth + size_t(x)), 12) ? 0 : 1;
+            const int r = int(now >> 16), g = int((now >> 8) & 0xFF), b = int(now & 0xFF);
+            tunic += (b > g + 40 && r > g + 20) ? 1 : 0;
+        }
+    EXPECT_GE(changed, 60);
+    EXPECT_GE(tunic, 12) << "the purple tunic shows";
+}
+
+} // namespace
+} // namespace k3test
