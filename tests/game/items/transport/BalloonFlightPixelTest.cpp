@@ -129,7 +129,7 @@ TEST_F(BalloonFlightPixelTest, TheWorkerFliesInItsBalloonAlongTheLineToThePoint)
     const int left = x - 32 - 12, top = y - 30 - 16;
     EXPECT_EQ(BoardView::At(frame, left + 12, top + 11), 0xD02020u) << "the envelope of the passenger's cel";
     EXPECT_EQ(BoardView::At(frame, left + 12, top + 27), 0x704010u) << "the basket under it";
-    EXPECT_EQ(BoardView::At(frame, left + 12, top + 20), 0u) << "open air between them";
+    EXPECT_EQ(BoardView::At(frame, left + 12, top + 23), 0u) << "open air between them";
     EXPECT_EQ(BoardView::At(frame, 184 - 32, 120 - 30 - 5), 0u) << "nothing left at the start";
     int coloured = 0;
     for (uint32_t rgb : frame)

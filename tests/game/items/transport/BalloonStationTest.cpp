@@ -102,7 +102,7 @@ TEST_F(BalloonStationTest, AWorkerRidesOutAndBackAndTheReservationsFollowTheOneB
     EXPECT_TRUE(station.busy);
     EXPECT_EQ(station.passenger, static_cast<ICarriedUnit*>(&Worker()));
     EXPECT_FALSE(station.stationVehicle.IsStarted()) << "the balloon left the station";
-    EXPECT_TRUE(Played("SND_OUT_BALLOON"));
+    EXPECT_TRUE(ItemPlayed("SND_OUT_BALLOON"));
     const int x = Worker().x;
     Step();
     EXPECT_GT(Worker().x, x) << "flying towards the point";

@@ -15,7 +15,7 @@ TEST_F(BoatStationTest, TheBoatCarriesAtItsOwnSpeedAndPictureWithoutGoingOnTop)
     ASSERT_TRUE(Until([&] { return Worker().inTransfer; }));
     EXPECT_EQ(Worker().transportAnim, UnitMover::kBoatState);
     EXPECT_FALSE(Worker().drawnOnTop);
-    EXPECT_TRUE(Played("SND_OUT_BOAT"));
+    EXPECT_TRUE(ItemPlayed("SND_OUT_BOAT"));
     EXPECT_FLOAT_EQ(station.mover.GetSpeedCoeff(), 2.0f) << "BOAT_COEFF";
     // From the transport cell's centre (184, 120) to the point's (328, 104):
     // 144.9 px at 0.32 x 2 px/ms, 6.4 px a tick.

@@ -52,6 +52,13 @@ inline const char* kTransportTemplates = R"(
 <template name="dest" type="destpoint"><tiles><tile sx="0" sy="0" pattern="1"/></tiles></template>
 )";
 
+// The board's world, noting the sounds items play.
+class SoundNotingWorld : public LevelBoardWorld {
+public:
+    void PlaySound(const std::string& soundId) override { sounds.push_back(soundId); }
+    std::vector<std::string> sounds;
+};
+
 class TransportBoardTest : public UnitsBoardTest {
 protected:
     static constexpr int kStationColumn = 10;
@@ -72,6 +79,7 @@ protected:
     void SetUp() override
     {
         UnitsBoardTest::SetUp();
+        SetItemWorld(&soundWorld);
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string((std::string("<section>") + kTransportTemplates + "</section>").c_str()));
         level->AddTemplatesOfSection(document.child("section"));
@@ -145,7 +153,13 @@ protected:
         return -1;
     }
 
+    bool ItemPlayed(const std::string& soundId) const
+    {
+        return std::find(soundWorld.sounds.begin(), soundWorld.sounds.end(), soundId) != soundWorld.sounds.end();
+    }
+
     Vela::GlobalValues globals;
+    SoundNotingWorld soundWorld;
 
 private:
     std::string Picture(const std::string& id, const std::string& grid)
