@@ -23,6 +23,7 @@
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/StartupContent.h"
 #include "tools/contentgen/WorkerContent.h"
+#include "tools/contentgen/TransportContent.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ int main(int argc, char** argv)
     // The splash, loading screen, cursors and music.
     done &= writeStartupContent(root);
     done &= writeWorkerContent(root);
+    done &= writeTransportContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

@@ -21,6 +21,9 @@ public:
     virtual int32_t GetPixelX() const = 0;
     virtual int32_t GetPixelY() const = 0;
     virtual void SetPixelPosition(int32_t x, int32_t y) = 0;
+    // The unit stands on (row, column) at that cell's pixel position; its
+    // walk is not touched (a station boards it at its vehicle's cell).
+    virtual void StandOnCell(int32_t row, int32_t column) = 0;
     // Both facing fields (the walking one and the one drawing reads).
     virtual void SetFacing(int32_t direction) = 0;
     // The id of the unit's current state (its walking or working state).

@@ -81,6 +81,7 @@ public:
     int32_t GetPixelX() const override { return x; }
     int32_t GetPixelY() const override { return y; }
     void SetPixelPosition(int32_t newX, int32_t newY) override;
+    void StandOnCell(int32_t row, int32_t column) override { MoveToCell({row, column}); }
     void SetFacing(int32_t facing) override { direction = frameRow = facing; }
     int32_t GetUnitState() const override { return state; }
     bool IsHomeward() const override;
