@@ -147,6 +147,25 @@ class PassageTest : public UnitsBoardTest {
 protected:
     static constexpr int kWallRow = 12;
 
+    // The pictures the passages read (loaded once: a fresh board keeps them).
+    PassageTest()
+    {
+        content.writeNumbered("passage.png", 16, 64);
+        content.writeNumbered("climb.png", 192, 32);
+        content.writeNumbered("strip.png", 64, 16);
+        content.writeNumbered("strip_extra.png", 64, 16);
+        content.writeText("passage.xml", R"(<ResourceManifest><Resources id="P">
+            <Image id="IMG_PASSAGE" path="passage.png" rows="4"/>
+            <Image id="IMG_SH_PERS_ON_LADDER" path="climb.png" cols="6" anim="loop" framedelay="100"/>
+            <Image id="IMG_STRIP" path="strip.png" cols="4" anim="once" framedelay="10"/>
+            <Image id="IMG_STRIP_EXTRA" path="strip_extra.png" cols="4" anim="once" framedelay="10"/>
+            <Image id="EP01_MONK_WALK" path="strip.png" cols="4" anim="once" framedelay="100"/>
+            <Image id="IMG_II_BUILDING_BUTTONS" path="climb.png" cols="3" rows="5"/>
+            </Resources></ResourceManifest>)");
+        EXPECT_TRUE(media.resources->ParseResourcesFile(L"passage.xml"));
+        EXPECT_TRUE(media.resources->LoadResources(L"P"));
+    }
+
     void SetUp() override
     {
         UnitsBoardTest::SetUp();
@@ -158,19 +177,6 @@ protected:
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string((std::string("<s>") + kPassageTemplates + "</s>").c_str()));
         level->AddTemplatesOfSection(document.child("s"));
-        content.writeNumbered("passage.png", 16, 64);
-        content.writeNumbered("climb.png", 192, 32);
-        content.writeNumbered("strip.png", 64, 16);
-        content.writeText("passage.xml", R"(<ResourceManifest><Resources id="P">
-            <Image id="IMG_PASSAGE" path="passage.png" rows="4"/>
-            <Image id="IMG_SH_PERS_ON_LADDER" path="climb.png" cols="6" anim="loop" framedelay="100"/>
-            <Image id="IMG_STRIP" path="strip.png" cols="4" anim="once" framedelay="10"/>
-            <Image id="IMG_STRIP_EXTRA" path="strip.png" cols="4" anim="once" framedelay="10"/>
-            <Image id="EP01_MONK_WALK" path="strip.png" cols="4" anim="once" framedelay="100"/>
-            <Image id="IMG_II_BUILDING_BUTTONS" path="climb.png" cols="3" rows="5"/>
-            </Resources></ResourceManifest>)");
-        ASSERT_TRUE(media.resources->ParseResourcesFile(L"passage.xml"));
-        ASSERT_TRUE(media.resources->LoadResources(L"P"));
         SetTunables(0.5f, 0.25f, 300);
         transportglobals::testing::SetGlobals(&tunables);
     }
@@ -184,17 +190,11 @@ protected:
     // globals file as the game reads them.
     void SetTunables(float ladder, float rope, int teleportMs)
     {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
-        const std::filesystem::path file = folder / "k3_passage_globals.xml";
-        std::ofstream out(file);
-        out << "<globals><Float id=\"ON_LADDER_COEFF\" value=\"" << ladder << "\"/><Float id=\"ROPE_COEFF\" value=\""
-            << rope << "\"/><Integer id=\"TELEPORT_TIME\" value=\"" << teleportMs << "\"/></globals>";
-        out.close();
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        tunables.Load("k3_passage_globals.xml");
-        std::filesystem::current_path(here);
-        std::filesystem::remove(file);
+        std::ostringstream text;
+        text << "<globals><Float id=\"ON_LADDER_COEFF\" value=\"" << ladder << "\"/><Float id=\"ROPE_COEFF\" value=\""
+             << rope << "\"/><Integer id=\"TELEPORT_TIME\" value=\"" << teleportMs << "\"/></globals>";
+        content.writeText("passage_globals.xml", text.str());
+        tunables.Load("passage_globals.xml");
     }
     // Row kWallRow becomes impassable ground from one side to the other.
     void BuildWall()

@@ -25,7 +25,8 @@ protected:
         media.strings.SetString(L"GAME_PATH_BLOCKED", L"blocked");
         Begin();
         nearPort = Item<Teleport>(8, 20);
-        farPort = Item<Teleport>(16, 20);
+        // An open teleport leaves its cell to the road: found by its tag.
+        farPort = dynamic_cast<Teleport*>(RawPtr(board->FindItemByTag("far")));
     }
 
     Teleport* nearPort = nullptr;
