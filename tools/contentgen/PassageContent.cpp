@@ -287,20 +287,32 @@ bool WriteBarbarian(const std::string& at)
     return idle.Save(at + "ep01_barbarian.png") && warn.Save(at + "ep01_barbarian_warn.png");
 }
 
-// The monk: idle with folded hands, then walking off to the right.
+// A long robe to the ground with a rope belt over the figure.
+void Robe(Sheet& s, Rgb robe, double lean, double shift)
+{
+    const double cx = 16 + shift + lean;
+    s.Fill(Ellipse(cx, 21, 6.5, 10), robe);
+    s.Fill(Rect(cx - 6, 18, cx + 6, 19.5), kRope);
+}
+
+// The monk in a grey robe: idle with folded hands, then walking off to the
+// right.
 bool WriteMonk(const std::string& at)
 {
-    const Rgb robe { 120, 90, 60 };
-    const Rgb hood { 95, 70, 45 };
+    const Rgb robe { 130, 130, 140 };
+    const Rgb hood { 100, 100, 110 };
     Sheet idle(32, 32, 4);
     Sheet walk(64, 32, 6);
     for (int i = 0; i < 4; i++) {
+        const double lean = std::sin(i * kTau / 4) * 0.8;
         idle.Cel(i);
-        Figure(idle, robe, hood, std::sin(i * kTau / 4) * 0.8, -2);
+        Figure(idle, robe, hood, lean, -2);
+        Robe(idle, robe, lean, 0);
     }
     for (int i = 0; i < 6; i++) {
         walk.Cel(i);
         Figure(walk, robe, hood, 1, -2, 16 + i * 5);
+        Robe(walk, robe, 1, 16 + i * 5);
     }
     return idle.Save(at + "ep01_monk.png") && walk.Save(at + "ep01_monk_walk.png");
 }
