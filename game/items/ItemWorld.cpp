@@ -1,6 +1,7 @@
 #include "game/items/ItemWorld.h"
 
 #include "framework/media/NPlayer.h"
+#include "game/board/board/BoardCell.h"
 #include "game/items/LevelItem.h"
 
 namespace {
@@ -149,6 +150,37 @@ int32_t ItemWorld::GetTaskPanelX(LevelBoard*, const std::string&)
 }
 
 void ItemWorld::MarkTaskComet(LevelBoard*, const std::string&) {}
+
+counted::ptr<BoardCell> ItemWorld::GetCell(LevelBoard*, int32_t, int32_t)
+{
+    return counted::ptr<BoardCell>();
+}
+
+counted::ptr<BoardItem> ItemWorld::FindItemRef(LevelBoard*, const LevelItem*)
+{
+    return counted::ptr<BoardItem>();
+}
+
+counted::ptr<BoardItem> ItemWorld::FindItemByTag(LevelBoard*, const std::string&)
+{
+    return counted::ptr<BoardItem>();
+}
+
+void ItemWorld::RefreshItemsAccess(LevelBoard*) {}
+
+bool ItemWorld::IsCellReached(LevelBoard*, int32_t, int32_t)
+{
+    return false;
+}
+
+void ItemWorld::ClearFog(LevelBoard*) {}
+
+void ItemWorld::LaunchTeleportComet(LevelBoard*, float, float, float, float) {}
+
+bool ItemWorld::HasKey(LevelBoard*)
+{
+    return false;
+}
 
 bool ItemWorld::CanAfford(const ResourceAmounts& needs)
 {

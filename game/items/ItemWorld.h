@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+struct BoardCell;
 class BoardItem;
 class LevelBoard;
 class LevelItem;
@@ -95,6 +96,25 @@ public:
     virtual bool HasOpenTask(LevelBoard* board, const std::string& tag);
     virtual int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag);
     virtual void MarkTaskComet(LevelBoard* board, const std::string& tag);
+
+    // Transport links and guarded passages.
+    // The board's record of cell (row, column); empty off the grid or
+    // without a board.
+    virtual counted::ptr<BoardCell> GetCell(LevelBoard* board, int32_t row, int32_t column);
+    // The board's own counted pointer to the item; empty when it is not on
+    // the board.
+    virtual counted::ptr<BoardItem> FindItemRef(LevelBoard* board, const LevelItem* item);
+    // The first item of the board with the tag; empty when none.
+    virtual counted::ptr<BoardItem> FindItemByTag(LevelBoard* board, const std::string& tag);
+    // Every item's reachability judged again from the castle.
+    virtual void RefreshItemsAccess(LevelBoard* board);
+    // The board's last reachability run reached the cell.
+    virtual bool IsCellReached(LevelBoard* board, int32_t row, int32_t column);
+    // Every fogged item is shown and the fog fades away.
+    virtual void ClearFog(LevelBoard* board);
+    virtual void LaunchTeleportComet(LevelBoard* board, float fromX, float fromY, float toX, float toY);
+    // A worker brought the level's key home; false without a level manager.
+    virtual bool HasKey(LevelBoard* board);
 
     // Every amount of the stock reaches the need.
     bool CanAfford(const ResourceAmounts& needs);

@@ -207,3 +207,47 @@ void LevelBoardWorld::MarkTaskComet(LevelBoard* board, const std::string& tag)
     if (ILevelClock* clock = LevelClockOf(board))
         clock->ClaimTask(tag);
 }
+
+counted::ptr<BoardCell> LevelBoardWorld::GetCell(LevelBoard* board, int32_t row, int32_t column)
+{
+    return board ? board->GetCellByRowCol(row, column) : counted::ptr<BoardCell>();
+}
+
+counted::ptr<BoardItem> LevelBoardWorld::FindItemRef(LevelBoard* board, const LevelItem* item)
+{
+    return board ? board->FindItemRef(item) : counted::ptr<BoardItem>();
+}
+
+counted::ptr<BoardItem> LevelBoardWorld::FindItemByTag(LevelBoard* board, const std::string& tag)
+{
+    return board ? board->FindItemByTag(tag) : counted::ptr<BoardItem>();
+}
+
+void LevelBoardWorld::RefreshItemsAccess(LevelBoard* board)
+{
+    if (board)
+        board->RefreshItemsAccess();
+}
+
+bool LevelBoardWorld::IsCellReached(LevelBoard* board, int32_t row, int32_t column)
+{
+    return board && board->IsInsideGrid(row, column) && board->GetFlood().IsReached(row, column);
+}
+
+void LevelBoardWorld::ClearFog(LevelBoard* board)
+{
+    if (board)
+        board->ClearFog();
+}
+
+void LevelBoardWorld::LaunchTeleportComet(LevelBoard* board, float fromX, float fromY, float toX, float toY)
+{
+    if (board)
+        board->LaunchTeleportComet("", fromX, fromY, toX, toY);
+}
+
+bool LevelBoardWorld::HasKey(LevelBoard* board)
+{
+    ILevelClock* clock = LevelClockOf(board);
+    return clock && clock->HasKey();
+}

@@ -44,4 +44,12 @@ public:
     bool HasOpenTask(LevelBoard* board, const std::string& tag) override;
     int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag) override;
     void MarkTaskComet(LevelBoard* board, const std::string& tag) override;
+    counted::ptr<BoardCell> GetCell(LevelBoard* board, int32_t row, int32_t column) override;
+    counted::ptr<BoardItem> FindItemRef(LevelBoard* board, const LevelItem* item) override;
+    counted::ptr<BoardItem> FindItemByTag(LevelBoard* board, const std::string& tag) override;
+    void RefreshItemsAccess(LevelBoard* board) override;
+    bool IsCellReached(LevelBoard* board, int32_t row, int32_t column) override;
+    void ClearFog(LevelBoard* board) override;
+    void LaunchTeleportComet(LevelBoard* board, float fromX, float fromY, float toX, float toY) override;
+    bool HasKey(LevelBoard* board) override;
 };

@@ -21,6 +21,7 @@
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/MenuContent.h"
+#include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/StartupContent.h"
 #include "tools/contentgen/WorkerContent.h"
 #include "tools/contentgen/TransportContent.h"
@@ -228,6 +229,7 @@ int main(int argc, char** argv)
     done &= writeStartupContent(root);
     done &= writeWorkerContent(root);
     done &= writeTransportContent(root);
+    done &= writePassageContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

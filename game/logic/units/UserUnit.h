@@ -67,6 +67,7 @@ private:
     void StartBuilding(Building& building);
     void StartArtefact(const Durations& times);
     void StartGuard(const Durations& times);
+    void ReleaseGuard();
     // The work states' ends, by kind of work.
     void EndChop();
     void EndHack();

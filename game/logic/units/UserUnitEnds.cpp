@@ -2,6 +2,7 @@
 
 #include "game/board/board/LevelBoard.h"
 #include "game/items/Bonus.h"
+#include "game/items/IdolGuard.h"
 #include "game/items/LevelItem.h"
 #include "game/items/Obstacle.h"
 #include "game/items/buildings/Building.h"
@@ -55,6 +56,7 @@ void UserUnit::OnStateEnd(const NState* ended)
         GoHomeEmpty();
         break;
     case kStateGift:
+        ReleaseGuard();
         carriesLoad = false;
         GoHomeEmpty();
         break;
@@ -116,11 +118,19 @@ void UserUnit::EndHack()
     } else {
         // A freed guard, or a target no hacking is meant for.
         if (target->IsKind("GUARD")) {
+            ReleaseGuard();
             carriesLoad = false;
             Post(GameEventId::kGuardServed);
         }
         GoHomeEmpty();
     }
+}
+
+// The guard was paid or broken: it opens its way itself.
+void UserUnit::ReleaseGuard()
+{
+    if (auto* guard = dynamic_cast<IdolGuard*>(RawPtr(target)))
+        guard->Release();
 }
 
 void UserUnit::EndGather()

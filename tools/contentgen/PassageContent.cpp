@@ -1,0 +1,370 @@
+// The passages' pictures and sounds, painted shape by shape and synthesised
+// from formulas, so every run gives the same bytes: the ladder (lying,
+// then standing), the hanging rope, the pair of teleport arches (locked
+// with a padlock, open and glowing), the idol, the cart and the rock wall a
+// worker breaks, and the barbarian and monk who guard a road.
+
+#include "tools/contentgen/PassageContent.h"
+#include "tools/contentgen/ContentFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr double kRate = 22050.0;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Shade(Rgb c, double f)
+{
+    auto part = [f](int v) { return std::clamp(static_cast<int>(std::lround(v * f)), 0, 255); };
+    return { part(c.r), part(c.g), part(c.b) };
+}
+
+using Shape = std::function<bool(double, double)>;
+
+Shape Rect(double x0, double y0, double x1, double y1)
+{
+    return [=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+Shape Ellipse(double cx, double cy, double rx, double ry)
+{
+    return [=](double x, double y) {
+        const double dx = (x - cx) / rx;
+        const double dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+}
+Shape Disc(double cx, double cy, double r)
+{
+    return Ellipse(cx, cy, r, r);
+}
+Shape Segment(double ax, double ay, double bx, double by, double half)
+{
+    return [=](double x, double y) {
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double length = dx * dx + dy * dy;
+        const double t = length > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+        const double px = ax + t * dx - x;
+        const double py = ay + t * dy - y;
+        return px * px + py * py <= half * half;
+    };
+}
+Shape Minus(const Shape& a, const Shape& b)
+{
+    return [=](double x, double y) { return a(x, y) && !b(x, y); };
+}
+
+// Equal cels in rows, painted one cel at a time in cel-local coordinates on
+// transparency; every opaque area gets a dark one-pixel rim when saved.
+class Sheet {
+public:
+    Sheet(int celWidth, int celHeight, int columns = 1, int rowCount = 1)
+        : celW(celWidth), celH(celHeight), cols(columns), rows(rowCount),
+          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight * rowCount), 0)
+    {
+    }
+    void Cel(int index)
+    {
+        originX = (index % cols) * celW;
+        originY = (index / cols) * celH;
+    }
+    void Fill(const Shape& inside, Rgb c, int alpha = 255)
+    {
+        for (int y = 0; y < celH; y++)
+            for (int x = 0; x < celW; x++)
+                if (inside(x + 0.5, y + 0.5))
+                    Put(x, y, c, alpha);
+    }
+    // A soft glow: alpha falls from the centre to the radius, under what
+    // is already opaque.
+    void Glow(double cx, double cy, double radius, Rgb c, int alpha)
+    {
+        for (int y = 0; y < celH; y++)
+            for (int x = 0; x < celW; x++) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
+                if (d < 1 && Alpha(x, y) == 0)
+                    Put(x, y, c, static_cast<int>(alpha * (1 - d * d)));
+            }
+    }
+    bool Save(const std::string& path)
+    {
+        for (int cel = 0; cel < cols * rows; cel++)
+            OutlineCel(cel);
+        return writePngPixels(path, celW * cols, celH * rows, words);
+    }
+
+    const int celW;
+    const int celH;
+
+private:
+    void OutlineCel(int cel)
+    {
+        Cel(cel);
+        std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
+        for (int y = 0; y < celH; y++)
+            for (int x = 0; x < celW; x++)
+                rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) < 100
+                    && (Alpha(x - 1, y) > 200 || Alpha(x + 1, y) > 200 || Alpha(x, y - 1) > 200
+                        || Alpha(x, y + 1) > 200);
+        for (int y = 0; y < celH; y++)
+            for (int x = 0; x < celW; x++)
+                if (rim[static_cast<size_t>(y * celW + x)])
+                    Put(x, y, { 40, 30, 25 }, 255);
+    }
+    void Put(int x, int y, Rgb c, int alpha)
+    {
+        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
+            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
+    }
+    int Alpha(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= celW || y >= celH)
+            return 0;
+        return static_cast<int>(words[Index(x, y)] >> 24);
+    }
+    size_t Index(int x, int y) const
+    {
+        return static_cast<size_t>(originY + y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
+    }
+
+    int cols;
+    int rows;
+    int originX = 0;
+    int originY = 0;
+    std::vector<uint32_t> words;
+};
+
+const Rgb kWood { 150, 100, 55 };
+const Rgb kRope { 215, 185, 120 };
+const Rgb kStone { 150, 148, 140 };
+const Rgb kIron { 90, 90, 100 };
+const Rgb kPortal { 150, 80, 230 };
+const Rgb kSkin { 230, 180, 140 };
+
+// Two rails and five rungs, 24 x 48: lying in pieces at the foot, then
+// standing from the foot to the top.
+bool WriteLadder(const std::string& at)
+{
+    Sheet s(24, 48, 2);
+    s.Cel(0);
+    s.Fill(Segment(2, 40, 21, 36, 1.6), kWood);
+    s.Fill(Segment(3, 45, 22, 42, 1.6), kWood);
+    for (int i = 0; i < 3; i++)
+        s.Fill(Segment(5 + i * 6, 38.5 - i * 1.2, 6 + i * 6, 44.5 - i * 1.2, 1.0), Shade(kWood, 1.2));
+    s.Cel(1);
+    s.Fill(Segment(5, 2, 5, 46, 1.6), kWood);
+    s.Fill(Segment(19, 2, 19, 46, 1.6), kWood);
+    for (int i = 0; i < 5; i++)
+        s.Fill(Segment(5, 7 + i * 9, 19, 7 + i * 9, 1.0), Shade(kWood, 1.2));
+    return s.Save(at + "ladder.png");
+}
+
+// The rope hanging from a stake at the top edge down to the foot, 24 x 48
+// (before it is thrown the board shows it only as a hint).
+bool WriteRope(const std::string& at)
+{
+    Sheet s(24, 48);
+    s.Fill(Rect(9, 1, 15, 9), kWood);
+    s.Fill(Segment(12, 6, 12, 40, 1.3), kRope);
+    for (int i = 0; i < 5; i++)
+        s.Fill(Disc(12, 12 + i * 7, 1.8), Shade(kRope, 0.85));
+    s.Fill(Minus(Ellipse(12, 42, 7, 4), Ellipse(12, 42, 3, 1.5)), kRope);
+    return s.Save(at + "rope.png");
+}
+
+// A stone arch, 32 x 32: dark and padlocked, then open with a violet glow.
+bool WriteTeleport(const std::string& at)
+{
+    Sheet s(32, 32, 2);
+    const Shape arch = Minus(Rect(3, 4, 29, 31), Ellipse(16, 13, 9, 9));
+    const Shape inside = [](double x, double y) { return (y > 13 && x > 7 && x < 25 && y < 31) || std::hypot(x - 16, y - 13) < 9; };
+    for (int cel = 0; cel < 2; cel++) {
+        s.Cel(cel);
+        if (cel == 1)
+            s.Glow(16, 18, 15, { 200, 150, 255 }, 150);
+        s.Fill(inside, cel == 0 ? Rgb { 40, 30, 55 } : kPortal);
+        s.Fill(Minus(arch, inside), kStone);
+        s.Fill(Rect(3, 4, 29, 7), Shade(kStone, 1.15));
+        if (cel == 0) {
+            s.Fill(Minus(Ellipse(16, 16, 4, 4.5), Ellipse(16, 16, 2.2, 2.7)), kIron);
+            s.Fill(Rect(11, 18, 21, 27), { 220, 180, 50 });
+            s.Fill(Rect(15, 21, 17, 25), { 60, 40, 20 });
+        } else {
+            s.Fill(Ellipse(16, 20, 5, 8), { 230, 200, 255 });
+            s.Fill(Ellipse(16, 20, 2, 4), { 255, 255, 255 });
+        }
+    }
+    return s.Save(at + "teleport.png");
+}
+
+// A squat stone idol with gold eyes on a pedestal, 24 x 32.
+bool WriteIdol(const std::string& at)
+{
+    Sheet s(24, 32);
+    s.Fill(Rect(3, 25, 21, 31), Shade(kStone, 0.8));
+    s.Fill(Ellipse(12, 16, 8, 10), kStone);
+    s.Fill(Rect(6, 3, 18, 9), Shade(kStone, 1.1));
+    s.Fill(Disc(9, 13, 1.8), { 245, 200, 40 });
+    s.Fill(Disc(15, 13, 1.8), { 245, 200, 40 });
+    s.Fill(Rect(9, 19, 15, 21), Shade(kStone, 0.6));
+    return s.Save(at + "idol.png");
+}
+
+// A loaded wooden cart on two wheels across the road, 32 x 24.
+bool WriteCart(const std::string& at)
+{
+    Sheet s(32, 24);
+    s.Fill(Rect(3, 6, 29, 16), kWood);
+    s.Fill(Rect(3, 6, 29, 8), Shade(kWood, 1.2));
+    s.Fill(Ellipse(10, 6, 5, 3), { 225, 95, 45 });
+    s.Fill(Ellipse(20, 5, 6, 3.5), { 245, 200, 40 });
+    for (double cx : { 9.0, 23.0 }) {
+        s.Fill(Minus(Disc(cx, 18, 5), Disc(cx, 18, 2)), Shade(kWood, 0.7));
+        s.Fill(Disc(cx, 18, 1.2), kIron);
+    }
+    return s.Save(at + "cart.png");
+}
+
+// A wall of boulders, then the rubble left of it, 32 x 32.
+bool WriteBreakable(const std::string& at)
+{
+    Sheet s(32, 32, 2);
+    s.Cel(0);
+    s.Fill(Ellipse(9, 22, 8, 8), kStone);
+    s.Fill(Ellipse(23, 21, 8, 9), Shade(kStone, 0.9));
+    s.Fill(Ellipse(16, 11, 9, 8), Shade(kStone, 1.1));
+    s.Fill(Segment(12, 8, 19, 14, 0.6), Shade(kStone, 0.6));
+    s.Cel(1);
+    s.Fill(Ellipse(8, 27, 4, 2.5), Shade(kStone, 0.9));
+    s.Fill(Ellipse(17, 28, 5, 2.5), kStone);
+    s.Fill(Ellipse(25, 27, 3, 2), Shade(kStone, 1.1));
+    return s.Save(at + "breakable.png");
+}
+
+// A standing figure, 32 x 32, centred; lean shifts the body sideways and
+// arm raises the right arm.
+void Figure(Sheet& s, Rgb body, Rgb hair, double lean, double arm, double shift = 0)
+{
+    const double cx = 16 + shift;
+    s.Fill(Segment(cx - 3, 22, cx - 4, 30, 1.6), Shade(body, 0.7));
+    s.Fill(Segment(cx + 3, 22, cx + 4, 30, 1.6), Shade(body, 0.7));
+    s.Fill(Ellipse(cx + lean, 17, 6, 7), body);
+    s.Fill(Segment(cx - 5 + lean, 15, cx - 8 + lean, 22, 1.4), kSkin);
+    s.Fill(Segment(cx + 5 + lean, 15, cx + 9 + lean, 15 - arm, 1.4), kSkin);
+    s.Fill(Disc(cx + lean, 7, 4), kSkin);
+    s.Fill(Ellipse(cx + lean, 4.5, 4.5, 2.5), hair);
+}
+
+// The barbarian: idle sway, then the axe raised to warn.
+bool WriteBarbarian(const std::string& at)
+{
+    const Rgb fur { 120, 80, 45 };
+    const Rgb hair { 200, 120, 40 };
+    Sheet idle(32, 32, 4);
+    Sheet warn(32, 32, 4);
+    for (int i = 0; i < 4; i++) {
+        const double lean = std::sin(i * kTau / 4) * 1.2;
+        idle.Cel(i);
+        Figure(idle, fur, hair, lean, 2);
+        idle.Fill(Segment(26 + lean, 8, 26 + lean, 20, 0.9), kWood);
+        idle.Fill(Ellipse(27.5 + lean, 9, 2.5, 3), kIron);
+        warn.Cel(i);
+        const double raise = 2 + i * 3;
+        Figure(warn, fur, hair, 0, raise);
+        warn.Fill(Segment(25, 15 - raise, 27, 3 - raise * 0.2, 0.9), kWood);
+        warn.Fill(Ellipse(28, 4 - raise * 0.2, 3, 2.5), kIron);
+    }
+    return idle.Save(at + "ep01_barbarian.png") && warn.Save(at + "ep01_barbarian_warn.png");
+}
+
+// A long robe to the ground with a rope belt over the figure.
+void Robe(Sheet& s, Rgb robe, double lean, double shift)
+{
+    const double cx = 16 + shift + lean;
+    s.Fill(Ellipse(cx, 21, 6.5, 10), robe);
+    s.Fill(Rect(cx - 6, 18, cx + 6, 19.5), kRope);
+}
+
+// The monk in a grey robe: idle with folded hands, then walking off to the
+// right.
+bool WriteMonk(const std::string& at)
+{
+    const Rgb robe { 130, 130, 140 };
+    const Rgb hood { 100, 100, 110 };
+    Sheet idle(32, 32, 4);
+    Sheet walk(64, 32, 6);
+    for (int i = 0; i < 4; i++) {
+        const double lean = std::sin(i * kTau / 4) * 0.8;
+        idle.Cel(i);
+        Figure(idle, robe, hood, lean, -2);
+        Robe(idle, robe, lean, 0);
+    }
+    for (int i = 0; i < 6; i++) {
+        walk.Cel(i);
+        Figure(walk, robe, hood, 1, -2, 16 + i * 5);
+        Robe(walk, robe, 1, 16 + i * 5);
+    }
+    return idle.Save(at + "ep01_monk.png") && walk.Save(at + "ep01_monk_walk.png");
+}
+
+std::vector<double> Sound(double seconds, const std::function<double(double)>& wave)
+{
+    std::vector<double> samples(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = wave(static_cast<double>(i) / kRate);
+    return samples;
+}
+
+// A seeded noise so the bytes never change.
+double Noise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+}
+
+bool WriteSounds(const std::string& at)
+{
+    bool done = true;
+    // A rising shimmer: a sweep with a tremolo.
+    done &= writeWav(at + "teleport.wav", Sound(0.6, [](double t) {
+        const double f = 300 + 900 * t / 0.6;
+        const double envelope = std::sin(std::numbers::pi * t / 0.6);
+        return 0.35 * envelope * (0.7 + 0.3 * std::sin(kTau * 18 * t)) * std::sin(kTau * f * t * 0.5 + std::sin(kTau * 7 * t));
+    }));
+    // Wooden wheels rumbling away.
+    uint32_t state = 777;
+    double low = 0;
+    done &= writeWav(at + "cart.wav", Sound(0.8, [&](double t) {
+        low = 0.92 * low + 0.08 * Noise(state);
+        const double bumps = 0.6 + 0.4 * std::abs(std::sin(kTau * 5 * t));
+        return 2.5 * low * bumps * std::exp(-2.2 * t);
+    }));
+    // A low hummed chant of two notes.
+    done &= writeWav(at + "monk.wav", Sound(0.9, [](double t) {
+        const double f = t < 0.45 ? 147 : 131;
+        const double envelope = std::min(1.0, t * 8) * std::min(1.0, (0.9 - t) * 6);
+        return 0.3 * envelope * (std::sin(kTau * f * t) + 0.4 * std::sin(kTau * 2 * f * t));
+    }));
+    return done;
+}
+
+} // namespace
+
+bool writePassageContent(const std::string& root)
+{
+    const std::string images = root + "images/";
+    bool done = WriteLadder(images) && WriteRope(images) && WriteTeleport(images);
+    done = done && WriteIdol(images) && WriteCart(images) && WriteBreakable(images);
+    done = done && WriteBarbarian(images) && WriteMonk(images);
+    return done && WriteSounds(root + "sounds/");
+}

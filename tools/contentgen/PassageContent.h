@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// The passages' pictures under root/images (ladder, rope, teleport arch,
+// idol, cart, breakable rock wall, barbarian and monk strips) and their
+// sounds under root/sounds (teleport, cart, monk).
+bool writePassageContent(const std::string& root);
