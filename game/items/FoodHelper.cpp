@@ -33,9 +33,9 @@ Verdict WeighFoodBuilding(const HelperSurvey& survey, const ResourceAmounts& nee
 
 } // namespace
 
-void FoodHelper::Generate(bool)
+void FoodHelper::Generate(bool initial)
 {
-    HelperAttempt(&FoodHelper::Decide, { gives.food, 0, 0, 0, 0 });
+    HelperAttempt(initial, &FoodHelper::Decide, { gives.food, 0, 0, 0, 0 });
 }
 
 bool FoodHelper::Decide(const HelperSurvey& survey)

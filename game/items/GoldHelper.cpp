@@ -1,8 +1,8 @@
 #include "game/items/GoldHelper.h"
 
-void GoldHelper::Generate(bool)
+void GoldHelper::Generate(bool initial)
 {
-    HelperAttempt(&GoldHelper::Decide, { 0, 0, 0, gives.gold, 0 });
+    HelperAttempt(initial, &GoldHelper::Decide, { 0, 0, 0, gives.gold, 0 });
 }
 
 bool GoldHelper::Decide(const HelperSurvey& survey)

@@ -271,9 +271,14 @@ bool ResGenerator::CanBeHad(const ReachableBuilding& building, const ResourceAmo
 }
 
 // Every attempt, whatever its outcome, starts a new period; a helper whose
-// cell is taken waits a whole period.
-void ResGenerator::HelperAttempt(bool (*decide)(const HelperSurvey&), const ResourceAmounts& productGives)
+// cell is taken waits a whole period. While the level is set up the board
+// has neither all its items nor the workers' manager a helper weighs, so
+// the attempt Init makes is left out.
+void ResGenerator::HelperAttempt(bool initial, bool (*decide)(const HelperSurvey&),
+                                 const ResourceAmounts& productGives)
 {
+    if (initial)
+        return;
     timer = 0;
     ItemWorld& world = GetItemWorld();
     if (world.IsWaitingForUnits(board))

@@ -79,8 +79,8 @@ public:
 
 protected:
     // The helpers' shared steps around their own decision; the product
-    // gives exactly productGives.
-    void HelperAttempt(bool (*decide)(const HelperSurvey&), const ResourceAmounts& productGives);
+    // gives exactly productGives. Nothing happens for the attempt Init makes.
+    void HelperAttempt(bool initial, bool (*decide)(const HelperSurvey&), const ResourceAmounts& productGives);
     bool IsCellPlain() const;
     bool IsCellFreeOfUnits() const;
 

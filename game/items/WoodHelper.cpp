@@ -1,8 +1,8 @@
 #include "game/items/WoodHelper.h"
 
-void WoodHelper::Generate(bool)
+void WoodHelper::Generate(bool initial)
 {
-    HelperAttempt(&WoodHelper::Decide, { 0, gives.wood, 0, 0, 0 });
+    HelperAttempt(initial, &WoodHelper::Decide, { 0, gives.wood, 0, 0, 0 });
 }
 
 bool WoodHelper::Decide(const HelperSurvey& survey)

@@ -7,7 +7,7 @@
 class WoodHelper : public ResGenerator {
 public:
     std::string GetClassName() const override { return "WoodHelper"; }
-    // Ignores initial: a helper produces only from its period.
+    // A helper produces only from its period, never while the level is set up.
     void Generate(bool initial) override;
     // Whether the board calls for a pile now.
     static bool Decide(const HelperSurvey& survey);

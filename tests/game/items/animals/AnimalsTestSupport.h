@@ -102,9 +102,11 @@ public:
 // IMG_WOLF (16 x 16 cels, two rows of two), IMG_WOLF_OUT (24 x 24),
 // IMG_II_ANIMAL_VER_BAR (8 x 16, two rows), the octopus strips
 // EP02_OCTOPUSS_SWIM (six 8 x 8 cels a row, two rows, 10 ms a cel, once) and
-// EP02_OCTOPUSS (four cels, looping), and the viking's IMG_VIKING_STAND,
-// IMG_VIKING_WALK, IMG_SH_VIKING_HIT and IMG_SH_VIKING_ANGRY (8 x 8 cels,
-// four a row, eight rows, 10 ms a cel).
+// EP02_OCTOPUSS (four cels a row, looping), and the viking's
+// IMG_VIKING_STAND, IMG_VIKING_WALK, IMG_SH_VIKING_HIT and
+// IMG_SH_VIKING_ANGRY (8 x 8 cels, four a row, eight rows, 10 ms a cel).
+// Strips played by parts count delays in 10 ms ticks, the units' pictures
+// in milliseconds; a frame map keeps a part to one row.
 class AnimalsBoardTest : public BoardTest {
 protected:
     AnimalsBoardTest()
@@ -124,12 +126,12 @@ protected:
             <Image id="IMG_WOLF" path="wolf.png" cols="2" rows="2"/>
             <Image id="IMG_WOLF_OUT" path="wolf_out.png"/>
             <Image id="IMG_II_ANIMAL_VER_BAR" path="bar.png" rows="2"/>
-            <Image id="EP02_OCTOPUSS_SWIM" path="swim.png" cols="6" rows="2" anim="once" framedelay="10"/>
-            <Image id="EP02_OCTOPUSS" path="stay.png" cols="4" rows="2" anim="loop" framedelay="10"/>
+            <Image id="EP02_OCTOPUSS_SWIM" path="swim.png" cols="6" rows="2" anim="once" framedelay="1" framemap="0,1,2,3,4,5"/>
+            <Image id="EP02_OCTOPUSS" path="stay.png" cols="4" rows="2" anim="loop" framedelay="1" framemap="0,1,2,3"/>
             <Image id="IMG_VIKING_STAND" path="viking.png" cols="4" rows="8" anim="loop" framedelay="10"/>
             <Image id="IMG_VIKING_WALK" path="viking.png" cols="4" rows="8" anim="loop" framedelay="10"/>
-            <Image id="IMG_SH_VIKING_HIT" path="viking.png" cols="4" rows="8" anim="once" framedelay="10"/>
-            <Image id="IMG_SH_VIKING_ANGRY" path="viking.png" cols="4" rows="8" anim="once" framedelay="10"/>
+            <Image id="IMG_SH_VIKING_HIT" path="viking.png" cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3"/>
+            <Image id="IMG_SH_VIKING_ANGRY" path="viking.png" cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3"/>
             </Resources></ResourceManifest>)");
         EXPECT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         EXPECT_TRUE(media.resources->LoadResources(L"G"));

@@ -20,7 +20,9 @@ const char* kLevelTemplates = R"(
 )";
 
 // The real animals manager on an open level whose castle stands at column
-// 8; the animal comes 1000 ms plus a 2000 ms period after the level runs.
+// 8 (the workers' start cell, where the reachability flood begins, is the
+// board tests' row 20 of that column); the animal comes 1000 ms plus a
+// 2000 ms period after the level runs.
 class AnimalsManagerTest : public AnimalsBoardTest {
 protected:
     AnimalsManagerTest()
@@ -34,7 +36,7 @@ protected:
     {
         level = MakeLevel();
         AddTemplates(*level, kLevelTemplates);
-        AddItem(*level, "castle", 8, 20);
+        AddItem(*level, "castle", 8, 2);
         for (const NCell& log : logs)
             AddItem(*level, "logs", log.column, log.row);
         level->animalName = animal;
