@@ -1,6 +1,7 @@
 #include "game/items/Animal.h"
 #include "game/items/Octopus.h"
 #include "game/logic/managers/AnimalsManager.h"
+#include "game/logic/managers/InteractionManager.h"
 #include "tests/game/items/animals/AnimalsTestSupport.h"
 #include "toolkit/events/GameEventIds.h"
 
@@ -143,6 +144,29 @@ TEST_F(AnimalsManagerTest, WinningStopsFurtherAnimalsWhileTheCurrentOneStaysUnti
     EXPECT_FALSE(manager->GetCurrentAnimal().IsValid());
     Run(10000);
     EXPECT_FALSE(manager->GetCurrentAnimal().IsValid()) << "no animal after the level is won";
+}
+
+TEST_F(AnimalsManagerTest, AClickOnTheLandedAnimalKicksIt)
+{
+    InteractionManager* clicks = nullptr;
+    ManagerMakerTable::Register(ManagerSlot::Interaction, [&clicks] {
+        clicks = new InteractionManager();
+        return counted::ptr<BaseManager>(clicks);
+    });
+    SetUpLevel({ { 12, 30 } });
+    StartRunning();
+    Run(3100);
+    ASSERT_NE(Current(), nullptr);
+    const int x = Current()->centerX;
+    const int y = Current()->centerY;
+    clicks->OnMouseDown(x, y);
+    EXPECT_EQ(Current()->GetKickFraction(), 0.0f) << "not while it flies in";
+    Run(1000);
+    clicks->OnMouseDown(x, y);
+    EXPECT_GE(Current()->GetKickFraction(), 1.0f) << "one shot drives it off";
+    DriveOff();
+    EXPECT_EQ(events.Take({ GameEventId::kAnimalLeaving, GameEventId::kAnimalLeft }),
+              (std::vector<std::string>{ "80", "81" }));
 }
 
 TEST_F(AnimalsManagerTest, TheOctopusTemplateMakesAnOctopus)
