@@ -2,6 +2,13 @@
 
 #include "game/items/ResGenerator.h"
 
-// A generator that helps with gold.
+// An invisible spawner that drops a gold pile only when the level would
+// otherwise run short of gold; it weighs the board once a period.
 class GoldHelper : public ResGenerator {
+public:
+    std::string GetClassName() const override { return "GoldHelper"; }
+    // A helper produces only from its period, never while the level is set up.
+    void Generate(bool initial) override;
+    // Whether the board calls for a pile now.
+    static bool Decide(const HelperSurvey& survey);
 };

@@ -93,6 +93,31 @@ bool ItemWorld::IsWaitingForUnits(LevelBoard*)
     return false;
 }
 
+bool ItemWorld::IsCellFreeOfUnits(LevelBoard*, int32_t, int32_t)
+{
+    return true;
+}
+
+bool ItemWorld::IsCellFogged(LevelBoard*, int32_t, int32_t)
+{
+    return false;
+}
+
+counted::ptr<LevelItem> ItemWorld::CreateLevelItem(LevelBoard*, const std::string&)
+{
+    return counted::ptr<LevelItem>();
+}
+
+HelperSurvey ItemWorld::SurveyForHelpers(LevelBoard*)
+{
+    return {};
+}
+
+IAnimalsSource* ItemWorld::GetAnimalsSource(LevelBoard*)
+{
+    return nullptr;
+}
+
 ItemParticle* ItemWorld::CreateBoardParticle(LevelBoard*, const std::string&, float, float)
 {
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "framework/util/CountedPtr.h"
 #include "game/board/levels/ResourceAmounts.h"
+#include "game/items/HelperSurvey.h"
 #include "game/items/ItemParticle.h"
 #include "toolkit/events/EventPointer.h"
 #include "ui/graphics/Color.h"
@@ -12,6 +13,7 @@
 
 struct BoardCell;
 class BoardItem;
+class IAnimalsSource;
 class LevelBoard;
 class LevelItem;
 
@@ -68,6 +70,18 @@ public:
     virtual std::string GetEpisode(LevelBoard* board);
     // The level's tasks are done and the board waits for the workers.
     virtual bool IsWaitingForUnits(LevelBoard* board);
+
+    // Generators and animals.
+    // No worker stands on the cell (true without a board).
+    virtual bool IsCellFreeOfUnits(LevelBoard* board, int32_t row, int32_t column);
+    virtual bool IsCellFogged(LevelBoard* board, int32_t row, int32_t column);
+    // A new item of the template, given the board and not placed; a template
+    // that makes no item is fatal. Empty without a board.
+    virtual counted::ptr<LevelItem> CreateLevelItem(LevelBoard* board, const std::string& templateName);
+    // What the resource helpers weigh (nothing at all without a board).
+    virtual HelperSurvey SurveyForHelpers(LevelBoard* board);
+    // The level's animals manager; null when the level has none.
+    virtual IAnimalsSource* GetAnimalsSource(LevelBoard* board);
 
     // Effects. A board effect is owned, stepped and drawn by the board's
     // effect layer: the returned pointer (null when there is none) stays

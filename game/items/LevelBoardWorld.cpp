@@ -1,11 +1,59 @@
 #include "game/items/LevelBoardWorld.h"
 
+#include "framework/app/FatalError.h"
 #include "game/board/board/LevelBoard.h"
+#include "game/board/managers/ILevelDataUser.h"
 #include "game/board/managers/ILevelClock.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/LevelItem.h"
 #include "game/items/SprayItemParticle.h"
+
+namespace {
+
+HelperBuilding WeighBuilding(LevelBoard& board, const std::string& subtype)
+{
+    HelperBuilding weighed;
+    LevelBoard::ItemPtr building = board.FindItemByType("building", subtype);
+    if (!building.IsValid())
+        return weighed;
+    weighed.present = true;
+    weighed.need = board.GetRoadNeedsToCastle(building);
+    weighed.need.Add(building->GetNeeds());
+    return weighed;
+}
+
+ReachableBuilding FindReachable(LevelBoard& board, const std::string& subtype)
+{
+    LevelBoard::ItemPtr building = board.FindItem("building", subtype);
+    if (!building.IsValid())
+        return {};
+    return { true, building->GetNeeds() };
+}
+
+HelperSurvey SurveyHelperBoard(LevelBoard& board)
+{
+    HelperSurvey survey;
+    survey.stock = Resources::HasInstance() ? Resources::Instance().GetAmounts() : ResourceAmounts();
+    survey.maxNeeds = board.GetMaxItemNeeds();
+    board.SumFreeResourceYields(survey.freeYields);
+    survey.bushFood = board.SumBushFoodYield();
+    board.SumTreeAndObstacleYields(survey.treeGives, survey.treeNeeds);
+    survey.foodBuildingWorks = board.HasWorkingFoodBuilding();
+    survey.sawmillWorks = board.IsSawmillWorking();
+    survey.goldmineWorks = board.IsGoldmineWorking();
+    survey.stonepitWorks = board.IsStonepitWorking();
+    survey.farm = WeighBuilding(board, "farm");
+    survey.fisher = WeighBuilding(board, "fisher");
+    survey.goldmine = WeighBuilding(board, "goldmine");
+    survey.sawmill = WeighBuilding(board, "sawmill");
+    survey.reachableGoldmine = FindReachable(board, "goldmine");
+    survey.reachableSawmill = FindReachable(board, "sawmill");
+    survey.reachableStonepit = FindReachable(board, "stonepit");
+    return survey;
+}
+
+} // namespace
 
 bool LevelBoardWorld::IsSelectedItem(LevelBoard* board, const LevelItem* item)
 {
@@ -118,6 +166,36 @@ std::string LevelBoardWorld::GetEpisode(LevelBoard* board)
 bool LevelBoardWorld::IsWaitingForUnits(LevelBoard* board)
 {
     return board && board->IsWaitingForUnits();
+}
+
+bool LevelBoardWorld::IsCellFreeOfUnits(LevelBoard* board, int32_t row, int32_t column)
+{
+    return !board || board->IsCellFreeOfUnits(row, column);
+}
+
+bool LevelBoardWorld::IsCellFogged(LevelBoard* board, int32_t row, int32_t column)
+{
+    return board && board->IsCellFogged(row, column);
+}
+
+counted::ptr<LevelItem> LevelBoardWorld::CreateLevelItem(LevelBoard* board, const std::string& templateName)
+{
+    if (!board)
+        return counted::ptr<LevelItem>();
+    counted::ptr<BoardItem> made = board->CreateLevelItem(templateName);
+    if (!dynamic_cast<LevelItem*>(RawPtr(made)))
+        Vela::FatalError("Template '" + templateName + "' does not make a level item");
+    return counted::PtrCopyChecked<LevelItem>(made);
+}
+
+HelperSurvey LevelBoardWorld::SurveyForHelpers(LevelBoard* board)
+{
+    return board ? SurveyHelperBoard(*board) : HelperSurvey();
+}
+
+IAnimalsSource* LevelBoardWorld::GetAnimalsSource(LevelBoard* board)
+{
+    return board ? dynamic_cast<IAnimalsSource*>(RawPtr(board->GetAnimalsManager())) : nullptr;
 }
 
 // The board renders the effect until its particles are gone; the handle

@@ -30,6 +30,12 @@ public:
     float GetActionSpeedFactor(LevelBoard* board) override;
     std::string GetEpisode(LevelBoard* board) override;
     bool IsWaitingForUnits(LevelBoard* board) override;
+    bool IsCellFreeOfUnits(LevelBoard* board, int32_t row, int32_t column) override;
+    bool IsCellFogged(LevelBoard* board, int32_t row, int32_t column) override;
+    // Anything but a level item is broken content: fatal.
+    counted::ptr<LevelItem> CreateLevelItem(LevelBoard* board, const std::string& templateName) override;
+    HelperSurvey SurveyForHelpers(LevelBoard* board) override;
+    IAnimalsSource* GetAnimalsSource(LevelBoard* board) override;
     ItemParticle* CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y) override;
     void AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParticle> particle) override;
     std::unique_ptr<ItemParticle> MakeParticle(const std::string& name, float x, float y) override;

@@ -1,7 +1,9 @@
 #include "game/logic/LogicMakers.h"
 
+#include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelTask.h"
 #include "game/board/managers/ManagerMakerTable.h"
+#include "game/logic/managers/AnimalsManager.h"
 #include "game/logic/managers/BonusManager.h"
 #include "game/logic/managers/BuildingsManager.h"
 #include "game/logic/managers/InteractionManager.h"
@@ -9,6 +11,7 @@
 #include "game/logic/managers/ResourcesManager.h"
 #include "game/logic/managers/StockTaskHost.h"
 #include "game/logic/units/UnitsManager.h"
+#include "game/logic/units/VikingUnit.h"
 
 namespace {
 
@@ -30,4 +33,6 @@ void RegisterLogicManagers()
     RegisterMaker<UnitsManager>(ManagerSlot::Units);
     RegisterMaker<LevelManager>(ManagerSlot::Level);
     RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
+    RegisterMaker<AnimalsManager>(ManagerSlot::Animals);
+    ItemMakerTable::Register("VikingUnit", [] { return counted::ptr<BoardItem>(new VikingUnit()); });
 }

@@ -5,6 +5,7 @@
 // these sources, so running it again gives the same bytes.
 
 #include "engine/image/KImage.h"
+#include "tools/contentgen/AnimalContent.h"
 #include "tools/contentgen/BoardContent.h"
 #include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv)
     done &= writeWorkerContent(root);
     done &= writeTransportContent(root);
     done &= writePassageContent(root);
+    done &= writeAnimalContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@ public:
     virtual void TakeLevelData(const LevelDescription& description) = 0;
 };
 
-// The animals manager's current animal, for the bonus-speed rule.
+// The animals manager's current animal, for the bonus-speed rule, and what
+// the animals it makes read from it.
 class IAnimalsSource {
 public:
     virtual ~IAnimalsSource() = default;
     // It holds an animal and that animal is active.
     virtual bool HasActiveAnimal() = 0;
+    // Clicks that drive an animal off, and the text id of its tooltip.
+    virtual int32_t GetShots() const { return 0; }
+    virtual std::string GetTooltipId() const { return {}; }
 };

@@ -4,6 +4,7 @@
 #include "game/board/board/LevelBoard.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "game/board/stock/Resources.h"
+#include "game/items/Animal.h"
 #include "game/items/LevelItem.h"
 #include "game/items/buildings/Building.h"
 #include "game/logic/units/UnitsManager.h"
@@ -254,8 +255,8 @@ void InteractionManager::PassClickToUnits(const ItemPtr& item)
 
 void InteractionManager::KickAnimal(const ItemPtr& item)
 {
-    // No item kind answers a kick yet; animals will take it here.
-    (void)item;
+    if (auto* animal = dynamic_cast<Animal*>(RawPtr(item)))
+        animal->Kick();
 }
 
 bool InteractionManager::BuildingHasPendingWork(const LevelItem& item) const
