@@ -2,6 +2,11 @@
 
 #include "game/board/levels/LevelTask.h"
 #include "game/board/managers/ManagerMakerTable.h"
+#include "game/logic/companions/BirdManager.h"
+#include "game/logic/companions/BrokeManager.h"
+#include "game/logic/companions/FishManager.h"
+#include "game/logic/companions/HelpManager.h"
+#include "game/logic/companions/TutorialsManager.h"
 #include "game/logic/managers/BonusManager.h"
 #include "game/logic/managers/BuildingsManager.h"
 #include "game/logic/managers/InteractionManager.h"
@@ -30,4 +35,9 @@ void RegisterLogicManagers()
     RegisterMaker<UnitsManager>(ManagerSlot::Units);
     RegisterMaker<LevelManager>(ManagerSlot::Level);
     RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
+    RegisterMaker<HelpManager>(ManagerSlot::Help);
+    RegisterMaker<TutorialsManager>(ManagerSlot::Tutorials);
+    RegisterMaker<BrokeManager>(ManagerSlot::Broke);
+    RegisterMaker<FishManager>(ManagerSlot::Fish);
+    RegisterMaker<BirdManager>(ManagerSlot::Bird);
 }

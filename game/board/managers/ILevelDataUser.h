@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/BoardItem.h"
+
 #include <string>
 #include <vector>
 
@@ -13,10 +16,13 @@ public:
     virtual void TakeLevelData(const LevelDescription& description) = 0;
 };
 
-// The animals manager's current animal, for the bonus-speed rule.
+// The animals manager's current animal, for the bonus-speed rule and the
+// tutorial arrow that points at it.
 class IAnimalsSource {
 public:
     virtual ~IAnimalsSource() = default;
     // It holds an animal and that animal is active.
     virtual bool HasActiveAnimal() = 0;
+    // The animal now on the board; empty when none.
+    virtual counted::ptr<BoardItem> GetCurrentAnimal() { return {}; }
 };
