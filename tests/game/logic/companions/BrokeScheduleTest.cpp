@@ -146,7 +146,7 @@ TEST_F(BrokeScheduleTest, ABusyBuildingGetsItsGraceOnceFree)
 }
 
 // With several tasks the next ready one is timed from 0 after a break; a
-// repaired building waits for its next event 37 or 63.
+// repaired building is timed again from the event its repair posts.
 TEST_F(BrokeScheduleTest, BreaksTakeTurnsAndARepairWaitsForTheNextBuild)
 {
     Begin(5);
@@ -164,11 +164,11 @@ TEST_F(BrokeScheduleTest, BreaksTakeTurnsAndARepairWaitsForTheNextBuild)
     EXPECT_EQ(TaggedBuilding("mill").GetBuildingStatus(), 1);
     EXPECT_FALSE(broke->IsActive()) << "both broken: nothing left to time";
 
+    // The repair's new template posts event 63: only that starts the
+    // clock again.
     TaggedBuilding("fort").FinishWork();
-    Deliver();
-    Run(3000);
-    EXPECT_EQ(companionsScene.quakes, 2) << "repaired, but not scheduled again yet";
-    PostTagged(GameEventId::kBuildingFinished, "fort");
+    EXPECT_EQ(TaggedBuilding("fort").GetBuildingStatus(), 3);
+    EXPECT_FALSE(broke->IsActive());
     // The first tick still finds the broken mill current: it restarts the
     // clock after counting that tick, then moves on to the fort.
     EXPECT_EQ(RunUntilQuake(3000), 2010);
@@ -184,8 +184,9 @@ TEST_F(BrokeScheduleTest, ASingleTaskStaysCurrent)
     EXPECT_EQ(RunUntilQuake(2000), 1500);
     QuakeEnds();
     EXPECT_EQ(broke->GetCurrentIndex(), 0);
-    TaggedBuilding("fort").FinishWork();
-    PostCompleted(GameEventId::kBuildingUpgraded, "fort");
+    TaggedBuilding("fort").FinishWork(); // the repair posts 63
+    Deliver();
+    EXPECT_TRUE(broke->IsActive());
     EXPECT_EQ(broke->GetCurrentIndex(), 0);
     EXPECT_EQ(RunUntilQuake(2000), 1500);
 }
