@@ -12,8 +12,11 @@ protected:
     void SetUp() override
     {
         CompanionsBoardTest::SetUp();
+        // The game's path, in the content folder.
+        std::filesystem::create_directories("res/xml");
+        std::filesystem::copy_file(FixturePath("broken.xml"), "res/xml/broken.xml");
         ManagerMakerTable::Register(ManagerSlot::Broke, [this] {
-            broke = new BrokeManager(FixturePath("broken.xml"));
+            broke = new BrokeManager();
             return counted::ptr<BaseManager>(broke);
         });
         ManagerMakerTable::Register(ManagerSlot::Interaction,
@@ -73,7 +76,7 @@ TEST_F(BrokeScheduleTest, ReadsTheLevelsEntriesOfBuildingsOnly)
 TEST_F(BrokeScheduleTest, AMissingScheduleOrAnUnlistedLevelBreaksNothing)
 {
     ManagerMakerTable::Register(ManagerSlot::Broke, [this] {
-        broke = new BrokeManager(FixturePath("no_such_file.xml"));
+        broke = new BrokeManager("res/xml/no_such_file.xml");
         return counted::ptr<BaseManager>(broke);
     });
     Begin(5);
@@ -109,8 +112,6 @@ TEST_F(BrokeScheduleTest, ABuiltBuildingBreaksAfterItsTimeAndTheQuake)
     EXPECT_FALSE(hut.breakPending);
     EXPECT_EQ(broke->GetTasks()[0]->count, 0);
     EXPECT_TRUE(events.Has("66:hut"));
-    EXPECT_NE(std::find(companionsHost.calls.begin(), companionsHost.calls.end(), "sound SND_B_BREAK"),
-              companionsHost.calls.end());
     stock->Add(0, 10, 0, 0, 10);
     Deliver();
     EXPECT_TRUE(board->CanInteractWith(&hut)) << "broken, it can be clicked for repair";

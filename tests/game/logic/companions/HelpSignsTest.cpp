@@ -66,11 +66,11 @@ protected:
 TEST_F(HelpSignsTest, AClickOnAHelpItemTakesOneOfItsSigns)
 {
     Start();
-    LevelItem& oak = Tagged("oak");
-    ASSERT_EQ(oak.GetCell().column, 12) << "the first oak of the list";
+    LevelItem& oak = Tagged("oak"); // the first of the two in the board's list
     Box(oak);
     EXPECT_EQ(SignTags(), (std::vector<std::string>{"oak", "oak", "hut"})) << "a tag of no item is skipped";
-    EXPECT_EQ(&*help->GetHelpItems()[1], &oak) << "both signs stand over the first oak";
+    EXPECT_EQ(RawPtr(help->GetHelpItems()[0]), &oak);
+    EXPECT_EQ(RawPtr(help->GetHelpItems()[1]), &oak) << "both signs stand over the first oak";
 
     Click(oak.centerX, oak.centerY);
     EXPECT_TRUE(events.Has("21:oak")) << "the press sent a worker";

@@ -88,8 +88,9 @@ protected:
 
 TEST_F(TutorialsTest, TheStartOpensTheFirstStepAndItsArrowsInOrder)
 {
-    Begin(5); // the level runs
+    Start();
     ASSERT_EQ(tutorials->GetSteps().size(), 7u);
+    PostPlain(GameEventId::kLevelRunning);
     EXPECT_EQ(companionsHost.tutorials, std::vector<std::string>{"IMG_TUT_HOUSES TUT_HOUSES"});
     EXPECT_EQ(ArrowAt(0), Expected("hut", 0, Tagged("hut")));
     EXPECT_EQ(ArrowAt(1), Expected("mill", 1, Tagged("mill")));
