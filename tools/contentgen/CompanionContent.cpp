@@ -182,17 +182,27 @@ bool writeArrows(const std::string& root)
 // flap (frame 0 up, 1 half, 2 spread for the glide, 3 down).
 Shape birdShape(int frame, bool wings)
 {
-    const double spans[4] = { 9, 13, 17, 13 };
-    const double sweeps[4] = { -5, -2, 0, 2 };
+    const double spans[4] = { 9, 12, 15, 12 };
+    const double sweeps[4] = { -6, -3, 0, 3 };
     const double span = spans[frame], sweep = sweeps[frame];
     if (!wings) {
-        const Shape body = ellipse(0, 0, 9, 3.2);
-        const Shape head = ellipse(9, 0, 3, 2.6);
-        const Shape tail = polygon({ { -7, -1.5 }, { -14, -4.5 }, { -12, 0 }, { -14, 4.5 }, { -7, 1.5 } });
-        return [=](double x, double y) { return body(x, y) || head(x, y) || tail(x, y); };
+        const Shape body = ellipse(0, 0, 7.5, 2.8);
+        const Shape head = ellipse(7.5, 0, 2.6, 2.2);
+        const Shape beak = polygon({ { 9.5, -1 }, { 13, 0 }, { 9.5, 1 } });
+        const Shape tail = polygon({ { -6, -1.5 }, { -13, -4 }, { -12, 0 }, { -13, 4 }, { -6, 1.5 } });
+        return [=](double x, double y) { return body(x, y) || head(x, y) || beak(x, y) || tail(x, y); };
     }
-    const Shape upper = polygon({ { 3, -2 }, { -1 + sweep, -span }, { -5 + sweep, -span + 2 }, { -4, -2 } });
-    const Shape lower = polygon({ { 3, 2 }, { -1 + sweep, span }, { -5 + sweep, span - 2 }, { -4, 2 } });
+    // Broad at the shoulder, curving back to a pointed tip.
+    auto wing = [=](double side) {
+        return polygon({ { 4, 1.5 * side },
+                         { 3, span * 0.45 * side },
+                         { 0 + sweep * 0.5, span * 0.8 * side },
+                         { -6 + sweep, span * side },
+                         { -3 + sweep * 0.5, span * 0.6 * side },
+                         { -4, span * 0.3 * side },
+                         { -4, 1.5 * side } });
+    };
+    const Shape upper = wing(-1), lower = wing(1);
     return [=](double x, double y) { return upper(x, y) || lower(x, y); };
 }
 
