@@ -4,6 +4,11 @@
 #include "game/board/levels/LevelTask.h"
 #include "game/board/managers/ManagerMakerTable.h"
 #include "game/logic/managers/AnimalsManager.h"
+#include "game/logic/companions/BirdManager.h"
+#include "game/logic/companions/BrokeManager.h"
+#include "game/logic/companions/FishManager.h"
+#include "game/logic/companions/HelpManager.h"
+#include "game/logic/companions/TutorialsManager.h"
 #include "game/logic/managers/BonusManager.h"
 #include "game/logic/managers/BuildingsManager.h"
 #include "game/logic/managers/InteractionManager.h"
@@ -35,4 +40,9 @@ void RegisterLogicManagers()
     RegisterMaker<ResourcesManager>(ManagerSlot::Resources);
     RegisterMaker<AnimalsManager>(ManagerSlot::Animals);
     ItemMakerTable::Register("VikingUnit", [] { return counted::ptr<BoardItem>(new VikingUnit()); });
+    RegisterMaker<HelpManager>(ManagerSlot::Help);
+    RegisterMaker<TutorialsManager>(ManagerSlot::Tutorials);
+    RegisterMaker<BrokeManager>(ManagerSlot::Broke);
+    RegisterMaker<FishManager>(ManagerSlot::Fish);
+    RegisterMaker<BirdManager>(ManagerSlot::Bird);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/contentgen/BuildingKindsContent.h"
+#include "tools/contentgen/CompanionContent.h"
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
     done &= writeTransportContent(root);
     done &= writePassageContent(root);
     done &= writeAnimalContent(root);
+    // The tutorial arrows, the help sign, the birds and the fish.
+    done &= writeCompanionContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

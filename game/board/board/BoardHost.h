@@ -64,6 +64,8 @@ public:
     {
         (void)imageId, (void)frame, (void)textKey;
     }
+    // The tutorial dialog with a picture id and a text key.
+    virtual void OpenTutorial(const std::string& imageId, const std::string& textKey) { (void)imageId, (void)textKey; }
     // One line to the log.
     virtual void Log(const std::string& line);
 };

@@ -89,6 +89,12 @@ public:
         (void)x, (void)y;
         return {};
     }
+    // The board pixel lies on a selectable over-image that is not fading.
+    virtual bool IsPointCovered(int x, int y)
+    {
+        (void)x, (void)y;
+        return false;
+    }
     virtual bool IsCellFogged(int row, int column)
     {
         (void)row, (void)column;

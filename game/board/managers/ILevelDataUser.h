@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/BoardItem.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@ public:
 
 // The animals manager's current animal, for the bonus-speed rule, and what
 // the animals it makes read from it.
+// The animals manager's current animal, for the bonus-speed rule and the
+// tutorial arrow that points at it.
 class IAnimalsSource {
 public:
     virtual ~IAnimalsSource() = default;
@@ -24,4 +29,6 @@ public:
     // Clicks that drive an animal off, and the text id of its tooltip.
     virtual int32_t GetShots() const { return 0; }
     virtual std::string GetTooltipId() const { return {}; }
+    // The animal now on the board; empty when none.
+    virtual counted::ptr<BoardItem> GetCurrentAnimal() { return {}; }
 };

@@ -71,6 +71,7 @@ public:
     void StartCrossEffect(float x, float y) override;
     void BlinkOverImage(const std::string& tag) override { overImages.BlinkByTag(tag); }
     void RemoveOverImage(const std::string& tag) override { overImages.FadeOutByTag(tag); }
+    bool IsPointCovered(int x, int y) override { return overImages.IsPointCovered(x, y); }
     bool IsCellFogged(int row, int column) override { return fog.IsCellFogged(row, column); }
     void ClearFog() override { fog.Clear(); }
     void StartEarthquake(SnapshotSource& source, float amplitude) override { quake.Start(&source, amplitude); }

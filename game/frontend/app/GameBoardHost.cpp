@@ -50,6 +50,13 @@ void GameBoardHost::OpenGameMenu()
         dialogs->OpenGameMenu();
 }
 
+void GameBoardHost::OpenTutorial(const std::string& imageId, const std::string& textKey)
+{
+    counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
+    if (dialogs.IsValid())
+        dialogs->OpenTutorial(imageId, textKey);
+}
+
 void GameBoardHost::SetBusyCursor(bool on)
 {
     ::SetBusyCursor(on);

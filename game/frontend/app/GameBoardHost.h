@@ -20,6 +20,7 @@ public:
     void OpenTimeOut() override;
     void OpenStatistics(int levelIndex) override;
     void OpenGameMenu() override;
+    void OpenTutorial(const std::string& imageId, const std::string& textKey) override;
     void SetBusyCursor(bool on) override;
     bool IsCustomCursor() override;
 
