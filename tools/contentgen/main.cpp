@@ -20,6 +20,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/StartupContent.h"
 
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
     done &= writeMenuContent(root);
     // The splash, loading screen, cursors and music.
     done &= writeStartupContent(root);
+    // The episode map, the level loading screen and the time-out picture.
+    done &= writeMapContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
