@@ -104,18 +104,25 @@ bool nearCrater(double x, double y, double& depth)
     return depth > 0;
 }
 
-// Distance from a point to the trail through the marks (screen pixels).
+// Distance from a point to the trail through the marks (screen pixels):
+// each leg bends gently so the trail does not look ruled, and is sampled
+// along its length.
 double trailDistance(double x, double y)
 {
+    constexpr int kSamples = 80;
+    constexpr double kBend = 18;
     double best = 1e9;
     for (size_t i = 0; i + 1 < kMarks.size(); i++) {
         const double ax = kMarks[i][0], ay = kMarks[i][1] + 14;
         const double bx = kMarks[i + 1][0], by = kMarks[i + 1][1] + 14;
-        const double t = std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay))
-                                        / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0, 1.0);
-        // A gentle bend so the trail does not look ruled.
-        const double bend = 18 * std::sin(t * kPi);
-        best = std::min(best, std::hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay) + bend)));
+        if (x < std::min(ax, bx) - 30 || x > std::max(ax, bx) + 30 || y < std::min(ay, by) - 30
+            || y > std::max(ay, by) + kBend + 30)
+            continue;
+        for (int k = 0; k <= kSamples; k++) {
+            const double t = static_cast<double>(k) / kSamples;
+            const double px = ax + t * (bx - ax), py = ay + t * (by - ay) + kBend * std::sin(t * kPi);
+            best = std::min(best, std::hypot(x - px, y - py));
+        }
     }
     return best;
 }
