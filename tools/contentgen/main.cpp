@@ -22,6 +22,7 @@
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/CompanionContent.h"
 #include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/StartupContent.h"
@@ -235,6 +236,8 @@ int main(int argc, char** argv)
     done &= writeAnimalContent(root);
     // The tutorial arrows, the help sign, the birds and the fish.
     done &= writeCompanionContent(root);
+    // The episode map, the level loading screen and the time-out picture.
+    done &= writeMapContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

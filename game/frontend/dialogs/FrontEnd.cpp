@@ -46,6 +46,22 @@ void SwitchCheatsOn()
         game->SetCheatsOn();
 }
 
+bool CheatsOn()
+{
+    if (gLinks)
+        return gLinks->cheatsSwitched > 0;
+    GameApp* game = RunningGame();
+    return game && game->IsCheatsOn();
+}
+
+counted::ptr<LevelDescription> GameLevelDescription()
+{
+    if (gLinks)
+        return gLinks->level;
+    GameApp* game = RunningGame();
+    return game ? game->GetLevelDescriptionPtr() : counted::ptr<LevelDescription>();
+}
+
 void UseCustomCursorImages()
 {
     if (gLinks)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/LevelDescription.h"
+
 #include <string>
 
 class DialogManager;
@@ -26,6 +29,10 @@ DialogManager& Dialogs();
 ProfileManager* CurrentProfiles();
 // Switches the developer mode on for the rest of the run.
 void SwitchCheatsOn();
+bool CheatsOn();
+// The description the next level is read into and started from; empty
+// without a game.
+counted::ptr<LevelDescription> GameLevelDescription();
 // The game's cursor pictures on every cursor kind, the system cursor hidden.
 void UseCustomCursorImages();
 // The dialog leaves the widget tree; it is deleted at the end of the frame,
@@ -41,7 +48,8 @@ namespace testing {
 // The cheat and cursor calls are counted here while a test profile is set.
 struct MenuLinks {
     ProfileManager* profiles = nullptr;
-    int cheatsSwitched = 0;
+    int cheatsSwitched = 0; // on once switched
+    counted::ptr<LevelDescription> level;
     int cursorImagesApplied = 0;
 };
 void SetMenuLinks(MenuLinks* links);

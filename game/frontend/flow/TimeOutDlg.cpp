@@ -1,0 +1,27 @@
+#include "game/frontend/flow/TimeOutDlg.h"
+
+#include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/dialogs/FrontEnd.h"
+#include "ui/controls/ButtonWidget.h"
+
+#include <chrono>
+#include <thread>
+
+TimeOutDlg::TimeOutDlg(Vela::VelaAppBase* application) : NDialog(application, kLayout, nullptr)
+{
+    Build();
+}
+
+void TimeOutDlg::ButtonReleased(Vela::ButtonWidget* button)
+{
+    NDialog::ButtonReleased(button);
+    const std::string& id = button->name;
+    if (id == "idReplayBtn") {
+        RemoveDialog(*this);
+        Dialogs().ReplayLevel();
+    } else if (id == "idExitBtn") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kExitPauseMs));
+        RemoveDialog(*this);
+        Dialogs().OpenMap(true);
+    }
+}

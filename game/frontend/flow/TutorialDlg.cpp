@@ -1,0 +1,33 @@
+#include "game/frontend/flow/TutorialDlg.h"
+
+#include "framework/resources/ResourceAccess.h"
+#include "game/frontend/dialogs/FrontEnd.h"
+#include "ui/controls/ButtonWidget.h"
+#include "ui/dialogs/controls/NImage.h"
+#include "ui/dialogs/controls/NText.h"
+
+TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imageId, const std::string& textKey)
+    : NDialog(application, kLayout, nullptr)
+{
+    Build();
+    counted::ptr<Vela::NControl> picture = FindControl("idTutorialImage");
+    if (auto* image = picture.IsValid() ? dynamic_cast<Vela::NImage*>(picture.operator->()) : nullptr)
+        image->image = Vela::GetImageById(imageId, true);
+    counted::ptr<Vela::NControl> found = FindControl("idTutorialText");
+    auto* text = found.IsValid() ? dynamic_cast<Vela::NText*>(found.operator->()) : nullptr;
+    if (text && !textKey.empty())
+        text->SetText(Vela::GetStringById(textKey));
+}
+
+void TutorialDlg::ButtonReleased(Vela::ButtonWidget* button)
+{
+    NDialog::ButtonReleased(button);
+    if (button->name == "idContinueBtn")
+        CloseDialog(*this);
+}
+
+void TutorialDlg::OnEvent(Vela::NControl*, const std::string& type, const std::string& value)
+{
+    if (type == "keycode" && (value == "escape" || value == "enter"))
+        CloseDialog(*this);
+}

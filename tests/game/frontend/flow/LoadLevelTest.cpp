@@ -1,0 +1,127 @@
+// The level loading screen: the level and its groups read while it is
+// built, its title, introduction and tasks, the 3.5 s bar, and the click,
+// Enter or Escape that starts the level once the bar is full, once.
+
+#include "framework/resources/ResourceAccess.h"
+#include "game/frontend/flow/LoadLevelDlg.h"
+#include "game/frontend/flow/MapDlg.h"
+#include "tests/game/frontend/flow/FlowRig.h"
+#include "ui/dialogs/controls/NProgressBar.h"
+#include "ui/dialogs/controls/NText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using k3test::FlowRig;
+
+class LoadLevel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Start());
+        rig.AddPlayer();
+    }
+    LoadLevelDlg* Open(int level)
+    {
+        rig.dialogs->OpenLoadLevel(level);
+        // The screen shows once the screen is black; its clock starts there.
+        for (int i = 0; i < 40 && !rig.Current<LoadLevelDlg>(); i++)
+            rig.Tick();
+        return rig.Current<LoadLevelDlg>();
+    }
+    std::wstring Text(LoadLevelDlg& dialog, const char* id)
+    {
+        auto* text = FlowRig::FindIn<Vela::NText>(dialog, id);
+        return text ? text->text : L"(none)";
+    }
+
+    FlowRig rig;
+};
+
+TEST_F(LoadLevel, ReadsTheLevelAndItsGroupsAndShowsItsTasks)
+{
+    EXPECT_EQ(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr) << "the level's backdrop group is not loaded yet";
+    LoadLevelDlg* dialog = Open(1);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsLevelLoaded());
+    EXPECT_EQ(rig.links.level->levelIndex, 1);
+    EXPECT_EQ(rig.links.level->FileName(), "level01.xml");
+    EXPECT_NE(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr) << "its res_section was loaded";
+    EXPECT_NE(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
+    EXPECT_EQ(Text(*dialog, "idLevel"), L"Episode 1, level 1");
+    EXPECT_EQ(Text(*dialog, "idPretext"), Vela::GetStringById("LOADING_PRETEXT")) << "no pretext: the layout's text";
+    EXPECT_EQ(Text(*dialog, "idTasks"), rig.links.level->FormatTasksText());
+    EXPECT_FALSE(Text(*dialog, "idTasks").empty());
+
+    // Its pictures go with it; the level's stay for the level.
+    rig.dialogs->OpenMap(false);
+    rig.Fade();
+    EXPECT_EQ(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
+    EXPECT_NE(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr);
+}
+
+TEST_F(LoadLevel, TitlesNameTheEpisodeAndThePlaceOrTheBonusLevel)
+{
+    const std::pair<int, const wchar_t*> cases[] = {
+        { 1, L"Episode 1, level 1" },  { 10, L"Episode 1, level 10" }, { 11, L"Episode 2, level 1" },
+        { 40, L"Episode 4, level 10" }, { 41, L"Bonus level 1" },       { 43, L"Bonus level 3" },
+    };
+    for (const auto& [level, title] : cases)
+        EXPECT_EQ(LoadLevelDlg::TitleText(level), title) << level;
+}
+
+TEST_F(LoadLevel, TheBarFillsInThreeAndAHalfSecondsThenAClickStartsTheLevelOnce)
+{
+    LoadLevelDlg* dialog = Open(2);
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = FlowRig::FindIn<Vela::NProgressBar>(*dialog, "idProgressBar");
+    ASSERT_NE(bar, nullptr);
+    rig.Tick(300);
+    EXPECT_NEAR(bar->progress, 3000.0f / 3500.0f, 0.02f);
+    rig.ClickAt(512, 300);
+    rig.Press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(dialog->IsReady());
+    EXPECT_FALSE(rig.dialogs->IsFading()) << "input before the bar is full is ignored";
+
+    rig.Tick(50);
+    ASSERT_TRUE(dialog->IsReady());
+    EXPECT_FLOAT_EQ(bar->progress, 1.0f);
+    EXPECT_EQ(bar->caption->text, L"Click to continue");
+    rig.ClickAt(512, 300);
+    rig.ClickAt(512, 300);
+    rig.Fade();
+    EXPECT_EQ(rig.host->startedLevels, std::vector<int> { 2 });
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+}
+
+TEST_F(LoadLevel, EnterOrEscapeStartsTheLevelOnceTheBarIsFull)
+{
+    for (SDL_Scancode key : { SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE }) {
+        rig.host->startedLevels.clear();
+        LoadLevelDlg* dialog = Open(3);
+        ASSERT_NE(dialog, nullptr);
+        rig.Tick(352);
+        ASSERT_TRUE(dialog->IsReady());
+        rig.Press(key);
+        rig.Press(key);
+        rig.Fade();
+        EXPECT_EQ(rig.host->startedLevels, std::vector<int> { 3 }) << key;
+    }
+}
+
+// Only three levels are shipped: one without a file leads back to the map.
+TEST_F(LoadLevel, ALevelThatCannotBeReadLeadsBackToTheMap)
+{
+    LoadLevelDlg* dialog = Open(7);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsLevelLoaded());
+    EXPECT_EQ(FlowRig::FindIn<Vela::NText>(*dialog, "idLevel")->text, L"Episode 1, level 7");
+    rig.Tick(352);
+    rig.ClickAt(512, 300);
+    rig.Fade();
+    EXPECT_TRUE(rig.host->startedLevels.empty());
+    EXPECT_NE(rig.Current<MapDlg>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The map screen drawn on the software device and read back: sea and land
+// of the painting, the level marks in their states' colours, the arrow over
+// the next level and the wooden band under the buttons. K3_FLOW_PNG names a
+// folder to keep the frame in.
+
+#include "game/frontend/flow/MapDlg.h"
+#include "game/frontend/flow/NMapField.h"
+#include "tests/game/frontend/flow/FlowRig.h"
+#include "tests/ui/graphics/DrawingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using k3test::FlowRig;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const std::vector<uint32_t>& frame, int x, int y)
+{
+    const uint32_t word = frame.at(size_t(y) * 1024 + size_t(x));
+    return { int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF) };
+}
+
+TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
+{
+    FlowRig rig;
+    ASSERT_TRUE(rig.Start({}, k3test::kRendererDirect3D9));
+    rig.AddPlayer();
+    rig.Win(1, LevelProgress::kExpert);
+    rig.Progress().levels[2].state = LevelProgress::kWon;
+    ASSERT_TRUE(rig.profiles->SaveProfile());
+    rig.dialogs->OpenMap(false);
+    rig.Fade();
+    auto* map = rig.Current<MapDlg>();
+    ASSERT_NE(map, nullptr);
+    NMapField* field = map->GetField();
+    rig.Tick(40);
+    const std::vector<uint32_t> frame = rig.Shot();
+    if (const char* folder = std::getenv("K3_FLOW_PNG"))
+        k3test::SavePng(frame, 1024, 768, std::string(folder) + "/map.png");
+
+    const Rgb sea = At(frame, 40, 120);
+    EXPECT_GT(sea.b, sea.r + 40) << "the sea is blue";
+    const Rgb land = At(frame, 600, 470);
+    EXPECT_GT(land.g, land.r);
+    EXPECT_GT(land.g, land.b) << "the land is green";
+
+    // Each mark's disc, left of its centre: gold for expert, green for won.
+    auto markAt = [&](int index) {
+        const MapPoint& point = field->GetPoints()[size_t(index)];
+        return At(frame, int(point.x) - 11 - 10, int(point.y) - 22 + 6);
+    };
+    const Rgb expert = markAt(0), won = markAt(1);
+    EXPECT_GT(expert.r, 180);
+    EXPECT_GT(expert.g, 140);
+    EXPECT_LT(expert.b, 110) << "gold";
+    EXPECT_GT(won.g, won.r + 50);
+    EXPECT_GT(won.g, won.b + 50) << "green";
+
+    // The arrow's shaft above the next level's mark.
+    const MapPoint& next = field->GetPoints()[2];
+    const Rgb arrow = At(frame, int(next.x) - 11, int(next.y) - 22 - 70);
+    EXPECT_GT(arrow.r, 150);
+    EXPECT_LT(arrow.g, 130) << "red";
+
+    const Rgb band = At(frame, 300, 760);
+    EXPECT_GT(band.r, band.b + 30) << "the wooden band under the buttons";
+}
+
+} // namespace

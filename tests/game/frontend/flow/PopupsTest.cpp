@@ -1,0 +1,104 @@
+// The level's popups: the time-out that offers a replay or the map and
+// ignores keys, and the tutorial step that shows a picture and a text and
+// closes by its button, Enter or Escape.
+
+#include "framework/resources/ResourceAccess.h"
+#include "framework/resources/ResourceManagerException.h"
+#include "game/frontend/flow/MapDlg.h"
+#include "game/frontend/flow/TimeOutDlg.h"
+#include "game/frontend/flow/TutorialDlg.h"
+#include "tests/game/frontend/flow/FlowRig.h"
+#include "ui/dialogs/controls/NImage.h"
+#include "ui/dialogs/controls/NText.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using k3test::FlowRig;
+
+// A level of the number given runs on the game screen.
+class LevelPopups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Start());
+        rig.AddPlayer();
+        rig.dialogs->StartLevel(2);
+        rig.Fade();
+        ASSERT_EQ(rig.Shown(), ScreenKind::GameScreen);
+        rig.host->startedLevels.clear();
+        rig.host->musicFades = 0;
+    }
+
+    FlowRig rig;
+};
+
+TEST_F(LevelPopups, TimeOutIgnoresKeysAndReplaysTheLevel)
+{
+    rig.dialogs->OpenTimeOut();
+    rig.Tick();
+    auto* timeOut = rig.Top<TimeOutDlg>();
+    ASSERT_NE(timeOut, nullptr);
+    EXPECT_TRUE(rig.host->paused);
+    rig.Press(SDL_SCANCODE_ESCAPE);
+    rig.Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(rig.Top<TimeOutDlg>(), timeOut) << "keys leave it open";
+
+    rig.Click(*timeOut, "idReplayBtn");
+    rig.Fade();
+    EXPECT_EQ(rig.host->startedLevels, std::vector<int> { 2 });
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+    EXPECT_EQ(rig.Manager().GetDialog(TimeOutDlg::kLayout), nullptr);
+}
+
+TEST_F(LevelPopups, TimeOutGoesBackToTheMap)
+{
+    rig.dialogs->OpenTimeOut();
+    rig.Tick();
+    auto* timeOut = rig.Top<TimeOutDlg>();
+    ASSERT_NE(timeOut, nullptr);
+    const auto before = std::chrono::steady_clock::now();
+    rig.Click(*timeOut, "idExitBtn");
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(TimeOutDlg::kExitPauseMs));
+    EXPECT_EQ(rig.host->musicFades, 1) << "the level's music fades out";
+    rig.Fade();
+    EXPECT_NE(rig.Current<MapDlg>(), nullptr);
+    EXPECT_FALSE(rig.host->gameScreen);
+    EXPECT_TRUE(rig.host->startedLevels.empty());
+}
+
+TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
+{
+    rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_WOOD");
+    rig.Tick();
+    auto* step = rig.Top<TutorialDlg>();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(FlowRig::FindIn<Vela::NImage>(*step, "idTutorialImage")->image,
+              Vela::GetImageById("IMG_TUT_ROADS", false));
+    EXPECT_EQ(FlowRig::FindIn<Vela::NText>(*step, "idTutorialText")->text, Vela::GetStringById("TUT_L01_WOOD"));
+    rig.Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+    EXPECT_FALSE(rig.host->paused) << "the level goes on";
+
+    // The next step, without a text of its own: the layout's text stays.
+    rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "");
+    rig.Tick();
+    step = rig.Top<TutorialDlg>();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(FlowRig::FindIn<Vela::NText>(*step, "idTutorialText")->text,
+              Vela::GetStringById("TUTORIAL_DEFAULT_TEXT"));
+    rig.Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+    rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_ROCKS");
+    rig.Tick();
+    ASSERT_NE(rig.Top<TutorialDlg>(), nullptr);
+    rig.Click(*rig.Top<TutorialDlg>(), "idContinueBtn");
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+
+    EXPECT_THROW(rig.dialogs->OpenTutorial("IMG_NO_SUCH_PICTURE", ""), Vela::ResourceManagerException);
+}
+
+} // namespace
