@@ -64,7 +64,8 @@ int ComicsDlg::GetPageAlpha() const
 
 void ComicsDlg::Update()
 {
-    if (!visible)
+    // Nothing runs before the screen is shown (and built).
+    if (!visible || !effect)
         return;
     NDialog::Update();
     effect->Update(kStepMs);
