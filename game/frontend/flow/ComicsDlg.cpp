@@ -37,6 +37,15 @@ void ComicsDlg::OnBeforeShow()
     player->PlayTrackLooped(kMusicTrack);
 }
 
+// Showing the dialog shows all its controls: the caption that is not in
+// turn stays hidden.
+void ComicsDlg::SetVisible(bool on)
+{
+    NDialog::SetVisible(on);
+    if (on && texts[0])
+        GetOtherText()->SetVisible(false);
+}
+
 void ComicsDlg::StartEffect()
 {
     effect = std::make_unique<XmlEffect>();

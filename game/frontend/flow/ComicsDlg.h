@@ -43,6 +43,7 @@ public:
     void OnBeforeShow() override;
     // The menu music again, and the introduction counts as seen.
     void OnHide() override;
+    void SetVisible(bool on) override;
     void Update() override;
     void Draw(Vela::Graphics* graphics) override;
     void ButtonReleased(Vela::ButtonWidget* button) override;

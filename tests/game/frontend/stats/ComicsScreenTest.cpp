@@ -71,7 +71,7 @@ TEST_F(ComicsScreen, PagesFadeInMoveAndTurnWithTheirCaptions)
     ASSERT_TRUE(StepUntilPage(rig, *comics, "COMICS_INTRO_2", 7000));
     EXPECT_LE(comics->GetElapsed(), 10);
     EXPECT_LT(comics->GetPageAlpha(), 40);
-    EXPECT_EQ(comics->GetCurrentText()->name, "idText2");
+    EXPECT_EQ(comics->GetCurrentText()->id, "idText2");
     EXPECT_TRUE(comics->GetCurrentText()->visible);
     EXPECT_FALSE(comics->GetOtherText()->visible);
     EXPECT_EQ(comics->GetCurrentText()->text, Text("COMICS_INTRO_2"));
@@ -89,7 +89,7 @@ TEST_F(ComicsScreen, PagesFadeInMoveAndTurnWithTheirCaptions)
     rig.Click("idNextBtn");
     rig.Tick(70);
     EXPECT_EQ(comics->GetPage()->textKey, "COMICS_INTRO_3");
-    EXPECT_EQ(comics->GetCurrentText()->name, "idText1");
+    EXPECT_EQ(comics->GetCurrentText()->id, "idText1");
     EXPECT_TRUE(rig.opened.empty());
 
     // "Next" on the last page leaves at once.

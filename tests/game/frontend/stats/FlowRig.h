@@ -34,8 +34,10 @@ public:
         if (!Start())
             return false;
         RegisterStoryDialogMakers();
-        DialogMakerTable::Register(DialogId::Map, [this](const DialogArgs& args) {
-            opened.push_back(std::string("map") + (args.flag ? " from game" : ""));
+        // The map's maker is not told where it is opened from; the line the
+        // dialog manager logged just before says it.
+        DialogMakerTable::Register(DialogId::Map, [this](const DialogArgs&) {
+            opened.push_back(host->lines.back() == "Open Map(from_game)" ? "map from game" : "map");
             return new Vela::NDialog(App(), "MessageMenu", nullptr);
         });
         DialogMakerTable::Register(DialogId::Valleys, [this](const DialogArgs& args) {
