@@ -21,6 +21,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/CompanionContent.h"
+#include "tools/contentgen/ComicsContent.h"
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
@@ -238,6 +239,7 @@ int main(int argc, char** argv)
     done &= writeCompanionContent(root);
     // The episode map, the level loading screen and the time-out picture.
     done &= writeMapContent(root);
+    done &= writeComicsContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

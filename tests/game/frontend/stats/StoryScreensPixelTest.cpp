@@ -1,0 +1,157 @@
+// The comics screen and the statistics popup drawn with the game's own
+// content (pictures, fonts, layouts, texts and pages of the source tree)
+// on the software device at the game's size, and read back: the page shows
+// through the frame's window with its caption under it, and the popup shows
+// its counted values and the expert stamp. With K3_FLOW_PNG set, the frames
+// are written there as PNG files to look at.
+
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/properties/VelaPropertiesParser.h"
+#include "game/frontend/dialogs/FrontEnd.h"
+#include "game/frontend/flow/ComicsDlg.h"
+#include "game/frontend/flow/StatisticsDlg.h"
+#include "game/frontend/profiles/ProfileManager.h"
+#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/ui/graphics/DrawingFixture.h"
+#include "ui/dialogs/XmlDialogManager.h"
+#include "ui/widgets/WidgetManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using k3test::Near;
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+class StoryScreens : public ::testing::Test {
+protected:
+    class Host : public Vela::GraphicsHost {
+    public:
+        int GetWidth() override { return kWidth; }
+        int GetHeight() override { return kHeight; }
+        KWindow* GetEngineWindow() override { return window; }
+        KWindow* window = nullptr;
+    };
+
+    void SetUp() override
+    {
+        k3test::mainThread();
+        ASSERT_TRUE(window.open(k3test::kRendererDirect3D9, kWidth, kHeight));
+        Vela::InstallEngineMediaFactories();
+        graphicsHost.window = window.get();
+        Vela::SetGraphicsHost(&graphicsHost);
+        Vela::Graphics::ForgetDeviceState();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(K3_SOURCE_DIR);
+        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+        for (const wchar_t* group : { L"MAIN_MENU", L"COMICS" })
+            ASSERT_TRUE(media.resources->LoadResources(group)) << Vela::ConvertToString(group);
+        Vela::VelaPropertiesParser texts(&media.strings);
+        ASSERT_TRUE(texts.ParsePropertiesFile(L"res/xml/string_eng.xml"));
+        layouts = std::make_unique<Vela::XmlDialogManager>(nullptr, "res/xml/dialogs.xml");
+        const Vela::Rect screen(0, 0, kWidth, kHeight);
+        manager.SetScreenRects(screen, screen);
+        for (const auto& entry : std::filesystem::directory_iterator(k3test::dataFolder()))
+            std::filesystem::remove_all(entry.path());
+        profiles = std::make_unique<ProfileManager>(profileHost);
+        links.profiles = profiles.get();
+        testing::SetMenuLinks(&links);
+    }
+    void TearDown() override
+    {
+        testing::SetMenuLinks(nullptr);
+        manager.RemoveAllWidgets(false, false);
+        std::filesystem::current_path(previous);
+        Vela::Graphics::EndRenderTarget();
+        Vela::SetGraphicsHost(nullptr);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; i++)
+            manager.UpdateFrame();
+    }
+    std::vector<uint32_t> Shot(const std::string& name)
+    {
+        window->setClearColor(0, 0, 0, 1);
+        window->setViewTransform(0, 0, 0, 1, true);
+        Vela::Graphics::ForgetDeviceState();
+        Vela::Graphics graphics;
+        manager.MarkAllDirty();
+        manager.DrawScreen(&graphics);
+        Vela::Graphics::EndRenderTarget();
+        window->flipBackBuffer(false);
+        Vela::Graphics::ForgetDeviceState();
+        std::vector<uint32_t> frame = window.capture();
+        for (uint32_t& word : frame)
+            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
+        if (const char* folder = std::getenv("K3_FLOW_PNG"))
+            k3test::SavePng(frame, kWidth, kHeight, std::string(folder) + "/" + name + ".png");
+        return frame;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    // Pixels of the box much darker than the parchment under texts.
+    static int Ink(const std::vector<uint32_t>& frame, int x1, int y1, int x2, int y2)
+    {
+        int ink = 0;
+        for (int y = y1; y < y2; y++)
+            for (int x = x1; x < x2; x++)
+                ink += ((At(frame, x, y) >> 8) & 0xFF) < 0x70;
+        return ink;
+    }
+
+    k3test::RenderWindow window;
+    k3test::TestHost media;
+    Host graphicsHost;
+    std::filesystem::path previous;
+    std::unique_ptr<Vela::XmlDialogManager> layouts;
+    Vela::WidgetManager manager { nullptr };
+    k3test::RecordingHost profileHost;
+    std::unique_ptr<ProfileManager> profiles;
+    testing::MenuLinks links;
+};
+
+TEST_F(StoryScreens, TheComicsPageShowsThroughTheFrameWithItsCaption)
+{
+    ComicsDlg comics(nullptr, "comics_01");
+    comics.OnBeforeShow();
+    manager.AddDialog(&comics);
+    Steps(100);
+    ASSERT_EQ(comics.GetPageAlpha(), 255);
+    const auto frame = Shot("comics-screen");
+    const uint32_t sky = At(frame, 300, 130);
+    EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << "blue sky in the window";
+    EXPECT_TRUE(Near(At(frame, 30, 30), At(frame, 60, 700), 40)) << "the frame's wood all round";
+    EXPECT_LT((At(frame, 30, 30) >> 16) & 0xFF, 0x60);
+    EXPECT_GT(Ink(frame, 140, 546, 884, 644), 200) << "the caption is written";
+    manager.RemoveAllWidgets(false, false);
+}
+
+TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
+{
+    ASSERT_TRUE(profiles->AddUser(L"ANNA"));
+    LevelProgress& result = profiles->BeginLevelResult(3);
+    result.state = LevelProgress::kExpert;
+    result.score = 4210;
+    result.resourcesLeft = 37;
+    result.buildingsFinished = 6;
+    result.playTime = 83500;
+    profiles->CommitLevelResult();
+    StatisticsDlg statistics(nullptr, 3);
+    manager.AddDialog(&statistics);
+    Steps(130);
+    const auto frame = Shot("statistics-popup");
+    const int left = statistics.x, top = statistics.y;
+    // Each value ends by the right of its row, left of the burst.
+    for (int row : { 104, 141, 178, 272, 310 })
+        EXPECT_GT(Ink(frame, left + 330, top + row - 12, left + 430, top + row + 12), 20) << row;
+    // On the stamp's ring, between two of its dots.
+    const uint32_t stamp = At(frame, left + 471, top + 443);
+    EXPECT_GT((stamp >> 16) & 0xFF, 0x90) << "the stamp's red ring";
+    EXPECT_LT((stamp >> 8) & 0xFF, 0x70);
+    manager.RemoveAllWidgets(false, false);
+}
+
+} // namespace
