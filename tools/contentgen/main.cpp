@@ -22,6 +22,7 @@
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/StartupContent.h"
+#include "tools/contentgen/ValleyContent.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
     done &= writeMenuContent(root);
     // The splash, loading screen, cursors and music.
     done &= writeStartupContent(root);
+    done &= writeValleyContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

@@ -2,9 +2,11 @@
 
 #include "game/frontend/dialogs/DialogMakerTable.h"
 #include "game/frontend/dialogs/MenuDialogMakers.h"
+#include "game/frontend/flow/ValleyDialogMakers.h"
 
 // Each dialog's own file registers its maker here as the dialog is written.
 void RegisterDialogMakers()
 {
     RegisterMenuDialogMakers();
+    RegisterValleyDialogMakers();
 }

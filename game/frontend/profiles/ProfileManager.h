@@ -70,6 +70,9 @@ public:
     // entry and saves. A level outside 0 to 43 is never recorded.
     LevelProgress& BeginLevelResult(int level);
     bool CommitLevelResult();
+    // The last level result begun, as the board filled it, and its level.
+    const LevelProgress& GetCurrentResult() const { return currentResult; }
+    int GetCurrentLevel() const { return currentLevel; }
 
     // Progress of the current mode.
     int GetFirstUnplayedLevel() const;
