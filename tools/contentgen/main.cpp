@@ -29,6 +29,7 @@
 #include "tools/contentgen/StartupContent.h"
 #include "tools/contentgen/WorkerContent.h"
 #include "tools/contentgen/TransportContent.h"
+#include "tools/contentgen/ValleyContent.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ int main(int argc, char** argv)
     // The episode map, the level loading screen and the time-out picture.
     done &= writeMapContent(root);
     done &= writeComicsContent(root);
+    done &= writeValleyContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

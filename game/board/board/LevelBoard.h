@@ -324,6 +324,8 @@ protected:
     PathCellLink GetPathCellLink(int32_t index) const override;
 
     bool valleyMode = false;
+    // The valley board draws the draw order in its own passes.
+    ItemsContainer& MutableDrawOrder() { return drawOrder; }
 
 private:
     // Set-up steps.

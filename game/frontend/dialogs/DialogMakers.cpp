@@ -4,6 +4,7 @@
 #include "game/frontend/dialogs/MenuDialogMakers.h"
 #include "game/frontend/flow/MapDialogMakers.h"
 #include "game/frontend/flow/StoryDialogMakers.h"
+#include "game/frontend/flow/ValleyDialogMakers.h"
 
 // Each dialog's own file registers its maker here as the dialog is written.
 void RegisterDialogMakers()
@@ -11,4 +12,5 @@ void RegisterDialogMakers()
     RegisterMenuDialogMakers();
     RegisterMapDialogMakers();
     RegisterStoryDialogMakers();
+    RegisterValleyDialogMakers();
 }

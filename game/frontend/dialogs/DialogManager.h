@@ -90,6 +90,9 @@ public:
     void OnStep(TweenTrack&) override {}
     void OnComplete(TweenTrack& track) override;
 
+    // Stops a running level and takes its screen out of the tree (the
+    // valley board replaces it); nothing without a game screen.
+    void DropLevelScreen() { StopLevelScreen(); }
     // Set by the valley tutorial while it shows; the valley board waits.
     bool IsValleyTutorialShown() const { return valleyTutorial; }
     void SetValleyTutorialShown(bool shown) { valleyTutorial = shown; }

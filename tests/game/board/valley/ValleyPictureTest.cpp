@@ -1,0 +1,145 @@
+// The valley as the player sees it, drawn with the game's own pictures by
+// the software device and read back: the meadow and its stream, the
+// rewards of the completed levels, and the sculptures at their stages
+// (K3_KEEP_READBACK=<folder> keeps the frame as valley.png).
+
+#include "tests/game/board/valley/ValleyRig.h"
+
+#include "engine/window/KWindow.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/board/scene/LevelScene.h"
+#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/RenderWindow.h"
+#include "tests/ui/graphics/DrawingFixture.h"
+#include "ui/graphics/Graphics.h"
+#include "ui/graphics/GraphicsHost.h"
+
+#include <cstdlib>
+
+namespace k3test {
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class ValleyPicture : public ::testing::Test {
+protected:
+    struct Host : Vela::GraphicsHost {
+        int GetWidth() override { return kWidth; }
+        int GetHeight() override { return kHeight; }
+        KWindow* GetEngineWindow() override { return window; }
+        KWindow* window = nullptr;
+    };
+
+    void SetUp() override
+    {
+        mainThread();
+        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
+        Vela::InstallEngineMediaFactories();
+        graphicsHost.window = window.get();
+        Vela::SetGraphicsHost(&graphicsHost);
+        Vela::Graphics::ForgetDeviceState();
+        std::filesystem::current_path(K3_SOURCE_ROOT);
+        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+        for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_VALLEY", L"INGAME_INTERFACE"})
+            ASSERT_TRUE(media.resources->LoadResources(group));
+        new EventsManager();
+        new Resources();
+        SetItemWorld(&world);
+        RegisterItemMakers();
+        ManagerMakerTable::Clear();
+        profiles.LoadAchievements();
+    }
+    void TearDown() override
+    {
+        valley.reset();
+        SetItemWorld(nullptr);
+        Resources::ReleaseInstance();
+        testing::DropEventsManager();
+        Vela::Graphics::EndRenderTarget();
+        Vela::SetGraphicsHost(nullptr);
+        std::filesystem::current_path(previous);
+    }
+
+    std::vector<uint32_t> Frame(const std::string& name)
+    {
+        window->setClearColor(0, 0, 0, 1);
+        Vela::Graphics::ForgetDeviceState();
+        {
+            Vela::Graphics g;
+            // The widget stands 54 pixels down, as on the screen.
+            g.Translate(valley->x, valley->y);
+            valley->Draw(&g);
+        }
+        Vela::Graphics::EndRenderTarget();
+        window->flipBackBuffer(false);
+        Vela::Graphics::ForgetDeviceState();
+        std::vector<uint32_t> frame = window.capture();
+        for (uint32_t& word : frame)
+            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
+        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
+            SavePng(frame, kWidth, kHeight, (std::filesystem::path(keep) / (name + ".png")).string());
+        return frame;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    static int R(uint32_t rgb) { return int(rgb >> 16) & 0xFF; }
+    static int G(uint32_t rgb) { return int(rgb >> 8) & 0xFF; }
+    static int B(uint32_t rgb) { return int(rgb) & 0xFF; }
+
+    std::filesystem::path previous = std::filesystem::current_path();
+    RenderWindow window;
+    TestHost media;
+    Host graphicsHost;
+    LevelBoardWorld world;
+    std::string data = dataFolder();
+    RecordingHost profileHost;
+    ProfileManager profiles{profileHost};
+    ValleyTestHost host{profiles};
+    ValleyItemOps items;
+    std::unique_ptr<ObservedValley> valley;
+    int now = 0;
+};
+
+TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
+{
+    // Five levels of the first episode won and seen, the other episodes'
+    // counts as a long game would leave them.
+    ProfileImage image;
+    for (int level = 1; level <= 5; level++)
+        image.Level(level, 2);
+    image.Visit(5, {10, 6, 2, 0}).TutorialShown();
+    profiles.GetRecord() = image.Read();
+    host.clock = &now;
+    valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
+                                              std::make_unique<LevelScene>(90));
+    valley->clock = &now;
+    for (int i = 0; i < 50; i++) {
+        now += 10;
+        valley->UpdateFraction(1.0f);
+    }
+    const std::vector<uint32_t> frame = Frame("valley");
+
+    // The stream under the bridge is water.
+    const uint32_t water = At(frame, 680, 470);
+    EXPECT_GT(B(water), R(water) + 60) << std::hex << water;
+    // The first sculpture is finished: its figure shines gold.
+    const ItemPoint first = items.GetDrawOrigin(*valley->FindItemByTemplateName("sculpture_1"));
+    const uint32_t gold = At(frame, first.x + 100, first.y + 110);
+    EXPECT_GT(R(gold), 200) << std::hex << gold;
+    EXPECT_LT(B(gold), 130) << std::hex << gold;
+    // The fourth has no stone yet above its rubble: grass shows where the
+    // figure will stand.
+    const ItemPoint fourth = items.GetDrawOrigin(*valley->FindItemByTemplateName("sculpture_4"));
+    const uint32_t empty = At(frame, fourth.x + 100, fourth.y + 80);
+    EXPECT_GT(G(empty), R(empty)) << std::hex << empty;
+    // The chalice of level 4 stands gold on its block.
+    LevelItem& chalice = dynamic_cast<LevelItem&>(*valley->FindItemByTemplateName("valley_chalice"));
+    ASSERT_TRUE(chalice.IsVisible());
+    const uint32_t cup = At(frame, chalice.GetImageCentreX(), chalice.pixelY + chalice.imageOffset.y + 14);
+    EXPECT_GT(R(cup), 200) << std::hex << cup;
+    EXPECT_GT(G(cup), 150) << std::hex << cup;
+}
+
+} // namespace
+} // namespace k3test
