@@ -180,6 +180,9 @@ void ResGenerator::Ripen()
 
 void ResGenerator::Drop(bool initial)
 {
+    // A generator whose template names no product has nothing to drop.
+    if (productNames.empty())
+        return;
     ItemWorld& world = GetItemWorld();
     timer = 0;
     counted::ptr<LevelItem> item = PickProduct();
@@ -283,7 +286,7 @@ void ResGenerator::HelperAttempt(bool initial, bool (*decide)(const HelperSurvey
     ItemWorld& world = GetItemWorld();
     if (world.IsWaitingForUnits(board))
         return;
-    if (!IsCellPlain() || !started || !IsCellFreeOfUnits())
+    if (productNames.empty() || !IsCellPlain() || !started || !IsCellFreeOfUnits())
         return;
     if (!decide(world.SurveyForHelpers(board)))
         return;

@@ -56,7 +56,8 @@ protected:
     void BonusGenerator(const std::string& tag, int index, int count, const std::string& gives = "boots1")
     {
         AddTemplate(*description, "gen_" + tag, "res_generator", "bonusgen", {{0, 0}},
-                    {{"index", std::to_string(index)}, {"bonus_count", std::to_string(count)}, {"resources", gives}});
+                    {{"index", std::to_string(index)}, {"bonus_count", std::to_string(count)}, {"resources", gives},
+                     {"probabilities", "1"}});
         AddItem(*description, "gen_" + tag, 10 + static_cast<int>(description->items.size()) * 2, 20, tag);
     }
     // Which generators hold the turn, by tag.
