@@ -37,7 +37,7 @@ public:
     static bool IsBonusBlocked(int index, int expertLevels, int openedLevels);
     // The same for the current player (no player: blocked bonus levels).
     bool IsBlocked() const;
-    // Strictly inside the hit box.
+    // A visible dot whose hit box holds the point strictly inside.
     bool Hits(int px, int py) const;
 
     int GetIndex() const { return index; }

@@ -69,6 +69,11 @@ TEST_F(LoadLevel, TitlesNameTheEpisodeAndThePlaceOrTheBonusLevel)
     };
     for (const auto& [level, title] : cases)
         EXPECT_EQ(LoadLevelDlg::TitleText(level), title) << level;
+
+    // A string table's format never reaches a printf-style formatter: only
+    // two numbers are put in, anything else stays as written.
+    rig.media->strings.SetString(L"LOADING_LEVEL_NUMBER", L"%s%n %d-%i-%d %x 100%%");
+    EXPECT_EQ(LoadLevelDlg::TitleText(12), L"%s%n 2-2-%d %x 100%");
 }
 
 TEST_F(LoadLevel, TheBarFillsInThreeAndAHalfSecondsThenAClickStartsTheLevelOnce)

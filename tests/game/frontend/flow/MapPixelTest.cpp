@@ -1,8 +1,10 @@
 // The map screen drawn on the software device and read back: sea and land
 // of the painting, the level marks in their states' colours, the arrow over
-// the next level and the wooden band under the buttons. K3_FLOW_PNG names a
-// folder to keep the frame in.
+// the next level and the wooden band under the buttons; then the level
+// loading screen with its full bar and the time-out popup. K3_FLOW_PNG names
+// a folder to keep the frames in.
 
+#include "game/frontend/flow/LoadLevelDlg.h"
 #include "game/frontend/flow/MapDlg.h"
 #include "game/frontend/flow/NMapField.h"
 #include "tests/game/frontend/flow/FlowRig.h"
@@ -19,6 +21,12 @@ using k3test::FlowRig;
 struct Rgb {
     int r, g, b;
 };
+
+void Keep(const std::vector<uint32_t>& frame, const char* name)
+{
+    if (const char* folder = std::getenv("K3_FLOW_PNG"))
+        k3test::SavePng(frame, 1024, 768, std::string(folder) + "/" + name);
+}
 
 Rgb At(const std::vector<uint32_t>& frame, int x, int y)
 {
@@ -41,8 +49,7 @@ TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
     NMapField* field = map->GetField();
     rig.Tick(40);
     const std::vector<uint32_t> frame = rig.Shot();
-    if (const char* folder = std::getenv("K3_FLOW_PNG"))
-        k3test::SavePng(frame, 1024, 768, std::string(folder) + "/map.png");
+    Keep(frame, "map.png");
 
     const Rgb sea = At(frame, 40, 120);
     EXPECT_GT(sea.b, sea.r + 40) << "the sea is blue";
@@ -70,6 +77,36 @@ TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
 
     const Rgb band = At(frame, 300, 760);
     EXPECT_GT(band.r, band.b + 30) << "the wooden band under the buttons";
+}
+
+TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)
+{
+    FlowRig rig;
+    ASSERT_TRUE(rig.Start({}, k3test::kRendererDirect3D9));
+    rig.AddPlayer();
+    rig.dialogs->OpenLoadLevel(1);
+    rig.Fade();
+    ASSERT_NE(rig.Current<LoadLevelDlg>(), nullptr);
+    rig.Tick(360);
+    std::vector<uint32_t> frame = rig.Shot();
+    Keep(frame, "loadlevel.png");
+    const Rgb page = At(frame, 120, 640), bar = At(frame, 300, 640), frameWood = At(frame, 5, 300);
+    EXPECT_GT(page.r, 200);
+    EXPECT_GT(page.g, 180) << "parchment";
+    EXPECT_GT(bar.r, 190);
+    EXPECT_LT(bar.b, 90) << "the bar is full and golden";
+    EXPECT_GT(frameWood.r, frameWood.b + 30);
+
+    rig.dialogs->StartLevel(1);
+    rig.Fade();
+    rig.dialogs->OpenTimeOut();
+    rig.Tick(5);
+    frame = rig.Shot();
+    Keep(frame, "timeout.png");
+    // The hourglass's full lower bulb, left in the panel.
+    const Rgb sand = At(frame, 302 + 36 + 48, 234 + 70 + 110);
+    EXPECT_GT(sand.r, 180);
+    EXPECT_LT(sand.b, 120) << "sand";
 }
 
 } // namespace
