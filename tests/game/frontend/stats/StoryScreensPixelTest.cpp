@@ -2,10 +2,13 @@
 // content (pictures, fonts, layouts, texts and pages of the source tree)
 // on the software device at the game's size, and read back: the page shows
 // through the frame's window with its caption under it, and the popup shows
-// its counted values and the expert stamp. With K3_FLOW_PNG set, the frames
+// its counted values and the expert stamp, whose blow the sound manager
+// plays as it lands. With K3_FLOW_PNG set, the frames
 // are written there as PNG files to look at.
 
+#include "framework/media/SoundManager.h"
 #include "framework/media/VelaEnginePicture.h"
+#include "framework/resources/ResourceAccess.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/flow/ComicsDlg.h"
@@ -141,7 +144,14 @@ TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
     profiles->CommitLevelResult();
     StatisticsDlg statistics(nullptr, 3);
     manager.AddDialog(&statistics);
-    Steps(130);
+    // The stamp's blow sounds as its slam ends, after 350 ms.
+    const int blow = Vela::GetSoundById("SND_STAMP", false);
+    ASSERT_GE(blow, 0);
+    Steps(30);
+    EXPECT_FALSE(media.sounds->IsSamplePlaying(blow));
+    Steps(8);
+    EXPECT_TRUE(media.sounds->IsSamplePlaying(blow));
+    Steps(92);
     const auto frame = Shot("statistics-popup");
     const int left = statistics.x, top = statistics.y;
     // Each value ends by the right of its row, left of the burst.
