@@ -1,8 +1,8 @@
 // The valley's pictures and sounds: the meadow with its stream and paths,
 // the four sculptures in their twelve stages, the places, the well, the
-// bridge, the chalice, the totem, the herald's board, the two worker strips
-// and the screen's frame. Painted from shape tests only, with dark outlines
-// so they read on the grass; every run gives the same bytes.
+// bridge, the chalice, the totem, the herald's board and the screen's
+// frame. Painted from shape tests only, with dark outlines so they read on
+// the grass; every run gives the same bytes.
 
 #include "tools/contentgen/ValleyContent.h"
 #include "tools/contentgen/ContentFiles.h"
@@ -275,39 +275,6 @@ uint32_t heraldPixel(int px, int py)
     return outlined(banner, x, y, rgba(190, 40, 40));
 }
 
-// --- Workers --------------------------------------------------------------------
-
-// A figure of 40 x 48 per cel, 8 cels: a worker raising and striking a
-// hammer, or a porter jumping with both arms up.
-uint32_t figurePixel(int px, int py, bool hammering)
-{
-    const int cel = px / 40;
-    const double x = px % 40 + 0.5, y = py + 0.5;
-    const double phase = std::sin(cel * kPi / 4);
-    const double lift = hammering ? 0 : 5 * std::abs(phase);
-    const double cy = y + lift;
-    if (distance(x, cy, 20, 12) < 6)
-        return distance(x, cy, 20, 12) > 5 ? rgba(40, 28, 18) : rgba(236, 190, 150);
-    if (inRect(x, cy, 15, 18, 26, 34))
-        return rgba(hammering ? 60 : 200, hammering ? 110 : 70, hammering ? 180 : 60);
-    if ((std::abs(x - 17) < 2 || std::abs(x - 23) < 2) && cy >= 34 && cy < 46)
-        return rgba(80, 60, 40);
-    if (hammering) {
-        // The arm swings from up (cel 0) to down (cel 4) and back.
-        const double angle = -kPi / 2 + (1 - std::cos(cel * kPi / 4)) * kPi / 2.6;
-        const double t = (x - 24) * std::cos(angle) + (cy - 20) * std::sin(angle);
-        const double across = -(x - 24) * std::sin(angle) + (cy - 20) * std::cos(angle);
-        if (t > 0 && t < 14 && std::abs(across) < 1.5)
-            return rgba(120, 84, 44);
-        const double hx = 24 + 14 * std::cos(angle), hy = 20 + 14 * std::sin(angle);
-        if (distance(x, cy, hx, hy) < 3.5)
-            return rgba(90, 90, 96);
-    } else if ((std::abs(x - (12 - 2 * phase)) < 1.8 || std::abs(x - (28 + 2 * phase)) < 1.8) && cy > 6 && cy < 22) {
-        return rgba(236, 190, 150);
-    }
-    return kClear;
-}
-
 // --- The screen's frame ---------------------------------------------------------
 
 // A carved wooden strip: darker edges and a row of pegs.
@@ -392,10 +359,6 @@ bool writeValleyContent(const std::string& root)
     done &= writeImage(images + "valley_chalice.png", K_IMAGE_PNG, 40, 56, chalicePixel);
     done &= writeImage(images + "valley_totem.png", K_IMAGE_PNG, 56, 96, totemPixel);
     done &= writeImage(images + "valley_herald.png", K_IMAGE_PNG, 56, 72, heraldPixel);
-    done &= writeImage(images + "pers_worker_build.png", K_IMAGE_PNG, 40 * 8, 48,
-                       [](int x, int y) { return figurePixel(x, y, true); });
-    done &= writeImage(images + "pers_porter_happy.png", K_IMAGE_PNG, 40 * 8, 48,
-                       [](int x, int y) { return figurePixel(x, y, false); });
     done &= writeImage(images + "valley_under_top.png", K_IMAGE_PNG, kWidth, 54,
                        [](int x, int y) { return stripPixel(x, y, 54); });
     done &= writeImage(images + "valley_under_bottom.png", K_IMAGE_PNG, kWidth, 60,

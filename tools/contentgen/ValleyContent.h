@@ -3,6 +3,6 @@
 #include <string>
 
 // The valley's pictures under root/images (meadow, sculptures, places and
-// rewards, worker strips, the screen's frame) and its sounds under
+// rewards, the screen's frame) and its sounds under
 // root/sounds.
 bool writeValleyContent(const std::string& root);

@@ -42,7 +42,7 @@ protected:
         Vela::Graphics::ForgetDeviceState();
         std::filesystem::current_path(K3_SOURCE_ROOT);
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
-        for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_VALLEY", L"INGAME_INTERFACE"})
+        for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_VALLEY", L"EPV", L"INGAME_INTERFACE"})
             ASSERT_TRUE(media.resources->LoadResources(group));
         new EventsManager();
         new Resources();

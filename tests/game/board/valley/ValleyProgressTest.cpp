@@ -7,6 +7,8 @@
 #include "tests/game/board/valley/ValleyRig.h"
 
 #include "game/items/buildings/Building.h"
+#include "game/logic/LogicMakers.h"
+#include "game/logic/units/UnitsManager.h"
 
 #include <algorithm>
 #include <set>
@@ -350,6 +352,30 @@ TEST_F(ValleyTest, PlaceOrTemplateMissingIsFatal)
     ObservedValley& field = Open(ProfileImage(), false, false);
     EXPECT_DEATH(field.CreateValleyItem("valley_well", "nowhere"), "Place was not found: 'nowhere'");
     EXPECT_DEATH(field.CreateValleyItem("no_such_template", "valley_well_place"), "no_such_template");
+}
+
+} // namespace
+} // namespace k3test
+
+namespace k3test {
+namespace {
+
+// With the game's own managers the castle's workers exist, every bush is
+// handed to the units manager, and the reveal runs to its end beside them.
+TEST_F(ValleyTest, RunsWithTheGamesOwnManagers)
+{
+    RegisterLogicManagers();
+    host.forwardWorkers = true;
+    ProfileImage image = Progress(4, 3);
+    image.TutorialShown();
+    ObservedValley& field = Open(image, true, true);
+    auto* units = dynamic_cast<UnitsManager*>(RawPtr(field.GetUnitsManager()));
+    ASSERT_NE(units, nullptr);
+    StepMs(8000);
+    EXPECT_EQ(Names(field.signals).back(), "back_to_work");
+    EXPECT_GE(host.workers.size(), 5u);
+    EXPECT_FALSE(units->GetUnits().empty());
+    ManagerMakerTable::Clear();
 }
 
 } // namespace

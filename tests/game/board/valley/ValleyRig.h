@@ -142,9 +142,11 @@ public:
     }
     bool IsValleyTutorialOpen() override { return tutorialOpen; }
     void StopGameScreen() override { gameScreenStops++; }
-    void SendWorker(LevelBoard&, const counted::ptr<BoardItem>& item) override
+    void SendWorker(LevelBoard& board, const counted::ptr<BoardItem>& item) override
     {
         workers.push_back({*clock, RawPtr(item)});
+        if (forwardWorkers)
+            AppValleyHost::SendWorker(board, item);
     }
     counted::ptr<Vela::NControl> CreateRibbons(Vela::NControl*) override
     {
@@ -161,6 +163,8 @@ public:
     };
     const int* clock = nullptr;
     bool openKeepsFlag = false;
+    // Hands the workers to the board's real units manager too.
+    bool forwardWorkers = false;
     bool tutorialOpen = false;
     int tutorialOpens = 0;
     int gameScreenStops = 0;
