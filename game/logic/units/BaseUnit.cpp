@@ -2,6 +2,7 @@
 
 #include "game/board/board/LevelBoard.h"
 #include "game/items/LevelItem.h"
+#include "game/items/DestPoint.h"
 #include "game/items/NotifyPoint.h"
 #include "game/items/transport/ITransfer.h"
 #include "toolkit/events/EventsManager.h"
@@ -164,6 +165,16 @@ void BaseUnit::TouchNotifyCell(const NCell& at)
     }
 }
 
+namespace {
+
+bool RidesFromStation(const counted::ptr<BoardItem>& item)
+{
+    const auto* point = dynamic_cast<const DestPoint*>(RawPtr(item));
+    return point && point->GetStation().IsValid();
+}
+
+} // namespace
+
 bool BaseUnit::PassDestinationPoints(const NCell& at)
 {
     const counted::ptr<BoardItem> standing = board->GetItemAt(at.row, at.column);
@@ -176,7 +187,8 @@ bool BaseUnit::PassDestinationPoints(const NCell& at)
         transportAnim = -1;
         return true;
     }
-    if (!slowed && homeward && destPoint) {
+    // Only a destination point no station rides from slows a unit going home.
+    if (!slowed && homeward && destPoint && !RidesFromStation(standing)) {
         slowed = true;
         transportAnim = -1;
         return true;
