@@ -48,7 +48,7 @@ protected:
         AddTemplate(*description, "gift", "bonus", "boots", {{0, 0}});
         AddTemplate(*description, "spawner", "res_generator", "wood", {{0, 0}});
         AddTemplate(*description, "castle", "building", "castle", {{0, 0}});
-        AddTemplate(*description, "gate", "teleport", "teleport", {{0, 0}});
+        AddTemplate(*description, "gate", "teleport", "teleport", {{0, 0}}, {{"start_cell", "0;1"}, {"locked", "true"}});
         AddTemplate(*description, "fox", "animation", "fox", {{0, 0}});
         AddItem(*description, "oak", 10, 10, "oak");
         AddItem(*description, "rock", 20, 10, "rock");
