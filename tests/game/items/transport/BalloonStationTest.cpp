@@ -125,6 +125,7 @@ TEST_F(BalloonStationTest, AWorkerRidesOutAndBackAndTheReservationsFollowTheOneB
     // Home again over the same link: the ride back frees both ends.
     ASSERT_TRUE(Until([&] { return Worker().inTransfer; }));
     EXPECT_EQ(Worker().GetUnitCell(), kPoint);
+    EXPECT_FALSE(Worker().IsSlowed()) << "only a point no station rides from slows a worker going home";
     EXPECT_FALSE(station.destVehicle.IsStarted());
     ASSERT_TRUE(Until([&] { return !Worker().inTransfer; }));
     EXPECT_EQ(Worker().GetUnitCell(), kTransportCell);
