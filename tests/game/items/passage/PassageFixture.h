@@ -115,7 +115,8 @@ public:
     void SetInTransfer(bool flag) override { inTransfer = flag; }
     void SetOverItem(bool flag) override { overItem = flag; }
     void SetOnTop(bool) override {}
-    void PlaceAtCell(int32_t row, int32_t column) override
+    void PlaceAtCell(int32_t row, int32_t column) override { StandOnCell(row, column); }
+    void StandOnCell(int32_t row, int32_t column) override
     {
         cell = {row, column};
         x = column * 16;

@@ -44,6 +44,7 @@ public:
     void SetOverItem(bool flag) override { worker.SetOverItem(flag); }
     void SetOnTop(bool flag) override { worker.SetOnTop(flag); }
     void PlaceAtCell(int32_t row, int32_t column) override { worker.MoveToCell({row, column}); }
+    void StandOnCell(int32_t row, int32_t column) override { worker.MoveToCell({row, column}); }
     void DrawAtFrame(Vela::Graphics* graphics, int32_t cel) override { worker.DrawFrame(graphics, cel); }
     UserUnit& worker;
 };
