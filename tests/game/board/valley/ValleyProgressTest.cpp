@@ -365,6 +365,9 @@ namespace {
 TEST_F(ValleyTest, RunsWithTheGamesOwnManagers)
 {
     RegisterLogicManagers();
+    // The birds fly from pictures this test does not load; they are not what
+    // it checks.
+    ManagerMakerTable::Register(ManagerSlot::Bird, [] { return counted::ptr<BaseManager>(new BaseManager()); });
     host.forwardWorkers = true;
     ProfileImage image = Progress(4, 3);
     image.TutorialShown();
