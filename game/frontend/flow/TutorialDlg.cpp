@@ -11,7 +11,9 @@ TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imag
 {
     Build();
     counted::ptr<Vela::NControl> picture = FindControl("idTutorialImage");
-    if (auto* image = picture.IsValid() ? dynamic_cast<Vela::NImage*>(picture.operator->()) : nullptr)
+    // A step may come without a picture (text only); a picture it names must exist.
+    auto* image = picture.IsValid() ? dynamic_cast<Vela::NImage*>(picture.operator->()) : nullptr;
+    if (image && !imageId.empty())
         image->image = Vela::GetImageById(imageId, true);
     counted::ptr<Vela::NControl> found = FindControl("idTutorialText");
     auto* text = found.IsValid() ? dynamic_cast<Vela::NText*>(found.operator->()) : nullptr;

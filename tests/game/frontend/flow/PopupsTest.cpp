@@ -98,6 +98,13 @@ TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
     rig.Click(*rig.Top<TutorialDlg>(), "idContinueBtn");
     EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
 
+    // A step of text alone opens without a picture.
+    rig.dialogs->OpenTutorial("", "TUT_L01_WOOD");
+    rig.Tick();
+    ASSERT_NE(rig.Top<TutorialDlg>(), nullptr);
+    EXPECT_EQ(FlowRig::FindIn<Vela::NImage>(*rig.Top<TutorialDlg>(), "idTutorialImage")->image, nullptr);
+    rig.Press(SDL_SCANCODE_RETURN);
+
     EXPECT_THROW(rig.dialogs->OpenTutorial("IMG_NO_SUCH_PICTURE", ""), Vela::ResourceManagerException);
 }
 
