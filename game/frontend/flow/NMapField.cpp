@@ -13,6 +13,8 @@
 #include "game/frontend/flow/NTipsControl.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "game/items/LevelItem.h"
+#include "game/logic/companions/BirdManager.h"
+#include "game/logic/companions/FishManager.h"
 #include "toolkit/particles/NSprayEffect.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/graphics/Graphics.h"
@@ -78,6 +80,8 @@ NMapField::NMapField(Vela::NDialog* ownerDialog) : ownerDialog(ownerDialog)
     StartVolcanoes();
     AddTooltipField();
     overlay = Vela::GetImageById("IMAGE_MAIN_UNDER_UP_DOUBLE", true);
+    birds = counted::ptr<BirdManager>(new BirdManager());
+    birds->InitWithLevel(*mapLevel);
     // A player who has not won a level yet sees no count.
     if (OpenedLevels() == 0) {
         ribbon.RecreateImage();
@@ -142,6 +146,8 @@ void NMapField::LoadPoints()
     }
     const pugi::xml_node root = document.child("map");
     ReadItems(root.child("items"));
+    fish = counted::ptr<FishManager>(new FishManager());
+    fish->InitWithLevel(*mapLevel, mapItems);
     ReadPoints(root.child("dots"));
 }
 
@@ -446,6 +452,9 @@ void NMapField::Update()
     arrow.Update(kStepMs);
     for (const auto& volcano : volcanoes)
         volcano->Update(kStepMs);
+    birds->Update(kStepMs);
+    if (fish.IsValid())
+        fish->Update(kStepMs);
     ribbon.Update(kStepMs);
     MarkDirty();
 }
@@ -456,6 +465,8 @@ void NMapField::Draw(Vela::Graphics* graphics)
         return;
     graphics->Translate(0, kBoardTop);
     water->Draw(*graphics);
+    if (fish.IsValid())
+        fish->Draw(graphics);
     for (const counted::ptr<BoardItem>& item : mapItems)
         item->Draw(graphics);
     graphics->Translate(0, -kBoardTop);
@@ -464,6 +475,7 @@ void NMapField::Draw(Vela::Graphics* graphics)
     for (const auto& volcano : volcanoes)
         volcano->Draw(graphics);
     arrow.Draw(graphics, static_cast<float>(arrowX), static_cast<float>(arrowY));
+    birds->Draw(graphics);
     graphics->DrawImage(overlay, 0, 0);
     if (ribbonShown)
         ribbon.Draw(graphics);

@@ -15,6 +15,8 @@
 #include <vector>
 
 class BoardItem;
+class BirdManager;
+class FishManager;
 class LevelDescription;
 class NSprayEffect;
 class WaterBG;
@@ -99,6 +101,8 @@ public:
     const Vela::RibbonTip& GetRibbon() const { return ribbon; }
     bool IsRibbonShown() const { return ribbonShown; }
     const std::array<std::unique_ptr<NSprayEffect>, 3>& GetVolcanoes() const { return volcanoes; }
+    const counted::ptr<BirdManager>& GetBirds() const { return birds; }
+    const counted::ptr<FishManager>& GetFish() const { return fish; }
 
 private:
     bool OwnerVisible() const;
@@ -127,6 +131,9 @@ private:
     Vela::VelaImage* overlay = nullptr;
     std::unique_ptr<WaterBG> water;
     std::array<std::unique_ptr<NSprayEffect>, 3> volcanoes;
+    counted::ptr<BirdManager> birds;
+    // None when the map could not be read.
+    counted::ptr<FishManager> fish;
     Vela::RibbonTip ribbon;
     bool ribbonShown = true;
 };

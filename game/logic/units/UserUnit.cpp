@@ -3,6 +3,7 @@
 #include "game/board/board/LevelBoard.h"
 #include "game/items/LevelItem.h"
 #include "game/items/ResourceItem.h"
+#include "game/items/Rope.h"
 #include "game/items/Tree.h"
 #include "game/items/buildings/Building.h"
 #include "toolkit/events/GameEventIds.h"
@@ -82,6 +83,7 @@ void UserUnit::StartWork()
         Post(GameEventId::kRopeWorkStarted);
         Work(kStateThrowRope, times.plain);
         StartTarget();
+        FaceRopeEntry(item);
     } else if (item.IsKind("TELEPORT")) {
         Post(GameEventId::kTeleportWorkStarted);
         Work(kStateOpenTeleport, times.plain);
@@ -209,4 +211,15 @@ void UserUnit::OpenCaveDialog(const counted::ptr<LevelItem>& cave)
         return;
     PlaySound("SND_CAVE");
     board->GetHost().OpenItemInfo(resource->dialogImage, resource->dialogFrame, resource->dialogText);
+}
+
+// The thrower looks along the rope, towards the end the others will enter by.
+void UserUnit::FaceRopeEntry(const LevelItem& item)
+{
+    const auto* rope = dynamic_cast<const Rope*>(&item);
+    if (!rope)
+        return;
+    const NCell entry = rope->GetEntryCell();
+    if (entry.row != cell.row || entry.column != cell.column)
+        direction = frameRow = GetDirection(cell.row, cell.column, entry.row, entry.column);
 }

@@ -78,6 +78,7 @@ private:
     void EndPickUp(int32_t stateId);
     void EndRest();
     void Complete() { target->CompleteAction(); }
+    void FaceRopeEntry(const LevelItem& item);
     void QueueTargetRemoval();
     void RemoveTarget();
     void Post(int32_t id) { PostUnitEvent(id, true); }

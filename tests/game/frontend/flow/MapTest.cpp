@@ -71,6 +71,7 @@ TEST_F(Map, ANewPlayerSeesTheFirstLevelWithTheArrowAndOnlyTheWayBack)
     ASSERT_NE(OpenMap(), nullptr);
     ASSERT_EQ(field->GetPoints().size(), 3u) << "the shipped map has a point per shipped level";
     EXPECT_EQ(field->GetMapItems().size(), 4u);
+    EXPECT_TRUE(field->GetBirds().IsValid() && field->GetFish().IsValid());
     EXPECT_EQ(VisibleDots(), std::vector<int> { 0 });
     EXPECT_EQ(Cel(0), Dot::kCelUnplayed);
     EXPECT_EQ(Selected(), 0);
@@ -268,6 +269,9 @@ TEST_F(Map, WithoutPointsTheMapStillWorks)
         EXPECT_TRUE(empty->GetDots().empty());
         EXPECT_FALSE(empty->GetArrow().IsActive());
         EXPECT_FALSE(empty->GetSelectedDot().IsValid());
+        // Birds fly over any map; fish need a map that was read.
+        EXPECT_TRUE(empty->GetBirds().IsValid());
+        EXPECT_EQ(empty->GetFish().IsValid(), std::string(file) == "<map><items/></map>");
         changed.MoveTo(500, 400);
         changed.ClickAt(500, 400, 2);
         changed.Press(SDL_SCANCODE_RETURN);

@@ -134,6 +134,10 @@ TEST_F(LadderRopeTest, AThrownRopeTurnsItsEndsIntoALinkAndWorkersSlideDrawnInThe
     EXPECT_EQ(rope->GetEntryCell(), (NCell{13, 20}));
 
     ASSERT_TRUE(Click(kWallRow, 20));
+    StepUntil([&] { return Worker().GetUnitState() == UserUnit::kStateThrowRope; });
+    const NCell thrower = Worker().GetCell();
+    EXPECT_EQ(Worker().frameRow, BaseUnit::GetDirection(thrower.row, thrower.column, 13, 20))
+        << "the thrower faces the rope's entry";
     RunErrand();
     EXPECT_TRUE(rope->IsCompleted());
     EXPECT_EQ(rope->frame, 1) << "the thrown rope's picture";
