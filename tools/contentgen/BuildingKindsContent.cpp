@@ -6,6 +6,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,63 +15,9 @@
 #include <numbers>
 #include <vector>
 
+using namespace contentgen;
+
 namespace {
-
-constexpr double kTau = 2.0 * std::numbers::pi;
-constexpr double kRate = 22050.0;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb Shade(Rgb c, double f)
-{
-    auto part = [f](int v) { return std::clamp(static_cast<int>(std::lround(v * f)), 0, 255); };
-    return { part(c.r), part(c.g), part(c.b) };
-}
-
-using Shape = std::function<bool(double, double)>;
-
-Shape Rect(double x0, double y0, double x1, double y1)
-{
-    return [=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
-}
-Shape Disc(double cx, double cy, double r)
-{
-    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
-}
-Shape Ellipse(double cx, double cy, double rx, double ry)
-{
-    return [=](double x, double y) {
-        double dx = (x - cx) / rx;
-        double dy = (y - cy) / ry;
-        return dx * dx + dy * dy <= 1.0;
-    };
-}
-Shape Triangle(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    return [=](double x, double y) {
-        auto side = [&](double px, double py, double qx, double qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
-        double d1 = side(ax, ay, bx, by);
-        double d2 = side(bx, by, cx, cy);
-        double d3 = side(cx, cy, ax, ay);
-        bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-        bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-        return !(negative && positive);
-    };
-}
-Shape Segment(double ax, double ay, double bx, double by, double half)
-{
-    return [=](double x, double y) {
-        double dx = bx - ax;
-        double dy = by - ay;
-        double length = dx * dx + dy * dy;
-        double t = length > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
-        double px = ax + t * dx - x;
-        double py = ay + t * dy - y;
-        return px * px + py * py <= half * half;
-    };
-}
 
 // A sheet of equal cels in rows, painted one cel at a time in cel-local
 // coordinates; transparent at first.
