@@ -59,11 +59,17 @@ TEST(MainMenuOnScreen, TheGameReachesItsMainMenuOnItsOwnContent)
     k3test::GameProgram game(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLine("Open MainMenu", 120)) << game.Log();
-    // Both fades (250 ms each) and some frames of the menu with its
-    // pictures, ribbons and buttons.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Both fades (250 ms each) take longer in a slow build: the picture is
+    // taken once the first button's lettering has come up, or after 30 s.
     Screenshot shot;
-    shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
+    const WidgetRect& first = kButtons[0];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
+    } while (std::chrono::steady_clock::now() < deadline
+             && (shot.width != 1024 || shot.height != 768
+                 || !shot.LetteredRow(first.x + 20, first.x + first.w - 20, first.y + first.h / 2)));
     EXPECT_EQ(game.Close(), 0);
     // Kept beside the test for a person to look at.
     EXPECT_TRUE(saveCapture("main_menu.png", shot.pixels, shot.width, shot.height));
