@@ -1,8 +1,6 @@
 #include "tools/contentcheck/ContentCheck.h"
 
 #include "game/board/levels/LevelContentCheck.h"
-#include "game/items/ItemMakers.h"
-#include "game/logic/LogicMakers.h"
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
@@ -18,8 +16,6 @@
 bool ContentCheck::Run(const std::string& codeNamesPath)
 {
     FatalAsException fatalAsException;
-    RegisterItemMakers();
-    RegisterLogicManagers();
     ContentIndex index;
     if (!index.Load(faults))
         return false;
@@ -37,8 +33,6 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
 bool ContentCheck::RunLevels()
 {
     FatalAsException fatalAsException;
-    RegisterItemMakers();
-    RegisterLogicManagers();
     CheckLevelFiles();
     return faults.Empty();
 }

@@ -9,9 +9,9 @@
 // folder: the levels, templates and tutorial (LevelContentCheck), the items
 // made through the factory, the manifest's files, the dialog layouts, the
 // effect scripts and particle files, the comics, map, achievements, breaking
-// schedule and logo screen, and the names the code uses. Registers the
-// game's item makers. Never ends the process: content the game would die
-// over is one more fault.
+// schedule and logo screen, and the names the code uses. Items are made by
+// the makers registered in ItemMakerTable, so register the game's first.
+// Never ends the process: content the game would die over is one more fault.
 class ContentCheck {
 public:
     // codeNamesPath: the list k3_codenames wrote; empty leaves the code's

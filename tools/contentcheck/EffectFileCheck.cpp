@@ -6,6 +6,7 @@
 #include "tools/contentcheck/FatalAsException.h"
 #include "toolkit/scripts/XmlEffect.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -3,6 +3,8 @@
 // Prints each fault on its own line and exits with 1 when there is any, 2 on
 // wrong use.
 
+#include "game/items/ItemMakers.h"
+#include "game/logic/LogicMakers.h"
 #include "tools/contentcheck/ContentCheck.h"
 
 #include <cstdio>
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "k3_contentcheck: cannot enter %s: %s\n", argv[first], failure.message().c_str());
         return 2;
     }
+    RegisterItemMakers();
+    RegisterLogicManagers();
     ContentCheck check;
     bool clean = levelsOnly ? check.RunLevels() : check.Run(codeNames);
     for (const std::string& fault : check.Faults())

@@ -316,6 +316,9 @@ void CodeNameScan::Classify(const std::string& where, const Literal& literal)
     std::string sinkKind = sink == SinkKinds().end() ? std::string() : sink->second;
     if (literal.assignedTo == "kLayout")
         sinkKind = "layout";
+    // A script chosen before it is loaded: const char* script = a ? "x" : "y".
+    if (literal.call.empty() && (literal.assignedTo == "script" || Matches(literal.assignedTo, "k?[A-Za-z]*Script")))
+        sinkKind = "script";
     std::string kind = KindByPrefix(literal.text);
     if (kind.empty() && !sinkKind.empty() && FitsKind(sinkKind, literal.text))
         kind = sinkKind;

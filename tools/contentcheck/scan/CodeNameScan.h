@@ -11,7 +11,8 @@
 // font; any other upper-case id with an underscore a name of some kind) or
 // by the call that receives it, directly or through a "kName" constant
 // ("GetStringById" a text key, "Load" an effect script, "MakeParticle" a
-// particle file, "kLayout" a dialog layout). Comments and #include lines are
+// particle file) or by the name it is given ("kLayout" a dialog layout,
+// "script" an effect script). Comments and #include lines are
 // skipped. Literals ending in '_' are prefixes the code completes at run
 // time and are left out.
 class CodeNameScan {
