@@ -20,7 +20,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
     if (!index.Load(faults))
         return false;
     CheckLevelFiles();
-    ItemMakingCheck::Run(LevelNames(), faults);
+    ItemMakingCheck::Run(index, LevelNames(), faults);
     ManifestFileCheck::Run(index, faults);
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);

@@ -120,6 +120,15 @@ bool ContentIndex::InManifest(int type, const std::string& id) const
     return manifest->FindResource(static_cast<Vela::ResourceManager::ResType>(type), Vela::ConvertToWString(id));
 }
 
+bool ContentIndex::HasResource(const std::string& id) const
+{
+    using RM = Vela::ResourceManager;
+    for (int type = RM::kImage; type <= RM::kMovie; type++)
+        if (InManifest(type, id))
+            return true;
+    return false;
+}
+
 bool ContentIndex::Has(Kind kind, const std::string& name) const
 {
     return Missing(kind, name).empty();
@@ -173,9 +182,8 @@ std::string ContentIndex::Missing(Kind kind, const std::string& name) const
     case Kind::Any:
         break;
     }
-    for (int type = RM::kImage; type <= RM::kMovie; type++)
-        if (InManifest(type, name))
-            return "";
+    if (HasResource(name))
+        return "";
     bool text = !stringTables.empty();
     for (const auto& [path, ids] : stringTables)
         text = text && ids.count(name);

@@ -33,6 +33,8 @@ public:
     // Adds a fault at where unless name resolves as kind.
     void Check(Kind kind, const std::string& where, const std::string& name, FaultList& faults) const;
     bool Has(Kind kind, const std::string& name) const;
+    // Whether the manifest has a resource of any kind under the id.
+    bool HasResource(const std::string& id) const;
     // "image", "sound" ... "name" (Any); false for another word.
     static bool KindFromWord(const std::string& word, Kind& kind);
 

@@ -13,15 +13,15 @@ constexpr const char* kMapPath = "res/xml/levels/map.xml";
 
 } // namespace
 
-void ItemMakingCheck::Run(const std::vector<std::string>& levels, FaultList& faults)
+void ItemMakingCheck::Run(const ContentIndex& index, const std::vector<std::string>& levels, FaultList& faults)
 {
     std::set<std::string> madeTemplates;
     for (const std::string& level : levels)
-        MakeLevel(level, madeTemplates, faults);
-    MakeMapDecorations(faults);
+        MakeLevel(index, level, madeTemplates, faults);
+    MakeMapDecorations(index, faults);
 }
 
-void ItemMakingCheck::MakeLevel(const std::string& name, std::set<std::string>& madeTemplates, FaultList& faults)
+void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& name, std::set<std::string>& madeTemplates, FaultList& faults)
 {
     LevelDescription level;
     // The level checks report the level's own faults; here only the making counts.
@@ -36,7 +36,7 @@ void ItemMakingCheck::MakeLevel(const std::string& name, std::set<std::string>& 
     for (const auto& [templateName, record] : level.templates) {
         if (!madeTemplates.insert(level.episodeSection + "/" + templateName).second)
             continue;
-        std::string problem = Attempt([&] { return CreateItemFromTemplate(nullptr, level, false, record); }, false);
+        std::string problem = Attempt(index, [&] { return CreateItemFromTemplate(nullptr, level, false, record); }, false);
         if (!problem.empty())
             faults.Add(kTemplatesPath, "template '" + templateName + "' of episode '" + level.episodeSection
                                            + "' cannot be made: " + problem);
@@ -45,13 +45,13 @@ void ItemMakingCheck::MakeLevel(const std::string& name, std::set<std::string>& 
     for (const counted::ptr<ItemTemplate>& item : level.items) {
         if (!level.GetTemplate(item->name).IsValid())
             continue; // reported by the level checks
-        std::string problem = Attempt([&] { return CreateItemFromTemplate(nullptr, level, false, item); }, true);
+        std::string problem = Attempt(index, [&] { return CreateItemFromTemplate(nullptr, level, false, item); }, true);
         if (!problem.empty())
             faults.Add(where, "item '" + item->name + "' cannot be made: " + problem);
     }
 }
 
-void ItemMakingCheck::MakeMapDecorations(FaultList& faults)
+void ItemMakingCheck::MakeMapDecorations(const ContentIndex& index, FaultList& faults)
 {
     pugi::xml_document document;
     if (!Vela::LoadXmlFile(document, kMapPath))
@@ -67,13 +67,13 @@ void ItemMakingCheck::MakeMapDecorations(FaultList& faults)
     }
     for (pugi::xml_node entry : document.child("map").child("items").children("item")) {
         std::string name = entry.attribute("name").value();
-        std::string problem = Attempt([&] { return map.CreateItem(nullptr, false, name); }, true);
+        std::string problem = Attempt(index, [&] { return map.CreateItem(nullptr, false, name); }, true);
         if (!problem.empty())
             faults.Add(kMapPath, "decoration '" + name + "' cannot be made: " + problem);
     }
 }
 
-std::string ItemMakingCheck::Attempt(const Making& making, bool required)
+std::string ItemMakingCheck::Attempt(const ContentIndex& index, const Making& making, bool required)
 {
     try {
         counted::ptr<BoardItem> item = making();
@@ -82,6 +82,12 @@ std::string ItemMakingCheck::Attempt(const Making& making, bool required)
         return std::string();
     } catch (const FatalAsException::ContentFatal& fatal) {
         return fatal.what();
+    } catch (const Vela::ResourceManagerException& failure) {
+        // The lookup's message ends with the id ("... not found: IMG_X").
+        std::string message = failure.what();
+        size_t colon = message.rfind(": ");
+        bool known = colon != std::string::npos && index.HasResource(message.substr(colon + 2));
+        return known ? std::string() : message;
     } catch (const std::exception& failure) {
         return failure.what();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "framework/util/CountedPtr.h"
 #include "game/board/levels/BoardItem.h"
+#include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/FaultList.h"
 
 #include <functional>
@@ -20,14 +21,16 @@ class LevelDescription;
 class ItemMakingCheck {
 public:
     // levels: level file names without ".xml" ("level01", "level_valley").
-    static void Run(const std::vector<std::string>& levels, FaultList& faults);
+    static void Run(const ContentIndex& index, const std::vector<std::string>& levels, FaultList& faults);
 
 private:
     using Making = std::function<counted::ptr<BoardItem>()>;
 
-    static void MakeLevel(const std::string& name, std::set<std::string>& madeTemplates, FaultList& faults);
-    static void MakeMapDecorations(FaultList& faults);
+    static void MakeLevel(const ContentIndex& index, const std::string& name, std::set<std::string>& madeTemplates,
+                          FaultList& faults);
+    static void MakeMapDecorations(const ContentIndex& index, FaultList& faults);
     // Empty when the item was made (or the template makes none and may not);
-    // otherwise why it was not.
-    static std::string Attempt(const Making& making, bool required);
+    // otherwise why it was not. Pictures and sounds are not loaded here: a
+    // lookup of one the manifest has is no fault, and ends the making early.
+    static std::string Attempt(const ContentIndex& index, const Making& making, bool required);
 };

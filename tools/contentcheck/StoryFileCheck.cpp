@@ -3,7 +3,9 @@
 #include "framework/util/XmlFile.h"
 #include "game/board/levels/LevelDescription.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <regex>
 
@@ -102,19 +104,19 @@ std::vector<std::string> StoryFileCheck::MapLevels(FaultList& faults)
     pugi::xml_document document;
     if (!Read(document, kMapPath, faults))
         return levels;
-    for (pugi::xml_node point : document.child("map").child("dots").children("point")) {
-        char name[16];
-        std::snprintf(name, sizeof name, "level%02d", static_cast<int>(levels.size()) + 1);
-        if (static_cast<int>(levels.size()) == LevelDescription::kLastLevel) {
+    auto points = document.child("map").child("dots").children("point");
+    const long count = std::distance(points.begin(), points.end());
+    for (int number = 1; number <= count; number++) {
+        if (number > LevelDescription::kLastLevel) {
             faults.Add(kMapPath, "has more points than the 43 levels");
             break;
         }
+        char name[16];
+        std::snprintf(name, sizeof name, "level%02d", number);
         levels.push_back(name);
         std::string file = std::string("res/xml/levels/") + name + ".xml";
         if (!std::filesystem::is_regular_file(file))
-            faults.Add(kMapPath, "point " + std::to_string(levels.size()) + " stands for " + file
-                                     + ", which is not there");
-        (void)point;
+            faults.Add(kMapPath, "point " + std::to_string(number) + " stands for " + file + ", which is not there");
     }
     if (levels.empty())
         faults.Add(kMapPath, "has no points: no level can be opened");

@@ -150,11 +150,13 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
 // and the check goes on past it.
 TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
 {
-    ItemMakerTable::Register("Tree", []() -> counted::ptr<BoardItem> { throw std::runtime_error("no trees today"); });
+    ItemMakerTable::Register("Castle", []() -> counted::ptr<BoardItem> {
+        throw std::runtime_error("no castles today");
+    });
     std::vector<std::string> faults = Check();
     auto has = [&faults](const char* start) {
         return std::any_of(faults.begin(), faults.end(), [start](const std::string& line) {
-            return line.rfind(start, 0) == 0 && line.find("cannot be made: no trees today") != std::string::npos;
+            return line.rfind(start, 0) == 0 && line.find("cannot be made: no castles today") != std::string::npos;
         });
     };
     EXPECT_TRUE(has("res/xml/levels/templates.xml: template '")) << Joined(faults);
