@@ -172,13 +172,15 @@ std::string ContentIndex::Missing(Kind kind, const std::string& name) const
     case Kind::Style:
         return styles.count(name) ? "" : "style " + quoted + " is not in " + kDialogsPath;
     case Kind::Script:
-        return scripts.count(name) ? "" : "effect script " + quoted + " has no file " + kScriptsFolder + "/" + name + ".xml";
+        return scripts.count(name) ? ""
+                                   : "effect script " + quoted + " has no file " + kScriptsFolder + "/" + name + ".xml";
     case Kind::Particle:
         return particles.count(name) ? ""
                                      : "particle effect " + quoted + " has no file " + kParticlesFolder + "/" + name
                                            + ".spray";
     case Kind::Comics:
-        return comics.count(name) ? "" : "comics page " + quoted + " has no file " + kComicsFolder + "/" + name + ".xml";
+        return comics.count(name) ? ""
+                                  : "comics page " + quoted + " has no file " + kComicsFolder + "/" + name + ".xml";
     case Kind::Any:
         break;
     }

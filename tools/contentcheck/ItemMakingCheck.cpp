@@ -21,7 +21,8 @@ void ItemMakingCheck::Run(const ContentIndex& index, const std::vector<std::stri
     MakeMapDecorations(index, faults);
 }
 
-void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& name, std::set<std::string>& madeTemplates, FaultList& faults)
+void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& name,
+                                std::set<std::string>& madeTemplates, FaultList& faults)
 {
     LevelDescription level;
     // The level checks report the level's own faults; here only the making counts.
@@ -36,7 +37,8 @@ void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& na
     for (const auto& [templateName, record] : level.templates) {
         if (!madeTemplates.insert(level.episodeSection + "/" + templateName).second)
             continue;
-        std::string problem = Attempt(index, [&] { return CreateItemFromTemplate(nullptr, level, false, record); }, false);
+        Making making = [&] { return CreateItemFromTemplate(nullptr, level, false, record); };
+        std::string problem = Attempt(index, making, false);
         if (!problem.empty())
             faults.Add(kTemplatesPath, "template '" + templateName + "' of episode '" + level.episodeSection
                                            + "' cannot be made: " + problem);

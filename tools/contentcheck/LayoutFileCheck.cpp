@@ -11,12 +11,11 @@ void LayoutFileCheck::Run(const ContentIndex& index, FaultList& faults)
     if (!Vela::LoadXmlFile(document, ContentIndex::kDialogsPath))
         return;
     pugi::xml_node root = document.child("root");
+    const std::string file = ContentIndex::kDialogsPath;
     for (pugi::xml_node style : root.child("styles").children("style"))
-        CheckElement(index, std::string(ContentIndex::kDialogsPath) + ": style '" + style.attribute("name").value() + "'",
-                     style, faults);
+        CheckElement(index, file + ": style '" + style.attribute("name").value() + "'", style, faults);
     for (pugi::xml_node dialog : root.child("dialogs").children("dialog"))
-        CheckElement(index, std::string(ContentIndex::kDialogsPath) + ": layout '" + dialog.attribute("id").value() + "'",
-                     dialog, faults);
+        CheckElement(index, file + ": layout '" + dialog.attribute("id").value() + "'", dialog, faults);
 }
 
 void LayoutFileCheck::CheckElement(const ContentIndex& index, const std::string& where, const pugi::xml_node& element,

@@ -149,7 +149,8 @@ private:
     {
         size_t found = text.find(end, at + 2);
         size_t stop = found == std::string::npos ? text.size() : found + (pastEnd ? std::string(end).size() : 0);
-        line += static_cast<int>(std::count(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(stop), '\n'));
+        const auto begin = text.begin();
+        line += static_cast<int>(std::count(begin + static_cast<long>(at), begin + static_cast<long>(stop), '\n'));
         at = stop;
     }
 
