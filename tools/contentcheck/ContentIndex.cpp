@@ -16,7 +16,7 @@ const std::map<std::string, Kind>& KindWords()
         { "image", Kind::Image },   { "sound", Kind::Sound },   { "music", Kind::Music },
         { "font", Kind::Font },     { "text", Kind::Text },     { "layout", Kind::Layout },
         { "style", Kind::Style },   { "script", Kind::Script }, { "particle", Kind::Particle },
-        { "comics", Kind::Comics }, { "name", Kind::Any },
+        { "comics", Kind::Comics }, { "file", Kind::File },     { "name", Kind::Any },
     };
     return words;
 }
@@ -181,6 +181,8 @@ std::string ContentIndex::Missing(Kind kind, const std::string& name) const
     case Kind::Comics:
         return comics.count(name) ? ""
                                   : "comics page " + quoted + " has no file " + kComicsFolder + "/" + name + ".xml";
+    case Kind::File:
+        return std::filesystem::is_regular_file(name) ? "" : "file '" + name + "' is not there";
     case Kind::Any:
         break;
     }

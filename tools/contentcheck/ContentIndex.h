@@ -18,10 +18,10 @@ class ResourceManager;
 // and comics files. Paths are relative to the content root.
 class ContentIndex {
 public:
-    // The kinds of names content and code refer to; Any is a name whose kind
-    // only its user knows (resolved by any of the others, or a group or a
-    // global).
-    enum class Kind { Image, Sound, Music, Font, Text, Layout, Style, Script, Particle, Comics, Any };
+    // The kinds of names content and code refer to. File is a path from the
+    // content root; Any is a name whose kind only its user knows (resolved by
+    // any of the others, or a group or a global).
+    enum class Kind { Image, Sound, Music, Font, Text, Layout, Style, Script, Particle, Comics, File, Any };
 
     ContentIndex();
     ~ContentIndex();

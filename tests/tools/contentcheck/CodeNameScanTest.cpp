@@ -40,6 +40,8 @@ void StampDlg::Open()
     if (tag == "BUILDER" || tag == "VIKING_UNIT")
         picture = GetImageById(std::string("IMG_PREFIX_") + name, true);
     const char* script = IsSubtype("crater") ? "crater_hide" : nullptr;
+    Vela::LoadXmlFile(document, "res/xml/levels/map.xml");
+    spray = "res/fx/" + name + ".spray";
     logMessage("Loaded %s", "lava");
 }
 )";
@@ -70,7 +72,7 @@ TEST(CodeNameScanTest, FindsNamesByShapeByCallAndThroughConstants)
         { "image", "IMG_II_ONE" },   { "image", "IMAGE_II_TWO" },  { "sound", "SND_STAMP" },
         { "text", "STATS_HEADER" },  { "script", "res_in" },       { "particle", "FireBig" },
         { "particle", "FireSmall" }, { "font", "FONT_MENU_TEXT" }, { "image", "IMG_RAW_ONE" },
-        { "name", "VIKING_UNIT" },   { "script", "crater_hide" },
+        { "name", "VIKING_UNIT" },   { "script", "crater_hide" },  { "file", "res/xml/levels/map.xml" },
     };
     for (const auto& [kind, name] : expected)
         EXPECT_TRUE(Has(found, kind, name)) << kind << " " << name;
@@ -82,7 +84,7 @@ TEST(CodeNameScanTest, LeavesOutCommentsIncludesPrefixesAndOtherWords)
     CodeNameScan scan;
     Found found = Scan(scan);
     for (const char* name : { "IMG_NOT_THIS.h", "IMG_NOT_THIS", "IMG_IN_A_COMMENT", "SND_IN_A_BLOCK_COMMENT",
-                              "STATS_", "IMG_PREFIX_", "BUILDER", "lava", "Loaded %s", "crater" })
+                              "STATS_", "IMG_PREFIX_", "BUILDER", "lava", "Loaded %s", "crater", "res/fx/", ".spray" })
         for (const auto& [kind, seen] : found)
             EXPECT_NE(seen, name) << kind;
 }

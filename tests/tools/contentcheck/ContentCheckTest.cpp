@@ -124,6 +124,8 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "type 'shrub' and subtype" },
         { "map point without a level", "res/xml/levels/map.xml", "<dots>", R"(<dots><point x="1" y="1"/>)",
           "res/xml/levels/map.xml: point " },
+        { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
+          "GameApp.cpp:37: file 'res/music/game03.ogg' is not there" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };

@@ -321,6 +321,9 @@ void CodeNameScan::Classify(const std::string& where, const Literal& literal)
     if (literal.call.empty() && (literal.assignedTo == "script" || Matches(literal.assignedTo, "k?[A-Za-z]*Script")))
         sinkKind = "script";
     std::string kind = KindByPrefix(literal.text);
+    // A content file the code opens by its path.
+    if (Matches(literal.text, "res/[A-Za-z0-9_/.-]+\\.[A-Za-z0-9]+"))
+        kind = "file";
     if (kind.empty() && !sinkKind.empty() && FitsKind(sinkKind, literal.text))
         kind = sinkKind;
     if (kind.empty() && IdShaped(literal.text))

@@ -8,7 +8,8 @@
 // Finds the content names the game's sources use, so that the content
 // validator can check them without a hand-kept list. A string literal is a
 // name by its shape ("IMG_..." an image, "SND_..." a sound, "FONT_..." a
-// font; any other upper-case id with an underscore a name of some kind) or
+// font; "res/....ext" a content file; any other upper-case id with an
+// underscore a name of some kind) or
 // by the call that receives it, directly or through a "kName" constant
 // ("GetStringById" a text key, "Load" an effect script, "MakeParticle" a
 // particle file) or by the name it is given ("kLayout" a dialog layout,
@@ -18,7 +19,7 @@
 class CodeNameScan {
 public:
     struct Use {
-        std::string kind; // image, sound, font, text, layout, script, particle, comics, name
+        std::string kind; // image, sound, font, text, layout, script, particle, comics, file, name
         std::string name;
         std::string where; // "<file>:<line>", relative to the source root
     };
