@@ -23,6 +23,7 @@ public:
 const char* const kSource = R"(#include "game/StampDlg.h"
 namespace {
 const char* const kPictures[] = { "IMG_II_ONE", "IMAGE_II_TWO" };
+const char* const kSign = "SignPicture";
 }
 void StampDlg::Open()
 {
@@ -42,6 +43,7 @@ void StampDlg::Open()
     const char* script = IsSubtype("crater") ? "crater_hide" : nullptr;
     Vela::LoadXmlFile(document, "res/xml/levels/map.xml");
     spray = "res/fx/" + name + ".spray";
+    sign = GetImageById(kSign, false);
     logMessage("Loaded %s", "lava");
 }
 )";
@@ -73,6 +75,7 @@ TEST(CodeNameScanTest, FindsNamesByShapeByCallAndThroughConstants)
         { "text", "STATS_HEADER" },  { "script", "res_in" },       { "particle", "FireBig" },
         { "particle", "FireSmall" }, { "font", "FONT_MENU_TEXT" }, { "image", "IMG_RAW_ONE" },
         { "name", "VIKING_UNIT" },   { "script", "crater_hide" },  { "file", "res/xml/levels/map.xml" },
+        { "image", "SignPicture" },
     };
     for (const auto& [kind, name] : expected)
         EXPECT_TRUE(Has(found, kind, name)) << kind << " " << name;
@@ -96,7 +99,7 @@ TEST(CodeNameScanTest, UsesNameTheirFirstPlaceAndSurviveTheListFile)
     std::vector<CodeNameScan::Use> uses = scan.Uses();
     auto stamp = std::find_if(uses.begin(), uses.end(), [](const auto& use) { return use.name == "SND_STAMP"; });
     ASSERT_NE(stamp, uses.end());
-    EXPECT_EQ(stamp->where, "game/StampDlg.cpp:9");
+    EXPECT_EQ(stamp->where, "game/StampDlg.cpp:10");
     int malformed = -1;
     std::vector<CodeNameScan::Use> back = CodeNameScan::Parse(CodeNameScan::Format(uses) + "one-word\n", malformed);
     EXPECT_EQ(malformed, 1);

@@ -268,43 +268,35 @@ void CodeNameScan::ScanFolders(const std::string& root, const std::vector<std::s
 
 void CodeNameScan::ResolveConstants(const std::string& where, const std::string& text)
 {
-    std::vector<std::string> identifiers;
-    for (const Literal& literal : ReadLiterals(text, identifiers))
-        if (IsConstantName(literal.assignedTo))
-            constants[Stem(where)].emplace(literal.assignedTo, literal.text);
+    if (!resolvedFiles.insert(where).second)
+        return;
+    for (const Literal& token : ReadTokens(text))
+        if (!token.constant && IsConstantName(token.assignedTo))
+            constants[Stem(where)].emplace(token.assignedTo, token.text);
 }
 
-std::vector<CodeNameScan::Literal> CodeNameScan::ReadLiterals(const std::string& text,
-                                                              std::vector<std::string>& identifiers)
+std::vector<CodeNameScan::Literal> CodeNameScan::ReadTokens(const std::string& text)
 {
-    std::vector<Literal> literals;
-    for (const Lexer::Token& token : Lexer(text).Run()) {
-        if (token.literal)
-            literals.push_back({ token.text, token.line, token.call, token.assignedTo });
-        else if (!token.call.empty())
-            identifiers.push_back(token.text + "\n" + token.call + "\n" + std::to_string(token.line));
-    }
-    return literals;
+    std::vector<Literal> tokens;
+    for (const Lexer::Token& token : Lexer(text).Run())
+        tokens.push_back({ token.text, token.line, token.call, token.assignedTo, !token.literal });
+    return tokens;
 }
 
 void CodeNameScan::ScanText(const std::string& where, const std::string& text)
 {
-    if (!constants.count(Stem(where)))
-        ResolveConstants(where, text);
-    std::vector<std::string> identifiers;
-    for (const Literal& literal : ReadLiterals(text, identifiers))
-        Classify(where + ":" + std::to_string(literal.line), literal);
-    // A "kName" handed to a call stands for its literal.
+    ResolveConstants(where, text);
     const auto& ownConstants = constants[Stem(where)];
-    for (const std::string& entry : identifiers) {
-        std::istringstream parts(entry);
-        std::string name, call, line;
-        std::getline(parts, name);
-        std::getline(parts, call);
-        std::getline(parts, line);
-        auto found = ownConstants.find(name);
-        if (found != ownConstants.end())
-            Classify(where + ":" + line, Literal { found->second, std::stoi(line), call, std::string() });
+    for (const Literal& token : ReadTokens(text)) {
+        const std::string at = where + ":" + std::to_string(token.line);
+        if (!token.constant) {
+            Classify(at, token);
+            continue;
+        }
+        // A "kName" handed to a call stands for its literal.
+        auto found = ownConstants.find(token.text);
+        if (found != ownConstants.end() && !token.call.empty())
+            Classify(at, Literal { found->second, token.line, token.call, std::string(), false });
     }
 }
 

@@ -50,9 +50,11 @@ private:
         int line = 0;
         std::string call; // the innermost open call, or empty
         std::string assignedTo; // the name a "name = literal" gives it, or empty
+        bool constant = false; // a "kName" identifier rather than a literal
     };
 
-    static std::vector<Literal> ReadLiterals(const std::string& text, std::vector<std::string>& identifiers);
+    // The file's string literals and "kName" identifiers, in order.
+    static std::vector<Literal> ReadTokens(const std::string& text);
     void Classify(const std::string& where, const Literal& literal);
     void ResolveConstants(const std::string& where, const std::string& text);
     void Add(const std::string& kind, const std::string& name, const std::string& where);
@@ -60,6 +62,7 @@ private:
     // "kName" constants of the files scanned, by file stem (a class's .h and
     // .cpp share one) and by name.
     std::map<std::string, std::map<std::string, std::string>> constants;
+    std::set<std::string> resolvedFiles;
     std::map<std::pair<std::string, std::string>, std::string> uses;
     std::map<std::string, std::string> exclusions;
 };
