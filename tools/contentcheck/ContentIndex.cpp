@@ -52,7 +52,8 @@ bool ContentIndex::LoadManifest(FaultList& faults)
     manifest = std::make_unique<Vela::ResourceManager>();
     if (manifest->ParseResourcesFile(Vela::ConvertToWString(kManifestPath)))
         return true;
-    faults.Add(kManifestPath, Vela::ConvertToString(manifest->GetErrorText()));
+    std::string problem = Vela::ConvertToString(manifest->GetErrorText());
+    faults.Add(kManifestPath, problem.empty() ? "cannot be read" : problem);
     return false;
 }
 
