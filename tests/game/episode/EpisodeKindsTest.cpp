@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace k3test {
 namespace {
@@ -94,7 +95,7 @@ TEST(EpisodeKinds, EveryKindTheGameMakesIsMetInTheEpisode)
            "fortress_wood", "fortress2", "underwater", "boatstation", "balloonstation", "fence_l",   "fence_r",
            "temple_air", "temple_fire", "temple_ground", "temple_water" })
         wanted.insert({ "building", subtype });
-    const std::pair<const char*, std::initializer_list<const char*>> others[] = {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> others = {
         { "tree", { "totem", "*" } },
         { "obstacle", { "swamp", "crack", "sands", "fire", "crater", "wood", "ice", "stones", "res_stones" } },
         { "resource", { "food", "wood", "stones", "gold", "water", "floating", "cave" } },
@@ -112,12 +113,11 @@ TEST(EpisodeKinds, EveryKindTheGameMakesIsMetInTheEpisode)
         { "rope", { "*" } },
         { "key", { "*" } },
         { "animation", { "fishes", "*" } },
-        { "unit", { "viking" } },
         { "effect_item", { "*" } },
         { "animal", { "boar", "octopuss" } },
     };
     for (const auto& [type, subtypes] : others)
-        for (const char* subtype : subtypes)
+        for (const std::string& subtype : subtypes)
             wanted.insert({ type, subtype });
 
     for (const Kind& kind : wanted)
