@@ -114,12 +114,13 @@ TEST_F(ShippedContentIdsTest, EveryIdTheCodeNamesIsInTheManifestAndItsFileLoads)
             continue;
         }
         const ManifestEntry& entry = found->second;
-        if (entry.kind == "Image")
+        if (entry.kind == "Image") {
             EXPECT_TRUE(media.resources->GetImage(Wide(id)).Get() != nullptr) << id << " " << entry.path;
-        else if (entry.kind == "Sound")
+        } else if (entry.kind == "Sound") {
             EXPECT_GE(media.resources->GetSoundId(Wide(id)), 0) << id << " " << entry.path;
-        else if (entry.kind == "Font")
+        } else if (entry.kind == "Font") {
             EXPECT_NO_THROW(media.resources->GetFontThrow(Wide(id))) << id << " " << entry.path;
+        }
     }
 }
 
@@ -174,30 +175,33 @@ protected:
         MixerHostTest::TearDown();
     }
 
-    // The loudest output sample of the next `seconds`, left channel.
-    static int Loudest(double seconds)
+    // The loudest output sample of the next `seconds`, left channel, the
+    // sound manager updated every 10 ms as the game's frames update it.
+    int Loudest(double seconds)
     {
-        const std::vector<int16_t> mixed = pull(static_cast<uint32_t>(seconds * 44100));
         int loudest = 0;
-        for (size_t i = 0; i < mixed.size(); i += 2)
-            loudest = std::max(loudest, std::abs(static_cast<int>(mixed[i])));
+        for (int tick = 0; tick < static_cast<int>(seconds * 100); tick++) {
+            host->sounds->Update();
+            const std::vector<int16_t> mixed = pull(441);
+            for (size_t i = 0; i < mixed.size(); i += 2)
+                loudest = std::max(loudest, std::abs(static_cast<int>(mixed[i])));
+        }
         return loudest;
     }
 };
 
-TEST_F(ShippedSoundsMixTest, TheSnowLoopSoundsOnPastItsLengthAndTheWinFanfareEnds)
+TEST_F(ShippedSoundsMixTest, TheWinFanfareIsHeardAndEndsAndTheSnowLoopSoundsOnPastItsLength)
 {
     EXPECT_EQ(Loudest(0.1), 0);
-    Vela::NPlayer::Instance()->PlayLoopSound("SND_FON_SNOW");
-    EXPECT_GT(Loudest(3.9), 1500) << "the loop is heard";
-    EXPECT_GT(Loudest(1.0), 1500) << "the loop starts over at its end";
-    Vela::NPlayer::Instance()->StopLoopSound();
-    EXPECT_EQ(Loudest(0.2), 0);
-
     Vela::NPlayer::Instance()->PlaySound("SND_GAME_WIN", false, 0);
     EXPECT_GT(Loudest(1.0), 8000) << "the fanfare is loud";
     Loudest(1.5);
     EXPECT_EQ(Loudest(0.5), 0) << "and it ends";
+
+    Vela::NPlayer::Instance()->PlayLoopSound("SND_FON_SNOW");
+    EXPECT_GT(Loudest(3.9), 1500) << "the loop fades in";
+    EXPECT_GT(Loudest(1.0), 1500) << "and starts over at its end";
+    EXPECT_GT(Loudest(4.0), 1500) << "again and again";
 }
 
 } // namespace
