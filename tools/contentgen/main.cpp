@@ -9,6 +9,7 @@
 #include "tools/contentgen/BoardContent.h"
 #include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/CueContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,7 @@ int main(int argc, char** argv)
     done &= writeMapContent(root);
     done &= writeComicsContent(root);
     done &= writeValleyContent(root);
+    done &= writeCueContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
