@@ -1,6 +1,7 @@
 #include "bench/startup/ProbeReport.h"
 
 #include <cinttypes>
+#include <ctime>
 #include <cstring>
 #include <sstream>
 
@@ -9,6 +10,13 @@ namespace {
 constexpr const char* kPrefix = "@probe ";
 
 } // namespace
+
+int64_t LevelLoadSample::ThreadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 const char* ProbeReport::MarkName(int mark)
 {
@@ -31,8 +39,8 @@ void ProbeReport::Write(std::FILE* out) const
         std::fprintf(out, "%sspan %s %" PRId64 "\n", kPrefix, SpanName(span), spans[span]);
     std::fprintf(out, "%sresources %d\n", kPrefix, resources);
     for (const LevelLoadSample& load : loads)
-        std::fprintf(out, "%sload %" PRId64 " %" PRId64 " %" PRId64 "\n", kPrefix, load.dialogNs, load.screenNs,
-                     load.frameNs);
+        std::fprintf(out, "%sload %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", kPrefix, load.dialogNs,
+                     load.screenNs, load.frameNs, load.cpuNs);
     if (!error.empty())
         std::fprintf(out, "%serror %s\n", kPrefix, error.c_str());
     std::fflush(out);
@@ -63,7 +71,7 @@ bool ProbeReport::Read(const std::string& line)
         in >> resources;
     } else if (kind == "load") {
         LevelLoadSample load;
-        in >> load.dialogNs >> load.screenNs >> load.frameNs;
+        in >> load.dialogNs >> load.screenNs >> load.frameNs >> load.cpuNs;
         loads.push_back(load);
     } else if (kind == "error") {
         std::getline(in >> std::ws, error);

@@ -12,7 +12,11 @@ struct LevelLoadSample {
     int64_t dialogNs = 0; // the loading dialog's build: level file, groups, texts
     int64_t screenNs = 0; // the update that makes the game screen and sets up the board
     int64_t frameNs = 0;  // the game screen's first frame, drawn and presented
+    int64_t cpuNs = 0;    // the main thread's processor time in the three spans
     int64_t TotalNs() const { return dialogNs + screenNs + frameNs; }
+
+    // The calling thread's processor time so far, in nanoseconds.
+    static int64_t ThreadCpuNs();
 };
 
 // What one probe process measured: the moments of its start-up on the

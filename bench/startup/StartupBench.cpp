@@ -158,19 +158,21 @@ double PrintStart(const std::vector<ProbeReport>& runs, const std::vector<int64_
 
 double PrintLoads(const std::vector<ProbeReport>& runs, const Level& level)
 {
-    std::vector<double> dialog, screen, frame, total;
+    std::vector<double> dialog, screen, frame, total, cpu;
     for (const ProbeReport& run : runs)
         for (const LevelLoadSample& load : run.loads) {
             dialog.push_back(Ms(load.dialogNs));
             screen.push_back(Ms(load.screenNs));
             frame.push_back(Ms(load.frameNs));
             total.push_back(Ms(load.TotalNs()));
+            cpu.push_back(Ms(load.cpuNs));
         }
     std::printf("load of %s (%zu items, %d cells), median of %zu loads:\n", level.name.c_str(), level.items,
                 level.cells, total.size());
     std::printf("  %-58s %6.1f ms\n", "loading dialog's build: level file, groups, texts", Median(dialog));
     std::printf("  %-58s %6.1f ms\n", "game screen and board set-up", Median(screen));
     std::printf("  %-58s %6.1f ms\n", "first frame of the level, presented", Median(frame));
+    std::printf("  %-58s %6.1f ms\n", "the main thread's processor time in the three", Median(cpu));
     const double median = Median(total);
     std::printf("level load: %.1f ms (fastest %.1f, slowest %.1f) = %.3f of the %.0f ms bar\n", median,
                 *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()),

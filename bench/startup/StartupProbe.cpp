@@ -16,7 +16,7 @@ StartupProbe::StartupProbe(const std::string& contentFolder, int level, int load
     };
     // The game's own dialog, its build timed; it replaces the game's maker.
     DialogMakerTable::Register(DialogId::LoadLevel, [this](const DialogArgs& args) -> Vela::NDialog* {
-        return new TimedLoadLevelDlg(args.application, args.number, current.dialogNs);
+        return new TimedLoadLevelDlg(args.application, args.number, current);
     });
 }
 
@@ -118,6 +118,7 @@ bool StartupProbe::MenuSettled() const
 void StartupProbe::Watched(const std::function<void()>& step)
 {
     const int64_t start = Now();
+    stepCpuStart = LevelLoadSample::ThreadCpuNs();
     const bool hadLoadingScreen = GetLoadingScreen() != nullptr;
     const ScreenKind kindBefore = ShownKind();
     const bool screenShownBefore = IsGameScreenShown();
@@ -141,6 +142,7 @@ void StartupProbe::UpdateFTimeAcc(float fraction)
 void StartupProbe::Draw(Vela::AppGraphics* context)
 {
     drawStart = Now();
+    drawCpuStart = LevelLoadSample::ThreadCpuNs();
     GameApp::Draw(context);
 }
 
@@ -153,6 +155,7 @@ void StartupProbe::FinishFrame(int32_t& lastFrameTime, double& pending)
     }
     if (stage == Stage::AwaitFrame) {
         current.frameNs = Now() - drawStart;
+        current.cpuNs += LevelLoadSample::ThreadCpuNs() - drawCpuStart;
         report.loads.push_back(current);
         current = LevelLoadSample();
         stage = Stage::LeaveLevel;
@@ -188,6 +191,7 @@ void StartupProbe::DriveLevelLoads(int64_t stepStart, bool screenShownBefore)
     case Stage::AwaitScreen:
         if (!screenShownBefore && IsGameScreenShown()) {
             current.screenNs = Now() - stepStart;
+            current.cpuNs += LevelLoadSample::ThreadCpuNs() - stepCpuStart;
             stage = Stage::AwaitFrame;
         }
         break;

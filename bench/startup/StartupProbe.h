@@ -55,7 +55,11 @@ private:
     Stage stage = Stage::Starting;
     ProbeReport report;
     LevelLoadSample current;
+    // Steady clock and main-thread processor time at the start of the
+    // current update step and frame.
+    int64_t stepCpuStart = 0;
     int64_t drawStart = 0;
+    int64_t drawCpuStart = 0;
     bool awaitMenuFrame = false;
     // Owned by the framework once made.
     TimedResourceManager* timedResources = nullptr;
