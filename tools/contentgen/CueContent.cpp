@@ -199,8 +199,37 @@ bool WriteFloatIcons(const std::string& images)
         Halo(s);
         paint(s);
         done &= s.Save(images + file);
+        // The same symbol without its halo stands inline in tooltip texts.
+        CelSheet inline_(24, 24, 1, 1);
+        paint(inline_);
+        done &= inline_.Save(images + "ii_" + std::string(file).substr(9));
     }
     return done;
+}
+
+// The banner behind the level-won text, 556 x 420: a gold star over a red
+// plate; the text is written in white across the plate (from x 128, y 292).
+bool WriteWinBanner(const std::string& path)
+{
+    CelSheet s(556, 420, 1, 1);
+    std::vector<Point> star;
+    for (int i = 0; i < 10; i++) {
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const double radius = i % 2 == 0 ? 130.0 : 56.0;
+        star.push_back({ 278 + radius * std::cos(angle), 150 + radius * std::sin(angle) });
+    }
+    s.Fill(Disc(278, 150, 140), kTrim, 0.25);
+    s.Fill(Polygon(star), Shade(kTrim, 0.55));
+    for (Point& p : star)
+        p = { 278 + (p.x - 278) * 0.9, 150 + (p.y - 150) * 0.9 };
+    s.Fill(Polygon(star), kTrim);
+    s.Fill(Polygon({ { 40, 276 }, { 110, 276 }, { 110, 392 }, { 40, 392 }, { 66, 334 } }), kBandDark);
+    s.Fill(Polygon({ { 516, 276 }, { 446, 276 }, { 446, 392 }, { 516, 392 }, { 490, 334 } }), kBandDark);
+    s.Fill(Box(88, 262, 468, 382), kInk);
+    s.Fill(Box(90, 264, 466, 380), kBand);
+    s.Fill(Box(90, 270, 466, 274), kTrim);
+    s.Fill(Box(90, 370, 466, 374), kTrim);
+    return s.Save(path);
 }
 
 // --- Sounds ---------------------------------------------------------------------
@@ -548,6 +577,7 @@ bool writeCueContent(const std::string& root)
     done &= WriteCheck(images + "ii_res_check.png");
     done &= WriteStartRibbon(images + "ii_ribbon_start.png");
     done &= WriteFloatIcons(images);
+    done &= WriteWinBanner(images + "tut_win_banner.png");
     for (const Cue& cue : Cues())
         done &= writeOgg(root + "sounds/" + cue.file, Normalised(cue.make(), cue.peak));
     return done;
