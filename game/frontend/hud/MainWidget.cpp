@@ -32,9 +32,10 @@ constexpr int kOverhang = 60;
 constexpr int kPaperTop = 20;
 constexpr int kPaperBottom = 52;
 constexpr int kCounterWidth = 36;
-// A counter's tip area reaches left over its icon and a little above it.
+// A counter's tip area reaches left over its icon; its rows are the
+// paper's lower part, whatever the font.
 constexpr int kCounterIconWidth = 38;
-constexpr int kCounterTipRise = 6;
+constexpr int kCounterTipTop = 26;
 // Where the bar's picture has its score plate (as big as the plate picture).
 constexpr int kScorePlateLeft = 804;
 constexpr int kScorePlateTop = 17;
@@ -448,8 +449,8 @@ bool MainWidget::ShowCounterTip(int localX, int localY)
 {
     for (Counter counter : kTipOrder) {
         const Vela::StaticTextWidget& text = *counters[counter];
-        if (localX >= text.x - kCounterIconWidth && localX < text.x + text.width
-            && localY >= text.y - kCounterTipRise && localY < text.y + text.height) {
+        if (localX >= text.x - kCounterIconWidth && localX < text.x + text.width && localY >= kCounterTipTop
+            && localY < kPaperBottom) {
             ShowTopTip(localX, kCounterTipY, kCounterSpots[counter].tipKey);
             return true;
         }
