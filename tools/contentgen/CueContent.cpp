@@ -121,24 +121,6 @@ bool WriteCheck(const std::string& path)
     return s.Save(path);
 }
 
-// The click-to-start ribbon, 320 x 48: a red band with gold trims over two
-// folded swallow-tail ends; the caption is written across the band's middle.
-bool WriteStartRibbon(const std::string& path)
-{
-    CelSheet s(320, 48, 1, 1);
-    s.Fill(Polygon({ { 0, 14 }, { 38, 14 }, { 38, 46 }, { 0, 46 }, { 10, 30 } }), kBandDark);
-    s.Fill(Polygon({ { 320, 14 }, { 282, 14 }, { 282, 46 }, { 320, 46 }, { 310, 30 } }), kBandDark);
-    s.Fill(Polygon({ { 24, 40 }, { 38, 40 }, { 38, 46 } }), Shade(kBandDark, 0.6));
-    s.Fill(Polygon({ { 296, 40 }, { 282, 40 }, { 282, 46 } }), Shade(kBandDark, 0.6));
-    s.Fill(Box(23, 5, 297, 41), kInk);
-    s.Fill(Box(24, 6, 296, 40), kBand);
-    s.Fill(Box(24, 6, 296, 13), Shade(kBand, 1.15));
-    s.Fill(Box(24, 33, 296, 40), Shade(kBand, 0.85));
-    s.Fill(Box(24, 8, 296, 9.5), kTrim);
-    s.Fill(Box(24, 36.5, 296, 38), kTrim);
-    return s.Save(path);
-}
-
 // The icons rising over the board with a gain: the counters' pictures on a
 // faint light halo so they read over any ground.
 void Halo(CelSheet& s) { s.Fill(Disc(12, 12, 11.8), { 255, 250, 225 }, 0.3); }
@@ -575,7 +557,6 @@ bool writeCueContent(const std::string& root)
     bool done = WriteAttentionSign(images + "ii_sign_attention.png");
     done &= WriteRoadSign(images + "ii_sign_road.png");
     done &= WriteCheck(images + "ii_res_check.png");
-    done &= WriteStartRibbon(images + "ii_ribbon_start.png");
     done &= WriteFloatIcons(images);
     done &= WriteWinBanner(images + "tut_win_banner.png");
     for (const Cue& cue : Cues())

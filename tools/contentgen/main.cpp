@@ -27,6 +27,7 @@
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
+#include "tools/contentgen/StartRibbonContent.h"
 #include "tools/contentgen/StartupContent.h"
 #include "tools/contentgen/WorkerContent.h"
 #include "tools/contentgen/TransportContent.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
     done &= writeTone(root + "sounds/click.wav");
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
+    done &= writeStartRibbonContent(root);
     // The buildings' job buttons, work bar, product spot and worker faces.
     done &= writeBuildingContent(root);
     done &= writeWeatherContent(root);
