@@ -391,7 +391,7 @@ bool Workers(const std::string& root)
     done &= Strip(at + "w_fisher_net.png", 16, { blue, Tool::Net, -70, 30 });
     done &= Strip(at + "w_sawyer.png", 16, { brown, Tool::Saw, 0, 20 });
     // A worker with nothing to do cheers, both arms waving over the head.
-    done &= Strip(at + "w_happy.png", 16, { amber, Tool::None, -150, -100, true });
+    done &= Strip(at + "w_happy.png", 16, { amber, Tool::None, -75, -40, true });
     done &= Strip(at + "w_pumper.png", 16, { Rgb { 60, 120, 200 }, Tool::Lever, -20, 50 });
     done &= Strip(at + "w_brewery_idle.png", 16, { amber, Tool::None, 60, 70 });
     done &= Strip(at + "w_brewery_drink.png", 16, { amber, Tool::Mug, 40, -110 });
