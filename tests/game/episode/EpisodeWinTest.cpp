@@ -65,21 +65,13 @@ struct LevelPlan {
     const char* file;
     int index;
     std::vector<std::string> wanted;
-    // Why the level cannot be won as it ships; null when it can.
-    const char* knownFault = nullptr;
 };
 
-// The level's own scene, less the pictures the game screen's front end
-// flies over it: a task's comet lands at once, as the effects layer's does
-// at the end of its flight; the click's tooltip and the win banner stay
-// away (the tooltip's inline resource icons and the banner's background
-// are not in the manifest yet; neither changes the play).
+// The level's own scene, but a task's comet lands at once, as the effects
+// layer's does at the end of its flight.
 class QuietScene : public LevelScene {
 public:
     explicit QuietScene(PictureSounds& sounds) : LevelScene(1, sounds) {}
-    void ShowTooltipOverRect(int, int, int, int, int, const std::wstring&) override {}
-    void ShowTooltipAt(int, int, int, const std::wstring&) override {}
-    void StartWinEffect() override {}
     void LaunchTaskComet(const std::string& tag, float, float, float, float) override
     {
         EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, tag, 0);
@@ -137,9 +129,10 @@ protected:
     {
         counted::ptr<LevelDescription> level(new LevelDescription());
         ASSERT_TRUE(level->LoadLevelFile(plan.file));
-        for (const std::string& group :
-             { std::string("LEVELS_SHARED"), std::string("EP01"), std::string("INGAME_INTERFACE"),
-               level->resSection, level->episodeSection })
+        // The shared groups the game loads at start, then the level's own.
+        for (const std::string& group : { std::string("LEVELS_SHARED"), std::string("EP01"),
+                                          std::string("INGAME_INTERFACE"), std::string("TUTORIAL"),
+                                          level->resSection, level->episodeSection })
             ASSERT_TRUE(media.resources->LoadResources(Wide(group))) << group;
         ASSERT_TRUE(level->settings.count("leveltime_ms"));
         levelTimeMs = level->settings.at("leveltime_ms")->AsInt();
@@ -250,8 +243,6 @@ protected:
 TEST_P(EpisodeWinTest, TheScriptedPlayerWinsTheLevelBeforeItsTimeRunsOut)
 {
     const LevelPlan& plan = GetParam();
-    if (plan.knownFault)
-        GTEST_SKIP() << plan.file << ": " << plan.knownFault;
     Load(plan);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_GT(levelTimeMs, 0);
@@ -273,8 +264,7 @@ TEST_P(EpisodeWinTest, TheScriptedPlayerWinsTheLevelBeforeItsTimeRunsOut)
 }
 
 const LevelPlan kEpisode[] = {
-    { "level01", 1, { "house_1!", "rocks", "tree", "berries", "stones" },
-      "its houses are tagged house_a and house_b, so their repair never reaches the restore_township task" },
+    { "level01", 1, { "house_1!", "rocks", "tree", "berries", "stones" } },
     { "level02", 2, { "farm!", "house_1!", "rocks", "pile_food", "berries", "tree" } },
     { "level03", 3, { "house_1", "stones", "rocks", "pile_stones", "pile_wood", "bush", "berries", "tree" } },
     { "level04", 4, { "house_1!", "gold_nugget", "cave", "stones", "berries", "tree" } },
