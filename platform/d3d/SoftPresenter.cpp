@@ -29,16 +29,34 @@ bool SoftPresenter::windowSize(HWND window, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+// With no display behind the window (SDL's offscreen or dummy video) an
+// OpenGL renderer is only Mesa's software rasteriser: making its context
+// costs a quarter of a second at start-up and every frame pays for a copy
+// through it that nobody sees. The finished frame goes straight to the
+// window's surface there; a real display keeps the accelerated renderer
+// and its vertical sync. A render driver the user chose still wins.
+bool SoftPresenter::wantsSoftwareRenderer()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+        return false;
+    return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
 bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
 {
     if (!window_)
         return false;
     if (!renderer_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // No display has a refresh to wait for: the software renderer would
+        // only imitate one with a sleep.
+        noDisplay_ = wantsSoftwareRenderer();
+        const Uint32 flags = noDisplay_ ? SDL_RENDERER_SOFTWARE : (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_)
             return false;
         vsync_ = vsync;
-    } else if (vsync != vsync_) {
+    } else if (vsync != vsync_ && !noDisplay_) {
         SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
         vsync_ = vsync;
     }

@@ -21,6 +21,9 @@ public:
     // Copies the surface 1:1 to the window's top-left corner.
     bool present(SoftSurface& backBuffer, bool vsync);
     static bool windowSize(HWND window, int& width, int& height);
+    // True where the frame is better shown by SDL's software renderer: a
+    // video driver with no display, and no render driver asked for.
+    static bool wantsSoftwareRenderer();
 
 private:
     SDL_Window* window_;
@@ -28,6 +31,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool vsync_ = false;
+    bool noDisplay_ = false;
 };
 
 } // namespace platform::d3d
