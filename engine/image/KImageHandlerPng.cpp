@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -73,7 +74,7 @@ void onWarning(png_structp, png_const_charp message)
     logMessage("PNG: library warning: %s", message);
 }
 
-// Row pointers over one block of height rows.
+// Row pointers over one block of height rows (the encoder's bytes).
 bool allocateRows(Work& work, uint32_t height, size_t rowBytes)
 {
     work.rowData = new (std::nothrow) png_byte[size_t(height) * rowBytes];
@@ -82,6 +83,18 @@ bool allocateRows(Work& work, uint32_t height, size_t rowBytes)
         return false;
     for (uint32_t y = 0; y < height; y++)
         work.rows[y] = work.rowData + size_t(y) * rowBytes;
+    return true;
+}
+
+// Row pointers straight into the picture's pixels: libpng decodes each row
+// where it belongs, with no second copy of the picture to convert from.
+bool rowsIntoPixels(Work& work, uint32_t width, uint32_t height)
+{
+    work.rows = new (std::nothrow) png_bytep[height];
+    if (!work.rows)
+        return false;
+    for (uint32_t y = 0; y < height; y++)
+        work.rows[y] = reinterpret_cast<png_bytep>(work.pixels + size_t(y) * width);
     return true;
 }
 
@@ -106,8 +119,19 @@ bool allocateRows(Work& work, uint32_t height, size_t rowBytes)
             png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
     }
+    // Grey with alpha stays two channels after the steps above: refused.
+    if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        logMessage("PNG: unsupported number of channels (2)");
+        return false;
+    }
+    const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_tRNS_to_alpha(png);
+    // Rows come out as R, G, B, A bytes: on this little-endian target that
+    // is the pixel word makePixel builds; an opaque picture gets alpha 255.
+    static_assert(std::endian::native == std::endian::little);
+    if (!hasAlpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
@@ -115,28 +139,21 @@ bool allocateRows(Work& work, uint32_t height, size_t rowBytes)
         logMessage("PNG: unsupported bit depth (%d)", int(png_get_bit_depth(png, info)));
         return false;
     }
-    int channels = png_get_channels(png, info);
-    if (channels != 3 && channels != 4) {
+    const int channels = png_get_channels(png, info);
+    if (channels != 4) {
         logMessage("PNG: unsupported number of channels (%d)", channels);
         return false;
     }
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
     work.pixels = KImageHandler::allocatePixels(width, height);
-    if (!work.pixels || !allocateRows(work, height, png_get_rowbytes(png, info)))
+    if (!work.pixels || png_get_rowbytes(png, info) != size_t(width) * 4 || !rowsIntoPixels(work, width, height))
         return false;
     png_read_image(png, work.rows);
     png_read_end(png, nullptr);
-
-    for (uint32_t y = 0; y < height; y++) {
-        const png_byte* in = work.rows[y];
-        uint32_t* out = work.pixels + size_t(y) * width;
-        for (uint32_t x = 0; x < width; x++, in += channels)
-            out[x] = makePixel(in[0], in[1], in[2], channels == 4 ? in[3] : 255);
-    }
     work.width = width;
     work.height = height;
-    work.hasAlpha = channels == 4;
+    work.hasAlpha = hasAlpha;
     return true;
 }
 
