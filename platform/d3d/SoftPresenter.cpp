@@ -51,6 +51,11 @@ bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
         // No display has a refresh to wait for: the software renderer would
         // only imitate one with a sleep.
         noDisplay_ = wantsSoftwareRenderer();
+        // Else SDL backs the window's surface with a texture of an OpenGL
+        // renderer, the very context this avoids; the environment may
+        // still ask for it.
+        if (noDisplay_)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         const Uint32 flags = noDisplay_ ? SDL_RENDERER_SOFTWARE : (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_)

@@ -49,6 +49,9 @@ TEST(OffscreenPresent, FrameReachesTheWindowThroughTheSoftwareRenderer)
     SDL_RendererInfo info {};
     ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
     EXPECT_STREQ(info.name, "software");
+    // SDL keeps this when it shows the window's surface through a texture of
+    // an accelerated renderer (an OpenGL context after all).
+    EXPECT_EQ(SDL_GetWindowData(window, "_SDL_WindowTextureData"), nullptr);
     // The surface the renderer presented into, read back pixel by pixel.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     ASSERT_NE(surface, nullptr);
