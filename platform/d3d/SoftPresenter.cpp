@@ -33,8 +33,9 @@ bool SoftPresenter::windowSize(HWND window, int& width, int& height)
 // OpenGL renderer is only Mesa's software rasteriser: making its context
 // costs a quarter of a second at start-up and every frame pays for a copy
 // through it that nobody sees. The finished frame goes straight to the
-// window's surface there; a real display keeps the accelerated renderer
-// and its vertical sync. A render driver the user chose still wins.
+// window's surface there (SDL paces it when asked to wait for the
+// refresh); a real display keeps the accelerated renderer. A render driver
+// the user chose still wins.
 bool SoftPresenter::wantsSoftwareRenderer()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -48,20 +49,21 @@ bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
     if (!window_)
         return false;
     if (!renderer_) {
-        // No display has a refresh to wait for: the software renderer would
-        // only imitate one with a sleep.
-        noDisplay_ = wantsSoftwareRenderer();
+        const bool noDisplay = wantsSoftwareRenderer();
         // Else SDL backs the window's surface with a texture of an OpenGL
         // renderer, the very context this avoids; the environment may
         // still ask for it.
-        if (noDisplay_)
+        if (noDisplay)
             SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        const Uint32 flags = noDisplay_ ? SDL_RENDERER_SOFTWARE : (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        const Uint32 kind = noDisplay ? SDL_RENDERER_SOFTWARE : 0;
+        renderer_ = SDL_CreateRenderer(window_, -1, kind | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        // An SDL that cannot pace its software renderer still shows frames.
+        if (!renderer_ && noDisplay && vsync)
+            renderer_ = SDL_CreateRenderer(window_, -1, kind);
         if (!renderer_)
             return false;
         vsync_ = vsync;
-    } else if (vsync != vsync_ && !noDisplay_) {
+    } else if (vsync != vsync_) {
         SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
         vsync_ = vsync;
     }

@@ -31,7 +31,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool vsync_ = false;
-    bool noDisplay_ = false;
 };
 
 } // namespace platform::d3d
