@@ -71,14 +71,19 @@ bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
     if (!texture_ || w != textureWidth_ || h != textureHeight_) {
         if (texture_)
             SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_)
             return false;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         textureWidth_ = w;
         textureHeight_ = h;
     }
-    SDL_UpdateTexture(texture_, nullptr, backBuffer.argb(), w * 4);
+    // A 32-bit buffer goes up as it is (the texture ignores its top byte);
+    // converting it to ARGB first would copy the whole frame once more.
+    if (backBuffer.isDirect32())
+        SDL_UpdateTexture(texture_, nullptr, backBuffer.row(0), int(backBuffer.pitch()));
+    else
+        SDL_UpdateTexture(texture_, nullptr, backBuffer.argb(), w * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst = {0, 0, w, h};
