@@ -8,10 +8,12 @@
 
 namespace {
 
-// A 64th of a straight step per bucket, so that a bucket seldom holds more
-// than a node or two; totals beyond the range share the end buckets, which
-// only makes their walks longer.
-constexpr int32_t kBucketsPerCost = 64;
+// A 16th of a straight step per bucket. Finer buckets shorten the walks
+// within one, but a search whose totals spread wide (a maze) then touches a
+// cache line per total in a larger table, which costs more than the walks
+// when the search starts cold, as the board's do. Totals beyond the range
+// share the end buckets, which only makes their walks longer.
+constexpr int32_t kBucketsPerCost = 16;
 constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
 // Room below the first total: an overestimate lets totals fall along a route.
 constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
