@@ -8,16 +8,21 @@
 
 namespace {
 
-// An eighth of a straight step per bucket; totals beyond the range share the
-// end buckets, which only makes their walks longer.
-constexpr int32_t kBucketCount = 8192;
-constexpr float kBucketsPerCost = 8.0f;
+// A 16th of a straight step per bucket. Finer buckets shorten the walks
+// within one, but a search whose totals spread wide (a maze) then touches a
+// cache line per total in a larger table, which costs more than the walks
+// when the search starts cold, as the board's do. Totals beyond the range
+// share the end buckets, which only makes their walks longer.
+constexpr int32_t kBucketsPerCost = 16;
+constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
 // Room below the first total: an overestimate lets totals fall along a route.
-constexpr int32_t kBucketsBelowStart = 1024;
+constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
 
 } // namespace
 
-PathOpenList::PathOpenList() : buckets(kBucketCount, Bucket{ nullptr, nullptr }), occupied(kBucketCount / 64, 0)
+PathOpenList::PathOpenList()
+    : buckets(kBucketCount, Bucket{ nullptr, nullptr }), occupied(kBucketCount / 64, 0),
+      occupiedWords(kBucketCount / 64 / 64, 0)
 {
     head.costFromStart = head.estimateToGoal = head.totalCost = head.listedCost = NoStepCost;
     head.neighbourCount = -1;
@@ -28,7 +33,7 @@ void PathOpenList::Push(PathNode* node)
 {
     if (!based) {
         // Clamped: the first total may be as large as NoStepCost.
-        const double scaled = std::floor(double(node->totalCost) * kBucketsPerCost);
+        const double scaled = std::floor(double(node->totalCost) * double(kBucketsPerCost));
         zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
         based = true;
     }
@@ -72,7 +77,7 @@ void PathOpenList::Clear()
 
 int32_t PathOpenList::BucketOf(float total) const
 {
-    const double bucket = std::floor(double(total) * kBucketsPerCost) + double(zeroBucket);
+    const double bucket = std::floor(double(total) * double(kBucketsPerCost)) + double(zeroBucket);
     if (!(bucket > 0))
         return 0;
     return bucket >= kBucketCount ? kBucketCount - 1 : int32_t(bucket);
@@ -111,24 +116,44 @@ PathNode* PathOpenList::FirstNotBelow(float total) const
 
 int32_t PathOpenList::OccupiedBelow(int32_t bucket) const
 {
-    int32_t word = bucket / 64;
-    uint64_t bits = occupied[size_t(word)] & ((uint64_t(1) << (bucket % 64)) - 1);
-    while (bits == 0) {
-        if (--word < 0)
-            return -1;
-        bits = occupied[size_t(word)];
-    }
-    return word * 64 + 63 - std::countl_zero(bits);
+    const int32_t word = bucket / 64;
+    const uint64_t bits = occupied[size_t(word)] & ((uint64_t(1) << (bucket % 64)) - 1);
+    if (bits)
+        return word * 64 + 63 - std::countl_zero(bits);
+    const int32_t below = HighestBitBelow(occupiedWords, word);
+    return below < 0 ? -1 : below * 64 + 63 - std::countl_zero(occupied[size_t(below)]);
 }
 
 int32_t PathOpenList::OccupiedAbove(int32_t bucket) const
 {
-    int32_t word = bucket / 64;
-    uint64_t bits = bucket % 64 == 63 ? 0 : occupied[size_t(word)] & (~uint64_t(0) << (bucket % 64 + 1));
+    const int32_t word = bucket / 64;
+    const uint64_t bits = bucket % 64 == 63 ? 0 : occupied[size_t(word)] & (~uint64_t(0) << (bucket % 64 + 1));
+    if (bits)
+        return word * 64 + std::countr_zero(bits);
+    const int32_t above = LowestBitAbove(occupiedWords, word);
+    return above < 0 ? -1 : above * 64 + std::countr_zero(occupied[size_t(above)]);
+}
+
+int32_t PathOpenList::HighestBitBelow(const std::vector<uint64_t>& bitSet, int32_t index)
+{
+    int32_t word = index / 64;
+    uint64_t bits = bitSet[size_t(word)] & ((uint64_t(1) << (index % 64)) - 1);
     while (bits == 0) {
-        if (++word >= int32_t(occupied.size()))
+        if (--word < 0)
             return -1;
-        bits = occupied[size_t(word)];
+        bits = bitSet[size_t(word)];
+    }
+    return word * 64 + 63 - std::countl_zero(bits);
+}
+
+int32_t PathOpenList::LowestBitAbove(const std::vector<uint64_t>& bitSet, int32_t index)
+{
+    int32_t word = index / 64;
+    uint64_t bits = index % 64 == 63 ? 0 : bitSet[size_t(word)] & (~uint64_t(0) << (index % 64 + 1));
+    while (bits == 0) {
+        if (++word >= int32_t(bitSet.size()))
+            return -1;
+        bits = bitSet[size_t(word)];
     }
     return word * 64 + std::countr_zero(bits);
 }
@@ -143,7 +168,10 @@ void PathOpenList::InsertAfter(PathNode* place, PathNode* node)
     Bucket& bucket = buckets[size_t(index)];
     if (!bucket.first) {
         bucket.first = bucket.last = node;
-        occupied[size_t(index / 64)] |= uint64_t(1) << (index % 64);
+        uint64_t& word = occupied[size_t(index / 64)];
+        if (!word)
+            occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
+        word |= uint64_t(1) << (index % 64);
         return;
     }
     if (node->next == bucket.first)
@@ -158,7 +186,10 @@ void PathOpenList::Unlink(PathNode* node)
     Bucket& bucket = buckets[size_t(index)];
     if (bucket.first == node && bucket.last == node) {
         bucket.first = bucket.last = nullptr;
-        occupied[size_t(index / 64)] &= ~(uint64_t(1) << (index % 64));
+        uint64_t& word = occupied[size_t(index / 64)];
+        word &= ~(uint64_t(1) << (index % 64));
+        if (!word)
+            occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
     } else if (bucket.first == node) {
         bucket.first = node->next;
     } else if (bucket.last == node) {

@@ -31,13 +31,17 @@ private:
     PathNode* FirstNotBelow(float total) const;
     int32_t OccupiedBelow(int32_t bucket) const;
     int32_t OccupiedAbove(int32_t bucket) const;
+    // Nearest set bit on either side of the index; -1 when there is none.
+    static int32_t HighestBitBelow(const std::vector<uint64_t>& bitSet, int32_t index);
+    static int32_t LowestBitAbove(const std::vector<uint64_t>& bitSet, int32_t index);
     void InsertAfter(PathNode* place, PathNode* node);
     void Unlink(PathNode* node);
 
     // The list is the order. Totals are also filed in narrow buckets so that a
     // place is found without walking the list: nodes of one bucket are
     // neighbours in it, each bucket's ends are known, and a bit per bucket
-    // tells which are occupied.
+    // tells which are occupied; a bit per word of those tells which words
+    // have any, so that a gap between distant totals is crossed in a step.
     struct Bucket {
         PathNode* first;
         PathNode* last;
@@ -45,6 +49,7 @@ private:
     PathNode head{};
     std::vector<Bucket> buckets;
     std::vector<uint64_t> occupied;
+    std::vector<uint64_t> occupiedWords;
     // Bucket of the total 0, set by the first node of a search.
     int64_t zeroBucket = 0;
     bool based = false;

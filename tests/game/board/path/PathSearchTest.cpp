@@ -262,9 +262,10 @@ struct RandomMap {
 // a step the rules allow, and no cell comes twice.
 TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
 {
+    constexpr int kRandomMaps = 300;
     std::mt19937 random(2024);
     int solved = 0, viaLinks = 0, cheaperThanReported = 0;
-    for (int map = 0; map < 100; ++map) {
+    for (int map = 0; map < kRandomMaps; ++map) {
         const RandomMap layout(random);
         PathGrid grid(layout.rows, 1);
         layout.Configure(grid);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -221,6 +224,87 @@ TEST(PathOpenList, UpdateMovesAheadOfEqualTotalsOnlyWhenThePredecessorIsDearer)
         for (int i : test.order)
             expected.push_back(&nodes[i]);
         EXPECT_EQ(Drain(list), expected) << "new total " << test.newTotal;
+    }
+}
+
+// The list as the rules word it: a vector walked from the front.
+class PlainOpenList {
+public:
+    void Push(PathNode* node)
+    {
+        nodes.insert(std::find_if(nodes.begin(), nodes.end(), [&](PathNode* o) { return o->totalCost > node->totalCost; }),
+                     node);
+    }
+    void Update(PathNode* node)
+    {
+        const float total = node->totalCost;
+        auto at = size_t(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
+        if (at > 0 && nodes[at - 1]->totalCost > total) {
+            nodes.erase(nodes.begin() + std::ptrdiff_t(at));
+            nodes.insert(nodes.begin(), node);
+            at = 0;
+        }
+        if (at + 1 < nodes.size() && total > nodes[at + 1]->totalCost) {
+            nodes.erase(nodes.begin() + std::ptrdiff_t(at));
+            nodes.insert(std::find_if(nodes.begin() + std::ptrdiff_t(at) + 1, nodes.end(),
+                                      [&](PathNode* o) { return o->totalCost >= total; }),
+                         node);
+        }
+    }
+    PathNode* Pop()
+    {
+        if (nodes.empty())
+            return nullptr;
+        PathNode* node = nodes.front();
+        nodes.erase(nodes.begin());
+        return node;
+    }
+    std::vector<PathNode*> nodes;
+};
+
+// Long random runs of pushes, drops and pops against the plain list. Totals
+// come from a few hundred values (many ties) spread far beyond the list's
+// bucket range on both sides of the first one, with runs of dearest pushes
+// and drops onto totals already listed.
+TEST(PathOpenList, RandomRunsKeepThePlainListsOrder)
+{
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        const float first = float(random() % 500);
+        std::vector<float> totals;
+        for (int i = 0; i < 300; ++i)
+            totals.push_back(first + float(int(random() % 2600) - 400) * (seed % 2 ? 0.5f : 0.41f));
+        std::deque<PathNode> nodes;
+        PathOpenList list;
+        PlainOpenList plain;
+        auto push = [&](float total) {
+            PathNode& node = nodes.emplace_back(MakeNode(total));
+            list.Push(&node);
+            plain.Push(&node);
+        };
+        push(first);
+        for (int step = 0; step < 6000; ++step) {
+            const unsigned roll = random() % 10;
+            if (roll < 4) {
+                push(totals[random() % totals.size()]);
+            } else if (roll < 5) {
+                push(plain.nodes.empty() ? first : plain.nodes.back()->totalCost + float(random() % 3));
+            } else if (roll < 8 && !plain.nodes.empty()) {
+                PathNode* node = plain.nodes[random() % plain.nodes.size()];
+                const float lower = roll < 7 ? totals[random() % totals.size()] : plain.nodes[random() % plain.nodes.size()]->totalCost;
+                node->totalCost = std::min(node->totalCost, lower);
+                list.Update(node);
+                plain.Update(node);
+            } else {
+                ASSERT_EQ(list.Pop(), plain.Pop()) << "seed " << seed << " step " << step;
+            }
+        }
+        std::vector<PathNode*> rest = Drain(list);
+        ASSERT_EQ(rest, plain.nodes) << "seed " << seed;
+        list.Clear();
+        plain.nodes.clear();
+        push(first + 900);
+        EXPECT_EQ(Drain(list), (std::vector<PathNode*>{ &nodes.back() })) << "a cleared list starts afresh";
     }
 }
 
