@@ -13,24 +13,13 @@
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/board/levels/LevelDescription.h"
-#include "game/frontend/dialogs/DialogManager.h"
-#include "game/frontend/dialogs/DialogManagerHost.h"
-#include "game/frontend/dialogs/FrontEnd.h"
-#include "game/frontend/dialogs/MenuDialogMakers.h"
-#include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/flow/MapDialogMakers.h"
-#include "game/frontend/profiles/ProfileManager.h"
 #include "game/items/ItemMakers.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/game/frontend/FrontEndRig.h"
 #include "tests/support/RenderWindow.h"
-#include "tests/ui/controls/ControlRig.h"
-#include "toolkit/machines/DialogSignalsGenerator.h"
-#include "ui/dialogs/NDialog.h"
-#include "ui/dialogs/XmlDialogManager.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"
-#include "ui/widgets/WidgetManager.h"
 
 #include <filesystem>
 #include <functional>
@@ -40,46 +29,7 @@
 
 namespace k3test {
 
-// What the dialog manager asks of the game, recorded. The level screen is
-// only a flag: a started level is the number it was asked for.
-class FlowHost : public DialogManagerHost {
-public:
-    explicit FlowHost(Vela::WidgetManager& widgets) : widgets(widgets) {}
-
-    Vela::WidgetManager& GetWidgetManager() override { return widgets; }
-    bool HasGameScreen() override { return gameScreen; }
-    void CreateGameScreen(int level) override
-    {
-        gameScreen = true;
-        startedLevels.push_back(level);
-    }
-    void RemoveGameScreen(bool) override { gameScreen = false; }
-    void PauseGame(bool pause) override { paused = pause; }
-    void MuteLoopingSounds(bool) override {}
-    void FadeOutMusic() override { musicFades++; }
-    void StopLoopSound() override {}
-    void StopAllSounds() override {}
-    bool IsMusicPlaying() override { return true; }
-    void PlayMenuMusic() override {}
-    void RestartMenuMusic() override {}
-    void PlaySound(const std::string&) override {}
-    bool IsCustomCursor() override { return false; }
-    void SetBusyCursor(bool) override {}
-    void LoadProfile() override {}
-    void Log(const std::string& line) override { lines.push_back(line); }
-    [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
-
-    std::vector<int> startedLevels;
-    std::vector<std::string> lines;
-    int musicFades = 0;
-    bool gameScreen = false;
-    bool paused = false;
-
-private:
-    Vela::WidgetManager& widgets;
-};
-
-class FlowRig {
+class FlowRig : public FrontEndRig {
 public:
     // Groups the loading thread would have loaded before the map shows,
     // and the main menu's own (the menu loads it through the application,
@@ -95,9 +45,7 @@ public:
     // that back end (Shot); else they keep only their size and pixels.
     bool Start(const ContentChange& change = {}, int backEnd = kNoPictures)
     {
-        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
-            std::filesystem::remove_all(entry.path());
-        if (!controls.Start())
+        if (!StartApp())
             return false;
         // Start-up made the source tree the current folder.
         if (change) {
@@ -117,18 +65,10 @@ public:
         Vela::VelaPropertiesParser texts(&media->strings);
         if (!texts.ParsePropertiesFile(L"res/xml/string_eng.xml"))
             return false;
-        layouts = std::make_unique<Vela::XmlDialogManager>(App(), "res/xml/dialogs.xml");
-        host = std::make_unique<FlowHost>(Manager());
-        dialogs = std::make_unique<DialogManager>(*host, nullptr);
-        RegisterMenuDialogMakers();
+        StartDialogs();
         RegisterMapDialogMakers();
         RegisterItemMakers();
-        DialogSignalsGenerator::Install();
-        profiles = std::make_unique<ProfileManager>(profileHost);
-        links.profiles = profiles.get();
         links.level = counted::ptr<LevelDescription>(new LevelDescription());
-        testing::SetMenuLinks(&links);
-        started = true;
         return true;
     }
     ~FlowRig()
@@ -137,18 +77,10 @@ public:
             Vela::Graphics::EndRenderTarget();
             Vela::SetGraphicsHost(nullptr);
         }
-        if (!started)
-            return;
-        Vela::NPlayer::Instance()->StopLoopSound();
-        testing::SetMenuLinks(nullptr);
-        TypedKeysBuffer::ReleaseInstance();
-        // Dialogs go before the dialog manager and the content they use.
-        Manager().RemoveAllWidgets();
-        App()->ProcessDeleteQueue();
+        if (started)
+            Vela::NPlayer::Instance()->StopLoopSound();
+        Stop();
     }
-
-    Vela::WidgetManager& Manager() { return controls.Manager(); }
-    Vela::VelaAppBase* App() { return &controls.input.rig.app; }
 
     // A player of that name, current, with its profile saved.
     void AddPlayer(const std::wstring& name = L"ANNA") { ASSERT_TRUE(profiles->AddUser(name)); }
@@ -161,15 +93,6 @@ public:
         ASSERT_TRUE(profiles->SaveProfile());
     }
 
-    // One update step of 10 ms, tweens included.
-    void Tick(int count = 1)
-    {
-        for (int i = 0; i < count; i++) {
-            Manager().UpdateFrame();
-            Manager().UpdateFrameF(1.0f);
-        }
-        App()->ProcessDeleteQueue();
-    }
     // The screen or popup on top of the stacks.
     ScreenKind Shown() const
     {
@@ -188,12 +111,6 @@ public:
     {
         return dynamic_cast<Dialog*>(dialogs->GetTopDialog());
     }
-    template <typename Control>
-    static Control* FindIn(Vela::NDialog& dialog, const std::string& id)
-    {
-        counted::ptr<Vela::NControl> control = dialog.FindControl(id);
-        return control.IsValid() ? dynamic_cast<Control*>(control.operator->()) : nullptr;
-    }
 
     // A press and release in the middle of a dialog's control, which must show.
     void Click(Vela::NDialog& dialog, const std::string& id)
@@ -204,25 +121,10 @@ public:
         ASSERT_TRUE(widget && widget->visible) << id << " is not shown";
         ClickAt(widget->x + widget->width / 2, widget->y + widget->height / 2);
     }
-    void ClickAt(int x, int y, Uint8 clicks = 1)
-    {
-        controls.ClickAt(x, y, clicks);
-        Tick();
-    }
     void MoveTo(int x, int y)
     {
         controls.input.Motion(x, y);
         controls.input.Flush();
-        Tick();
-    }
-    void Type(const char* utf8)
-    {
-        controls.Type(utf8);
-        Tick();
-    }
-    void Press(SDL_Scancode key)
-    {
-        controls.Press(key);
         Tick();
     }
 
@@ -244,19 +146,11 @@ public:
         return frame;
     }
 
-    ControlRig controls;
     // Outlives the content host, whose managers hold its pictures.
     RenderWindow window;
     // Where a changed copy of the content lives.
     TempDir copy;
     std::unique_ptr<TestHost> media;
-    std::unique_ptr<Vela::XmlDialogManager> layouts;
-    std::unique_ptr<FlowHost> host;
-    std::unique_ptr<DialogManager> dialogs;
-    RecordingHost profileHost;
-    std::unique_ptr<ProfileManager> profiles;
-    testing::MenuLinks links;
-    bool started = false;
 
 private:
     class ScreenHost : public Vela::GraphicsHost {
