@@ -10,16 +10,13 @@
 // on a copy of res/.
 
 #include "framework/media/NPlayer.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/frontend/flow/MapDialogMakers.h"
 #include "game/items/ItemMakers.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/frontend/FrontEndRig.h"
-#include "tests/support/RenderWindow.h"
-#include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
+#include "tests/support/DrawnScreen.h"
 
 #include <filesystem>
 #include <functional>
@@ -73,10 +70,7 @@ public:
     }
     ~FlowRig()
     {
-        if (windowOpen) {
-            Vela::Graphics::EndRenderTarget();
-            Vela::SetGraphicsHost(nullptr);
-        }
+        screen.Close();
         if (started)
             Vela::NPlayer::Instance()->StopLoopSound();
         Stop();
@@ -128,54 +122,28 @@ public:
         Tick();
     }
 
-    // The whole screen drawn into the window, read back as 0xRRGGBB words.
-    std::vector<uint32_t> Shot()
+    // The whole screen drawn into the window, read back as 0xRRGGBB words
+    // (kept as <name>.png under K3_KEEP_READBACK).
+    std::vector<uint32_t> Shot(const std::string& name)
     {
-        window->setClearColor(0, 0, 0, 1);
-        window->setViewTransform(0, 0, 0, 1, true);
-        Vela::Graphics::ForgetDeviceState();
-        Vela::Graphics graphics;
-        Manager().MarkAllDirty();
-        Manager().DrawScreen(&graphics);
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        return frame;
+        return screen.Frame(name, [this](Vela::Graphics& graphics) {
+            Manager().MarkAllDirty();
+            Manager().DrawScreen(&graphics);
+        });
     }
 
     // Outlives the content host, whose managers hold its pictures.
-    RenderWindow window;
+    DrawnScreen screen;
     // Where a changed copy of the content lives.
     TempDir copy;
     std::unique_ptr<TestHost> media;
 
 private:
-    class ScreenHost : public Vela::GraphicsHost {
-    public:
-        int GetWidth() override { return 1024; }
-        int GetHeight() override { return 768; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-
     bool OpenWindow(int backEnd)
     {
         mainThread();
-        windowOpen = window.open(backEnd, 1024, 768);
-        if (!windowOpen)
-            return false;
-        Vela::InstallEngineMediaFactories();
-        screenHost.window = window.get();
-        Vela::SetGraphicsHost(&screenHost);
-        Vela::Graphics::ForgetDeviceState();
-        return true;
+        return screen.Open(backEnd, 1024, 768);
     }
-
-    ScreenHost screenHost;
-    bool windowOpen = false;
 };
 
 // A map.xml of the points given (screen pixels), without decorations.
