@@ -229,6 +229,15 @@ public:
     {
         write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
+    // Every file of the folder `from` (the shipped effect scripts, say),
+    // copied into the folder `into` of this one.
+    void copyFiles(const std::filesystem::path& from, const std::string& into) const
+    {
+        const std::filesystem::path target = std::filesystem::path(folder.path()) / into;
+        std::filesystem::create_directories(target);
+        for (const auto& file : std::filesystem::directory_iterator(from))
+            std::filesystem::copy_file(file.path(), target / file.path().filename());
+    }
     // Encodes the words (red in bits 0-7, alpha in 24-31) in the format of
     // the name's ending.
     void writeImage(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) const

@@ -50,11 +50,15 @@ public:
         host.window = nullptr;
     }
 
-    // Clears to black, draws with paint, presents and reads the frame back
-    // as 0xRRGGBB (K3_KEEP_READBACK=<folder> keeps it as <name>.png).
-    std::vector<uint32_t> Frame(const std::string& name, const std::function<void(Vela::Graphics&)>& paint)
+    // Clears to clearRgb (0xRRGGBB), draws with paint, presents and reads
+    // the frame back as 0xRRGGBB (K3_KEEP_READBACK=<folder> keeps it as
+    // <name>.png).
+    std::vector<uint32_t> Frame(const std::string& name, const std::function<void(Vela::Graphics&)>& paint,
+                                uint32_t clearRgb = 0x000000)
     {
-        window->setClearColor(0, 0, 0, 1);
+        const auto channel = [clearRgb](int shift) { return float(clearRgb >> shift & 0xFF) / 255.0f; };
+        window->setClearColor(channel(16), channel(8), channel(0), 1);
+        window->setViewTransform(0, 0, 0, 1, true);
         Vela::Graphics::ForgetDeviceState();
         {
             Vela::Graphics g;

@@ -28,6 +28,19 @@ inline uint32_t EngineWord(uint32_t rgb)
     return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
+// A picture of one opaque colour (0xRRGGBB) that keeps its pixels, cut
+// into cols x rows cels.
+inline std::unique_ptr<Vela::VelaImage> PlainPicture(int width, int height, uint32_t rgb, int cols = 1, int rows = 1)
+{
+    std::vector<uint32_t> words(static_cast<size_t>(width * height), EngineWord(rgb));
+    auto image = std::make_unique<Vela::VelaImage>(false, true);
+    image->SetPurgeBits(false);
+    image->SetBits(words.data(), width, height);
+    image->SetRows(rows);
+    image->SetCols(cols);
+    return image;
+}
+
 // The software device drawing through the drawing context into an
 // off-screen picture (`target`) of Width x Height, which is saved as a PNG
 // and read back as 0xRRGGBB words (K3_KEEP_READBACK=<folder> keeps it).

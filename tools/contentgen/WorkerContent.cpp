@@ -55,6 +55,25 @@ bool PaintSheet(const std::string& path, const SheetPlan& plan, const PosePainte
     return sheet.Save(path);
 }
 
+const std::pair<const char*, Load> kLoads[] = {
+    { "", Load::None }, { "_bag", Load::Bag }, { "_water", Load::Water }, { "_wood", Load::Wood } };
+
+using LoadPainter = std::function<void(CelSheet&, int facing, int cel, Load load)>;
+
+// One sheet per load a worker carries, named after it: "pers_run.png",
+// "pers_run_bag.png" and so on.
+bool PaintLoadSheets(const std::string& images, const std::string& name, const SheetPlan& plan,
+                     const LoadPainter& paint)
+{
+    bool done = true;
+    for (const auto& [suffix, load] : kLoads)
+        done &= PaintSheet(images + name + suffix + ".png", plan,
+                           [&paint, load = load](CelSheet& sheet, int facing, int cel) {
+                               paint(sheet, facing, cel, load);
+                           });
+    return done;
+}
+
 double Phase(int cel, int cels) { return kTau * cel / cels; }
 
 // A few round drops or crumbs spread around a point, always the same.
@@ -87,15 +106,9 @@ Pose Walking(int facing, int cel, Load load)
 
 bool WalkSheets(const std::string& images)
 {
-    bool done = true;
-    const std::pair<const char*, Load> kinds[] = {
-        { "pers_run.png", Load::None }, { "pers_run_bag.png", Load::Bag },
-        { "pers_run_water.png", Load::Water }, { "pers_run_wood.png", Load::Wood } };
-    for (const auto& [file, load] : kinds)
-        done &= PaintSheet(images + file, kWalk, [load](CelSheet& sheet, int facing, int cel) {
-            PaintFigure(sheet, Walking(facing, cel, load), kWalk.ground.x, kWalk.ground.y);
-        });
-    return done;
+    return PaintLoadSheets(images, "pers_run", kWalk, [](CelSheet& sheet, int facing, int cel, Load load) {
+        PaintFigure(sheet, Walking(facing, cel, load), kWalk.ground.x, kWalk.ground.y);
+    });
 }
 
 // A swing that reaches its blow at `blow` cels of each `cycle`: the arm
@@ -297,9 +310,6 @@ bool ThrowRope(const std::string& images)
     });
 }
 
-const std::pair<const char*, Load> kLoads[] = {
-    { "", Load::None }, { "_bag", Load::Bag }, { "_water", Load::Water }, { "_wood", Load::Wood } };
-
 // The cargo of a boat or basket, standing at a point.
 void PaintCargo(CelSheet& sheet, Point at, Load load)
 {
@@ -320,80 +330,69 @@ void PaintCargo(CelSheet& sheet, Point at, Load load)
 // alternate sides, the cargo at the stern.
 bool Boats(const std::string& images)
 {
-    bool done = true;
     const SheetPlan plan = { 40, 40, { 20, 30 }, 4, kEightFacings };
-    for (const auto& [suffix, load] : kLoads)
-        done &= PaintSheet(images + "pers_on_boat" + suffix + ".png", plan, [&](CelSheet& sheet, int facing, int cel) {
-            const Point c = plan.ground;
-            for (int up = 0; up < 3; up++)
-                sheet.Fill(GroundEllipse(facing, c, 13, 5.5, up), palette::kWood);
-            sheet.Fill(GroundEllipse(facing, c, 11.5, 4.2, 3), { 120, 76, 40 });
-            const double side = cel < 2 ? 1.0 : -1.0;
-            const double sweep = (cel % 2 == 0) ? 4.0 : -4.0;
-            const Point grip = Project(facing, c, 1, 0.5 * side, 12);
-            const Point blade = Project(facing, c, sweep, 8 * side, 0);
-            if (load != Load::None && load != Load::Water)
-                PaintCargo(sheet, Project(facing, c, -8, 0, 3), load);
-            Pose pose;
-            pose.facing = facing;
-            pose.legs = false;
-            pose.lift = -3;
-            pose.rightArm = 110;
-            pose.leftArm = 110;
-            PaintFigure(sheet, pose, c.x, c.y);
-            if (load == Load::Water)
-                PaintCargo(sheet, Project(facing, c, -8, 0, 3), load);
-            sheet.Fill(Segment(grip.x, grip.y, blade.x, blade.y, 0.7), palette::kWoodLight);
-            sheet.Fill(Ellipse(blade.x, blade.y, 1.8, 1.2), palette::kWoodLight);
-        });
-    return done;
+    return PaintLoadSheets(images, "pers_on_boat", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
+        const Point c = plan.ground;
+        for (int up = 0; up < 3; up++)
+            sheet.Fill(GroundEllipse(facing, c, 13, 5.5, up), palette::kWood);
+        sheet.Fill(GroundEllipse(facing, c, 11.5, 4.2, 3), { 120, 76, 40 });
+        const double side = cel < 2 ? 1.0 : -1.0;
+        const double sweep = (cel % 2 == 0) ? 4.0 : -4.0;
+        const Point grip = Project(facing, c, 1, 0.5 * side, 12);
+        const Point blade = Project(facing, c, sweep, 8 * side, 0);
+        if (load != Load::None && load != Load::Water)
+            PaintCargo(sheet, Project(facing, c, -8, 0, 3), load);
+        Pose pose;
+        pose.facing = facing;
+        pose.legs = false;
+        pose.lift = -3;
+        pose.rightArm = 110;
+        pose.leftArm = 110;
+        PaintFigure(sheet, pose, c.x, c.y);
+        if (load == Load::Water)
+            PaintCargo(sheet, Project(facing, c, -8, 0, 3), load);
+        sheet.Fill(Segment(grip.x, grip.y, blade.x, blade.y, 0.7), palette::kWoodLight);
+        sheet.Fill(Ellipse(blade.x, blade.y, 1.8, 1.2), palette::kWoodLight);
+    });
 }
 
 // Hanging from a runner by both hands, legs swinging.
 bool Ropes(const std::string& images)
 {
-    bool done = true;
     const SheetPlan plan = { 32, 36, { 16, 30 }, 4, kEightFacings };
-    for (const auto& [suffix, load] : kLoads)
-        done &= PaintSheet(images + std::string("pers_run_rope") + suffix + ".png", plan,
-                           [&](CelSheet& sheet, int facing, int cel) {
-                               Pose pose;
-                               pose.facing = facing;
-                               pose.lift = 4;
-                               pose.rightArm = 5;
-                               pose.leftArm = 5;
-                               pose.stride = 0.6 * std::sin(Phase(cel, 4));
-                               pose.load = load;
-                               PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
-                               const Point grip = Project(facing, plan.ground, 0, 0, 25.5);
-                               sheet.Fill(Box(grip.x - 5, grip.y - 0.8, grip.x + 5, grip.y + 0.8), palette::kIron);
-                               sheet.Fill(Disc(grip.x, grip.y - 2.2, 2.0), palette::kDark);
-                           });
-    return done;
+    return PaintLoadSheets(images, "pers_run_rope", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
+        Pose pose;
+        pose.facing = facing;
+        pose.lift = 4;
+        pose.rightArm = 5;
+        pose.leftArm = 5;
+        pose.stride = 0.6 * std::sin(Phase(cel, 4));
+        pose.load = load;
+        PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
+        const Point grip = Project(facing, plan.ground, 0, 0, 25.5);
+        sheet.Fill(Box(grip.x - 5, grip.y - 0.8, grip.x + 5, grip.y + 0.8), palette::kIron);
+        sheet.Fill(Disc(grip.x, grip.y - 2.2, 2.0), palette::kDark);
+    });
 }
 
 // Climbing: seen from behind on the way up or down, from the side on a
 // leaning ladder; hands and feet take the rungs in turn.
 bool Ladders(const std::string& images)
 {
-    bool done = true;
     const SheetPlan plan = { 32, 32, { 16, 27 }, 8, kLadderRows };
-    for (const auto& [suffix, load] : kLoads)
-        done &= PaintSheet(images + std::string("pers_on_ladder") + suffix + ".png", plan,
-                           [&](CelSheet& sheet, int facing, int cel) {
-                               const double step = std::sin(Phase(cel, 8));
-                               Pose pose;
-                               pose.facing = facing;
-                               pose.lift = 1.0 + step;
-                               pose.stride = 0.5 * step;
-                               pose.rightArm = facing == 4 ? 20 + 20 * step : 50 + 20 * step;
-                               pose.leftArm = facing == 4 ? 20 - 20 * step : 50 - 20 * step;
-                               pose.load = load == Load::Water ? Load::Bag : load;
-                               PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
-                               if (load == Load::Water) // the pail rides on the back
-                                   PaintCargo(sheet, Project(facing, plan.ground, -3, 0, 12 + pose.lift), load);
-                           });
-    return done;
+    return PaintLoadSheets(images, "pers_on_ladder", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
+        const double step = std::sin(Phase(cel, 8));
+        Pose pose;
+        pose.facing = facing;
+        pose.lift = 1.0 + step;
+        pose.stride = 0.5 * step;
+        pose.rightArm = facing == 4 ? 20 + 20 * step : 50 + 20 * step;
+        pose.leftArm = facing == 4 ? 20 - 20 * step : 50 - 20 * step;
+        pose.load = load == Load::Water ? Load::Bag : load;
+        PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
+        if (load == Load::Water) // the pail rides on the back
+            PaintCargo(sheet, Project(facing, plan.ground, -3, 0, 12 + pose.lift), load);
+    });
 }
 
 // A striped balloon over a basket. Cel 0 is the balloon waiting with no one

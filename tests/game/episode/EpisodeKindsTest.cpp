@@ -5,6 +5,7 @@
 
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/LevelDescription.h"
+#include "tests/support/AtSourceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@
 
 namespace k3test {
 namespace {
-
-namespace fs = std::filesystem;
-
-class AtSourceRoot {
-public:
-    AtSourceRoot() : previous(fs::current_path()) { fs::current_path(K3_SOURCE_ROOT); }
-    ~AtSourceRoot() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 // Type and subtype; "*" stands for a subtype none of the named ones of the
 // type, the catch-all every dispatch on subtypes has.

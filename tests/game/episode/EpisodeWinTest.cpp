@@ -7,6 +7,7 @@
 #include "engine/window/KWindow.h"
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
@@ -24,6 +25,7 @@
 #include "game/logic/units/UserUnit.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/AtSourceRoot.h"
 #include "tests/support/RenderWindow.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
@@ -42,19 +44,6 @@
 
 namespace k3test {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-class AtSourceRoot {
-public:
-    AtSourceRoot() : previous(fs::current_path()) { fs::current_path(K3_SOURCE_ROOT); }
-    ~AtSourceRoot() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 // A level and what its player goes for, most wanted first: template names
 // or item tags, a "!" after a building's name taking it only while it is
@@ -133,7 +122,7 @@ protected:
         for (const std::string& group : { std::string("LEVELS_SHARED"), std::string("EP01"),
                                           std::string("INGAME_INTERFACE"), std::string("TUTORIAL"),
                                           level->resSection, level->episodeSection })
-            ASSERT_TRUE(media.resources->LoadResources(Wide(group))) << group;
+            ASSERT_TRUE(media.resources->LoadResources(Vela::ConvertToWString(group))) << group;
         ASSERT_TRUE(level->settings.count("leveltime_ms"));
         levelTimeMs = level->settings.at("leveltime_ms")->AsInt();
         board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);

@@ -186,8 +186,7 @@ protected:
     void SetUp() override
     {
         Vela::GetRandomGenerator().Seed(1);
-        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations"))
-            content.write("res/animations/" + script.path().filename().string(), ReadBytes(script.path()));
+        content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
         content.writeNumbered("tree.png", 8, 32);
         content.writeNumbered("stump.png", 8, 8);
         content.writeNumbered("pile.png", 16, 16);
@@ -213,12 +212,6 @@ protected:
     {
         ItemMakerTable::Clear();
         testing::DropEventsManager();
-    }
-
-    static std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     void AddTemplates(const std::string& xml)

@@ -4,32 +4,20 @@
 #include "game/board/levels/LevelDescription.h"
 #include "game/items/ItemMakers.h"
 #include "game/items/Tree.h"
+#include "tests/support/AtSourceRoot.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
 // A tree halfway through its fall, drawn by the software device.
-class TreeFallPixelTest : public k3test::OffscreenPixelTest<48, 40> {
-protected:
-    static std::unique_ptr<Vela::VelaImage> Plain(int width, int height, uint32_t rgb)
-    {
-        std::vector<uint32_t> words(static_cast<size_t>(width * height), k3test::EngineWord(rgb));
-        auto image = std::make_unique<Vela::VelaImage>(false, true);
-        image->SetPurgeBits(false);
-        image->SetBits(words.data(), width, height);
-        image->SetRows(1);
-        image->SetCols(1);
-        return image;
-    }
-};
+class TreeFallPixelTest : public k3test::OffscreenPixelTest<48, 40> {};
 
 TEST_F(TreeFallPixelTest, TheTrunkLeansRightAboutItsFootOverTheStumpAndFades)
 {
@@ -43,16 +31,17 @@ TEST_F(TreeFallPixelTest, TheTrunkLeansRightAboutItsFootOverTheStumpAndFades)
     ASSERT_TRUE(entryXml.load_string(R"(<item name="tree" x="1" y="1"/>)"));
     counted::ptr<ItemTemplate> entry(new ItemTemplate);
     entry->ReadItemElement(entryXml.first_child());
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(K3_SOURCE_ROOT); // the fall script
-    counted::ptr<BoardItem> made = CreateItemFromTemplate(nullptr, level, true, entry);
-    std::filesystem::current_path(previous);
+    counted::ptr<BoardItem> made;
+    {
+        k3test::AtSourceRoot root; // the fall script
+        made = CreateItemFromTemplate(nullptr, level, true, entry);
+    }
     ItemMakerTable::Clear();
     Tree* tree = counted::PtrDynamicCast<Tree>(made);
     ASSERT_NE(tree, nullptr);
 
-    auto trunk = Plain(8, 16, 0x00FF00);
-    auto stump = Plain(8, 8, 0xFF0000);
+    auto trunk = k3test::PlainPicture(8, 16, 0x00FF00);
+    auto stump = k3test::PlainPicture(8, 8, 0xFF0000);
     tree->image = trunk.get();
     tree->image2 = stump.get();
     tree->swayValue = 0;

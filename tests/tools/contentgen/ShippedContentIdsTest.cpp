@@ -1,6 +1,7 @@
 #include "framework/media/NPlayer.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/framework/media/MixerHostTest.h"
 
@@ -22,8 +23,6 @@
 
 namespace k3test {
 namespace {
-
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 {
@@ -104,7 +103,7 @@ protected:
 TEST_F(ShippedContentIdsTest, EveryIdTheCodeNamesIsInTheManifestAndItsFileLoads)
 {
     for (const std::string& group : std::set<std::string>(groups.begin(), groups.end()))
-        EXPECT_TRUE(media.resources->LoadResources(Wide(group))) << group;
+        EXPECT_TRUE(media.resources->LoadResources(Vela::ConvertToWString(group))) << group;
     const std::set<std::string> ids = IdsTheCodeNames(K3_SOURCE_ROOT);
     ASSERT_GT(ids.size(), 100u) << "the scan found the sources";
     for (const std::string& id : ids) {
@@ -115,11 +114,12 @@ TEST_F(ShippedContentIdsTest, EveryIdTheCodeNamesIsInTheManifestAndItsFileLoads)
         }
         const ManifestEntry& entry = found->second;
         if (entry.kind == "Image") {
-            EXPECT_TRUE(media.resources->GetImage(Wide(id)).Get() != nullptr) << id << " " << entry.path;
+            EXPECT_TRUE(media.resources->GetImage(Vela::ConvertToWString(id)).Get() != nullptr)
+                << id << " " << entry.path;
         } else if (entry.kind == "Sound") {
-            EXPECT_GE(media.resources->GetSoundId(Wide(id)), 0) << id << " " << entry.path;
+            EXPECT_GE(media.resources->GetSoundId(Vela::ConvertToWString(id)), 0) << id << " " << entry.path;
         } else if (entry.kind == "Font") {
-            EXPECT_NO_THROW(media.resources->GetFontThrow(Wide(id))) << id << " " << entry.path;
+            EXPECT_NO_THROW(media.resources->GetFontThrow(Vela::ConvertToWString(id))) << id << " " << entry.path;
         }
     }
 }

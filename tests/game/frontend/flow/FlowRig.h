@@ -10,27 +10,13 @@
 // on a copy of res/.
 
 #include "framework/media/NPlayer.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/board/levels/LevelDescription.h"
-#include "game/frontend/dialogs/DialogManager.h"
-#include "game/frontend/dialogs/DialogManagerHost.h"
-#include "game/frontend/dialogs/FrontEnd.h"
-#include "game/frontend/dialogs/MenuDialogMakers.h"
-#include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/flow/MapDialogMakers.h"
-#include "game/frontend/profiles/ProfileManager.h"
 #include "game/items/ItemMakers.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
-#include "tests/support/RenderWindow.h"
-#include "tests/ui/controls/ControlRig.h"
-#include "toolkit/machines/DialogSignalsGenerator.h"
-#include "ui/dialogs/NDialog.h"
-#include "ui/dialogs/XmlDialogManager.h"
-#include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
-#include "ui/widgets/WidgetManager.h"
+#include "tests/game/frontend/FrontEndRig.h"
+#include "tests/support/DrawnScreen.h"
 
 #include <filesystem>
 #include <functional>
@@ -40,46 +26,7 @@
 
 namespace k3test {
 
-// What the dialog manager asks of the game, recorded. The level screen is
-// only a flag: a started level is the number it was asked for.
-class FlowHost : public DialogManagerHost {
-public:
-    explicit FlowHost(Vela::WidgetManager& widgets) : widgets(widgets) {}
-
-    Vela::WidgetManager& GetWidgetManager() override { return widgets; }
-    bool HasGameScreen() override { return gameScreen; }
-    void CreateGameScreen(int level) override
-    {
-        gameScreen = true;
-        startedLevels.push_back(level);
-    }
-    void RemoveGameScreen(bool) override { gameScreen = false; }
-    void PauseGame(bool pause) override { paused = pause; }
-    void MuteLoopingSounds(bool) override {}
-    void FadeOutMusic() override { musicFades++; }
-    void StopLoopSound() override {}
-    void StopAllSounds() override {}
-    bool IsMusicPlaying() override { return true; }
-    void PlayMenuMusic() override {}
-    void RestartMenuMusic() override {}
-    void PlaySound(const std::string&) override {}
-    bool IsCustomCursor() override { return false; }
-    void SetBusyCursor(bool) override {}
-    void LoadProfile() override {}
-    void Log(const std::string& line) override { lines.push_back(line); }
-    [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
-
-    std::vector<int> startedLevels;
-    std::vector<std::string> lines;
-    int musicFades = 0;
-    bool gameScreen = false;
-    bool paused = false;
-
-private:
-    Vela::WidgetManager& widgets;
-};
-
-class FlowRig {
+class FlowRig : public FrontEndRig {
 public:
     // Groups the loading thread would have loaded before the map shows,
     // and the main menu's own (the menu loads it through the application,
@@ -95,9 +42,7 @@ public:
     // that back end (Shot); else they keep only their size and pixels.
     bool Start(const ContentChange& change = {}, int backEnd = kNoPictures)
     {
-        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
-            std::filesystem::remove_all(entry.path());
-        if (!controls.Start())
+        if (!StartApp())
             return false;
         // Start-up made the source tree the current folder.
         if (change) {
@@ -117,38 +62,19 @@ public:
         Vela::VelaPropertiesParser texts(&media->strings);
         if (!texts.ParsePropertiesFile(L"res/xml/string_eng.xml"))
             return false;
-        layouts = std::make_unique<Vela::XmlDialogManager>(App(), "res/xml/dialogs.xml");
-        host = std::make_unique<FlowHost>(Manager());
-        dialogs = std::make_unique<DialogManager>(*host, nullptr);
-        RegisterMenuDialogMakers();
+        StartDialogs();
         RegisterMapDialogMakers();
         RegisterItemMakers();
-        DialogSignalsGenerator::Install();
-        profiles = std::make_unique<ProfileManager>(profileHost);
-        links.profiles = profiles.get();
         links.level = counted::ptr<LevelDescription>(new LevelDescription());
-        testing::SetMenuLinks(&links);
-        started = true;
         return true;
     }
     ~FlowRig()
     {
-        if (windowOpen) {
-            Vela::Graphics::EndRenderTarget();
-            Vela::SetGraphicsHost(nullptr);
-        }
-        if (!started)
-            return;
-        Vela::NPlayer::Instance()->StopLoopSound();
-        testing::SetMenuLinks(nullptr);
-        TypedKeysBuffer::ReleaseInstance();
-        // Dialogs go before the dialog manager and the content they use.
-        Manager().RemoveAllWidgets();
-        App()->ProcessDeleteQueue();
+        screen.Close();
+        if (started)
+            Vela::NPlayer::Instance()->StopLoopSound();
+        Stop();
     }
-
-    Vela::WidgetManager& Manager() { return controls.Manager(); }
-    Vela::VelaAppBase* App() { return &controls.input.rig.app; }
 
     // A player of that name, current, with its profile saved.
     void AddPlayer(const std::wstring& name = L"ANNA") { ASSERT_TRUE(profiles->AddUser(name)); }
@@ -161,15 +87,6 @@ public:
         ASSERT_TRUE(profiles->SaveProfile());
     }
 
-    // One update step of 10 ms, tweens included.
-    void Tick(int count = 1)
-    {
-        for (int i = 0; i < count; i++) {
-            Manager().UpdateFrame();
-            Manager().UpdateFrameF(1.0f);
-        }
-        App()->ProcessDeleteQueue();
-    }
     // The screen or popup on top of the stacks.
     ScreenKind Shown() const
     {
@@ -188,12 +105,6 @@ public:
     {
         return dynamic_cast<Dialog*>(dialogs->GetTopDialog());
     }
-    template <typename Control>
-    static Control* FindIn(Vela::NDialog& dialog, const std::string& id)
-    {
-        counted::ptr<Vela::NControl> control = dialog.FindControl(id);
-        return control.IsValid() ? dynamic_cast<Control*>(control.operator->()) : nullptr;
-    }
 
     // A press and release in the middle of a dialog's control, which must show.
     void Click(Vela::NDialog& dialog, const std::string& id)
@@ -204,84 +115,35 @@ public:
         ASSERT_TRUE(widget && widget->visible) << id << " is not shown";
         ClickAt(widget->x + widget->width / 2, widget->y + widget->height / 2);
     }
-    void ClickAt(int x, int y, Uint8 clicks = 1)
-    {
-        controls.ClickAt(x, y, clicks);
-        Tick();
-    }
     void MoveTo(int x, int y)
     {
         controls.input.Motion(x, y);
         controls.input.Flush();
         Tick();
     }
-    void Type(const char* utf8)
+
+    // The whole screen drawn into the window, read back as 0xRRGGBB words
+    // (kept as <name>.png under K3_KEEP_READBACK).
+    std::vector<uint32_t> Shot(const std::string& name)
     {
-        controls.Type(utf8);
-        Tick();
-    }
-    void Press(SDL_Scancode key)
-    {
-        controls.Press(key);
-        Tick();
+        return screen.Frame(name, [this](Vela::Graphics& graphics) {
+            Manager().MarkAllDirty();
+            Manager().DrawScreen(&graphics);
+        });
     }
 
-    // The whole screen drawn into the window, read back as 0xRRGGBB words.
-    std::vector<uint32_t> Shot()
-    {
-        window->setClearColor(0, 0, 0, 1);
-        window->setViewTransform(0, 0, 0, 1, true);
-        Vela::Graphics::ForgetDeviceState();
-        Vela::Graphics graphics;
-        Manager().MarkAllDirty();
-        Manager().DrawScreen(&graphics);
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        return frame;
-    }
-
-    ControlRig controls;
     // Outlives the content host, whose managers hold its pictures.
-    RenderWindow window;
+    DrawnScreen screen;
     // Where a changed copy of the content lives.
     TempDir copy;
     std::unique_ptr<TestHost> media;
-    std::unique_ptr<Vela::XmlDialogManager> layouts;
-    std::unique_ptr<FlowHost> host;
-    std::unique_ptr<DialogManager> dialogs;
-    RecordingHost profileHost;
-    std::unique_ptr<ProfileManager> profiles;
-    testing::MenuLinks links;
-    bool started = false;
 
 private:
-    class ScreenHost : public Vela::GraphicsHost {
-    public:
-        int GetWidth() override { return 1024; }
-        int GetHeight() override { return 768; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-
     bool OpenWindow(int backEnd)
     {
         mainThread();
-        windowOpen = window.open(backEnd, 1024, 768);
-        if (!windowOpen)
-            return false;
-        Vela::InstallEngineMediaFactories();
-        screenHost.window = window.get();
-        Vela::SetGraphicsHost(&screenHost);
-        Vela::Graphics::ForgetDeviceState();
-        return true;
+        return screen.Open(backEnd, 1024, 768);
     }
-
-    ScreenHost screenHost;
-    bool windowOpen = false;
 };
 
 // A map.xml of the points given (screen pixels), without decorations.

@@ -1,8 +1,8 @@
 // The map screen drawn on the software device and read back: sea and land
 // of the painting, the level marks in their states' colours, the arrow over
 // the next level and the wooden band under the buttons; then the level
-// loading screen with its full bar and the time-out popup. K3_FLOW_PNG names
-// a folder to keep the frames in.
+// loading screen with its full bar and the time-out popup. K3_KEEP_READBACK
+// names a folder to keep the frames in.
 
 #include "game/frontend/flow/LoadLevelDlg.h"
 #include "game/frontend/flow/MapDlg.h"
@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 using k3test::FlowRig;
@@ -21,12 +19,6 @@ using k3test::FlowRig;
 struct Rgb {
     int r, g, b;
 };
-
-void Keep(const std::vector<uint32_t>& frame, const char* name)
-{
-    if (const char* folder = std::getenv("K3_FLOW_PNG"))
-        k3test::SavePng(frame, 1024, 768, std::string(folder) + "/" + name);
-}
 
 Rgb At(const std::vector<uint32_t>& frame, int x, int y)
 {
@@ -48,8 +40,7 @@ TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
     ASSERT_NE(map, nullptr);
     NMapField* field = map->GetField();
     rig.Tick(40);
-    const std::vector<uint32_t> frame = rig.Shot();
-    Keep(frame, "map.png");
+    const std::vector<uint32_t> frame = rig.Shot("map");
 
     const Rgb sea = At(frame, 40, 120);
     EXPECT_GT(sea.b, sea.r + 40) << "the sea is blue";
@@ -88,8 +79,7 @@ TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)
     rig.Fade();
     ASSERT_NE(rig.Current<LoadLevelDlg>(), nullptr);
     rig.Tick(360);
-    std::vector<uint32_t> frame = rig.Shot();
-    Keep(frame, "loadlevel.png");
+    std::vector<uint32_t> frame = rig.Shot("loadlevel");
     const Rgb page = At(frame, 120, 640), bar = At(frame, 300, 640), frameWood = At(frame, 5, 300);
     EXPECT_GT(page.r, 200);
     EXPECT_GT(page.g, 180) << "parchment";
@@ -101,8 +91,7 @@ TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)
     rig.Fade();
     rig.dialogs->OpenTimeOut();
     rig.Tick(5);
-    frame = rig.Shot();
-    Keep(frame, "timeout.png");
+    frame = rig.Shot("timeout");
     // The hourglass's full lower bulb, left in the panel.
     const Rgb sand = At(frame, 302 + 36 + 48, 234 + 70 + 110);
     EXPECT_GT(sand.r, 180);

@@ -10,7 +10,7 @@
 #include "game/frontend/hud/MainWidget.h"
 #include "tests/game/board/board/BoardFakes.h"
 #include "tests/game/frontend/hud/HudTestContent.h"
-#include "tests/support/RenderWindow.h"
+#include "tests/support/DrawnScreen.h"
 #include "toolkit/events/GameEventIds.h"
 #include "framework/resources/ResourceAccess.h"
 #include "ui/graphics/Graphics.h"
@@ -75,32 +75,13 @@ struct MediaHolder {
         if (backEnd == kHeadless)
             return;
         mainThread();
-        windowOpen = window.open(backEnd, kWindowW, kWindowH);
-        Vela::InstallEngineMediaFactories();
-        graphicsHost.window = window.get();
-        Vela::SetGraphicsHost(&graphicsHost);
-        Vela::Graphics::ForgetDeviceState();
+        windowOpen = screen.Open(backEnd, kWindowW, kWindowH);
     }
-    ~MediaHolder()
-    {
-        if (!windowOpen)
-            return;
-        Vela::Graphics::EndRenderTarget();
-        Vela::SetGraphicsHost(nullptr);
-    }
-
-    class Host : public Vela::GraphicsHost {
-    public:
-        int GetWidth() override { return kWindowW; }
-        int GetHeight() override { return kWindowH; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
+    ~MediaHolder() { screen.Close(); }
 
     // The window outlives the media host, whose managers hold pictures.
-    RenderWindow window;
+    DrawnScreen screen;
     TestHost media;
-    Host graphicsHost;
     bool windowOpen = false;
 };
 

@@ -4,7 +4,7 @@
 // clock bar's fill and looks, a running bonus, the counts, the menu button
 // and a tip drawn over the bars that hang below the bar; then the game's
 // own content drawn the same way. Each test program instantiates the suite
-// with its back end. K3_HUD_PNG names a folder to keep the frames in.
+// with its back end. K3_KEEP_READBACK names a folder to keep the frames in.
 
 #include "tests/game/frontend/hud/HudScreenRig.h"
 #include "tests/ui/graphics/DrawingFixture.h"
@@ -14,8 +14,6 @@
 #include "ui/hud/StaticTextWidget.h"
 #include "game/board/levels/LevelTask.h"
 
-#include <cstdlib>
-
 namespace k3test {
 
 class MainBarPixels : public HudScreenRig, public ::testing::WithParamInterface<int> {
@@ -24,27 +22,16 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(windowOpen); }
 
-    // The screen drawn into the window with the board left out (it has no
-    // pictures here), read back as 0xRRGGBB words.
+    // The screen drawn into the window over green with the board left out
+    // (it has no pictures here), read back as 0xRRGGBB words.
     std::vector<uint32_t> Shot(const std::string& name)
     {
-        window->setClearColor(0.2f, 0.4f, 0.2f, 1);
-        window->setViewTransform(0, 0, 0, 1, true);
-        Vela::Graphics::ForgetDeviceState();
         game->GetBoard()->SetVisible(false);
-        Vela::Graphics graphics;
-        manager.MarkAllDirty();
-        manager.DrawScreen(&graphics);
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        if (const char* folder = std::getenv("K3_HUD_PNG"))
-            SavePng(frame, kWindowW, kWindowH,
-                    std::string(folder) + "/" + name + (GetParam() == kRendererOpenGL ? "-gl" : "-d3d") + ".png");
-        return frame;
+        const std::string backEnd = GetParam() == kRendererOpenGL ? "-gl" : "-d3d";
+        return screen.Frame(name + backEnd, [this](Vela::Graphics& graphics) {
+            manager.MarkAllDirty();
+            manager.DrawScreen(&graphics);
+        }, 0x336633);
     }
     static uint32_t Pixel(const std::vector<uint32_t>& frame, int x, int y)
     {

@@ -3,11 +3,10 @@
 // on the software device at the game's size, and read back: the page shows
 // through the frame's window with its caption under it, and the popup shows
 // its counted values and the expert stamp, whose blow the sound manager
-// plays as it lands. With K3_FLOW_PNG set, the frames
-// are written there as PNG files to look at.
+// plays as it lands. With K3_KEEP_READBACK set, the frames are written
+// there as PNG files to look at.
 
 #include "framework/media/SoundManager.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/frontend/dialogs/FrontEnd.h"
@@ -15,11 +14,11 @@
 #include "game/frontend/flow/StatisticsDlg.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/widgets/WidgetManager.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -30,22 +29,10 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 class StoryScreens : public ::testing::Test {
 protected:
-    class Host : public Vela::GraphicsHost {
-    public:
-        int GetWidth() override { return kWidth; }
-        int GetHeight() override { return kHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-
     void SetUp() override
     {
         k3test::mainThread();
-        ASSERT_TRUE(window.open(k3test::kRendererDirect3D9, kWidth, kHeight));
-        Vela::InstallEngineMediaFactories();
-        graphicsHost.window = window.get();
-        Vela::SetGraphicsHost(&graphicsHost);
-        Vela::Graphics::ForgetDeviceState();
+        ASSERT_TRUE(screen.Open(k3test::kRendererDirect3D9, kWidth, kHeight));
         previous = std::filesystem::current_path();
         std::filesystem::current_path(K3_SOURCE_DIR);
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
@@ -67,8 +54,7 @@ protected:
         testing::SetMenuLinks(nullptr);
         manager.RemoveAllWidgets(false, false);
         std::filesystem::current_path(previous);
-        Vela::Graphics::EndRenderTarget();
-        Vela::SetGraphicsHost(nullptr);
+        screen.Close();
     }
 
     void Steps(int count)
@@ -78,21 +64,10 @@ protected:
     }
     std::vector<uint32_t> Shot(const std::string& name)
     {
-        window->setClearColor(0, 0, 0, 1);
-        window->setViewTransform(0, 0, 0, 1, true);
-        Vela::Graphics::ForgetDeviceState();
-        Vela::Graphics graphics;
-        manager.MarkAllDirty();
-        manager.DrawScreen(&graphics);
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        if (const char* folder = std::getenv("K3_FLOW_PNG"))
-            k3test::SavePng(frame, kWidth, kHeight, std::string(folder) + "/" + name + ".png");
-        return frame;
+        return screen.Frame(name, [this](Vela::Graphics& graphics) {
+            manager.MarkAllDirty();
+            manager.DrawScreen(&graphics);
+        });
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
     // Pixels of the box much darker than the parchment under texts.
@@ -105,9 +80,8 @@ protected:
         return ink;
     }
 
-    k3test::RenderWindow window;
+    k3test::DrawnScreen screen;
     k3test::TestHost media;
-    Host graphicsHost;
     std::filesystem::path previous;
     std::unique_ptr<Vela::XmlDialogManager> layouts;
     Vela::WidgetManager manager { nullptr };

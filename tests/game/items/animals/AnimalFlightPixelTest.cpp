@@ -3,6 +3,7 @@
 #include "game/board/managers/ILevelDataUser.h"
 #include "game/items/Animal.h"
 #include "game/items/ItemWorld.h"
+#include "tests/support/AtSourceRoot.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/graphics/Graphics.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,19 +34,7 @@ public:
 
 // An animal flying in or out cannot be clicked, yet its flight is drawn:
 // the picture follows the script's offset above the other items.
-class AnimalFlightPixelTest : public k3test::OffscreenPixelTest<64, 40> {
-protected:
-    static std::unique_ptr<Vela::VelaImage> Plain(int width, int height, uint32_t rgb)
-    {
-        std::vector<uint32_t> words(static_cast<size_t>(width * height), k3test::EngineWord(rgb));
-        auto image = std::make_unique<Vela::VelaImage>(false, true);
-        image->SetPurgeBits(false);
-        image->SetBits(words.data(), width, height);
-        image->SetRows(1);
-        image->SetCols(1);
-        return image;
-    }
-};
+class AnimalFlightPixelTest : public k3test::OffscreenPixelTest<64, 40> {};
 
 TEST_F(AnimalFlightPixelTest, TheLeavingAnimalIsDrawnAlongItsFlight)
 {
@@ -61,13 +49,12 @@ TEST_F(AnimalFlightPixelTest, TheLeavingAnimalIsDrawnAlongItsFlight)
     entry->name = "goat";
     entry->attributes["x"] = "2";
     entry->attributes["y"] = "1";
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(K3_SOURCE_ROOT); // the flight scripts
     {
+        k3test::AtSourceRoot root; // the flight scripts
         Animal animal;
         animal.Init(level.templates, entry);
-        auto standing = Plain(8, 8, 0x00FF00);
-        auto leaving = Plain(8, 8, 0xFF0000);
+        auto standing = k3test::PlainPicture(8, 8, 0x00FF00);
+        auto leaving = k3test::PlainPicture(8, 8, 0xFF0000);
         animal.image = standing.get();
         animal.image2 = leaving.get();
         animal.Appear();
@@ -90,7 +77,6 @@ TEST_F(AnimalFlightPixelTest, TheLeavingAnimalIsDrawnAlongItsFlight)
         EXPECT_LT(Channel(At(frame, 24, 20), 8), 40);
         EXPECT_EQ(At(frame, 38, 20), 0u) << "nothing where it stood";
     }
-    std::filesystem::current_path(previous);
     testing::DropEventsManager();
 }
 

@@ -112,8 +112,7 @@ protected:
     AnimalsBoardTest()
     {
         Vela::GetRandomGenerator().Seed(7);
-        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations"))
-            content.write("res/animations/" + script.path().filename().string(), ReadBytes(script.path()));
+        content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
         content.writeNumbered("bush.png", 16, 32);
         content.writeNumbered("wolf.png", 32, 32);
         content.writeNumbered("wolf_out.png", 24, 24);
@@ -150,11 +149,6 @@ protected:
         SetItemWorld(nullptr);
     }
 
-    static std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // Templates as templates.xml writes them.
     static void AddTemplates(LevelDescription& level, const std::string& xml)
     {

@@ -361,11 +361,7 @@ protected:
 private:
     void WriteContent()
     {
-        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations")) {
-            std::ifstream in(script.path(), std::ios::binary);
-            content.write("res/animations/" + script.path().filename().string(),
-                          std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-        }
+        content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
         std::string manifest = "<ResourceManifest><Resources id=\"G\">";
         for (const FixturePicture& p : Pictures()) {
             content.writeNumbered(p.id + ".png", p.celWidth * p.cols, p.celHeight * p.rows);

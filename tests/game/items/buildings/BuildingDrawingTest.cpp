@@ -148,19 +148,7 @@ TEST_F(BuildingDrawingTest, TheCastleShowsAFaceForEachIdleWorkerRightToLeft)
 
 // A mill drawn by the software device: picture, doors, the spot on its
 // start cell and the button over it.
-class BuildingPixelTest : public OffscreenPixelTest<96, 48> {
-protected:
-    static std::unique_ptr<Vela::VelaImage> Plain(int width, int height, uint32_t rgb, int cols = 1, int rows = 1)
-    {
-        std::vector<uint32_t> words(static_cast<size_t>(width * height), EngineWord(rgb));
-        auto image = std::make_unique<Vela::VelaImage>(false, true);
-        image->SetPurgeBits(false);
-        image->SetBits(words.data(), width, height);
-        image->SetRows(rows);
-        image->SetCols(cols);
-        return image;
-    }
-};
+class BuildingPixelTest : public OffscreenPixelTest<96, 48> {};
 
 TEST_F(BuildingPixelTest, AMillWithItsDoorsSpotAndButtonReadsBack)
 {
@@ -179,10 +167,10 @@ TEST_F(BuildingPixelTest, AMillWithItsDoorsSpotAndButtonReadsBack)
     Building* mill = counted::PtrDynamicCast<Building>(made);
     ASSERT_NE(mill, nullptr);
 
-    auto picture = Plain(32, 16, 0x3C8C3C);
-    auto doors = Plain(32, 8, 0x804020, 4, 1);
-    auto spot = Plain(10, 6, 0xF0D000);
-    auto buttons = Plain(30, 30, 0x2050E0, 3, 3);
+    auto picture = PlainPicture(32, 16, 0x3C8C3C);
+    auto doors = PlainPicture(32, 8, 0x804020, 4, 1);
+    auto spot = PlainPicture(10, 6, 0xF0D000);
+    auto buttons = PlainPicture(30, 30, 0x2050E0, 3, 3);
     mill->image = picture.get();
     mill->frame = 0;
     mill->doorsImage = doors.get();

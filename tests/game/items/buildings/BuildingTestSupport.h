@@ -104,8 +104,7 @@ protected:
     void SetUp() override
     {
         Vela::GetRandomGenerator().Seed(1);
-        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations"))
-            content.write("res/animations/" + script.path().filename().string(), ReadAll(script.path()));
+        content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
         WritePictures();
         RegisterItemMakers();
         SetItemWorld(&world);
@@ -118,11 +117,6 @@ protected:
     }
     void TearDown() override { SetItemWorld(nullptr); }
 
-    static std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     void WritePictures()
     {
         content.writeNumbered("mill.png", 32, 64);

@@ -4,6 +4,7 @@
 
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
@@ -20,6 +21,7 @@
 #include "game/logic/units/WorkerStates.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/AtSourceRoot.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "toolkit/events/EventsManager.h"
@@ -36,19 +38,6 @@ namespace k3test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// Content paths are relative to the content root: the test reads the
-// shipped files where they are, and goes back to its own folder after.
-class AtSourceRoot {
-public:
-    AtSourceRoot() : previous(fs::current_path()) { fs::current_path(K3_SOURCE_ROOT); }
-    ~AtSourceRoot() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 // The rows the game draws a state's picture with: a row per facing, but
 // fewer for the states drawn by a fixed rule (Draw and DrawFrame).
@@ -79,14 +68,14 @@ TEST(WorkerContent, EveryStatePictureAndSoundIsInTheLevelScreensGroup)
     ASSERT_TRUE(media.resources->LoadResources(L"LEVELS_SHARED"));
     for (const WorkerStateLook& look : WorkerStates::Table()) {
         const std::string what = "state " + std::to_string(look.state) + " " + look.picture;
-        Vela::SharedItemRef<Vela::VelaImage> picture = media.resources->GetImage(Wide(look.picture));
+        Vela::SharedItemRef<Vela::VelaImage> picture = media.resources->GetImage(Vela::ConvertToWString(look.picture));
         ASSERT_NE(picture.Get(), nullptr) << what;
         EXPECT_GE(picture->GetRows(), RowsDrawn(look.state)) << what;
         EXPECT_GE(picture->GetCols(), CelsNeeded(look)) << what;
         EXPECT_TRUE(PictureTiming::Of(*picture.Get()).Runs()) << what << ": a worker in it would stand still";
         if (look.sound.empty())
             continue;
-        const auto* sound = media.resources->FindResource(Vela::ResourceManager::kSound, Wide(look.sound));
+        const auto* sound = media.resources->FindResource(Vela::ResourceManager::kSound, Vela::ConvertToWString(look.sound));
         ASSERT_NE(sound, nullptr) << what << " " << look.sound;
         std::ifstream wav(fs::path(sound->path), std::ios::binary);
         char riff[4] = {};

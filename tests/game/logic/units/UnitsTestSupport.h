@@ -147,9 +147,7 @@ protected:
     // effect scripts, the gains' font and icons.
     UnitsBoardTest()
     {
-        std::filesystem::create_directories("res/animations");
-        for (const auto& script : std::filesystem::directory_iterator(std::string(K3_SOURCE_ROOT) + "/res/animations"))
-            std::filesystem::copy_file(script.path(), "res/animations" / script.path().filename());
+        content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
         std::string manifest = "<ResourceManifest><Resources id=\"G\">";
         content.writeText("fly.ttf", "not a real face: the test faces measure fixed widths");
         manifest += "<Font id=\"FONT_INGAME_FLY_13\" path=\"fly.ttf\" size=\"13\"/>";
