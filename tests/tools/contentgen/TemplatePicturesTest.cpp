@@ -64,11 +64,14 @@ std::set<std::string> PlacedNames()
 
 // The cels a template's item shows in the states the game gives it: a
 // place shows its scaffolding one cel on, a fence its burnt section and a
-// bridge its broken deck two on.
-std::vector<int> CelsShown(const Template& t)
+// bridge its broken deck two on. A picture of one cel stands for every
+// state of its item.
+std::vector<int> CelsShown(const Template& t, int cels)
 {
     const int frame = t.number("frame");
     std::vector<int> shown { frame };
+    if (cels == 1)
+        return shown;
     const std::string subtype = t.attr("subtype");
     if (t.node.child("gamevalues").attribute("status").value() == std::string("place"))
         shown.push_back(frame + 1);
@@ -86,16 +89,17 @@ TEST(TemplatePicturesTest, EveryCelATemplateShowsLiesWithinItsPicture)
     const std::map<std::string, int> cels = CelsById();
     pugi::xml_document document;
     for (const Template& t : Templates(document)) {
-        const std::pair<std::string, std::vector<int>> pictures[] = {
-            { t.attr("image"), CelsShown(t) },
-            { t.attr("image2"), { t.number("frame2") } },
-        };
-        for (const auto& [id, shown] : pictures) {
-            if (id.empty())
-                continue;
-            ASSERT_TRUE(cels.count(id)) << t.name() << " names no picture " << id;
-            for (int cel : shown)
-                EXPECT_LT(cel, cels.at(id)) << t.name() << " shows cel " << cel << " of " << id;
+        const std::string image = t.attr("image");
+        const std::string image2 = t.attr("image2");
+        for (const std::string& id : { image, image2 })
+            ASSERT_TRUE(id.empty() || cels.count(id)) << t.name() << " names no picture " << id;
+        if (!image.empty()) {
+            for (int cel : CelsShown(t, cels.at(image)))
+                EXPECT_LT(cel, cels.at(image)) << t.name() << " shows cel " << cel << " of " << image;
+        }
+        if (!image2.empty()) {
+            EXPECT_LT(t.number("frame2"), cels.at(image2))
+                << t.name() << " leaves cel " << t.number("frame2") << " of " << image2;
         }
     }
 }
@@ -114,7 +118,8 @@ std::string KindOf(const Template& t)
 }
 
 // A player tells the kinds on a board apart by their pictures: no cel the
-// levels show stands for two kinds.
+// levels show for an item stands for two kinds (what items leave behind,
+// trodden earth or a stump, may be alike).
 TEST(TemplatePicturesTest, NoPlacedKindWearsAnotherKindsPicture)
 {
     const std::map<std::string, int> cels = CelsById();
@@ -122,18 +127,12 @@ TEST(TemplatePicturesTest, NoPlacedKindWearsAnotherKindsPicture)
     std::map<std::string, std::pair<std::string, std::string>> wearer;
     pugi::xml_document document;
     for (const Template& t : Templates(document)) {
-        if (!placed.count(t.name()))
+        const std::string image = t.attr("image");
+        if (!placed.count(t.name()) || !cels.count(image))
             continue;
-        const std::pair<std::string, int> pictures[] = { { t.attr("image"), t.number("frame") },
-                                                         { t.attr("image2"), t.number("frame2") } };
-        for (const auto& [id, frame] : pictures) {
-            if (id.empty() || !cels.count(id))
-                continue;
-            const std::string cel = id + " cel " + std::to_string(frame % cels.at(id));
-            const auto [at, fresh] = wearer.emplace(cel, std::pair { KindOf(t), t.name() });
-            EXPECT_TRUE(fresh || at->second.first == KindOf(t))
-                << t.name() << " and " << at->second.second << " both show " << cel;
-        }
+        const std::string cel = image + " cel " + std::to_string(t.number("frame") % cels.at(image));
+        const auto [at, fresh] = wearer.emplace(cel, std::pair { KindOf(t), t.name() });
+        EXPECT_TRUE(fresh || at->second.first == KindOf(t)) << t.name() << " and " << at->second.second << " both show " << cel;
     }
 }
 
