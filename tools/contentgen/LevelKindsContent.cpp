@@ -243,10 +243,11 @@ bool WriteBridge(const std::string& at)
 }
 
 // An oak, 32 x 40: a broad crown of dark leaves with acorns over a thick
-// trunk; then the stump it leaves.
+// trunk; below it the stump it leaves (a swaying tree's cels stand in one
+// column).
 bool WriteOak(const std::string& at)
 {
-    ShapeSheet s(32, 40, 2, 1, kKindRim);
+    ShapeSheet s(32, 40, 1, 2, kKindRim);
     const Rgb bark { 105, 75, 45 };
     s.Cel(0);
     Shadow(s, 16, 37, 13, 2.5);
@@ -271,10 +272,10 @@ bool WriteOak(const std::string& at)
 }
 
 // A carved totem pole, 20 x 40: three painted faces one over another under
-// spread wings; then the stump left when it is felled.
+// spread wings; below it the stump left when it is felled.
 bool WriteTotem(const std::string& at)
 {
-    ShapeSheet s(20, 40, 2, 1, kKindRim);
+    ShapeSheet s(20, 40, 1, 2, kKindRim);
     const Rgb pole { 150, 100, 55 };
     const Rgb paints[] = { { 200, 60, 45 }, { 60, 120, 190 }, { 230, 180, 50 } };
     s.Cel(0);
