@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The pictures under root/images of the kinds the later levels bring: the
+// fence, the four temples, the cave, the bridge, the oak, the totem, the
+// driftwood, the gold nugget and the spring, then (through
+// writeGroundKindsContent) the ground's obstacles, wrecks, finds, key and
+// gift. False when a file could not be written.
+bool writeLevelKindsContent(const std::string& root);
