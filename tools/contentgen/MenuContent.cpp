@@ -178,11 +178,15 @@ uint32_t listBack(int x, int y)
     return plate(px, py, { 0, 0, width, height, 8, 3, 5 }, [] { return Rgb { 252, 244, 222 }; });
 }
 
+// The list draws this bar at its side margin and the line's text 2 px in
+// from there: the bar fills its picture from the left edge, and the picture
+// is as wide as the list between its margins (300 - 2 x 14) so that its
+// rounded right end is not cut off.
 uint32_t listSelection(int x, int y)
 {
-    constexpr double width = 300, height = 28;
+    constexpr double width = 272, height = 28;
     const double px = x + 0.5, py = y + 0.5;
-    if (!insideRoundRect(px, py, 4, 1, width - 4, height - 1, 6))
+    if (!insideRoundRect(px, py, 0, 1, width, height - 1, 6))
         return kClear;
     return word(mix({ 236, 190, 110 }, { 206, 150, 70 }, py / height));
 }
@@ -300,6 +304,6 @@ bool writeMenuContent(const std::string& root)
     done &= writeImage(images + "dlg_slider_thumb.png", K_IMAGE_PNG, 30, 18, sliderThumb);
     done &= writeImage(images + "dlg_name_field.png", K_IMAGE_PNG, 240, 40, nameField);
     done &= writeImage(images + "dlg_list_bg.png", K_IMAGE_PNG, 300, 240, listBack);
-    done &= writeImage(images + "dlg_list_sel.png", K_IMAGE_PNG, 300, 28, listSelection);
+    done &= writeImage(images + "dlg_list_sel.png", K_IMAGE_PNG, 272, 28, listSelection);
     return done;
 }

@@ -120,8 +120,11 @@ void Game::StopLevel(bool unloadLevel)
             const std::wstring resSection = Wide(description->resSection);
             const std::wstring episodeSection = Wide(description->episodeSection);
             description->Clear();
-            host->DeleteResourceGroup(resSection);
-            if (episodeSection != L"EP01")
+            // A description cleared by an earlier stop names no group, and
+            // an empty group name would free every resource of the game.
+            if (!resSection.empty())
+                host->DeleteResourceGroup(resSection);
+            if (!episodeSection.empty() && episodeSection != L"EP01")
                 host->DeleteResourceGroup(episodeSection);
         }
     }

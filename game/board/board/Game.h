@@ -26,7 +26,7 @@ public:
     // counted::NullPointerException (the stock and queue are reset by then).
     void StartLevel(int levelIndex);
     // unloadLevel also clears the description and frees its resource groups
-    // ("EP01" stays loaded).
+    // ("EP01" stays loaded); stopping again frees nothing more.
     void StopLevel(bool unloadLevel);
     // The level's opening stock (events for the counts that change) and its
     // clock values.

@@ -102,6 +102,10 @@ public:
 
     // State, for the screens and for tests.
     bool IsFading() const;
+    // The kind last recorded for the fades' bookkeeping, not the kind on
+    // show: None once the stacks were cleared (so while a main menu, map,
+    // loading, comics or game screen is shown) and not lowered when a popup
+    // closes. What is on show is GetKindStack().back().
     ScreenKind GetTopKind() const { return topKind; }
     Vela::NDialog* GetTopDialog() const { return topDialog; }
     Vela::NDialog* GetCurrentScreen() const { return currentScreen; }

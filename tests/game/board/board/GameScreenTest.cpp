@@ -125,6 +125,20 @@ TEST_F(GameScreenTest, StoppingFreesTheLevelsGroupsAndReloadsTheProfile)
     }
 }
 
+// The level screen outlives its level: leaving for the valleys and then for
+// the map stops it twice. The second stop must not ask for the group of an
+// empty name, which the resource manager reads as every group.
+TEST_F(GameScreenTest, StoppingAgainFreesNothingMore)
+{
+    screenHost.description = MakeLevel("EP02");
+    screenHost.description->resSection = "LEVELS_A";
+    game->StartLevel(3);
+    game->StopLevel(true);
+    screenHost.deleted.clear();
+    game->StopLevel(true);
+    EXPECT_TRUE(screenHost.deleted.empty()) << screenHost.deleted.size();
+}
+
 TEST_F(GameScreenTest, PausingNeedsABoardAndMissingLevelsRaise)
 {
     EXPECT_TRUE(RaisesNullPointer([&] { game->SetPaused(true); }));

@@ -94,6 +94,10 @@ TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)
     frame = rig.Shot("timeout");
     // The hourglass's full lower bulb, left in the panel.
     const Rgb sand = At(frame, 302 + 36 + 48, 234 + 70 + 110);
+    frame = rig.Shot();
+    Keep(frame, "timeout.png");
+    // The hourglass's full lower bulb, left in the panel (560 x 310, centred).
+    const Rgb sand = At(frame, 232 + 48 + 48, 229 + 70 + 110);
     EXPECT_GT(sand.r, 180);
     EXPECT_LT(sand.b, 120) << "sand";
 }

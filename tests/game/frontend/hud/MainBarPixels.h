@@ -185,6 +185,8 @@ TEST_P(ShippedMainBar, ScoreAndTaskLineStayOnTheirPlates)
     const int taskLeft = houses->panelX, taskRight = houses->panelX + houses->panelWidth;
     EXPECT_GT(CountNear(frame, taskLeft, 0, taskRight, 14, 0xFFFFFF), 20) << "the open task is written in the band";
     EXPECT_EQ(CountNear(frame, taskLeft, 16, taskRight, 24, 0xFFFFFF), 0) << "the task line reaches into the panel";
+    // The words (after the task's mark) keep clear of the window's top edge.
+    EXPECT_EQ(CountNear(frame, taskLeft + 14, 0, taskRight, 3, 0xFFFFFF), 0) << "the task line touches the window's top";
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnd, ShippedMainBar, ::testing::Values(K3_HUD_BACK_END), BackEndName);

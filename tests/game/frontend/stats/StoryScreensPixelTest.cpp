@@ -5,11 +5,16 @@
 // its counted values and the expert stamp, whose blow the sound manager
 // plays as it lands. With K3_KEEP_READBACK set, the frames are written
 // there as PNG files to look at.
+// plays as it lands; the players list, another popup on the menus' pictures,
+// sets its text inside its selection bar. With K3_FLOW_PNG set, the frames
+// are written there as PNG files to look at.
 
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/properties/VelaPropertiesParser.h"
+#include "game/frontend/dialogs/ControlLookup.h"
 #include "game/frontend/dialogs/FrontEnd.h"
+#include "game/frontend/dialogs/ProfilesDlg.h"
 #include "game/frontend/flow/ComicsDlg.h"
 #include "game/frontend/flow/StatisticsDlg.h"
 #include "game/frontend/profiles/ProfileManager.h"
@@ -17,6 +22,7 @@
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/dialogs/XmlDialogManager.h"
+#include "ui/dialogs/controls/NList.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <filesystem>
@@ -135,6 +141,37 @@ TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
     const uint32_t stamp = At(frame, left + 471, top + 443);
     EXPECT_GT((stamp >> 16) & 0xFF, 0x90) << "the stamp's red ring";
     EXPECT_LT((stamp >> 8) & 0xFF, 0x70);
+    manager.RemoveAllWidgets(false, false);
+}
+
+// The list draws its selection picture at its side margin and the line's
+// text 2 px in from there: the bar's paint must begin at or before the text.
+TEST_F(StoryScreens, ThePlayersListSetsItsTextInsideTheSelectionBar)
+{
+    ASSERT_TRUE(profiles->AddUser(L"ANNA"));
+    ProfilesDlg players(nullptr);
+    manager.AddDialog(&players);
+    Steps(5);
+    const auto frame = Shot("players-list");
+    Vela::NList& list = RequireControl<Vela::NList>(players, "idList");
+    ASSERT_EQ(list.GetSelectedLine(), L"ANNA");
+    // The first line's band: the list's margin and 4 px down, 28 rows.
+    const int top = list.y + 12, middle = top + 14;
+    int barLeft = -1, textLeft = -1;
+    // From inside the list picture's inked rim.
+    const int from = list.x + 8;
+    for (int x = from; x < list.x + 60 && barLeft < 0; x++) {
+        const uint32_t pixel = At(frame, x, middle + 9);
+        if (((pixel >> 16) & 0xFF) > 0xC0 && (pixel & 0xFF) < 0x90)
+            barLeft = x;
+    }
+    for (int y = top + 4; y < top + 24; y++)
+        for (int x = from; x < list.x + 60; x++)
+            if (((At(frame, x, y) >> 8) & 0xFF) < 0x50 && (textLeft < 0 || x < textLeft))
+                textLeft = x;
+    ASSERT_GE(barLeft, 0) << "no selection bar on the first line";
+    ASSERT_GE(textLeft, 0) << "no text on the first line";
+    EXPECT_GT(textLeft, barLeft) << "the name starts left of its selection bar";
     manager.RemoveAllWidgets(false, false);
 }
 
