@@ -92,10 +92,6 @@ TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)
     rig.dialogs->OpenTimeOut();
     rig.Tick(5);
     frame = rig.Shot("timeout");
-    // The hourglass's full lower bulb, left in the panel.
-    const Rgb sand = At(frame, 302 + 36 + 48, 234 + 70 + 110);
-    frame = rig.Shot();
-    Keep(frame, "timeout.png");
     // The hourglass's full lower bulb, left in the panel (560 x 310, centred).
     const Rgb sand = At(frame, 232 + 48 + 48, 229 + 70 + 110);
     EXPECT_GT(sand.r, 180);

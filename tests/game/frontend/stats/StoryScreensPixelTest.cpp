@@ -3,11 +3,9 @@
 // on the software device at the game's size, and read back: the page shows
 // through the frame's window with its caption under it, and the popup shows
 // its counted values and the expert stamp, whose blow the sound manager
-// plays as it lands. With K3_KEEP_READBACK set, the frames are written
-// there as PNG files to look at.
 // plays as it lands; the players list, another popup on the menus' pictures,
-// sets its text inside its selection bar. With K3_FLOW_PNG set, the frames
-// are written there as PNG files to look at.
+// sets its text inside its selection bar. With K3_KEEP_READBACK set, the
+// frames are written there as PNG files to look at.
 
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceAccess.h"
