@@ -6,6 +6,7 @@
 #include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -94,12 +95,14 @@ void DialogManager::OpenComics(const std::string& comicsName)
 void DialogManager::StartLevel(int levelNumber)
 {
     level = levelNumber;
+    host.Log("Start level " + std::to_string(levelNumber));
     pending.reset();
     StartFade(ScreenKind::GameScreen);
 }
 
 void DialogManager::ReplayLevel()
 {
+    host.Log("Replay level " + std::to_string(level));
     pending.reset();
     StartFade(ScreenKind::GameScreen);
     teardown = 2;

@@ -1,5 +1,6 @@
 #include "game/frontend/dialogs/GameMenuDlg.h"
 
+#include "engine/system/KLog.h"
 #include "framework/app/VelaAppBase.h"
 #include "framework/media/NPlayer.h"
 #include "game/frontend/dialogs/DialogManager.h"
@@ -47,8 +48,10 @@ void GameMenuDlg::KeyChar(int character)
     // Only 16-bit characters can be part of the code word.
     if (character < 0 || character > 0xFFFF)
         return;
-    if (TypedKeysBuffer::Instance()->PushAndMatch(static_cast<char16_t>(character)))
+    if (TypedKeysBuffer::Instance()->PushAndMatch(static_cast<char16_t>(character))) {
         SwitchCheatsOn();
+        logMessage("GameMenu: developer keys are on");
+    }
 }
 
 void GameMenuDlg::OnDialogResult(Vela::NDialog*, std::string requestId, std::string answer)

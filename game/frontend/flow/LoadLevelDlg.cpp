@@ -152,6 +152,7 @@ void LoadLevelDlg::Update()
 void LoadLevelDlg::OnGenerate()
 {
     ready = true;
+    logMessage("Level %d is ready: a click starts it", level);
     if (progressBar && progressBar->caption)
         progressBar->caption->SetText(Vela::GetStringById("CLICK_TO_CONTINUE_2"));
 }

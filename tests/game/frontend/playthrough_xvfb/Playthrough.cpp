@@ -1,0 +1,119 @@
+#include "Playthrough.h"
+
+#include "tests/support/XDesktop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+bool IsWood(uint32_t rgb)
+{
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red > green && green > blue && red > blue + 40 && red > 110;
+}
+
+Playthrough::Playthrough(const std::string& display, const std::string& program, const std::string& settings,
+                         const std::string& layoutPath, const std::string& artefacts)
+    : game(display, program, settings), layout(layoutPath), display(display), artefacts(artefacts)
+{
+    std::filesystem::create_directories(artefacts);
+}
+
+const k3test::DesktopInput* Playthrough::Input()
+{
+    if (!input) {
+        const unsigned long window = game.Window(0);
+        if (window)
+            input = std::make_unique<k3test::DesktopInput>(display, window);
+    }
+    return input.get();
+}
+
+int Playthrough::Count(const std::string& line) const
+{
+    const std::string log = game.Log();
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        count++;
+    return count;
+}
+
+bool Playthrough::WaitForCount(const std::string& line, int times, int seconds) const
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Count(line) < times) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+}
+
+Playthrough::Capture Playthrough::Shoot() const
+{
+    Capture shot;
+    shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
+    return shot;
+}
+
+bool Playthrough::WaitForButton(const std::string& dialog, const std::string& control, int seconds)
+{
+    const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
+    if (!centre.Valid())
+        return false;
+    // The ends of a small button lie 60 pixels either side of its middle.
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const Capture shot = Shoot();
+        if (shot.width == k3test::DialogLayout::kScreenWidth && shot.height == k3test::DialogLayout::kScreenHeight
+            && IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y)))
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+bool Playthrough::ClickControl(const std::string& dialog, const std::string& control)
+{
+    const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
+    return centre.Valid() && Click(centre.x, centre.y);
+}
+
+bool Playthrough::Click(int x, int y)
+{
+    const k3test::DesktopInput* keys = Input();
+    return keys && keys->Click(x, y);
+}
+
+int Playthrough::CloseTutorials()
+{
+    int closed = 0;
+    while (Count("Open Tutorial dialog") > tutorialsClosed) {
+        const int backs = Count("::BackToPrevDialog()");
+        if (!WaitForButton("TutorialMenu", "idContinueBtn", 30) || !ClickControl("TutorialMenu", "idContinueBtn")
+            || !WaitForCount("::BackToPrevDialog()", backs + 1, 30))
+            break;
+        tutorialsClosed++;
+        closed++;
+    }
+    return closed;
+}
+
+Playthrough::Capture Playthrough::Checkpoint(const std::string& name)
+{
+    const Capture shot = Shoot();
+    char file[128];
+    std::snprintf(file, sizeof file, "%02d-%s.png", ++checkpoints, name.c_str());
+    saveCapture(artefacts + "/" + file, shot.pixels, shot.width, shot.height);
+    return shot;
+}
