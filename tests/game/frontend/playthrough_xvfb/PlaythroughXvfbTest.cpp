@@ -173,6 +173,7 @@ void PlaythroughXvfb::PlayLevelOneToAWin()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!play->WaitForCount("Open Statistics dialog", 1, 1) && std::chrono::steady_clock::now() < deadline)
         play->CloseTutorials();
+    play->Checkpoint("level1-over");
     ASSERT_TRUE(play->WaitForCount("Open Statistics dialog", 1, 1)) << "level 1 not won\n" << play->Game().Log();
 }
 
