@@ -42,9 +42,6 @@ namespace {
 constexpr int kCursorKinds = 13;
 // The kind without a system shape: with custom cursors its image is drawn.
 constexpr int kPlainCursor = 12;
-// After each resource the loading thread gives the main thread time to draw
-// the loading screen's bar.
-constexpr uint32_t kLoadingPauseMs = 30;
 
 } // namespace
 

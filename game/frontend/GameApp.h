@@ -6,6 +6,7 @@
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/items/LevelBoardWorld.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     static const std::vector<std::wstring> kStartGroups;
     // Loaded on the loading thread, in this order.
     static const std::vector<std::wstring> kBackgroundGroups;
+    // After each resource the loading thread gives the main thread time to
+    // draw the loading screen's bar.
+    static constexpr uint32_t kLoadingPauseMs = 30;
     // Music stream ids 0 to 7: the menu track, then the game tracks.
     static const std::vector<std::wstring> kMusicFiles;
 

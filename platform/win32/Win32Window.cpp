@@ -132,6 +132,16 @@ void reapplyPlacement(HWND window)
     if (!window->sdl)
         return;
     if (coversScreen(window)) {
+        // The full-screen state is the window manager's to carry out; without
+        // one the X window would keep its old size while SDL (and the
+        // presenter after it) takes it for the screen's, cutting the picture
+        // off at the top. So the window is given the screen's place itself.
+        SDL_Rect display;
+        if (!(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)
+            && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window->sdl)), &display) == 0) {
+            SDL_SetWindowPosition(window->sdl, display.x, display.y);
+            SDL_SetWindowSize(window->sdl, display.w, display.h);
+        }
         SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,24 @@ std::vector<uint32_t> RenderWindow::capture()
     for (uint32_t& word : pixels)
         word |= 0xFF000000u;
     return pixels;
+}
+
+void SavePng(const std::vector<uint32_t>& rgb, int width, int height, const std::string& path)
+{
+    KImage image;
+    auto* words = new uint32_t[rgb.size()];
+    for (size_t i = 0; i < rgb.size(); i++)
+        words[i] = 0xFF000000u | ((rgb[i] & 0xFF) << 16) | (rgb[i] & 0xFF00) | ((rgb[i] >> 16) & 0xFF);
+    image.setImage(width, height, true, words);
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (!image.encodeImage(K_IMAGE_PNG, bytes, size, 100))
+        return;
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes, 1, size, file);
+        std::fclose(file);
+    }
+    delete[] bytes;
 }
 
 } // namespace k3test

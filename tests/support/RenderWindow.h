@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class KWindow;
@@ -42,5 +43,9 @@ private:
     int width = 0;
     int height = 0;
 };
+
+// Writes 0xRRGGBB pixels as a PNG to look at; a picture that cannot be
+// written is skipped (it is only ever a help for the eye).
+void SavePng(const std::vector<uint32_t>& rgb, int width, int height, const std::string& path);
 
 } // namespace k3test

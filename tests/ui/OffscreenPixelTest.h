@@ -28,39 +28,45 @@ inline uint32_t EngineWord(uint32_t rgb)
     return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-// A fixture for things drawn through the drawing context by the software
-// device into an off-screen picture of kWidth x kHeight, which is saved as a
-// PNG and read back as 0xRRGGBB words (K3_KEEP_READBACK=<folder> keeps it).
+// The software device drawing through the drawing context into an
+// off-screen picture (`target`) of Width x Height, which is saved as a PNG
+// and read back as 0xRRGGBB words (K3_KEEP_READBACK=<folder> keeps it).
 template <int Width, int Height>
-class OffscreenPixelTest : public ::testing::Test {
-protected:
+class OffscreenPicture {
+public:
     static constexpr int kWidth = Width;
     static constexpr int kHeight = Height;
 
-    struct WindowHost : Vela::GraphicsHost {
-        int GetWidth() override { return kWidth; }
-        int GetHeight() override { return kHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
+    OffscreenPicture() = default;
+    ~OffscreenPicture() { Close(); }
+    OffscreenPicture(const OffscreenPicture&) = delete;
+    OffscreenPicture& operator=(const OffscreenPicture&) = delete;
 
-    void SetUp() override
+    // False when the window cannot be opened.
+    bool Open()
     {
-        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
+        if (!window.open(kRendererDirect3D9, kWidth, kHeight))
+            return false;
         Vela::InstallEngineMediaFactories();
         host.window = window.get();
         Vela::SetGraphicsHost(&host);
         Vela::Graphics::ForgetDeviceState();
         target = std::make_unique<Vela::VelaImage>(false, true);
         target->Resize(kWidth, kHeight);
+        return true;
     }
-    void TearDown() override
+    // Drops the target and lets go of the drawing context.
+    void Close()
     {
+        if (!host.window)
+            return;
         Vela::Graphics::EndRenderTarget();
         target.reset();
         Vela::SetGraphicsHost(nullptr);
+        host.window = nullptr;
     }
 
+    // Empty when the picture could not be saved or read.
     std::vector<uint32_t> ReadBack(const std::string& name)
     {
         Vela::Graphics::EndRenderTarget();
@@ -84,13 +90,40 @@ protected:
         return rgb;
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
-    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
 
     RenderWindow window;
-    TestHost media;
+    std::unique_ptr<Vela::VelaImage> target;
+
+private:
+    struct WindowHost : Vela::GraphicsHost {
+        int GetWidth() override { return kWidth; }
+        int GetHeight() override { return kHeight; }
+        KWindow* GetEngineWindow() override { return window; }
+        KWindow* window = nullptr;
+    };
+
     TempDir folder;
     WindowHost host;
-    std::unique_ptr<Vela::VelaImage> target;
+};
+
+// A fixture over an off-screen picture, with the test media host.
+template <int Width, int Height>
+class OffscreenPixelTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = Width;
+    static constexpr int kHeight = Height;
+
+    void SetUp() override { ASSERT_TRUE(screen.Open()); }
+    void TearDown() override { screen.Close(); }
+
+    std::vector<uint32_t> ReadBack(const std::string& name) { return screen.ReadBack(name); }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    static int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
+
+    OffscreenPicture<Width, Height> screen;
+    TestHost media;
+    RenderWindow& window = screen.window;
+    std::unique_ptr<Vela::VelaImage>& target = screen.target;
 };
 
 } // namespace k3test

@@ -6,7 +6,7 @@
 
 #include "tools/contentgen/AnimalContent.h"
 #include "tools/contentgen/ContentFiles.h"
-#include "tools/contentgen/Shapes.h"
+#include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,82 +19,8 @@ using namespace contentgen;
 
 namespace {
 
-// Equal cels in rows, painted one cel at a time; a cel may be painted
-// mirrored left to right.
-class Sheet {
-public:
-    Sheet(int celWidth, int celHeight, int columns, int rowCount)
-        : celW(celWidth), celH(celHeight), cols(columns), rows(rowCount),
-          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight * rowCount), 0)
-    {
-    }
-
-    void Cel(int column, int row, bool mirrored = false)
-    {
-        originX = column * celW;
-        originY = row * celH;
-        mirror = mirrored;
-    }
-    void Fill(const Shape& inside, Rgb c, int alpha = 255)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++) {
-                double sx = mirror ? celW - x - 0.5 : x + 0.5;
-                if (inside(sx, y + 0.5))
-                    Put(x, y, c, alpha);
-            }
-    }
-    bool Save(const std::string& path, bool outline = true)
-    {
-        if (outline)
-            Outline();
-        return writePngPixels(path, celW * cols, celH * rows, words);
-    }
-
-    const int celW;
-    const int celH;
-
-private:
-    void Outline()
-    {
-        for (int row = 0; row < rows; row++)
-            for (int column = 0; column < cols; column++) {
-                Cel(column, row);
-                std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
-                for (int y = 0; y < celH; y++)
-                    for (int x = 0; x < celW; x++)
-                        rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) == 0
-                            && (Alpha(x - 1, y) > 128 || Alpha(x + 1, y) > 128 || Alpha(x, y - 1) > 128
-                                || Alpha(x, y + 1) > 128);
-                for (int y = 0; y < celH; y++)
-                    for (int x = 0; x < celW; x++)
-                        if (rim[static_cast<size_t>(y * celW + x)])
-                            Put(x, y, { 35, 28, 22 }, 255);
-            }
-    }
-    void Put(int x, int y, Rgb c, int alpha)
-    {
-        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
-            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
-    }
-    int Alpha(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= celW || y >= celH)
-            return 0;
-        return static_cast<int>(words[Index(x, y)] >> 24);
-    }
-    size_t Index(int x, int y) const
-    {
-        return static_cast<size_t>(originY + y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
-    }
-
-    int cols;
-    int rows;
-    int originX = 0;
-    int originY = 0;
-    bool mirror = false;
-    std::vector<uint32_t> words;
-};
+// The animals' rim is a shade darker than the buildings'.
+const Rim kAnimalRim { 1, 128, { 35, 28, 22 } };
 
 const Rgb kLeaf { 60, 140, 55 };
 const Rgb kBerry { 205, 35, 60 };
@@ -112,7 +38,7 @@ const Rgb kAxe { 120, 85, 50 };
 // A round leafy bush; ripe, it carries red berries.
 bool WriteBush(const std::string& root)
 {
-    Sheet s(32, 32, 1, 2);
+    ShapeSheet s(32, 32, 1, 2, kAnimalRim);
     for (int row = 0; row < 2; row++) {
         s.Cel(0, row);
         s.Fill(Ellipse(16, 20, 14, 11), Shade(kLeaf, 0.8));
@@ -132,7 +58,7 @@ bool WriteBush(const std::string& root)
 }
 
 // A boar in profile facing right (body, snout, tusk, bristles, legs).
-void Boar(Sheet& s, double legSwing)
+void Boar(ShapeSheet& s, double legSwing)
 {
     s.Fill(Segment(10, 22, 9 - legSwing, 29, 1.6), Shade(kBristle, 0.7));
     s.Fill(Segment(21, 22, 22 + legSwing, 29, 1.6), Shade(kBristle, 0.7));
@@ -148,14 +74,14 @@ void Boar(Sheet& s, double legSwing)
 bool WriteBoar(const std::string& root)
 {
     // Row 0 faces left (towards a castle on the left), row 1 right.
-    Sheet standing(32, 32, 1, 2);
+    ShapeSheet standing(32, 32, 1, 2, kAnimalRim);
     standing.Cel(0, 0, true);
     Boar(standing, 0);
     standing.Cel(0, 1);
     Boar(standing, 0);
     bool done = standing.Save(root + "images/animal_boar.png");
     // Driven off: rolled up, legs kicking, tumbling away.
-    Sheet rolled(32, 32, 1, 1);
+    ShapeSheet rolled(32, 32, 1, 1, kAnimalRim);
     rolled.Cel(0, 0);
     rolled.Fill(Segment(9, 9, 5, 3, 1.6), Shade(kBristle, 0.7));
     rolled.Fill(Segment(22, 9, 27, 3, 1.6), Shade(kBristle, 0.7));
@@ -171,7 +97,7 @@ bool WriteBoar(const std::string& root)
 // The kick bar: a dark groove (row 0) and its red fill (row 1).
 bool WriteKickBar(const std::string& root)
 {
-    Sheet s(8, 32, 1, 2);
+    ShapeSheet s(8, 32, 1, 2, kAnimalRim);
     s.Cel(0, 0);
     s.Fill(Rect(1, 1, 7, 31), { 50, 40, 35 });
     s.Fill(Rect(2, 2, 6, 30), { 90, 80, 70 });
@@ -183,7 +109,7 @@ bool WriteKickBar(const std::string& root)
 
 // The octopus facing right: a head and four curling arms; rise 0 is hidden
 // under the water, 1 fully up.
-void Octopus(Sheet& s, double rise, double wave)
+void Octopus(ShapeSheet& s, double rise, double wave)
 {
     const double sink = (1.0 - rise) * 22.0;
     auto below = [sink](const Shape& shape) {
@@ -204,14 +130,14 @@ void Octopus(Sheet& s, double rise, double wave)
 
 bool WriteOctopus(const std::string& root)
 {
-    Sheet swim(32, 32, 6, 2);
+    ShapeSheet swim(32, 32, 6, 2, kAnimalRim);
     for (int row = 0; row < 2; row++)
         for (int cel = 0; cel < 6; cel++) {
             swim.Cel(cel, row, row == 0);
             Octopus(swim, cel / 5.0, cel * 0.6);
         }
     bool done = swim.Save(root + "images/ep02_octopuss_swim.png");
-    Sheet stay(32, 32, 4, 2);
+    ShapeSheet stay(32, 32, 4, 2, kAnimalRim);
     for (int row = 0; row < 2; row++)
         for (int cel = 0; cel < 4; cel++) {
             stay.Cel(cel, row, row == 0);
@@ -226,7 +152,7 @@ enum class Pose { kStand, kWalk, kHit, kAngry };
 // The viking in a 24 x 32 cel: horned helmet, red beard, red tunic, an axe.
 // Side views face right (mirrored for the left); front and back views are
 // symmetric, the back without face.
-void Viking(Sheet& s, int facing, Pose pose, int cel)
+void Viking(ShapeSheet& s, int facing, Pose pose, int cel)
 {
     const bool side = facing % 4 != 0;
     const bool back = facing == 4;
@@ -266,7 +192,7 @@ void Viking(Sheet& s, int facing, Pose pose, int cel)
 
 bool WriteVikingSheet(const std::string& path, Pose pose)
 {
-    Sheet s(24, 32, 4, 8);
+    ShapeSheet s(24, 32, 4, 8, kAnimalRim);
     for (int facing = 0; facing < 8; facing++)
         for (int cel = 0; cel < 4; cel++) {
             s.Cel(cel, facing, facing >= 5);

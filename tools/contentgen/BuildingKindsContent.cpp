@@ -6,7 +6,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/ContentFiles.h"
-#include "tools/contentgen/Shapes.h"
+#include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,78 +19,6 @@ using namespace contentgen;
 
 namespace {
 
-// A sheet of equal cels in rows, painted one cel at a time in cel-local
-// coordinates; transparent at first.
-class Sheet {
-public:
-    Sheet(int celWidth, int celHeight, int columns = 1, int rowCount = 1)
-        : celW(celWidth), celH(celHeight), cols(columns), rows(rowCount),
-          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight * rowCount), 0)
-    {
-    }
-
-    void Cel(int index)
-    {
-        originX = (index % cols) * celW;
-        originY = (index / cols) * celH;
-    }
-    void Fill(const Shape& inside, Rgb c, int alpha = 255)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                if (inside(x + 0.5, y + 0.5))
-                    Put(x, y, c, alpha);
-    }
-    // The dark rim around every opaque area, cel by cel.
-    void Outline()
-    {
-        for (int cel = 0; cel < cols * rows; cel++) {
-            Cel(cel);
-            std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) == 0
-                        && (Alpha(x - 1, y) > 128 || Alpha(x + 1, y) > 128 || Alpha(x, y - 1) > 128
-                            || Alpha(x, y + 1) > 128);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    if (rim[static_cast<size_t>(y * celW + x)])
-                        Put(x, y, { 40, 30, 25 }, 255);
-        }
-    }
-    bool Save(const std::string& path)
-    {
-        Outline();
-        return writePngPixels(path, celW * cols, celH * rows, words);
-    }
-
-    const int celW;
-    const int celH;
-
-private:
-    void Put(int x, int y, Rgb c, int alpha)
-    {
-        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
-            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
-    }
-    int Alpha(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= celW || y >= celH)
-            return 0;
-        return static_cast<int>(words[Index(x, y)] >> 24);
-    }
-    size_t Index(int x, int y) const
-    {
-        return static_cast<size_t>(originY + y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
-    }
-
-    int cols;
-    int rows;
-    int originX = 0;
-    int originY = 0;
-    std::vector<uint32_t> words;
-};
-
 const Rgb kWall { 222, 205, 160 };
 const Rgb kDoor { 90, 55, 30 };
 const Rgb kStone { 150, 150, 155 };
@@ -102,7 +30,7 @@ const Rgb kSkin { 235, 190, 150 };
 
 // Walls, a gabled roof of the kind's colour and a door; the wall's plaque
 // (a light disc) carries the kind's emblem, painted by the caller.
-void House(Sheet& s, Rgb wall, Rgb roof, double roofShare = 0.45)
+void House(ShapeSheet& s, Rgb wall, Rgb roof, double roofShare = 0.45)
 {
     double w = s.celW;
     double h = s.celH;
@@ -114,49 +42,49 @@ void House(Sheet& s, Rgb wall, Rgb roof, double roofShare = 0.45)
     s.Fill(Rect(w / 2 - 4, h - 11, w / 2 + 4, h - 1), kDoor);
 }
 
-void Plaque(Sheet& s, double cx, double cy)
+void Plaque(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Disc(cx, cy, 6.5), { 245, 240, 225 });
 }
 
 // Emblems, centred on (cx, cy) and about 10 pixels across.
-void WheatEmblem(Sheet& s, double cx, double cy)
+void WheatEmblem(ShapeSheet& s, double cx, double cy)
 {
     for (int i = -1; i <= 1; i++) {
         s.Fill(Segment(cx + i * 3, cy + 5, cx + i * 3, cy - 2, 0.6), { 150, 120, 40 });
         s.Fill(Ellipse(cx + i * 3, cy - 3, 1.3, 2.6), { 230, 190, 60 });
     }
 }
-void FishEmblem(Sheet& s, double cx, double cy, Rgb colour)
+void FishEmblem(ShapeSheet& s, double cx, double cy, Rgb colour)
 {
     s.Fill(Ellipse(cx, cy, 4.5, 2.5), colour);
     s.Fill(Triangle(cx + 3, cy, cx + 7, cy - 3, cx + 7, cy + 3), colour);
     s.Fill(Disc(cx - 2.5, cy - 0.5, 0.7), { 20, 20, 30 });
 }
-void DropEmblem(Sheet& s, double cx, double cy)
+void DropEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Disc(cx, cy + 1.5, 3.5), kWater);
     s.Fill(Triangle(cx - 3.2, cy + 0.5, cx, cy - 5, cx + 3.2, cy + 0.5), kWater);
 }
-void MugEmblem(Sheet& s, double cx, double cy)
+void MugEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Rect(cx - 3.5, cy - 3, cx + 2.5, cy + 5), { 200, 140, 40 });
     s.Fill(Rect(cx - 3.5, cy - 5, cx + 2.5, cy - 2), { 250, 250, 240 });
     s.Fill(Segment(cx + 3, cy - 1, cx + 4.5, cy + 2, 0.9), { 200, 140, 40 });
 }
-void BootEmblem(Sheet& s, double cx, double cy)
+void BootEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Rect(cx - 3, cy - 5, cx + 1, cy + 3), { 120, 70, 40 });
     s.Fill(Rect(cx - 3, cy + 1, cx + 5, cy + 5), { 120, 70, 40 });
 }
-void AnvilEmblem(Sheet& s, double cx, double cy)
+void AnvilEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Rect(cx - 5, cy - 3, cx + 5, cy), { 70, 70, 80 });
     s.Fill(Triangle(cx - 5, cy - 3, cx - 8, cy - 3, cx - 5, cy), { 70, 70, 80 });
     s.Fill(Rect(cx - 2, cy, cx + 2, cy + 3), { 70, 70, 80 });
     s.Fill(Rect(cx - 4, cy + 3, cx + 4, cy + 5), { 70, 70, 80 });
 }
-void GearEmblem(Sheet& s, double cx, double cy)
+void GearEmblem(ShapeSheet& s, double cx, double cy)
 {
     for (int i = 0; i < 8; i++) {
         double a = i * kTau / 8;
@@ -165,29 +93,29 @@ void GearEmblem(Sheet& s, double cx, double cy)
     s.Fill(Disc(cx, cy, 3.8), { 110, 130, 140 });
     s.Fill(Disc(cx, cy, 1.4), { 245, 240, 225 });
 }
-void CratesEmblem(Sheet& s, double cx, double cy)
+void CratesEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Rect(cx - 6, cy - 1, cx, cy + 5), kWood);
     s.Fill(Rect(cx, cy - 1, cx + 6, cy + 5), Shade(kWood, 1.2));
     s.Fill(Rect(cx - 3, cy - 6, cx + 3, cy - 1), Shade(kWood, 0.9));
 }
-void SpearsEmblem(Sheet& s, double cx, double cy)
+void SpearsEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Segment(cx - 5, cy + 5, cx + 5, cy - 5, 0.7), kWood);
     s.Fill(Segment(cx + 5, cy + 5, cx - 5, cy - 5, 0.7), kWood);
     s.Fill(Triangle(cx + 5, cy - 5, cx + 2, cy - 4, cx + 4, cy - 2), { 190, 190, 200 });
     s.Fill(Triangle(cx - 5, cy - 5, cx - 2, cy - 4, cx - 4, cy - 2), { 190, 190, 200 });
 }
-void LogsEmblem(Sheet& s, double cx, double cy)
+void LogsEmblem(ShapeSheet& s, double cx, double cy)
 {
     for (int i = 0; i < 3; i++)
         s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(kWood, 1.2) : kWood);
 }
 
 // One building picture with a plaque and an emblem.
-bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(Sheet&, double, double)>& emblem)
+bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
 {
-    Sheet s(w, h);
+    ShapeSheet s(w, h);
     House(s, kWall, roof);
     double cx = w * 0.27;
     double cy = h * 0.68;
@@ -200,7 +128,7 @@ bool Building(const std::string& path, int w, int h, Rgb roof, const std::functi
 // one more heap of gold per level (cel - 9).
 bool Goldmine(const std::string& path)
 {
-    Sheet s(48, 48, 13);
+    ShapeSheet s(48, 48, 13);
     for (int cel = 0; cel < 13; cel++) {
         s.Cel(cel);
         bool lit = cel >= 10;
@@ -224,7 +152,7 @@ bool Goldmine(const std::string& path)
 
 bool Stonepit(const std::string& path)
 {
-    Sheet s(48, 48);
+    ShapeSheet s(48, 48);
     s.Fill(Rect(2, 30, 46, 47), Shade(kStone, 0.85));
     s.Fill(Rect(6, 18, 42, 31), kStone);
     s.Fill(Rect(12, 8, 36, 19), Shade(kStone, 1.15));
@@ -237,7 +165,7 @@ bool Stonepit(const std::string& path)
 
 bool Storehouse(const std::string& path)
 {
-    Sheet s(64, 48);
+    ShapeSheet s(64, 48);
     House(s, { 200, 170, 120 }, { 150, 100, 60 }, 0.4);
     CratesEmblem(s, 16, 38);
     CratesEmblem(s, 48, 38);
@@ -246,7 +174,7 @@ bool Storehouse(const std::string& path)
 
 bool Market(const std::string& path)
 {
-    Sheet s(48, 40);
+    ShapeSheet s(48, 40);
     s.Fill(Rect(4, 18, 44, 39), kWall);
     for (int i = 0; i < 6; i++)
         s.Fill(Triangle(i * 8, 18, i * 8 + 4, 8, i * 8 + 8, 18), i % 2 ? Rgb { 245, 245, 240 } : Rgb { 210, 50, 50 });
@@ -259,7 +187,7 @@ bool Market(const std::string& path)
 
 bool Guardtower(const std::string& path)
 {
-    Sheet s(32, 56);
+    ShapeSheet s(32, 56);
     s.Fill(Rect(8, 14, 24, 55), kStone);
     s.Fill(Rect(4, 10, 28, 16), Shade(kStone, 1.1));
     for (int i = 0; i < 4; i++)
@@ -274,7 +202,7 @@ bool Guardtower(const std::string& path)
 // A gate: two posts under an arch with wooden doors.
 bool Gate(const std::string& path)
 {
-    Sheet s(32, 48);
+    ShapeSheet s(32, 48);
     s.Fill(Rect(0, 8, 7, 47), kStone);
     s.Fill(Rect(25, 8, 32, 47), kStone);
     s.Fill(Rect(0, 6, 32, 14), Shade(kStone, 1.1));
@@ -289,7 +217,7 @@ bool Gate(const std::string& path)
 // pointed stakes, the second stone one bigger with red banners.
 bool Fortress(const std::string& path, bool wooden, bool banners)
 {
-    Sheet s(64, 48);
+    ShapeSheet s(64, 48);
     Rgb wall = wooden ? kWood : kStone;
     if (wooden) {
         for (int i = 0; i < 16; i++) {
@@ -316,32 +244,32 @@ bool Fortress(const std::string& path, bool wooden, bool banners)
 bool Piles(const std::string& root)
 {
     bool done = true;
-    auto pile = [&](const char* name, const std::function<void(Sheet&)>& paint) {
-        Sheet s(16, 16);
+    auto pile = [&](const char* name, const std::function<void(ShapeSheet&)>& paint) {
+        ShapeSheet s(16, 16);
         paint(s);
         done &= s.Save(root + "images/" + name);
     };
-    pile("pile_food.png", [](Sheet& s) {
+    pile("pile_food.png", [](ShapeSheet& s) {
         s.Fill(Disc(5, 10, 3.5), kFood);
         s.Fill(Disc(11, 10, 3.5), Shade(kFood, 1.1));
         s.Fill(Disc(8, 5.5, 3.5), Shade(kFood, 0.9));
     });
-    pile("pile_wood.png", [](Sheet& s) {
+    pile("pile_wood.png", [](ShapeSheet& s) {
         s.Fill(Rect(1, 9, 15, 13), kWood);
         s.Fill(Rect(2, 5, 14, 9), Shade(kWood, 1.2));
         s.Fill(Disc(14, 11, 2), Shade(kWood, 1.4));
     });
-    pile("pile_stones.png", [](Sheet& s) {
+    pile("pile_stones.png", [](ShapeSheet& s) {
         s.Fill(Disc(5, 10, 3.5), kStone);
         s.Fill(Disc(11, 11, 3), Shade(kStone, 0.85));
         s.Fill(Disc(8, 5.5, 3), Shade(kStone, 1.15));
     });
-    pile("pile_gold.png", [](Sheet& s) {
+    pile("pile_gold.png", [](ShapeSheet& s) {
         s.Fill(Ellipse(8, 11, 6, 3.5), Shade(kGold, 0.85));
         s.Fill(Ellipse(8, 7, 3.5, 3), kGold);
         s.Fill(Disc(6.5, 6, 1), { 255, 250, 200 });
     });
-    pile("pile_water.png", [](Sheet& s) {
+    pile("pile_water.png", [](ShapeSheet& s) {
         s.Fill(Rect(3, 5, 13, 14), Shade(kWood, 1.1));
         s.Fill(Ellipse(8, 5, 5, 2), kWater);
     });
@@ -360,7 +288,7 @@ struct Pose {
     bool bothArms = false;
 };
 
-void Worker(Sheet& s, double t, const Pose& pose)
+void Worker(ShapeSheet& s, double t, const Pose& pose)
 {
     double swing = 0.5 - 0.5 * std::cos(kTau * t);
     double angle = (pose.from + (pose.to - pose.from) * swing) * std::numbers::pi / 180.0;
@@ -439,7 +367,7 @@ void Worker(Sheet& s, double t, const Pose& pose)
 
 bool Strip(const std::string& path, int frames, const Pose& pose)
 {
-    Sheet s(16, 24, frames);
+    ShapeSheet s(16, 24, frames);
     for (int cel = 0; cel < frames; cel++) {
         s.Cel(cel);
         Worker(s, static_cast<double>(cel) / frames, pose);
@@ -462,6 +390,8 @@ bool Workers(const std::string& root)
     done &= Strip(at + "w_fisher.png", 16, { blue, Tool::Rod, -40, 0 });
     done &= Strip(at + "w_fisher_net.png", 16, { blue, Tool::Net, -70, 30 });
     done &= Strip(at + "w_sawyer.png", 16, { brown, Tool::Saw, 0, 20 });
+    // A worker with nothing to do cheers, both arms waving over the head.
+    done &= Strip(at + "w_happy.png", 16, { amber, Tool::None, -75, -40, true });
     done &= Strip(at + "w_pumper.png", 16, { Rgb { 60, 120, 200 }, Tool::Lever, -20, 50 });
     done &= Strip(at + "w_brewery_idle.png", 16, { amber, Tool::None, 60, 70 });
     done &= Strip(at + "w_brewery_drink.png", 16, { amber, Tool::Mug, 40, -110 });
@@ -489,7 +419,7 @@ bool Machines(const std::string& root)
 {
     const std::string at = root + "images/";
     bool done = true;
-    auto saw = [](Sheet& s, double turn, double brightness) {
+    auto saw = [](ShapeSheet& s, double turn, double brightness) {
         for (int i = 0; i < 8; i++) {
             double a = turn + i * kTau / 8;
             s.Fill(Triangle(8 + 7 * std::cos(a), 8 + 7 * std::sin(a), 8 + 4.5 * std::cos(a + 0.35),
@@ -500,18 +430,18 @@ bool Machines(const std::string& root)
         s.Fill(Disc(8, 8, 1.5), { 60, 60, 70 });
     };
     {
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             saw(s, cel * kTau / 80, 1.0);
         }
         done &= s.Save(at + "a_saw.png");
-        Sheet still(16, 16);
+        ShapeSheet still(16, 16);
         saw(still, 0, 0.8);
         done &= still.Save(at + "saw_static.png");
     }
     {
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             for (int i = 0; i < 4; i++) {
@@ -525,7 +455,7 @@ bool Machines(const std::string& root)
     {
         // Three rows of fish, one colour each: the copies drawn per level.
         const Rgb colours[3] = { { 170, 200, 230 }, { 240, 150, 50 }, { 110, 190, 90 } };
-        Sheet s(16, 16, 10, 3);
+        ShapeSheet s(16, 16, 10, 3);
         for (int cel = 0; cel < 30; cel++) {
             s.Cel(cel);
             double t = (cel % 10) / 10.0;
@@ -534,7 +464,7 @@ bool Machines(const std::string& root)
         }
         done &= s.Save(at + "a_fish.png");
     }
-    auto pump = [](Sheet& s, double lever, int drops) {
+    auto pump = [](ShapeSheet& s, double lever, int drops) {
         s.Fill(Rect(5, 4, 9, 16), { 70, 90, 120 });
         s.Fill(Rect(9, 5, 14, 7), { 70, 90, 120 });
         s.Fill(Segment(5, 4, 0.5, 4 + lever, 0.8), kWood);
@@ -542,17 +472,17 @@ bool Machines(const std::string& root)
             s.Fill(Disc(13, 9 + i * 2.5, 0.9), kWater);
     };
     {
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             pump(s, 4 * std::sin(kTau * cel / 10.0), 1 + cel % 3);
         }
         done &= s.Save(at + "a_pump.png");
-        Sheet still(16, 16);
+        ShapeSheet still(16, 16);
         pump(still, 3, 0);
         done &= still.Save(at + "pump_static.png");
     }
-    auto flag = [](Sheet& s, int cel, Rgb colour, double width) {
+    auto flag = [](ShapeSheet& s, int cel, Rgb colour, double width) {
         double wave = 1.5 * std::sin(kTau * (cel % 10) / 10.0);
         s.Fill(Rect(1, 0, 2.2, s.celH), kWood);
         s.Fill(Triangle(2, 1, width, 4 + wave, 2, 8), colour);
@@ -560,7 +490,7 @@ bool Machines(const std::string& root)
     {
         // The castle's pennants: a red, a blue and a gold row.
         const Rgb colours[3] = { { 200, 40, 40 }, { 50, 80, 200 }, kGold };
-        Sheet s(12, 16, 10, 3);
+        ShapeSheet s(12, 16, 10, 3);
         for (int cel = 0; cel < 30; cel++) {
             s.Cel(cel);
             flag(s, cel, colours[cel / 10], 11);
@@ -568,7 +498,7 @@ bool Machines(const std::string& root)
         done &= s.Save(at + "a_castle_flag.png");
     }
     {
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             flag(s, cel, { 200, 40, 40 }, 15);
@@ -576,7 +506,7 @@ bool Machines(const std::string& root)
         done &= s.Save(at + "a_fortress_flag.png");
     }
     {
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             flag(s, cel, { 60, 150, 80 }, 15);
@@ -585,7 +515,7 @@ bool Machines(const std::string& root)
     }
     {
         // Chimney smoke of the dwellings: puffs rising and thinning.
-        Sheet s(16, 16, 10);
+        ShapeSheet s(16, 16, 10);
         for (int cel = 0; cel < 10; cel++) {
             s.Cel(cel);
             for (int i = 0; i < 2; i++) {
@@ -604,7 +534,7 @@ bool Buildings(const std::string& root)
     const std::string at = root + "images/";
     bool done = true;
     done &= Building(at + "b_fisher.png", 48, 48, { 40, 140, 150 },
-                     [](Sheet& s, double x, double y) { FishEmblem(s, x - 1, y, { 90, 150, 220 }); });
+                     [](ShapeSheet& s, double x, double y) { FishEmblem(s, x - 1, y, { 90, 150, 220 }); });
     done &= Building(at + "b_sawmill.png", 48, 48, { 120, 75, 40 }, LogsEmblem);
     done &= Building(at + "b_pump.png", 32, 48, { 50, 110, 200 }, DropEmblem);
     done &= Building(at + "b_brewery.png", 48, 48, { 210, 150, 40 }, MugEmblem);

@@ -2,6 +2,8 @@
 
 #include "engine/image/KImage.h"
 
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -74,4 +76,68 @@ bool writeWav(const std::string& path, const std::vector<double>& samples)
     for (double value : samples)
         putLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0))), 2);
     return writeFile(path, out.data(), out.size());
+}
+
+// Encodes mono samples (-1..1) as Ogg Vorbis with a fixed stream serial, so
+// the same samples give the same bytes.
+bool writeOgg(const std::string& path, const std::vector<double>& samples)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, 22050, 0.1f) != 0) {
+        vorbis_info_clear(&info);
+        return false;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x4b334d55);
+
+    std::vector<uint8_t> bytes;
+    auto flush = [&](bool force) {
+        ogg_page page;
+        while (force ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+            bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+            bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+        }
+    };
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    flush(true);
+
+    constexpr size_t kChunk = 1024;
+    for (size_t at = 0; at <= samples.size(); at += kChunk) {
+        const size_t count = std::min(kChunk, samples.size() - std::min(at, samples.size()));
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            for (size_t i = 0; i < count; i++)
+                buffer[0][i] = static_cast<float>(samples[at + i]);
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                flush(false);
+            }
+        }
+        if (count == 0)
+            break;
+    }
+    flush(true);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return writeFile(path, bytes.data(), bytes.size());
 }

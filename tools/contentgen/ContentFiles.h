@@ -25,3 +25,7 @@ void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes);
 
 // A WAV file, 16-bit mono at 22050 Hz, of samples in -1..1 (clamped).
 bool writeWav(const std::string& path, const std::vector<double>& samples);
+
+// The same samples as Ogg Vorbis, mono at 22050 Hz, quality 0.1; the same
+// samples give the same bytes.
+bool writeOgg(const std::string& path, const std::vector<double>& samples);

@@ -52,7 +52,7 @@ double ripple(double x, double y, double scale)
 
 // The marks of the shipped levels in screen pixels, in level order; a
 // level's map point lies 11 right of and 22 below its mark (Dot's drawing).
-constexpr std::array<std::array<int, 2>, 3> kMarks = { { { 178, 560 }, { 318, 470 }, { 470, 536 } } };
+constexpr std::array<std::array<int, 2>, 4> kMarks = { { { 178, 560 }, { 318, 470 }, { 470, 536 }, { 622, 452 } } };
 constexpr int kPointShiftX = 11;
 constexpr int kPointShiftY = 22;
 

@@ -53,6 +53,24 @@ bool insideRoundRect(double x, double y, double x0, double y0, double x1, double
     return x >= x0 && x <= x1 && y >= y0 && y <= y1 && outsideRoundRect(x, y, x0, y0, x1, y1, radius) <= 0;
 }
 
+// A control's plate: a rounded rectangle from (x0, y0) to (x1, y1) with an
+// ink rim `rim` wide inside its edge; the rim's inner corners are rounded by
+// innerRadius.
+struct Plate {
+    double x0, y0, x1, y1, radius, rim, innerRadius;
+};
+
+// Clear outside the plate, ink on its rim, the face's colour within (the
+// face is asked only for pixels within).
+uint32_t plate(double px, double py, const Plate& p, const std::function<Rgb()>& face)
+{
+    if (!insideRoundRect(px, py, p.x0, p.y0, p.x1, p.y1, p.radius))
+        return kClear;
+    if (!insideRoundRect(px, py, p.x0 + p.rim, p.y0 + p.rim, p.x1 - p.rim, p.y1 - p.rim, p.innerRadius))
+        return word(kInk);
+    return word(face());
+}
+
 // A cheap repeatable ripple for grain and clouds: sums of sines.
 double ripple(double x, double y, double scale)
 {
@@ -85,17 +103,15 @@ uint32_t buttonFace(int x, int y, int width, int height, Rgb top, Rgb bottom, bo
 {
     const double px = x + 0.5, py = y + 0.5;
     const double radius = height * 0.35;
-    if (!insideRoundRect(px, py, 1, 1, width - 1, height - 1, radius))
-        return kClear;
-    if (!insideRoundRect(px, py, 3, 3, width - 3, height - 3, radius - 2))
-        return word(kInk);
-    const double t = (py - 3) / (height - 6);
-    Rgb face = mix(top, bottom, sunk ? 1.0 - t : t);
-    // Grain along the plank.
-    face = mix(face, bottom, 0.25 * ripple(px * 0.4, py * 3.0, 6.0));
-    if (!sunk && py < 7)
-        face = mix(face, { 255, 240, 210 }, 0.35);
-    return word(face);
+    return plate(px, py, { 1, 1, width - 1.0, height - 1.0, radius, 2, radius - 2 }, [&] {
+        const double t = (py - 3) / (height - 6);
+        Rgb face = mix(top, bottom, sunk ? 1.0 - t : t);
+        // Grain along the plank.
+        face = mix(face, bottom, 0.25 * ripple(px * 0.4, py * 3.0, 6.0));
+        if (!sunk && py < 7)
+            face = mix(face, { 255, 240, 210 }, 0.35);
+        return face;
+    });
 }
 
 // One sheet: rows normal, over, pressed, disabled.
@@ -115,21 +131,17 @@ uint32_t checkBox(int x, int y)
     constexpr int size = 32;
     const bool checkedRow = y < size;
     const double px = x + 0.5, py = (y % size) + 0.5;
-    if (!insideRoundRect(px, py, 2, 2, size - 2, size - 2, 6))
-        return kClear;
-    if (!insideRoundRect(px, py, 5, 5, size - 5, size - 5, 4))
-        return word(kInk);
-    if (checkedRow) {
+    return plate(px, py, { 2, 2, size - 2, size - 2, 6, 3, 4 }, [&]() -> Rgb {
         // Two strokes: down-right from (9, 16) to (14, 22), up-right to (24, 9).
         auto near = [&](double ax, double ay, double bx, double by) {
             const double dx = bx - ax, dy = by - ay;
             const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
             return std::hypot(ax + t * dx - px, ay + t * dy - py) < 2.6;
         };
-        if (near(9, 16, 14, 22) || near(14, 22, 24, 9))
-            return word({ 40, 130, 40 });
-    }
-    return word(mix({ 255, 250, 232 }, kParchmentDark, py / size));
+        if (checkedRow && (near(9, 16, 14, 22) || near(14, 22, 24, 9)))
+            return { 40, 130, 40 };
+        return mix({ 255, 250, 232 }, kParchmentDark, py / size);
+    });
 }
 
 // A vertical groove the thumb slides along, as wide as the thumb so that
@@ -138,22 +150,16 @@ uint32_t sliderTrack(int x, int y)
 {
     constexpr double height = 200, left = 8, right = 22;
     const double px = x + 0.5, py = y + 0.5;
-    if (!insideRoundRect(px, py, left, 0, right, height, 5))
-        return kClear;
-    if (!insideRoundRect(px, py, left + 2, 2, right - 2, height - 2, 3))
-        return word(kInk);
-    return word(mix({ 70, 44, 22 }, { 110, 72, 40 }, py / height));
+    return plate(px, py, { left, 0, right, height, 5, 2, 3 },
+                 [&] { return mix({ 70, 44, 22 }, { 110, 72, 40 }, py / height); });
 }
 
 uint32_t sliderThumb(int x, int y)
 {
     constexpr double width = 30, height = 18;
     const double px = x + 0.5, py = y + 0.5;
-    if (!insideRoundRect(px, py, 0, 0, width, height, 6))
-        return kClear;
-    if (!insideRoundRect(px, py, 2, 2, width - 2, height - 2, 4))
-        return word(kInk);
-    return word(mix({ 250, 214, 120 }, { 200, 140, 50 }, py / height));
+    return plate(px, py, { 0, 0, width, height, 6, 2, 4 },
+                 [&] { return mix({ 250, 214, 120 }, { 200, 140, 50 }, py / height); });
 }
 
 // The light field the name is typed into.
@@ -161,22 +167,15 @@ uint32_t nameField(int x, int y)
 {
     constexpr double width = 240, height = 40;
     const double px = x + 0.5, py = y + 0.5;
-    if (!insideRoundRect(px, py, 0, 0, width, height, 8))
-        return kClear;
-    if (!insideRoundRect(px, py, 3, 3, width - 3, height - 3, 5))
-        return word(kInk);
-    return word(mix({ 255, 252, 240 }, { 246, 236, 210 }, py / height));
+    return plate(px, py, { 0, 0, width, height, 8, 3, 5 },
+                 [&] { return mix({ 255, 252, 240 }, { 246, 236, 210 }, py / height); });
 }
 
 uint32_t listBack(int x, int y)
 {
     constexpr double width = 300, height = 240;
     const double px = x + 0.5, py = y + 0.5;
-    if (!insideRoundRect(px, py, 0, 0, width, height, 8))
-        return kClear;
-    if (!insideRoundRect(px, py, 3, 3, width - 3, height - 3, 5))
-        return word(kInk);
-    return word({ 252, 244, 222 });
+    return plate(px, py, { 0, 0, width, height, 8, 3, 5 }, [] { return Rgb { 252, 244, 222 }; });
 }
 
 uint32_t listSelection(int x, int y)

@@ -6,7 +6,7 @@
 
 #include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/ContentFiles.h"
-#include "tools/contentgen/Shapes.h"
+#include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,90 +19,14 @@ using namespace contentgen;
 
 namespace {
 
+// Rimmed also round half-clear pixels, but only next to nearly opaque ones,
+// so the arches' soft glow gets no rim.
+const Rim kPassageRim { 100, 200, { 40, 30, 25 } };
+
 Shape Minus(const Shape& a, const Shape& b)
 {
     return [=](double x, double y) { return a(x, y) && !b(x, y); };
 }
-
-// Equal cels in rows, painted one cel at a time in cel-local coordinates on
-// transparency; every opaque area gets a dark one-pixel rim when saved.
-class Sheet {
-public:
-    Sheet(int celWidth, int celHeight, int columns = 1, int rowCount = 1)
-        : celW(celWidth), celH(celHeight), cols(columns), rows(rowCount),
-          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight * rowCount), 0)
-    {
-    }
-    void Cel(int index)
-    {
-        originX = (index % cols) * celW;
-        originY = (index / cols) * celH;
-    }
-    void Fill(const Shape& inside, Rgb c, int alpha = 255)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                if (inside(x + 0.5, y + 0.5))
-                    Put(x, y, c, alpha);
-    }
-    // A soft glow: alpha falls from the centre to the radius, under what
-    // is already opaque.
-    void Glow(double cx, double cy, double radius, Rgb c, int alpha)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++) {
-                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
-                if (d < 1 && Alpha(x, y) == 0)
-                    Put(x, y, c, static_cast<int>(alpha * (1 - d * d)));
-            }
-    }
-    bool Save(const std::string& path)
-    {
-        for (int cel = 0; cel < cols * rows; cel++)
-            OutlineCel(cel);
-        return writePngPixels(path, celW * cols, celH * rows, words);
-    }
-
-    const int celW;
-    const int celH;
-
-private:
-    void OutlineCel(int cel)
-    {
-        Cel(cel);
-        std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) < 100
-                    && (Alpha(x - 1, y) > 200 || Alpha(x + 1, y) > 200 || Alpha(x, y - 1) > 200
-                        || Alpha(x, y + 1) > 200);
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                if (rim[static_cast<size_t>(y * celW + x)])
-                    Put(x, y, { 40, 30, 25 }, 255);
-    }
-    void Put(int x, int y, Rgb c, int alpha)
-    {
-        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
-            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
-    }
-    int Alpha(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= celW || y >= celH)
-            return 0;
-        return static_cast<int>(words[Index(x, y)] >> 24);
-    }
-    size_t Index(int x, int y) const
-    {
-        return static_cast<size_t>(originY + y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
-    }
-
-    int cols;
-    int rows;
-    int originX = 0;
-    int originY = 0;
-    std::vector<uint32_t> words;
-};
 
 const Rgb kWood { 150, 100, 55 };
 const Rgb kRope { 215, 185, 120 };
@@ -115,7 +39,7 @@ const Rgb kSkin { 230, 180, 140 };
 // standing from the foot to the top.
 bool WriteLadder(const std::string& at)
 {
-    Sheet s(24, 48, 2);
+    ShapeSheet s(24, 48, 2, 1, kPassageRim);
     s.Cel(0);
     s.Fill(Segment(2, 40, 21, 36, 1.6), kWood);
     s.Fill(Segment(3, 45, 22, 42, 1.6), kWood);
@@ -133,7 +57,7 @@ bool WriteLadder(const std::string& at)
 // (before it is thrown the board shows it only as a hint).
 bool WriteRope(const std::string& at)
 {
-    Sheet s(24, 48);
+    ShapeSheet s(24, 48, 1, 1, kPassageRim);
     s.Fill(Rect(9, 1, 15, 9), kWood);
     s.Fill(Segment(12, 6, 12, 40, 1.3), kRope);
     for (int i = 0; i < 5; i++)
@@ -145,7 +69,7 @@ bool WriteRope(const std::string& at)
 // A stone arch, 32 x 32: dark and padlocked, then open with a violet glow.
 bool WriteTeleport(const std::string& at)
 {
-    Sheet s(32, 32, 2);
+    ShapeSheet s(32, 32, 2, 1, kPassageRim);
     const Shape arch = Minus(Rect(3, 4, 29, 31), Ellipse(16, 13, 9, 9));
     const Shape inside = [](double x, double y) { return (y > 13 && x > 7 && x < 25 && y < 31) || std::hypot(x - 16, y - 13) < 9; };
     for (int cel = 0; cel < 2; cel++) {
@@ -170,7 +94,7 @@ bool WriteTeleport(const std::string& at)
 // A squat stone idol with gold eyes on a pedestal, 24 x 32.
 bool WriteIdol(const std::string& at)
 {
-    Sheet s(24, 32);
+    ShapeSheet s(24, 32, 1, 1, kPassageRim);
     s.Fill(Rect(3, 25, 21, 31), Shade(kStone, 0.8));
     s.Fill(Ellipse(12, 16, 8, 10), kStone);
     s.Fill(Rect(6, 3, 18, 9), Shade(kStone, 1.1));
@@ -183,7 +107,7 @@ bool WriteIdol(const std::string& at)
 // A loaded wooden cart on two wheels across the road, 32 x 24.
 bool WriteCart(const std::string& at)
 {
-    Sheet s(32, 24);
+    ShapeSheet s(32, 24, 1, 1, kPassageRim);
     s.Fill(Rect(3, 6, 29, 16), kWood);
     s.Fill(Rect(3, 6, 29, 8), Shade(kWood, 1.2));
     s.Fill(Ellipse(10, 6, 5, 3), { 225, 95, 45 });
@@ -198,7 +122,7 @@ bool WriteCart(const std::string& at)
 // A wall of boulders, then the rubble left of it, 32 x 32.
 bool WriteBreakable(const std::string& at)
 {
-    Sheet s(32, 32, 2);
+    ShapeSheet s(32, 32, 2, 1, kPassageRim);
     s.Cel(0);
     s.Fill(Ellipse(9, 22, 8, 8), kStone);
     s.Fill(Ellipse(23, 21, 8, 9), Shade(kStone, 0.9));
@@ -213,7 +137,7 @@ bool WriteBreakable(const std::string& at)
 
 // A standing figure, 32 x 32, centred; lean shifts the body sideways and
 // arm raises the right arm.
-void Figure(Sheet& s, Rgb body, Rgb hair, double lean, double arm, double shift = 0)
+void Figure(ShapeSheet& s, Rgb body, Rgb hair, double lean, double arm, double shift = 0)
 {
     const double cx = 16 + shift;
     s.Fill(Segment(cx - 3, 22, cx - 4, 30, 1.6), Shade(body, 0.7));
@@ -230,8 +154,8 @@ bool WriteBarbarian(const std::string& at)
 {
     const Rgb fur { 120, 80, 45 };
     const Rgb hair { 200, 120, 40 };
-    Sheet idle(32, 32, 4);
-    Sheet warn(32, 32, 4);
+    ShapeSheet idle(32, 32, 4, 1, kPassageRim);
+    ShapeSheet warn(32, 32, 4, 1, kPassageRim);
     for (int i = 0; i < 4; i++) {
         const double lean = std::sin(i * kTau / 4) * 1.2;
         idle.Cel(i);
@@ -248,7 +172,7 @@ bool WriteBarbarian(const std::string& at)
 }
 
 // A long robe to the ground with a rope belt over the figure.
-void Robe(Sheet& s, Rgb robe, double lean, double shift)
+void Robe(ShapeSheet& s, Rgb robe, double lean, double shift)
 {
     const double cx = 16 + shift + lean;
     s.Fill(Ellipse(cx, 21, 6.5, 10), robe);
@@ -261,8 +185,8 @@ bool WriteMonk(const std::string& at)
 {
     const Rgb robe { 130, 130, 140 };
     const Rgb hood { 100, 100, 110 };
-    Sheet idle(32, 32, 4);
-    Sheet walk(64, 32, 6);
+    ShapeSheet idle(32, 32, 4, 1, kPassageRim);
+    ShapeSheet walk(64, 32, 6, 1, kPassageRim);
     for (int i = 0; i < 4; i++) {
         const double lean = std::sin(i * kTau / 4) * 0.8;
         idle.Cel(i);

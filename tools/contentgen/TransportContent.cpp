@@ -7,7 +7,7 @@
 
 #include "tools/contentgen/TransportContent.h"
 #include "tools/contentgen/ContentFiles.h"
-#include "tools/contentgen/Shapes.h"
+#include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,71 +26,6 @@ Shape Above(Shape shape, double limit)
     return [=](double x, double y) { return y < limit && shape(x, y); };
 }
 
-// A sheet of equal cels in one row, painted a cel at a time in cel-local
-// coordinates; transparent at first.
-class Sheet {
-public:
-    Sheet(int celWidth, int celHeight, int columns)
-        : celW(celWidth), celH(celHeight), cols(columns),
-          words(static_cast<size_t>(celWidth * columns) * static_cast<size_t>(celHeight), 0)
-    {
-    }
-    void Cel(int index) { originX = index * celW; }
-    void Fill(const Shape& inside, Rgb c, int alpha = 255)
-    {
-        for (int y = 0; y < celH; y++)
-            for (int x = 0; x < celW; x++)
-                if (inside(x + 0.5, y + 0.5))
-                    Put(x, y, c, alpha);
-    }
-    bool Save(const std::string& path)
-    {
-        Outline();
-        return writePngPixels(path, celW * cols, celH, words);
-    }
-
-    const int celW;
-    const int celH;
-
-private:
-    // The dark rim around every opaque area, cel by cel.
-    void Outline()
-    {
-        for (int cel = 0; cel < cols; cel++) {
-            Cel(cel);
-            std::vector<bool> rim(static_cast<size_t>(celW * celH), false);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    rim[static_cast<size_t>(y * celW + x)] = Alpha(x, y) == 0
-                        && (Alpha(x - 1, y) > 128 || Alpha(x + 1, y) > 128 || Alpha(x, y - 1) > 128
-                            || Alpha(x, y + 1) > 128);
-            for (int y = 0; y < celH; y++)
-                for (int x = 0; x < celW; x++)
-                    if (rim[static_cast<size_t>(y * celW + x)])
-                        Put(x, y, { 40, 30, 25 }, 255);
-        }
-    }
-    void Put(int x, int y, Rgb c, int alpha)
-    {
-        words[Index(x, y)] = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8
-            | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(alpha) << 24;
-    }
-    int Alpha(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= celW || y >= celH)
-            return 0;
-        return static_cast<int>(words[Index(x, y)] >> 24);
-    }
-    size_t Index(int x, int y) const
-    {
-        return static_cast<size_t>(y) * static_cast<size_t>(celW * cols) + static_cast<size_t>(originX + x);
-    }
-
-    int cols;
-    int originX = 0;
-    std::vector<uint32_t> words;
-};
-
 const Rgb kPlank { 170, 120, 70 };
 const Rgb kPost { 110, 75, 40 };
 const Rgb kStone { 155, 155, 160 };
@@ -103,7 +38,7 @@ const Rgb kFoam { 225, 240, 250 };
 
 // The first two cels of every station: the marked-out site and the
 // scaffolding over it, on a footprint of w x h at the bottom of the cel.
-void SiteAndScaffolding(Sheet& s, double footTop)
+void SiteAndScaffolding(ShapeSheet& s, double footTop)
 {
     const double w = s.celW;
     const double h = s.celH;
@@ -125,7 +60,7 @@ void SiteAndScaffolding(Sheet& s, double footTop)
 // mooring mast, and the mast's top with a windsock, drawn over every item.
 bool BalloonStation(const std::string& path)
 {
-    Sheet s(48, 64, 4);
+    ShapeSheet s(48, 64, 4);
     SiteAndScaffolding(s, 34);
     s.Cel(2);
     s.Fill(Ellipse(24, 50, 21, 11), Shade(kPlank, 0.8));
@@ -149,7 +84,7 @@ bool BalloonStation(const std::string& path)
 // The boat station: site, scaffolding, and the pier with its boathouse.
 bool BoatStation(const std::string& path)
 {
-    Sheet s(48, 48, 3);
+    ShapeSheet s(48, 48, 3);
     SiteAndScaffolding(s, 22);
     s.Cel(2);
     s.Fill(Rect(4, 30, 44, 46), kPlank);
@@ -171,7 +106,7 @@ bool BoatStation(const std::string& path)
 // hatch the submarine is boarded through.
 bool UnderWaterStation(const std::string& path)
 {
-    Sheet s(48, 48, 3);
+    ShapeSheet s(48, 48, 3);
     SiteAndScaffolding(s, 22);
     s.Cel(2);
     s.Fill(Rect(3, 22, 45, 46), Shade(kStone, 0.8));
@@ -193,7 +128,7 @@ bool UnderWaterStation(const std::string& path)
 // The parked boat, seen from above at a slight tilt, with its oars.
 bool ParkedBoat(const std::string& path)
 {
-    Sheet s(40, 24, 1);
+    ShapeSheet s(40, 24, 1);
     s.Cel(0);
     s.Fill(Segment(6, 4, 14, 11, 1.0), kPost);
     s.Fill(Segment(34, 4, 26, 11, 1.0), kPost);
@@ -206,7 +141,7 @@ bool ParkedBoat(const std::string& path)
 
 // The submarine: a yellow hull with a conning tower and a porthole, its
 // rows below `waterline` under water.
-void Submarine(Sheet& s, double dy, double waterline)
+void Submarine(ShapeSheet& s, double dy, double waterline)
 {
     auto cut = [&](const Shape& shape) { return Above(shape, waterline); };
     s.Fill(cut(Ellipse(20, 20 + dy, 16, 6)), kSubmarine);
@@ -221,7 +156,7 @@ void Submarine(Sheet& s, double dy, double waterline)
 // spreading ring. Played backwards it surfaces.
 bool SubmarineDive(const std::string& path)
 {
-    Sheet s(40, 32, 8);
+    ShapeSheet s(40, 32, 8);
     for (int cel = 0; cel < 8; cel++) {
         s.Cel(cel);
         const double sink = cel * 3.2;
@@ -243,7 +178,7 @@ bool SubmarineDive(const std::string& path)
 // Four cels: the submarine rocks gently on the surface.
 bool SubmarineIdle(const std::string& path)
 {
-    Sheet s(40, 32, 4);
+    ShapeSheet s(40, 32, 4);
     const double lift[4] = { 0, -1, 0, 1 };
     for (int cel = 0; cel < 4; cel++) {
         s.Cel(cel);

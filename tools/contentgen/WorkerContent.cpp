@@ -7,6 +7,7 @@
 #include "tools/contentgen/WorkerContent.h"
 
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/SoundSynth.h"
 #include "tools/contentgen/WorkerFigure.h"
 
 #include <cmath>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+using contentgen::Ping;
+using contentgen::Sound;
 
 constexpr double kTau = 2.0 * std::numbers::pi;
 
@@ -435,28 +439,6 @@ bool Balloons(const std::string& images)
     }
     return done;
 }
-
-// Sounds: decaying partials and filtered seeded noise, 16-bit at 22050 Hz.
-constexpr double kRate = 22050.0;
-
-std::vector<double> Sound(double seconds, const std::function<double(double t, double noise)>& sample)
-{
-    std::vector<double> out(static_cast<size_t>(seconds * kRate));
-    uint32_t state = 2024;
-    double low = 0;
-    for (size_t i = 0; i < out.size(); i++) {
-        state = state * 1664525u + 1013904223u;
-        const double white = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-        low = 0.75 * low + 0.25 * white;
-        const double t = static_cast<double>(i) / kRate;
-        // A 5 ms fade at both ends so no click starts or ends a sound.
-        const double edge = std::min({ 1.0, t / 0.005, (seconds - t) / 0.005 });
-        out[i] = edge * sample(t, low);
-    }
-    return out;
-}
-
-double Ping(double t, double hz, double decay) { return std::sin(kTau * hz * t) * std::exp(-decay * t); }
 
 struct SoundFile {
     const char* file;

@@ -9,6 +9,7 @@
 #include "tools/contentgen/BoardContent.h"
 #include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/CueContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
+#include "tools/contentgen/StartRibbonContent.h"
 #include "tools/contentgen/StartupContent.h"
 #include "tools/contentgen/WorkerContent.h"
 #include "tools/contentgen/TransportContent.h"
@@ -223,6 +225,7 @@ int main(int argc, char** argv)
     done &= writeTone(root + "sounds/click.wav");
     // The head-up display's bars, icons, tooltip boxes and ribbons.
     done &= writeHudContent(root);
+    done &= writeStartRibbonContent(root);
     // The buildings' job buttons, work bar, product spot and worker faces.
     done &= writeBuildingContent(root);
     done &= writeWeatherContent(root);
@@ -242,6 +245,7 @@ int main(int argc, char** argv)
     done &= writeMapContent(root);
     done &= writeComicsContent(root);
     done &= writeValleyContent(root);
+    done &= writeCueContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

@@ -5,6 +5,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/Transform.h"
+#include "ui/hud/PopupPlacement.h"
 #include "ui/hud/TextMeasure.h"
 
 #include <algorithm>
@@ -185,12 +186,8 @@ void RibbonTip::Layout(int x, int y, const std::wstring& newText)
 // Keeps a box of w x h with its corner at (left, top) inside the limits.
 void RibbonTip::Place(int& left, int& top, int w, int h) const
 {
-    left = std::max(left, 0);
-    top = std::max(top, static_cast<int>(topLimit));
-    if (left + w > rightLimit)
-        left = rightLimit - w;
-    if (top + h > bottomLimit)
-        top = bottomLimit - h;
+    left = KeepAcross(left, w, rightLimit);
+    top = KeepAbove(std::max(top, static_cast<int>(topLimit)), h, bottomLimit);
 }
 
 void RibbonTip::RecreateImage()

@@ -2,6 +2,7 @@
 
 #include "framework/media/VelaImage.h"
 #include "ui/graphics/Graphics.h"
+#include "ui/hud/PopupPlacement.h"
 #include "ui/hud/TextMeasure.h"
 
 #include <algorithm>
@@ -50,12 +51,8 @@ void Tooltip::ShowOverRect(const Rect& rect, int index, const std::wstring& newT
     TakeText(index, newText);
     int w = 0, h = 0;
     Measure(w, h);
-    int left = rect.x - w / 2;
+    const int left = KeepAcross(rect.x - w / 2, w, rightLimit);
     int top = rect.y - rect.height - h;
-    if (left < 0)
-        left = 0;
-    if (left + w > rightLimit)
-        left = rightLimit - w;
     if (top < topLimit)
         top = rect.y + rect.height;
     pendingX = left;
@@ -68,16 +65,11 @@ void Tooltip::ShowAt(int x, int y, int index, const std::wstring& newText)
     TakeText(index, newText);
     int w = 0, h = 0;
     Measure(w, h);
-    int left = std::max(0, x - w / 2);
     int top = y - h - kPointGap;
     if (top < topLimit)
         top = y + kPointGap;
-    if (left + w > rightLimit)
-        left = rightLimit - w;
-    if (top + h > bottomLimit)
-        top = bottomLimit - h;
-    pendingX = left;
-    pendingY = top;
+    pendingX = KeepAcross(x - w / 2, w, rightLimit);
+    pendingY = KeepAbove(top, h, bottomLimit);
     SetState(kFadingIn);
 }
 

@@ -79,7 +79,6 @@ void LevelBoard::InitLevel(int index, const counted::ptr<LevelDescription>& leve
     LoadPassabilities(levelDescription);
     LoadFog(levelDescription);
     CreateItems(levelDescription);
-    ReadDisplaySettings();
     layeredDrawing = true;
     reachView = false;
     pretext = GetLevelSettingString("pretext");

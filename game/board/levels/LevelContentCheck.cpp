@@ -15,8 +15,10 @@ namespace {
 constexpr const char* kLevelsFolder = "res/xml/levels";
 constexpr const char* kTemplatesPath = "res/xml/levels/templates.xml";
 
-// Template attributes that name pictures.
-const char* const kImageKeys[] = { "image", "image2", "image_shadow", "animate_image", "doors_image" };
+// Template attributes that name pictures, texts and particle effects.
+const char* const kImageKeys[] = { "image",       "image2",        "image_shadow", "animate_image",
+                                   "doors_image", "animation",     "unit_animation" };
+const char* const kTextKeys[] = { "text", "road_text", "r_text", "extra_text" };
 
 std::set<std::string> ReadStringIds(const std::string& path, std::string& problem)
 {
@@ -124,6 +126,12 @@ void LevelContentCheck::CheckTemplateFile()
                 for (const char* key : kImageKeys)
                     if (!record.GetAttribute(key).empty())
                         CheckImage(where, record.GetAttribute(key));
+                for (const char* key : kTextKeys)
+                    if (!record.GetAttribute(key).empty())
+                        CheckText(where, record.GetAttribute(key));
+                const std::string particle = record.GetAttribute("effect_name");
+                if (!particle.empty() && !std::filesystem::is_regular_file("res/fx/" + particle + ".spray"))
+                    Error(where, "particle effect '" + particle + "' has no file res/fx/" + particle + ".spray");
                 all.push_back(record);
             }
         }

@@ -65,41 +65,55 @@ void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originCo
     const int32_t lastCell = grid.columns * grid.rows - 1;
     const bool originInside =
         originRow >= 0 && originRow < grid.rows && originColumn >= 0 && originColumn < grid.columns;
+    const size_t first = list.size();
+    list.resize(first + 8);
+    StateCost* out = list.data() + first;
+    if (!originInside) {
+        for (int k = 0; k < 8; ++k) {
+            const Step& step = kSteps[k];
+            const int32_t row = originRow + step.rowOffset;
+            const int32_t column = originColumn + step.columnOffset;
+            const int32_t index = row * grid.columns + column;
+            const bool valid = IsValidStep(originRow, originColumn, step.columnOffset, step.rowOffset, row, column);
+            out[k] = valid ? StateCost{ std::min(index, lastCell), step.cost * costFactor }
+                           : StateCost{ clampRefused ? std::min(index, lastCell) : index, NoStepCost };
+        }
+        return;
+    }
     // Around a cell of the grid the straight neighbours are also the side
-    // cells of the diagonal steps: each is tested once.
+    // cells of the diagonal steps: each is tested once, and a diagonal
+    // between two blocked sides is refused without looking at its cell.
+    const int32_t origin = originRow * grid.columns + originColumn;
+    const bool inside[8] = {
+        originColumn + 1 < grid.columns,
+        originRow + 1 < grid.rows && originColumn + 1 < grid.columns,
+        originRow + 1 < grid.rows,
+        originRow + 1 < grid.rows && originColumn > 0,
+        originColumn > 0,
+        originRow > 0 && originColumn > 0,
+        originRow > 0,
+        originRow > 0 && originColumn + 1 < grid.columns,
+    };
+    int32_t index[8];
+    for (int k = 0; k < 8; ++k)
+        index[k] = origin + kSteps[k].rowOffset * grid.columns + kSteps[k].columnOffset;
     bool sideBlocked[8] = {};
     bool valid[8] = {};
-    for (int k = 0; k < 8; ++k) {
-        const Step& step = kSteps[k];
-        const int32_t row = originRow + step.rowOffset;
-        const int32_t column = originColumn + step.columnOffset;
-        const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
-        if (!originInside) {
-            valid[k] = IsValidStep(originRow, originColumn, step.columnOffset, step.rowOffset, row, column);
-        } else if (inside && (k % 2 == 0)) {
-            const int32_t index = row * grid.columns + column;
-            const bool walkable = IsCellWalkable(index);
-            sideBlocked[k] = !walkable;
-            valid[k] = walkable || IsSpecialWalkable(index);
-        }
+    for (int k = 0; k < 8; k += 2) {
+        if (!inside[k])
+            continue;
+        const bool walkable = IsCellWalkable(index[k]);
+        sideBlocked[k] = !walkable;
+        valid[k] = walkable || IsSpecialWalkable(index[k]);
     }
+    // The side cells of diagonal k are the straight steps k - 1 and k + 1.
+    for (int k = 1; k < 8; k += 2)
+        valid[k] = inside[k] && !(sideBlocked[k - 1] && sideBlocked[(k + 1) % 8]) &&
+                   (IsCellWalkable(index[k]) || IsSpecialWalkable(index[k]));
     for (int k = 0; k < 8; ++k) {
-        const Step& step = kSteps[k];
-        const int32_t row = originRow + step.rowOffset;
-        const int32_t column = originColumn + step.columnOffset;
-        const int32_t index = row * grid.columns + column;
-        if (originInside && k % 2 == 1) {
-            // The side cells: (row offset, 0) is S or N, (0, column offset) is E or W.
-            const int rowSide = step.rowOffset > 0 ? 2 : 6;
-            const int columnSide = step.columnOffset > 0 ? 0 : 4;
-            const bool inside = row >= 0 && row < grid.rows && column >= 0 && column < grid.columns;
-            valid[k] = inside && !(sideBlocked[rowSide] && sideBlocked[columnSide]) &&
-                       (IsCellWalkable(index) || IsSpecialWalkable(index));
-        }
-        if (valid[k])
-            list.push_back({ std::min(index, lastCell), step.cost * costFactor });
-        else
-            list.push_back({ clampRefused ? std::min(index, lastCell) : index, NoStepCost });
+        const int32_t clamped = std::min(index[k], lastCell);
+        out[k] = valid[k] ? StateCost{ clamped, kSteps[k].cost * costFactor }
+                          : StateCost{ clampRefused ? clamped : index[k], NoStepCost };
     }
 }
 

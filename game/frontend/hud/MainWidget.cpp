@@ -1,5 +1,6 @@
 #include "game/frontend/hud/MainWidget.h"
 
+#include "framework/media/VelaFont.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/board/LevelBoard.h"
@@ -26,17 +27,18 @@ constexpr int kStepMs = 10;
 // The widget reaches this far below its background: the bonus bars and
 // the tips hang over the board.
 constexpr int kOverhang = 60;
-constexpr int kCounterTop = 32;
-constexpr int kCarryTop = 21;
+// The paper under each count: the carry bonus at its top, the count
+// standing on its bottom.
+constexpr int kPaperTop = 20;
+constexpr int kPaperBottom = 52;
 constexpr int kCounterWidth = 36;
-constexpr int kCounterHeight = 20;
-// A counter's tip area reaches left over its icon and a little above it.
+// A counter's tip area reaches left over its icon; its rows are the
+// paper's lower part, whatever the font.
 constexpr int kCounterIconWidth = 38;
-constexpr int kCounterTipRise = 6;
-constexpr int kScoreLeft = 806;
-constexpr int kScoreCaptionTop = 18;
-constexpr int kScoreValueTop = 34;
-constexpr int kScorePlateInset = 10;
+constexpr int kCounterTipTop = 26;
+// Where the bar's picture has its score plate (as big as the plate picture).
+constexpr int kScorePlateLeft = 804;
+constexpr int kScorePlateTop = 17;
 constexpr int kMenuLeft = 911;
 constexpr int kBarsTop = 15;
 constexpr int kClockLeft = 55;
@@ -129,11 +131,12 @@ void MainWidget::CreateTexts()
 {
     Vela::VelaFont* countFont = Vela::GetFontById("FONT_INGAME_COUNT_13");
     Vela::VelaFont* carryFont = Vela::GetFontById("FONT_INGAME_TASK_10");
+    const int countHeight = countFont->GetHeight();
     for (int i = 0; i < kCounterCount; i++) {
         counters[size_t(i)] = new Vela::StaticTextWidget(kBlack, L"0", Vela::Graphics::kJustifyLeft, countFont);
-        counters[size_t(i)]->Resize(kCounterSpots[i].x, kCounterTop, kCounterWidth, kCounterHeight);
+        counters[size_t(i)]->Resize(kCounterSpots[i].x, kPaperBottom - countHeight, kCounterWidth, countHeight);
         carryTexts[size_t(i)] = new Vela::StaticTextWidget(kRed, L"", Vela::Graphics::kJustifyLeft, carryFont);
-        carryTexts[size_t(i)]->Resize(kCounterSpots[i].x, kCarryTop, kCounterWidth, kCounterHeight);
+        carryTexts[size_t(i)]->Resize(kCounterSpots[i].x, kPaperTop, kCounterWidth, carryFont->GetHeight());
     }
     Vela::VelaFont* scoreFont = Vela::GetFontById("FONT_INGAME_BUTT_12");
     scoreCaption = new Vela::StaticTextWidget(kWhite, Vela::GetStringById("INGAME_SCORE_TEXT"),
@@ -175,11 +178,14 @@ void MainWidget::CreateMenuButton()
     menuButton->Resize(kMenuLeft, kBarsTop, looks->GetCelWidth(), looks->GetCelHeight());
 }
 
+// The caption and the score are two lines of the score font, centred
+// together on the plate whatever the font's line height.
 void MainWidget::PlaceMovables()
 {
-    const int plateWidth = scorePlate->GetWidth() - kScorePlateInset;
-    scoreCaption->Resize(kScoreLeft, kScoreCaptionTop, plateWidth, scorePlate->GetHeight());
-    scoreValue->Resize(kScoreLeft, kScoreValueTop, plateWidth, scorePlate->GetHeight());
+    const int lineHeight = scoreCaption->font ? scoreCaption->font->GetHeight() : 0;
+    const int top = kScorePlateTop + (scorePlate->GetHeight() - 2 * lineHeight) / 2;
+    scoreCaption->Resize(kScorePlateLeft, top, scorePlate->GetWidth(), lineHeight);
+    scoreValue->Resize(kScorePlateLeft, top + lineHeight, scorePlate->GetWidth(), lineHeight);
     if (menuButton)
         menuButton->Resize(kMenuLeft, kBarsTop, menuButton->width, menuButton->height);
 }
@@ -443,8 +449,8 @@ bool MainWidget::ShowCounterTip(int localX, int localY)
 {
     for (Counter counter : kTipOrder) {
         const Vela::StaticTextWidget& text = *counters[counter];
-        if (localX >= text.x - kCounterIconWidth && localX < text.x + text.width
-            && localY >= text.y - kCounterTipRise && localY < text.y + text.height) {
+        if (localX >= text.x - kCounterIconWidth && localX < text.x + text.width && localY >= kCounterTipTop
+            && localY < kPaperBottom) {
             ShowTopTip(localX, kCounterTipY, kCounterSpots[counter].tipKey);
             return true;
         }

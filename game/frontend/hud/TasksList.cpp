@@ -34,6 +34,6 @@ void TasksList::Draw(Vela::Graphics* graphics)
 {
     graphics->SetColorCodes(true);
     graphics->SetFont(font);
-    graphics->WriteString(line, kTextLeft, 0, -1, Vela::Graphics::kJustifyLeft);
+    graphics->WriteString(line, kTextLeft, (kBandHeight - font->GetHeight()) / 2, -1, Vela::Graphics::kJustifyLeft);
     graphics->SetColorCodes(false);
 }

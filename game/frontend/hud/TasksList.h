@@ -24,6 +24,8 @@ public:
     // The line starts this far in from the list's left edge.
     static constexpr int kTextLeft = 10;
     static constexpr int kFirstTaskOffset = 16;
+    // The bar's band above its panel that the line is centred in.
+    static constexpr int kBandHeight = 14;
 
     // Looks up "FONT_INGAME_TASK_10" and both task icons now: missing content
     // raises ResourceManagerException here, not halfway through a frame.

@@ -62,16 +62,7 @@ void BlackSmith::Draw(Vela::Graphics* graphics)
 
 void BlackSmith::DrawExtraImages(Vela::Graphics* graphics)
 {
-    bool working = kindlooks::IsWorking(*this);
-    if (isHappy) {
-        DrawDoors(graphics);
-        if (working)
-            kindlooks::DrawStill(graphics, *this);
-    } else if (working) {
-        scene.Draw(graphics, *this);
-    } else if (kindlooks::ShowsStillWhileDown(*this)) {
-        kindlooks::DrawStill(graphics, *this);
-    }
+    kindlooks::DrawSceneOrStill(graphics, *this, scene);
 }
 
 counted::ptr<LevelItem> BlackSmith::CreateBonusProduct()

@@ -3,6 +3,7 @@
 #include "framework/media/VelaImage.h"
 #include "game/items/Bonus.h"
 #include "game/items/buildings/Building.h"
+#include "game/items/buildings/WorkerScene.h"
 #include "toolkit/anim/AnimObject.h"
 #include "ui/graphics/Graphics.h"
 
@@ -38,6 +39,20 @@ void DrawStill(Vela::Graphics* graphics, const LevelItem& item)
         return;
     graphics->DrawImageCell(still, item.pixelX + item.animCenter.x - still->GetCelWidth() / 2,
                             item.pixelY + item.animCenter.y - still->GetCelHeight() / 2, 0);
+}
+
+void DrawSceneOrStill(Vela::Graphics* graphics, Building& building, WorkerScene& scene)
+{
+    bool working = IsWorking(building);
+    if (building.isHappy) {
+        building.DrawDoors(graphics);
+        if (working)
+            DrawStill(graphics, building);
+    } else if (working) {
+        scene.Draw(graphics, building);
+    } else if (ShowsStillWhileDown(building)) {
+        DrawStill(graphics, building);
+    }
 }
 
 bool IsWorking(const Building& building)

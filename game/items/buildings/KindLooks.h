@@ -7,6 +7,7 @@
 class AnimObject;
 class Building;
 class LevelItem;
+class WorkerScene;
 
 namespace Vela {
 class Graphics;
@@ -25,6 +26,10 @@ void DrawCelCentred(Vela::Graphics* graphics, Vela::VelaImage* sheet, int32_t ce
 // The item's animation picture at rest: cel 0 with its top-left corner half
 // a cel up and left of the animation centre; nothing without the picture.
 void DrawStill(Vela::Graphics* graphics, const LevelItem& item);
+// A workshop kind's look: happy, its doors and, while it works, its still
+// picture; unhappy, its worker scene while it works, or its still picture
+// while it is down (ShowsStillWhileDown).
+void DrawSceneOrStill(Vela::Graphics* graphics, Building& building, WorkerScene& scene);
 // Normal and producing.
 bool IsWorking(const Building& building);
 // Normal, with no work running.

@@ -33,16 +33,7 @@ void Workshop::Update(int32_t ms)
 
 void Workshop::DrawExtraImages(Vela::Graphics* graphics)
 {
-    bool working = kindlooks::IsWorking(*this);
-    if (isHappy) {
-        DrawDoors(graphics);
-        if (working)
-            kindlooks::DrawStill(graphics, *this);
-    } else if (working) {
-        scene.Draw(graphics, *this);
-    } else if (kindlooks::ShowsStillWhileDown(*this)) {
-        kindlooks::DrawStill(graphics, *this);
-    }
+    kindlooks::DrawSceneOrStill(graphics, *this, scene);
 }
 
 counted::ptr<LevelItem> Workshop::CreateBonusProduct()

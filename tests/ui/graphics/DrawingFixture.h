@@ -33,26 +33,6 @@ constexpr uint32_t Word(uint32_t rgb, uint32_t alpha = 255)
     return (alpha << 24) | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-// Writes 0xRRGGBB pixels as a PNG to look at; a picture that cannot be
-// written is skipped (it is only ever a help for the eye).
-inline void SavePng(const std::vector<uint32_t>& rgb, int width, int height, const std::string& path)
-{
-    KImage image;
-    auto* words = new uint32_t[rgb.size()];
-    for (size_t i = 0; i < rgb.size(); i++)
-        words[i] = Word(rgb[i]);
-    image.setImage(width, height, true, words);
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    if (!image.encodeImage(K_IMAGE_PNG, bytes, size, 100))
-        return;
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes, 1, size, file);
-        std::fclose(file);
-    }
-    delete[] bytes;
-}
-
 class WindowGraphicsHost : public Vela::GraphicsHost {
 public:
     int GetWidth() override { return kScreenWidth; }

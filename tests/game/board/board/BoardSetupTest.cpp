@@ -54,8 +54,8 @@ TEST_F(BoardSetupTest, AuthoredLevelBuildsGridItemsAndManagers)
         }
     EXPECT_FALSE(board->GetItemAt(21, 6).IsValid());
     EXPECT_EQ(board->GetItems().size(), level->items.size());
-    EXPECT_EQ(board->FindItemByTag("house_a")->GetTemplateName(), "house_1");
-    EXPECT_TRUE(AsFake(board->FindItemByTag("house_a")).brokenAtStart);
+    EXPECT_EQ(board->FindItemByTag("restore_township")->GetTemplateName(), "house_1");
+    EXPECT_TRUE(AsFake(board->FindItemByTag("restore_township")).brokenAtStart);
     EXPECT_TRUE(AsFake(castle).linked);
     // Sorted by floor row.
     for (size_t i = 1; i < board->GetItems().size(); i++)

@@ -1,7 +1,5 @@
 #include "tests/game/board/picture/LevelPictureFixture.h"
 
-#include "engine/window/KWindow.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/ManagerMakerTable.h"
@@ -13,9 +11,7 @@
 #include "tests/support/XvfbDisplay.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "toolkit/events/EventsManager.h"
-#include "ui/graphics/Graphics.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,11 +73,7 @@ void LevelPicture::SetUp()
         K3_USE_XVFB_DISPLAY(display);
     }
     mainThread();
-    ASSERT_TRUE(window.open(GetParam(), kBoardWidth, kBoardHeight));
-    Vela::InstallEngineMediaFactories();
-    graphicsHost.window = window.get();
-    Vela::SetGraphicsHost(&graphicsHost);
-    Vela::Graphics::ForgetDeviceState();
+    ASSERT_TRUE(screen.Open(GetParam(), kBoardWidth, kBoardHeight));
     content = std::make_unique<ContentFolder>();
     MakeContent();
     ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
@@ -125,30 +117,14 @@ void LevelPicture::TearDown()
     ManagerMakerTable::Clear();
     Resources::ReleaseInstance();
     testing::DropEventsManager();
-    Vela::Graphics::EndRenderTarget();
-    Vela::SetGraphicsHost(nullptr);
+    screen.Close();
     content.reset();
 }
 
 std::vector<uint32_t> LevelPicture::Frame(const std::string& name)
 {
-    window->setClearColor(0, 0, 0, 1);
-    Vela::Graphics::ForgetDeviceState();
-    {
-        Vela::Graphics g;
-        board->Draw(&g);
-    }
-    Vela::Graphics::EndRenderTarget();
-    window->flipBackBuffer(false);
-    Vela::Graphics::ForgetDeviceState();
-    std::vector<uint32_t> frame = window.capture();
-    for (uint32_t& word : frame)
-        word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-    if (const char* keep = std::getenv("K3_KEEP_READBACK")) {
-        const std::string prefix = GetParam() == kRendererOpenGL ? "gl_" : "sw_";
-        SavePng(frame, kBoardWidth, kBoardHeight, (fs::path(keep) / (prefix + name + ".png")).string());
-    }
-    return frame;
+    const std::string prefix = GetParam() == kRendererOpenGL ? "gl_" : "sw_";
+    return screen.Frame(prefix + name, [this](Vela::Graphics& g) { board->Draw(&g); });
 }
 
 int LevelPicture::Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Box box, int tolerance)

@@ -9,8 +9,7 @@
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
 #include "tests/game/board/picture/PictureFixtures.h"
-#include "tests/support/RenderWindow.h"
-#include "ui/graphics/GraphicsHost.h"
+#include "tests/support/DrawnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +28,6 @@ constexpr int kBoardHeight = 714;
 
 class LevelPicture : public ::testing::TestWithParam<int> {
 protected:
-    struct Host : Vela::GraphicsHost {
-        int GetWidth() override { return kBoardWidth; }
-        int GetHeight() override { return kBoardHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
     // A box of the frame: left, top, width, height.
     struct Box {
         int x, y, width, height;
@@ -61,9 +54,8 @@ protected:
     // Steps the board's clock and ticks it (at most 200 ms a tick).
     void Run(int ms);
 
-    RenderWindow window;
+    DrawnScreen screen;
     TestHost media;
-    Host graphicsHost;
     std::unique_ptr<ContentFolder> content;
     RecordedSounds sounds;
     RecordingHost boardHost;

@@ -10,8 +10,8 @@ TEST_P(LevelPicture, ALostDeviceTakesTheSnapshotAgain)
 {
     auto loseDevice = [this] {
         platform::testing::loseD3DDevice(1);
-        window->flipBackBuffer(false);
-        window->flipBackBuffer(false);
+        screen.get()->flipBackBuffer(false);
+        screen.get()->flipBackBuffer(false);
     };
     const std::vector<uint32_t> still = Frame("relost_before");
     loseDevice();

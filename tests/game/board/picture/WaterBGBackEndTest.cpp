@@ -18,6 +18,18 @@ protected:
     k3test::PictureContent content;
 };
 
+// Each channel of the pixel within the two colours' range, with the back
+// ends' rounding.
+bool Between(uint32_t pixel, uint32_t low, uint32_t high)
+{
+    for (int shift : { 0, 8, 16 }) {
+        const int value = int(pixel >> shift & 0xFF);
+        if (value < int(low >> shift & 0xFF) - 3 || value > int(high >> shift & 0xFF) + 3)
+            return false;
+    }
+    return true;
+}
+
 TEST_P(WaterBGBackEnd, TheWaterShowsOnlyWhereTheMaskIsOpen)
 {
     content.AddShipped("res/animations/lava.xml");
@@ -73,12 +85,13 @@ TEST_P(WaterBGBackEnd, TheShippedPondShowsItsWater)
             ASSERT_GT(blue, int(At(frame, x, y) >> 16 & 0xFF)) << x << "," << y << ": still water-blue";
         }
     }
-    EXPECT_GE(highest - lowest, 4) << "the water tile's ripples show through";
-    EXPECT_LE(highest - lowest, 40) << "but only faintly";
-    // The meadow's two greens, untouched.
+    EXPECT_GE(highest - lowest, 4) << "the water tile's ripples show through: blue " << lowest << ".." << highest;
+    EXPECT_LE(highest - lowest, 40) << "but only faintly: blue " << lowest << ".." << highest;
+    // The meadow's two greens, untouched: each channel between the two
+    // (a back end may filter across the edge where they meet).
     for (int x = 0; x < 40; x++) {
         const uint32_t pixel = At(frame, x, 100);
-        ASSERT_TRUE(k3test::Near(pixel, 0x6EB050) || k3test::Near(pixel, 0x60A048)) << x << ": " << std::hex << pixel;
+        ASSERT_TRUE(Between(pixel, 0x60A048, 0x6EB050)) << x << ": " << std::hex << pixel;
     }
 }
 

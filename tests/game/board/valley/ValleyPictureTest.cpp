@@ -5,17 +5,10 @@
 
 #include "tests/game/board/valley/ValleyRig.h"
 
-#include "engine/window/KWindow.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/board/scene/LevelScene.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/support/RenderWindow.h"
-#include "tests/ui/graphics/DrawingFixture.h"
-#include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
-
-#include <cstdlib>
+#include "tests/support/DrawnScreen.h"
 
 namespace k3test {
 namespace {
@@ -25,21 +18,10 @@ constexpr int kHeight = 768;
 
 class ValleyPicture : public ::testing::Test {
 protected:
-    struct Host : Vela::GraphicsHost {
-        int GetWidth() override { return kWidth; }
-        int GetHeight() override { return kHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-
     void SetUp() override
     {
         mainThread();
-        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
-        Vela::InstallEngineMediaFactories();
-        graphicsHost.window = window.get();
-        Vela::SetGraphicsHost(&graphicsHost);
-        Vela::Graphics::ForgetDeviceState();
+        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kWidth, kHeight));
         std::filesystem::current_path(K3_SOURCE_ROOT);
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
         for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_VALLEY", L"EPV", L"INGAME_INTERFACE"})
@@ -57,40 +39,26 @@ protected:
         SetItemWorld(nullptr);
         Resources::ReleaseInstance();
         testing::DropEventsManager();
-        Vela::Graphics::EndRenderTarget();
-        Vela::SetGraphicsHost(nullptr);
+        screen.Close();
         std::filesystem::current_path(previous);
     }
 
     std::vector<uint32_t> Frame(const std::string& name)
     {
-        window->setClearColor(0, 0, 0, 1);
-        Vela::Graphics::ForgetDeviceState();
-        {
-            Vela::Graphics g;
+        return screen.Frame(name, [this](Vela::Graphics& g) {
             // The widget stands 54 pixels down, as on the screen.
             g.Translate(valley->x, valley->y);
             valley->Draw(&g);
-        }
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
-            SavePng(frame, kWidth, kHeight, (std::filesystem::path(keep) / (name + ".png")).string());
-        return frame;
+        });
     }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
+    uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const { return screen.At(frame, x, y); }
     static int R(uint32_t rgb) { return int(rgb >> 16) & 0xFF; }
     static int G(uint32_t rgb) { return int(rgb >> 8) & 0xFF; }
     static int B(uint32_t rgb) { return int(rgb) & 0xFF; }
 
     std::filesystem::path previous = std::filesystem::current_path();
-    RenderWindow window;
+    DrawnScreen screen;
     TestHost media;
-    Host graphicsHost;
     LevelBoardWorld world;
     std::string data = dataFolder();
     RecordingHost profileHost;

@@ -69,7 +69,7 @@ TEST_F(Map, ANewPlayerSeesTheFirstLevelWithTheArrowAndOnlyTheWayBack)
     ASSERT_TRUE(rig.Start());
     rig.AddPlayer();
     ASSERT_NE(OpenMap(), nullptr);
-    ASSERT_EQ(field->GetPoints().size(), 3u) << "the shipped map has a point per shipped level";
+    ASSERT_EQ(field->GetPoints().size(), 4u) << "the shipped map has a point per shipped level";
     EXPECT_EQ(field->GetMapItems().size(), 4u);
     EXPECT_TRUE(field->GetBirds().IsValid() && field->GetFish().IsValid());
     EXPECT_EQ(VisibleDots(), std::vector<int> { 0 });

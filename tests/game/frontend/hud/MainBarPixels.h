@@ -169,6 +169,37 @@ TEST_P(ShippedMainBar, GamePicturesReadOnTheBar)
     EXPECT_GT(CountNear(frame, 915, 20, 1005, 45, 0xFFFFFF), 20);
 }
 
+// The bar's score plate covers rows 17-51 from x 802 to 906; the band for
+// the task line ends where the panel's outline begins, at row 14.
+TEST_P(ShippedMainBar, ScoreAndTaskLineStayOnTheirPlates)
+{
+    Start();
+    RunLevel();
+    Resources::Instance().score = 4820;
+    counted::ptr<LevelTask> houses(new LevelTask());
+    houses->Init(3, "TASK_REPAIR_HOUSES", "house");
+    hudClock->tasks = { houses };
+    ShowClock(0.7f);
+    Frames(20);
+    auto frame = Shot("mainbar-plates");
+    auto whiteRow = [&](int x1, int x2, int y) { return CountNear(frame, x1, y, x2, y + 1, 0xFFFFFF) > 0; };
+    std::vector<int> scoreRows;
+    for (int y = 0; y < 64; y++)
+        if (whiteRow(806, 903, y))
+            scoreRows.push_back(y);
+    ASSERT_FALSE(scoreRows.empty());
+    EXPECT_GE(scoreRows.front(), 17) << "the caption stays on the plate";
+    EXPECT_LE(scoreRows.back(), 51) << "the score stays on the plate";
+    // Caption and score are two lines apart: some row between them is clear.
+    bool gap = false;
+    for (size_t i = 1; i < scoreRows.size(); i++)
+        gap = gap || scoreRows[i] > scoreRows[i - 1] + 1;
+    EXPECT_TRUE(gap) << "the score runs into its caption";
+    const int taskLeft = houses->panelX, taskRight = houses->panelX + houses->panelWidth;
+    EXPECT_GT(CountNear(frame, taskLeft, 0, taskRight, 14, 0xFFFFFF), 20) << "the open task is written in the band";
+    EXPECT_EQ(CountNear(frame, taskLeft, 16, taskRight, 24, 0xFFFFFF), 0) << "the task line reaches into the panel";
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnd, ShippedMainBar, ::testing::Values(K3_HUD_BACK_END), BackEndName);
 
 } // namespace k3test

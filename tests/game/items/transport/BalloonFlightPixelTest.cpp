@@ -1,81 +1,13 @@
 #include "tests/game/items/transport/TransportBoardTest.h"
 
-#include "engine/graphics/KGraphic.h"
-#include "engine/image/KImage.h"
-#include "framework/media/VelaEnginePicture.h"
-#include "tests/support/RenderWindow.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
-
-#include <cstdlib>
-#include <iterator>
 
 namespace k3test {
 namespace {
 
-// The board's top left 384 x 192 pixels drawn by the software device into
-// an off-screen picture, saved as a PNG and read back as 0xRRGGBB
-// (K3_KEEP_READBACK=<folder> keeps the PNG).
-class BoardView {
-public:
-    static constexpr int kWidth = 384;
-    static constexpr int kHeight = 192;
-
-    bool Open()
-    {
-        if (!window.open(kRendererDirect3D9, kWidth, kHeight))
-            return false;
-        Vela::InstallEngineMediaFactories();
-        host.window = window.get();
-        Vela::SetGraphicsHost(&host);
-        Vela::Graphics::ForgetDeviceState();
-        target = std::make_unique<Vela::VelaImage>(false, true);
-        target->Resize(kWidth, kHeight);
-        return true;
-    }
-    ~BoardView()
-    {
-        Vela::Graphics::EndRenderTarget();
-        target.reset();
-        Vela::SetGraphicsHost(nullptr);
-    }
-    std::vector<uint32_t> ReadBack(const std::string& name)
-    {
-        Vela::Graphics::EndRenderTarget();
-        const std::string path = folder.file(name);
-        KGraphic* picture = Vela::VelaEnginePicture::GraphicOf(target->GetPicture());
-        if (!picture || !picture->savePicture(path.c_str(), K_IMAGE_PNG))
-            return {};
-        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
-            picture->savePicture((std::string(keep) + "/" + name).c_str(), K_IMAGE_PNG);
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        KImage image;
-        if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size())))
-            return {};
-        std::vector<uint32_t> rgb;
-        for (size_t i = 0; i < size_t(kWidth) * kHeight; i++) {
-            const uint32_t w = image.getPixels()[i];
-            rgb.push_back(((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF));
-        }
-        return rgb;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
-
-    std::unique_ptr<Vela::VelaImage> target;
-
-private:
-    struct WindowHost : Vela::GraphicsHost {
-        int GetWidth() override { return kWidth; }
-        int GetHeight() override { return kHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-    RenderWindow window;
-    TempDir folder;
-    WindowHost host;
-};
+// The board's top left 384 x 192 pixels, read back as 0xRRGGBB.
+using BoardView = OffscreenPicture<384, 192>;
 
 // Four 24 x 32 cels: the parked balloon (blue), and the balloon with its
 // passenger (red envelope over a brown basket), with a bag and with water.

@@ -2,8 +2,6 @@
 // in the level screen's resource group, and a worker of the first level
 // walking in its real pictures, drawn by the software back end.
 
-#include "engine/window/KWindow.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/board/board/LevelBoard.h"
@@ -22,17 +20,14 @@
 #include "game/logic/units/WorkerStates.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
-#include "tests/support/RenderWindow.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
-#include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -107,21 +102,10 @@ constexpr int kHeight = 714;
 // picture loaded, on the software back end.
 class ShippedWorkerTest : public ::testing::Test {
 protected:
-    struct Host : Vela::GraphicsHost {
-        int GetWidth() override { return kWidth; }
-        int GetHeight() override { return kHeight; }
-        KWindow* GetEngineWindow() override { return window; }
-        KWindow* window = nullptr;
-    };
-
     void SetUp() override
     {
         mainThread();
-        ASSERT_TRUE(window.open(kRendererDirect3D9, kWidth, kHeight));
-        Vela::InstallEngineMediaFactories();
-        graphicsHost.window = window.get();
-        Vela::SetGraphicsHost(&graphicsHost);
-        Vela::Graphics::ForgetDeviceState();
+        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kWidth, kHeight));
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
         for (const wchar_t* group : { L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE" })
             ASSERT_TRUE(media.resources->LoadResources(group));
@@ -129,12 +113,6 @@ protected:
         new Resources();
         RegisterItemMakers();
         RegisterLogicManagers();
-        // The managers of animals, birds, fish, help, tutorials and breaks
-        // come from elsewhere: here they do nothing.
-        for (size_t slot = 0; slot < kManagerSlotCount; slot++)
-            if (!ManagerMakerTable::Has(static_cast<ManagerSlot>(slot)))
-                ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
-                                            [] { return counted::ptr<BaseManager>(new BaseManager()); });
         SetItemWorld(&world);
         board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
         // The real scene, so the meadow lies under the worker.
@@ -154,8 +132,7 @@ protected:
         ManagerMakerTable::Clear();
         Resources::ReleaseInstance();
         testing::DropEventsManager();
-        Vela::Graphics::EndRenderTarget();
-        Vela::SetGraphicsHost(nullptr);
+        screen.Close();
     }
 
     void Tick(uint32_t ms)
@@ -168,27 +145,12 @@ protected:
     // keeps it as <name>.png).
     std::vector<uint32_t> Frame(const std::string& name)
     {
-        window->setClearColor(0, 0, 0, 1);
-        Vela::Graphics::ForgetDeviceState();
-        {
-            Vela::Graphics g;
-            board->Draw(&g);
-        }
-        Vela::Graphics::EndRenderTarget();
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        std::vector<uint32_t> frame = window.capture();
-        for (uint32_t& word : frame)
-            word = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
-        if (const char* keep = std::getenv("K3_KEEP_READBACK"))
-            SavePng(frame, kWidth, kHeight, (fs::path(keep) / (name + ".png")).string());
-        return frame;
+        return screen.Frame(name, [this](Vela::Graphics& g) { board->Draw(&g); });
     }
 
     AtSourceRoot root;
-    RenderWindow window;
+    DrawnScreen screen;
     TestHost media;
-    Host graphicsHost;
     RecordingHost boardHost;
     struct : PictureSounds {
         void Play(const std::string&) override {}

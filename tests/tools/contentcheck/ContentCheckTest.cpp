@@ -1,0 +1,188 @@
+#include "game/board/levels/ItemMakerTable.h"
+#include "game/items/ItemMakers.h"
+#include "game/logic/LogicMakers.h"
+#include "tests/support/TempDir.h"
+#include "tools/contentcheck/ContentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A copy of the game's content in a temporary folder, checked from inside it.
+class ContentCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        copy = new k3test::TempDir();
+        fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
+    }
+    static void TearDownTestSuite()
+    {
+        delete copy;
+        copy = nullptr;
+    }
+    void SetUp() override
+    {
+        RegisterItemMakers();
+        RegisterLogicManagers();
+    }
+    void TearDown() override { ItemMakerTable::Clear(); }
+
+    // The faults of a whole check of the copy.
+    static std::vector<std::string> Check(bool* clean = nullptr)
+    {
+        fs::path previous = fs::current_path();
+        fs::current_path(copy->path());
+        ContentCheck check;
+        bool result = check.Run(K3_CODE_NAMES);
+        fs::current_path(previous);
+        if (clean)
+            *clean = result;
+        return check.Faults();
+    }
+
+    // Replaces the first find in a file of the copy (or, with no find, takes
+    // the file away) until the object goes.
+    class Breakage {
+    public:
+        Breakage(const std::string& file, const char* find, const char* replace)
+            : path(copy->file(file)), original(k3test::readTextFile(path))
+        {
+            if (!find) {
+                fs::remove(path);
+                return;
+            }
+            std::string text = original;
+            size_t at = text.find(find);
+            if (at == std::string::npos)
+                throw std::runtime_error("'" + std::string(find) + "' is not in " + file);
+            text.replace(at, std::string(find).size(), replace);
+            k3test::writeTextFile(path, text);
+        }
+        ~Breakage() { k3test::writeTextFile(path, original); }
+
+    private:
+        std::string path;
+        std::string original;
+    };
+
+    static k3test::TempDir* copy;
+};
+
+k3test::TempDir* ContentCheckTest::copy = nullptr;
+
+struct Case {
+    const char* what;
+    const char* file;
+    const char* find; // null: the file is taken away
+    const char* replace;
+    const char* message;
+};
+
+// One broken reference of each kind in turn: the check fails with a fault
+// naming it that the unbroken copy does not have.
+TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
+{
+    const Case cases[] = {
+        { "image id", "res/xml/dialogs.xml", R"(bg="IMAGE_DLG_PANEL")", R"(bg="IMAGE_DLG_NOWHERE")",
+          "res/xml/dialogs.xml: style 'MenuPanel': image id 'IMAGE_DLG_NOWHERE' is not in the resource manifest" },
+        { "sound id the code plays", "res/xml/resources.xml", R"(<Sound id="RAIN")", R"(<Sound id="DRIZZLE")",
+          ": sound id 'SND_RAIN' is not in the resource manifest" },
+        { "font id", "res/xml/dialogs.xml", R"(<font name="FONT_MENU_HEADER")", R"(<font name="FONT_NOWHERE")",
+          "res/xml/dialogs.xml: style 'MenuHeader': font id 'FONT_NOWHERE' is not in the resource manifest" },
+        { "file behind an id", "res/images/tile.png", nullptr, nullptr,
+          "res/xml/resources.xml: image 'IMAGE_TILE' names a file that is not there: res/images/tile.png" },
+        { "layout the code opens", "res/xml/dialogs.xml", R"(<dialog id="MapMenu")", R"(<dialog id="MapScreen")",
+          "layout 'MapMenu' is not in res/xml/dialogs.xml" },
+        { "effect script", "res/animations/tree_fall.xml", nullptr, nullptr,
+          "effect script 'tree_fall' has no file res/animations/tree_fall.xml" },
+        { "broken effect script", "res/animations/logo.xml", "</animation>", "",
+          "res/animations/logo.xml: animation 'logo' parse error" },
+        { "particle file", "res/fx/Volcano.spray", nullptr, nullptr,
+          "particle effect 'Volcano' has no file res/fx/Volcano.spray" },
+        { "broken particle file", "res/fx/TreeSmoke.spray", "emitter", "emitted", "res/fx/TreeSmoke.spray: line" },
+        { "text in one table only", "res/xml/string_rus.xml", R"(id="LOADING_PLEASE_WAIT")",
+          R"(id="LOADING_PLEASE_WAIT_RU")", "text id 'LOADING_PLEASE_WAIT' is missing from res/xml/string_rus.xml" },
+        { "template name in a level", "res/xml/levels/level01.xml", R"(<item name=")",
+          R"(<item name="no_template_)", "res/xml/levels/level01.xml: item 'no_template_" },
+        { "template whose type no maker makes", "res/xml/levels/templates.xml", R"(type="tree")", R"(type="shrub")",
+          "type 'shrub' and subtype" },
+        { "map point without a level", "res/xml/levels/map.xml", "<dots>", R"(<dots><point x="1" y="1"/>)",
+          "res/xml/levels/map.xml: point " },
+        { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
+          "file 'res/music/game03.ogg' is not there" },
+        { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
+          "res/xml/comics/comics_01.xml: comics page 'no_page_" },
+    };
+    const std::vector<std::string> before = Check();
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        std::vector<std::string> faults;
+        bool clean = true;
+        {
+            Breakage breakage(broken.file, broken.find, broken.replace);
+            faults = Check(&clean);
+        }
+        EXPECT_FALSE(clean);
+        bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+            return line.find(broken.message) != std::string::npos
+                && std::find(before.begin(), before.end(), line) == before.end();
+        });
+        EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
+    }
+    EXPECT_EQ(Check(), before) << "the copy was not restored";
+}
+
+// A maker that throws is the fault of each template and item it was making,
+// and the check goes on past it.
+TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
+{
+    ItemMakerTable::Register("Castle", []() -> counted::ptr<BoardItem> {
+        throw std::runtime_error("no castles today");
+    });
+    std::vector<std::string> faults = Check();
+    auto has = [&faults](const char* start) {
+        return std::any_of(faults.begin(), faults.end(), [start](const std::string& line) {
+            return line.rfind(start, 0) == 0 && line.find("cannot be made: no castles today") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("res/xml/levels/templates.xml: template '")) << Joined(faults);
+    EXPECT_TRUE(has("res/xml/levels/level01.xml: item '")) << Joined(faults);
+}
+
+// Files that cannot be read are faults with the reader's words, never a crash.
+TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)
+{
+    {
+        Breakage breakage("res/xml/dialogs.xml", "</root>", "<root>");
+        std::vector<std::string> faults = Check();
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const std::string& line) {
+            return line.find("res/xml/dialogs.xml: ") == 0 && line.find(" at byte ") != std::string::npos;
+        })) << Joined(faults);
+    }
+    {
+        Breakage breakage("res/xml/languages.xml", nullptr, nullptr);
+        bool clean = true;
+        std::vector<std::string> faults = Check(&clean);
+        EXPECT_FALSE(clean);
+        ASSERT_FALSE(faults.empty());
+        EXPECT_EQ(faults.front().rfind("res/xml/languages.xml: ", 0), 0u) << Joined(faults);
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "tools/contentcheck/ContentCheck.h"
+
+#include "game/board/levels/LevelContentCheck.h"
+#include "tools/contentcheck/CodeNameCheck.h"
+#include "tools/contentcheck/ContentIndex.h"
+#include "tools/contentcheck/EffectFileCheck.h"
+#include "tools/contentcheck/FatalAsException.h"
+#include "tools/contentcheck/ItemMakingCheck.h"
+#include "tools/contentcheck/LayoutFileCheck.h"
+#include "tools/contentcheck/ManifestFileCheck.h"
+#include "tools/contentcheck/StoryFileCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+
+bool ContentCheck::Run(const std::string& codeNamesPath)
+{
+    FatalAsException fatalAsException;
+    ContentIndex index;
+    if (!index.Load(faults))
+        return false;
+    CheckLevelFiles();
+    ItemMakingCheck::Run(index, LevelNames(), faults);
+    ManifestFileCheck::Run(index, faults);
+    LayoutFileCheck::Run(index, faults);
+    EffectFileCheck::Run(index, faults);
+    StoryFileCheck::Run(index, faults);
+    if (!codeNamesPath.empty())
+        CodeNameCheck::Run(index, codeNamesPath, faults);
+    return faults.Empty();
+}
+
+bool ContentCheck::RunLevels()
+{
+    FatalAsException fatalAsException;
+    CheckLevelFiles();
+    return faults.Empty();
+}
+
+void ContentCheck::CheckLevelFiles()
+{
+    LevelContentCheck levels;
+    try {
+        levels.Run();
+    } catch (const FatalAsException::ContentFatal& fatal) {
+        faults.Add("res/xml/levels", std::string("the level check ended early: ") + fatal.what());
+    }
+    for (const std::string& line : levels.Errors())
+        faults.AddLine(line);
+}
+
+// The files of the levels folder, the levels the map stands for and the valley.
+std::vector<std::string> ContentCheck::LevelNames()
+{
+    FaultList mapFaults; // the story checks report these
+    std::vector<std::string> names = StoryFileCheck::MapLevels(mapFaults);
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator("res/xml/levels", failure)) {
+        std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".xml" && stem.rfind("level", 0) == 0)
+            names.push_back(stem);
+    }
+    names.push_back("level_valley");
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // A point whose file is missing was reported already.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) {
+                                   return !std::filesystem::is_regular_file("res/xml/levels/" + name + ".xml");
+                               }),
+                names.end());
+    return names;
+}

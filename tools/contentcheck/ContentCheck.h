@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tools/contentcheck/FaultList.h"
+
+#include <string>
+#include <vector>
+
+// The whole content validator over the content root that is the current
+// folder: the levels, templates and tutorial (LevelContentCheck), the items
+// made through the factory, the manifest's files, the dialog layouts, the
+// effect scripts and particle files, the comics, map, achievements, breaking
+// schedule and logo screen, and the names the code uses. Items are made by
+// the makers registered in ItemMakerTable, so register the game's first.
+// Never ends the process: content the game would die over is one more fault.
+class ContentCheck {
+public:
+    // codeNamesPath: the list k3_codenames wrote; empty leaves the code's
+    // names unchecked. True when no fault was found.
+    bool Run(const std::string& codeNamesPath);
+    // Only the level files, the templates and the tutorial.
+    bool RunLevels();
+    const std::vector<std::string>& Faults() const { return faults.Lines(); }
+
+private:
+    void CheckLevelFiles();
+    std::vector<std::string> LevelNames();
+
+    FaultList faults;
+};
