@@ -21,6 +21,12 @@ bool IsWood(uint32_t rgb)
     return red > green && green > blue && red > blue + 40 && red > 110;
 }
 
+bool IsButtonHighlight(uint32_t rgb)
+{
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red > 170 && red > blue + 60 && green > blue + 25;
+}
+
 Playthrough::Playthrough(const std::string& display, const std::string& program, const std::string& settings,
                          const std::string& layoutPath, const std::string& artefacts)
     : game(display, program, settings), layout(layoutPath), display(display), artefacts(artefacts)
@@ -70,12 +76,16 @@ bool Playthrough::WaitForButton(const std::string& dialog, const std::string& co
     const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
     if (!centre.Valid())
         return false;
-    // The ends of a small button lie 60 pixels either side of its middle.
+    // The ends of a small button lie 60 pixels either side of its middle,
+    // its lit top edge 15 pixels above it: plain wood (the valleys' frame
+    // strips) has no such edge.
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         const Capture shot = Shoot();
         if (shot.width == k3test::DialogLayout::kScreenWidth && shot.height == k3test::DialogLayout::kScreenHeight
-            && IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y)))
+            && IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
+            && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
+            && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15)))
             return true;
         if (Clock::now() > deadline)
             return false;

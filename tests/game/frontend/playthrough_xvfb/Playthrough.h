@@ -60,3 +60,5 @@ private:
 
 // Wooden buttons: red over green over blue, bright enough to be out of a fade.
 bool IsWood(uint32_t rgb);
+// The lit top edge of a wooden button: brighter than any plain wood.
+bool IsButtonHighlight(uint32_t rgb);

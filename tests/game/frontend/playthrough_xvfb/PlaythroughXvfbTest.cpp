@@ -33,6 +33,8 @@ constexpr const char* kPlayer = "TESTER";
 // Generous: a sanitizer build on a small machine starts in tens of seconds.
 constexpr int kStartSeconds = 150;
 constexpr int kScreenSeconds = 60;
+// Level 2's tenth of its nine minutes, with room to spare.
+constexpr int kTimeOutSeconds = 120;
 
 std::string Source(const std::string& path)
 {
@@ -198,10 +200,17 @@ void PlaythroughXvfb::CheckPlayerFiles()
     ProfileRecord record;
     record.Read(profileBuffer);
     const ModeProgress& normal = record.modes[ProfileRecord::kNormal];
-    EXPECT_EQ(normal.levels[1].state, LevelProgress::kWon);
+    // Levels are kept by their number. A quick win leaves more than a
+    // quarter of the time and is graded expert; a slow machine may not.
+    EXPECT_TRUE(normal.levels[1].state == LevelProgress::kWon || normal.levels[1].state == LevelProgress::kExpert)
+        << normal.levels[1].state;
     EXPECT_GT(normal.levels[1].score, 0);
+    EXPECT_GT(normal.levels[1].playTime, 0);
     EXPECT_EQ(normal.levels[2].state, LevelProgress::kNotWon);
+    // The map was shown with level 2 open.
+    EXPECT_EQ(normal.openedAtLastVisit, 1);
     EXPECT_TRUE(normal.introComicsShown);
+    EXPECT_TRUE(normal.valleyTutorialShown);
 
     const std::vector<uint8_t> scoreBytes = ReadBytes(folder + "scores.dat");
     ASSERT_EQ(scoreBytes.size(), 1 + ScoreTable::kBytes);
@@ -252,14 +261,15 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
 
     // The valleys after a won level, then back to the map.
     ASSERT_TRUE(play->WaitForCount("Open Valleys", 1, kScreenSeconds)) << play->Game().Log();
-    if (play->WaitForCount("Open Valley tutorial dialog", 1, 5)) {
-        ASSERT_TRUE(play->WaitForButton("ValleyTutorialMenu", "idContinueBtn", kScreenSeconds));
-        play->Checkpoint("valley-tutorial");
-        PressButton("ValleyTutorialMenu", "idContinueBtn");
-    }
-    ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idBack", kScreenSeconds));
+    // A new player's first valley explains itself.
+    Arrive("Open Valley tutorial dialog", 1, "ValleyTutorialMenu", "idContinueBtn");
+    play->Checkpoint("valley-tutorial");
+    PressButton("ValleyTutorialMenu", "idContinueBtn");
+    // After a level only the next button leads on (back is the map's way
+    // in); it shows once the valley has played its news.
+    ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idNext", kScreenSeconds));
     play->Checkpoint("valleys");
-    PressButton("ValleysMenu", "idBack");
+    PressButton("ValleysMenu", "idNext");
     Arrive("Open Map", 2, "MapMenu", "idStartGame");
     play->Checkpoint("map-level2-open");
     CheckPlayerFiles();
@@ -280,7 +290,11 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
     Pause(500);
     ASSERT_TRUE(play->Input()->Key("D"));
     ASSERT_TRUE(play->WaitForCount("CHEAT: defeat level (D)", 1, kScreenSeconds)) << play->Game().Log();
-    play->CloseTutorials();
+    // The tenth left runs out on the level clock, which stops while a
+    // tutorial popup is open: they are closed as they come.
+    const auto timeUp = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeOutSeconds);
+    while (!play->WaitForCount("Open TimeOut dialog", 1, 1) && std::chrono::steady_clock::now() < timeUp)
+        play->CloseTutorials();
     Arrive("Open TimeOut dialog", 1, "TimeOutMenu", "idReplayBtn");
     play->Checkpoint("level2-time-out");
     PressButton("TimeOutMenu", "idReplayBtn");
