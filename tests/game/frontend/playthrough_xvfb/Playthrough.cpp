@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -27,9 +28,20 @@ bool IsButtonHighlight(uint32_t rgb)
     return red > 170 && red > blue + 60 && green > blue + 25;
 }
 
+// The ends of a button lie 60 pixels either side of its middle, its lit top
+// edge 15 pixels above it: plain wood (the valleys' frame strips) has no
+// such edge.
+bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& centre)
+{
+    return IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
+           && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
+           && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15));
+}
+
 Playthrough::Playthrough(const std::string& display, const std::string& program, const std::string& settings,
                          const std::string& layoutPath, const std::string& artefacts)
-    : game(display, program, settings), layout(layoutPath), display(display), artefacts(artefacts)
+    : game(display, program, settings), layout(layoutPath), display(display), artefacts(artefacts),
+      started(Clock::now())
 {
     std::filesystem::create_directories(artefacts);
 }
@@ -73,19 +85,24 @@ Playthrough::Capture Playthrough::Shoot() const
 
 bool Playthrough::WaitForButton(const std::string& dialog, const std::string& control, int seconds)
 {
+    return WaitForButtonState(dialog, control, true, seconds);
+}
+
+bool Playthrough::WaitForButtonGone(const std::string& dialog, const std::string& control, int seconds)
+{
+    return WaitForButtonState(dialog, control, false, seconds);
+}
+
+bool Playthrough::WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds)
+{
     const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
     if (!centre.Valid())
         return false;
-    // The ends of a small button lie 60 pixels either side of its middle,
-    // its lit top edge 15 pixels above it: plain wood (the valleys' frame
-    // strips) has no such edge.
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         const Capture shot = Shoot();
         if (shot.width == k3test::DialogLayout::kScreenWidth && shot.height == k3test::DialogLayout::kScreenHeight
-            && IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
-            && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
-            && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15)))
+            && ButtonShows(shot, centre) == shown)
             return true;
         if (Clock::now() > deadline)
             return false;
@@ -113,6 +130,9 @@ int Playthrough::CloseTutorials()
         if (!WaitForButton("TutorialMenu", "idContinueBtn", 30) || !ClickControl("TutorialMenu", "idContinueBtn")
             || !WaitForCount("::BackToPrevDialog()", backs + 1, 30))
             break;
+        // Until it has faded out the popup still takes the clicks meant for
+        // the board.
+        WaitForButtonGone("TutorialMenu", "idContinueBtn", 10);
         tutorialsClosed++;
         closed++;
     }
@@ -125,5 +145,13 @@ Playthrough::Capture Playthrough::Checkpoint(const std::string& name)
     char file[128];
     std::snprintf(file, sizeof file, "%02d-%s.png", ++checkpoints, name.c_str());
     saveCapture(artefacts + "/" + file, shot.pixels, shot.width, shot.height);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    std::printf("%6.1f s  %s\n", double(elapsed.count()) / 1000.0, file);
+    std::fflush(stdout);
     return shot;
+}
+
+void Playthrough::KeepLog() const
+{
+    std::ofstream(artefacts + "/log.txt") << game.Log();
 }

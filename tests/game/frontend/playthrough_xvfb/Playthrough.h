@@ -4,6 +4,7 @@
 #include "tests/support/DialogLayout.h"
 #include "tests/support/GameProgram.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,21 +40,29 @@ public:
     // True once the control's button shows in full on the window: the wood
     // of both its ends has come up through the fade.
     bool WaitForButton(const std::string& dialog, const std::string& control, int seconds);
+    // True once that button no longer shows.
+    bool WaitForButtonGone(const std::string& dialog, const std::string& control, int seconds);
     // Clicks the middle of the control as the layout places it.
     bool ClickControl(const std::string& dialog, const std::string& control);
     bool Click(int x, int y);
     // Closes every tutorial popup the log shows open with its button; the
     // number it closed.
     int CloseTutorials();
-    // Saves the window as NN-name.png in the artefact folder; its capture.
+    // Saves the window as NN-name.png in the artefact folder and prints the
+    // time since the start beside its name; its capture.
     Capture Checkpoint(const std::string& name);
+    // Copies the game's log beside the pictures.
+    void KeepLog() const;
 
 private:
+    bool WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds);
+
     k3test::GameProgram game;
     k3test::DialogLayout layout;
     std::unique_ptr<k3test::DesktopInput> input;
     std::string display;
     std::string artefacts;
+    std::chrono::steady_clock::time_point started;
     int checkpoints = 0;
     int tutorialsClosed = 0;
 };
@@ -62,3 +71,5 @@ private:
 bool IsWood(uint32_t rgb);
 // The lit top edge of a wooden button: brighter than any plain wood.
 bool IsButtonHighlight(uint32_t rgb);
+// True when the capture shows a whole button centred on the point.
+bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& centre);

@@ -66,6 +66,12 @@ protected:
         ASSERT_TRUE(play->Layout().Loaded());
     }
 
+    void TearDown() override
+    {
+        if (play)
+            play->KeepLog();
+    }
+
     // Waits for the screen's log line, then for its button to show.
     void Arrive(const std::string& line, int times, const std::string& dialog, const std::string& button)
     {
