@@ -33,8 +33,11 @@ constexpr const char* kPlayer = "TESTER";
 // Generous: a sanitizer build on a small machine starts in tens of seconds.
 constexpr int kStartSeconds = 150;
 constexpr int kScreenSeconds = 60;
-// Level 2's tenth of its nine minutes, with room to spare.
-constexpr int kTimeOutSeconds = 120;
+// The game's clocks run at its frame rate, which a sanitizer build on a
+// busy machine brings down to a fraction of real time: level 2's tenth of
+// its nine minutes and level 1's repairs take minutes there.
+constexpr int kTimeOutSeconds = 300;
+constexpr int kLevelOneSeconds = 300;
 
 std::string Source(const std::string& path)
 {
@@ -172,15 +175,24 @@ void PlaythroughXvfb::PlayLevelOneToAWin()
     for (const k3test::ScreenPoint& house : houses)
         ClickItem(house);
     for (const k3test::ScreenPoint& house : houses) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
         while (Burning(*play, house) && std::chrono::steady_clock::now() < deadline)
             play->CloseTutorials();
         ClickItem(house);
     }
     play->Checkpoint("level1-repairing");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!play->WaitForCount("Open Statistics dialog", 1, 1) && std::chrono::steady_clock::now() < deadline)
+    // Level 1 has no clock to lose on, so the wait can be as long as a slow
+    // build's workers need.
+    // A slow frame can lose the click on the rocks; once they are gone a
+    // click there lands on bare ground, so it is repeated until the win.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
+    for (int second = 1; !play->WaitForCount("Open Statistics dialog", 1, 1)
+                         && std::chrono::steady_clock::now() < deadline;
+         second++) {
         play->CloseTutorials();
+        if (second % 20 == 0)
+            ClickItem(board.ItemByTag("rocks_road"));
+    }
     play->Checkpoint("level1-over");
     ASSERT_TRUE(play->WaitForCount("Open Statistics dialog", 1, 1)) << "level 1 not won\n" << play->Game().Log();
 }
