@@ -20,8 +20,9 @@ bool DesktopInput::Click(int x, int y) const
     const std::string target = std::to_string(window);
     if (!Run({ "mousemove", "--window", target, std::to_string(x), std::to_string(y) }))
         return false;
-    // A button takes a click only once it has seen the pointer over it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A button takes a click only once it has seen the pointer over it,
+    // which takes a frame: a slow build draws a few a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Run({ "click", "1" });
 }
 

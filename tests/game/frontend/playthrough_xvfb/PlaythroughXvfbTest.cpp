@@ -38,6 +38,7 @@ constexpr int kScreenSeconds = 60;
 // its nine minutes and level 1's repairs take minutes there.
 constexpr int kTimeOutSeconds = 300;
 constexpr int kLevelOneSeconds = 300;
+constexpr int kFireSeconds = 60;
 
 std::string Source(const std::string& path)
 {
@@ -175,9 +176,17 @@ void PlaythroughXvfb::PlayLevelOneToAWin()
     for (const k3test::ScreenPoint& house : houses)
         ClickItem(house);
     for (const k3test::ScreenPoint& house : houses) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
-        while (Burning(*play, house) && std::chrono::steady_clock::now() < deadline)
+        // A fire that burns on long after its click lost the click: once
+        // more then, and only once, as a third click builds the house up.
+        const auto start = std::chrono::steady_clock::now();
+        bool clickedAgain = false;
+        while (Burning(*play, house) && std::chrono::steady_clock::now() < start + std::chrono::seconds(kLevelOneSeconds)) {
             play->CloseTutorials();
+            if (!clickedAgain && std::chrono::steady_clock::now() > start + std::chrono::seconds(kFireSeconds)) {
+                ClickItem(house);
+                clickedAgain = true;
+            }
+        }
         ClickItem(house);
     }
     play->Checkpoint("level1-repairing");
