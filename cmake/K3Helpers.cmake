@@ -19,11 +19,11 @@ function(k3_library name)
   endif()
 endfunction()
 
-# k3_test_area(<name> LABELS <label>... [DEPS <targets>...])
+# k3_test_area(<name> LABELS <label>... [TIMEOUT <seconds>] [DEPS <targets>...])
 # One test program per test folder, made of every .cpp in it, each GoogleTest
-# case registered with CTest under the given labels.
+# case registered with CTest under the given labels (and time limit).
 function(k3_test_area name)
-  cmake_parse_arguments(A "" "" "LABELS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "LABELS;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
@@ -35,6 +35,12 @@ function(k3_test_area name)
   set(lock "")
   if("xvfb" IN_LIST A_LABELS)
     set(lock PROPERTIES RESOURCE_LOCK x_server)
+  endif()
+  if(A_TIMEOUT)
+    if(NOT lock)
+      set(lock PROPERTIES)
+    endif()
+    list(APPEND lock TIMEOUT ${A_TIMEOUT})
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."

@@ -14,6 +14,11 @@ counted::ptr<LevelDescription> AppGameScreenHost::GetLevelDescription()
 
 void AppGameScreenHost::DeleteResourceGroup(const std::wstring& group)
 {
+    // A level stopped again after its description was cleared names no
+    // group, and to the resource manager no name means every group: the
+    // map and the menus would lose the pictures they are drawing.
+    if (group.empty())
+        return;
     if (Vela::ResourceManager* resources = app.GetResourceManager())
         resources->DeleteGroup(group);
 }

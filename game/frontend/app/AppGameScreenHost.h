@@ -14,6 +14,7 @@ public:
     explicit AppGameScreenHost(GameApp& app) : app(app) {}
 
     counted::ptr<LevelDescription> GetLevelDescription() override;
+    // Frees the named group; an empty name frees nothing.
     void DeleteResourceGroup(const std::wstring& group) override;
     void ReloadProfile() override;
     LevelBoard* CreateBoard() override;

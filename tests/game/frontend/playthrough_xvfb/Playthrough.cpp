@@ -1,0 +1,157 @@
+#include "Playthrough.h"
+
+#include "tests/support/XDesktop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+bool IsWood(uint32_t rgb)
+{
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red > green && green > blue && red > blue + 40 && red > 110;
+}
+
+bool IsButtonHighlight(uint32_t rgb)
+{
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red > 170 && red > blue + 60 && green > blue + 25;
+}
+
+// The ends of a button lie 60 pixels either side of its middle, its lit top
+// edge 15 pixels above it: plain wood (the valleys' frame strips) has no
+// such edge.
+bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& centre)
+{
+    return IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
+           && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
+           && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15));
+}
+
+Playthrough::Playthrough(const std::string& display, const std::string& program, const std::string& settings,
+                         const std::string& layoutPath, const std::string& artefacts)
+    : game(display, program, settings), layout(layoutPath), display(display), artefacts(artefacts),
+      started(Clock::now())
+{
+    std::filesystem::create_directories(artefacts);
+}
+
+const k3test::DesktopInput* Playthrough::Input()
+{
+    if (!input) {
+        const unsigned long window = game.Window(0);
+        if (window)
+            input = std::make_unique<k3test::DesktopInput>(display, window);
+    }
+    return input.get();
+}
+
+int Playthrough::Count(const std::string& line) const
+{
+    const std::string log = game.Log();
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        count++;
+    return count;
+}
+
+bool Playthrough::WaitForCount(const std::string& line, int times, int seconds) const
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Count(line) < times) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+}
+
+Playthrough::Capture Playthrough::Shoot() const
+{
+    Capture shot;
+    shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
+    return shot;
+}
+
+bool Playthrough::WaitForButton(const std::string& dialog, const std::string& control, int seconds)
+{
+    return WaitForButtonState(dialog, control, true, seconds);
+}
+
+bool Playthrough::WaitForButtonGone(const std::string& dialog, const std::string& control, int seconds)
+{
+    return WaitForButtonState(dialog, control, false, seconds);
+}
+
+bool Playthrough::WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds)
+{
+    const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
+    if (!centre.Valid())
+        return false;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const Capture shot = Shoot();
+        if (shot.width == k3test::DialogLayout::kScreenWidth && shot.height == k3test::DialogLayout::kScreenHeight
+            && ButtonShows(shot, centre) == shown)
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+bool Playthrough::ClickControl(const std::string& dialog, const std::string& control)
+{
+    const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
+    return centre.Valid() && Click(centre.x, centre.y);
+}
+
+bool Playthrough::Click(int x, int y)
+{
+    const k3test::DesktopInput* keys = Input();
+    return keys && keys->Click(x, y);
+}
+
+int Playthrough::CloseTutorials()
+{
+    int closed = 0;
+    while (Count("Open Tutorial dialog") > tutorialsClosed) {
+        const int backs = Count("::BackToPrevDialog()");
+        if (!WaitForButton("TutorialMenu", "idContinueBtn", 30) || !ClickControl("TutorialMenu", "idContinueBtn")
+            || !WaitForCount("::BackToPrevDialog()", backs + 1, 30))
+            break;
+        // Until it has faded out the popup still takes the clicks meant for
+        // the board.
+        WaitForButtonGone("TutorialMenu", "idContinueBtn", 10);
+        tutorialsClosed++;
+        closed++;
+    }
+    return closed;
+}
+
+Playthrough::Capture Playthrough::Checkpoint(const std::string& name)
+{
+    const Capture shot = Shoot();
+    char file[128];
+    std::snprintf(file, sizeof file, "%02d-%s.png", ++checkpoints, name.c_str());
+    saveCapture(artefacts + "/" + file, shot.pixels, shot.width, shot.height);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    std::printf("%6.1f s  %s\n", double(elapsed.count()) / 1000.0, file);
+    std::fflush(stdout);
+    return shot;
+}
+
+void Playthrough::KeepLog() const
+{
+    std::ofstream(artefacts + "/log.txt") << game.Log();
+}

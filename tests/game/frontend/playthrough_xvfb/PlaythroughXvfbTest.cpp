@@ -1,0 +1,346 @@
+// The built game played as a new player plays it, under a real X server with
+// real mouse and keyboard events: logo, loading bar, first name, main menu,
+// the intro skipped, the map, level 1 won by clicking its items, the
+// statistics, the valleys, the map again with level 2 open, level 2 lost on
+// time and replayed. Each screen is known by its log line; the player's
+// files are read back; a picture of every checkpoint is kept.
+
+#include "BoardPoints.h"
+#include "Playthrough.h"
+
+#include "framework/properties/Buffer.h"
+#include "game/frontend/profiles/PlayerList.h"
+#include "game/frontend/profiles/ProfileRecord.h"
+#include "game/frontend/profiles/ScoreTable.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSettings = "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
+constexpr const char* kPlayer = "TESTER";
+// Generous: a sanitizer build on a small machine starts in tens of seconds.
+constexpr int kStartSeconds = 150;
+constexpr int kScreenSeconds = 60;
+// The game's clocks run at its frame rate, which a sanitizer build on a
+// busy machine brings down to a fraction of real time: level 2's tenth of
+// its nine minutes and level 1's repairs take minutes there.
+constexpr int kTimeOutSeconds = 300;
+constexpr int kLevelOneSeconds = 300;
+constexpr int kFireSeconds = 60;
+
+std::string Source(const std::string& path)
+{
+    return std::string(K3_SOURCE_ROOT) + "/" + path;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+class PlaythroughXvfb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = k3test::xvfbDisplay();
+        ASSERT_FALSE(display.empty()) << "no X server: K3_XVFB_DISPLAY is unset (scripts/test starts Xvfb)";
+        std::filesystem::remove_all(K3_ARTEFACT_FOLDER);
+        std::printf("Checkpoint pictures: %s\n", K3_ARTEFACT_FOLDER);
+        play = std::make_unique<Playthrough>(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings,
+                                             Source("res/xml/dialogs.xml"), K3_ARTEFACT_FOLDER);
+        ASSERT_TRUE(play->Game().Started());
+        ASSERT_TRUE(play->Layout().Loaded());
+    }
+
+    void TearDown() override
+    {
+        if (play)
+            play->KeepLog();
+    }
+
+    // Waits for the screen's log line, then for its button to show.
+    void Arrive(const std::string& line, int times, const std::string& dialog, const std::string& button)
+    {
+        ASSERT_TRUE(play->WaitForCount(line, times, kScreenSeconds)) << line << "\n" << play->Game().Log();
+        ASSERT_TRUE(play->WaitForButton(dialog, button, kScreenSeconds)) << dialog << "." << button;
+    }
+
+    void PressButton(const std::string& dialog, const std::string& button)
+    {
+        ASSERT_TRUE(play->ClickControl(dialog, button)) << dialog << "." << button;
+    }
+
+    // The level screen loads, says it is ready, takes the click that starts
+    // the level, then the click on the board's start ribbon.
+    void StartLevel(int level, int times)
+    {
+        const std::string number = std::to_string(level);
+        ASSERT_TRUE(play->WaitForCount("Open loading level dialog (level=" + number + ")", times, kScreenSeconds));
+        ASSERT_TRUE(play->WaitForCount("Level " + number + " is ready", times, kScreenSeconds)) << play->Game().Log();
+        play->Checkpoint("level" + number + "-loading");
+        ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, k3test::DialogLayout::kScreenHeight / 2));
+        ASSERT_TRUE(play->WaitForCount("Start level " + number, times, kScreenSeconds)) << play->Game().Log();
+        ClickToStart();
+    }
+
+    // The board's ribbon takes a click once the screen has faded in; the
+    // level's first tutorial popup says the level runs.
+    void ClickToStart()
+    {
+        const int opened = play->Count("Open Tutorial dialog");
+        for (int attempt = 0; attempt < 60 && play->Count("Open Tutorial dialog") == opened; attempt++) {
+            ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
+            play->WaitForCount("Open Tutorial dialog", opened + 1, 2);
+        }
+        ASSERT_GT(play->Count("Open Tutorial dialog"), opened) << play->Game().Log();
+    }
+
+    void ClickItem(const k3test::ScreenPoint& at);
+
+    void PlayLevelOneToAWin();
+    void CheckPlayerFiles();
+
+    std::string display;
+    std::unique_ptr<Playthrough> play;
+};
+
+// Flames over a house: bright yellow and orange pixels above its roof. They
+// flicker, so the house counts as burning when any of a second's pictures
+// shows them.
+bool Burning(Playthrough& play, const k3test::ScreenPoint& house)
+{
+    for (int picture = 0; picture < 5; picture++) {
+        const Playthrough::Capture shot = play.Shoot();
+        int flames = 0;
+        for (int y = std::max(0, house.y - 66); shot.width > 0 && y < house.y - 12; y++)
+            for (int x = house.x - 16; x < house.x + 16; x++) {
+                const uint32_t rgb = shot.At(x, y);
+                const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+                flames += red > 200 && green > 120 && blue < 110 && red > green ? 1 : 0;
+            }
+        if (flames > 4)
+            return true;
+        Pause(200);
+    }
+    return false;
+}
+
+// A click on an item, again when a tutorial popup came up over the board
+// just then and took it.
+void PlaythroughXvfb::ClickItem(const k3test::ScreenPoint& at)
+{
+    ASSERT_TRUE(at.Valid());
+    for (int attempt = 0; attempt < 3; attempt++) {
+        play->CloseTutorials();
+        const int opened = play->Count("Open Tutorial dialog");
+        ASSERT_TRUE(play->Click(at.x, at.y));
+        Pause(600);
+        if (play->Count("Open Tutorial dialog") == opened)
+            return;
+    }
+}
+
+// Wood from every tree (two each: four for the repairs, six to keep), the
+// rocks off the road, then the two broken houses: a first click puts their
+// fire out, a second one once the flames are gone repairs them. A third
+// would build the house up and spend the wood the task wants kept.
+void PlaythroughXvfb::PlayLevelOneToAWin()
+{
+    const BoardPoints board(Source("res/xml/levels/level01.xml"), Source("res/xml/levels/templates.xml"));
+    ASSERT_TRUE(board.Loaded());
+    play->CloseTutorials();
+    play->Checkpoint("level1-started");
+    for (int tree = 0; tree < board.CountOf("tree"); tree++)
+        ClickItem(board.ItemByName("tree", tree));
+    ClickItem(board.ItemByTag("rocks_road"));
+    play->Checkpoint("level1-wood-and-road");
+    const k3test::ScreenPoint houses[] = { board.ItemByName("house_1", 0), board.ItemByName("house_1", 1) };
+    for (const k3test::ScreenPoint& house : houses)
+        ClickItem(house);
+    for (const k3test::ScreenPoint& house : houses) {
+        // A fire that burns on long after its click lost the click: once
+        // more then, and only once, as a third click builds the house up.
+        const auto start = std::chrono::steady_clock::now();
+        bool clickedAgain = false;
+        while (Burning(*play, house) && std::chrono::steady_clock::now() < start + std::chrono::seconds(kLevelOneSeconds)) {
+            play->CloseTutorials();
+            if (!clickedAgain && std::chrono::steady_clock::now() > start + std::chrono::seconds(kFireSeconds)) {
+                ClickItem(house);
+                clickedAgain = true;
+            }
+        }
+        ClickItem(house);
+    }
+    play->Checkpoint("level1-repairing");
+    // Level 1 has no clock to lose on, so the wait can be as long as a slow
+    // build's workers need.
+    // A slow frame can lose the click on the rocks; once they are gone a
+    // click there lands on bare ground, so it is repeated until the win.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
+    for (int second = 1; !play->WaitForCount("Open Statistics dialog", 1, 1)
+                         && std::chrono::steady_clock::now() < deadline;
+         second++) {
+        play->CloseTutorials();
+        if (second % 20 == 0)
+            ClickItem(board.ItemByTag("rocks_road"));
+    }
+    play->Checkpoint("level1-over");
+    ASSERT_TRUE(play->WaitForCount("Open Statistics dialog", 1, 1)) << "level 1 not won\n" << play->Game().Log();
+}
+
+// The players list names the player, the profile has level 1 won with a
+// score, and that score stands in the high-score table.
+void PlaythroughXvfb::CheckPlayerFiles()
+{
+    const std::string folder = play->Game().DataFolder();
+    for (const char* name : { "users.dat", "scores.dat" })
+        EXPECT_GT(ReadBytes(folder + name).size(), 1u) << name;
+    std::vector<std::wstring> players;
+    ASSERT_EQ(PlayerList::Read(std::wstring(folder.begin(), folder.end()) + L"users.dat", players),
+              PlayerList::Status::kRead);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0], L"TESTER");
+
+    const std::vector<uint8_t> profileBytes = ReadBytes(folder + "profile_" + kPlayer + ".dat");
+    ASSERT_EQ(profileBytes.size(), 1 + ProfileRecord::kBytes);
+    Vela::Buffer profileBuffer;
+    profileBuffer.SetData(profileBytes.data(), profileBytes.size());
+    profileBuffer.ReadByte();
+    ProfileRecord record;
+    record.Read(profileBuffer);
+    const ModeProgress& normal = record.modes[ProfileRecord::kNormal];
+    // Levels are kept by their number. A quick win leaves more than a
+    // quarter of the time and is graded expert; a slow machine may not.
+    EXPECT_TRUE(normal.levels[1].state == LevelProgress::kWon || normal.levels[1].state == LevelProgress::kExpert)
+        << normal.levels[1].state;
+    EXPECT_GT(normal.levels[1].score, 0);
+    EXPECT_GT(normal.levels[1].playTime, 0);
+    EXPECT_EQ(normal.levels[2].state, LevelProgress::kNotWon);
+    // The map was shown with level 2 open.
+    EXPECT_EQ(normal.openedAtLastVisit, 1);
+    EXPECT_TRUE(normal.introComicsShown);
+    EXPECT_TRUE(normal.valleyTutorialShown);
+
+    const std::vector<uint8_t> scoreBytes = ReadBytes(folder + "scores.dat");
+    ASSERT_EQ(scoreBytes.size(), 1 + ScoreTable::kBytes);
+    Vela::Buffer scoreBuffer;
+    scoreBuffer.SetData(scoreBytes.data(), scoreBytes.size());
+    scoreBuffer.ReadByte();
+    ScoreTable scores;
+    scores.Read(scoreBuffer);
+    bool listed = false;
+    for (int i = 0; i < ScoreTable::kPerGroup; i++)
+        listed |= scores.Group(ProfileRecord::kNormal)[i].name == L"TESTER"
+                  && scores.Group(ProfileRecord::kNormal)[i].score == normal.levels[1].score;
+    EXPECT_TRUE(listed) << "the player's total is not in the normal mode's high scores";
+}
+
+TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysIt)
+{
+    // Logo and loading bar.
+    ASSERT_TRUE(play->WaitForCount("Start next LOGO", 1, kStartSeconds)) << play->Game().Log();
+    ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000));
+    play->Checkpoint("logo");
+    ASSERT_TRUE(play->WaitForCount("Starting loading screen", 1, kStartSeconds)) << play->Game().Log();
+    play->Checkpoint("loading");
+
+    // No player yet: the main menu asks for a first name.
+    Arrive("Open EnterFirstName dialog", 1, "EnterFirstNameMenu", "idOkBtn");
+    ASSERT_TRUE(play->Input()->Type(kPlayer));
+    play->Checkpoint("first-name");
+    PressButton("EnterFirstNameMenu", "idOkBtn");
+    ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", 1, kScreenSeconds));
+    ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
+    play->Checkpoint("main-menu");
+    PressButton("MainMenu", "idStartGame");
+
+    // A new player sees the intro comics first; skipped.
+    Arrive("Open Comics dialog", 1, "ComicsMenu", "idSkipBtn");
+    play->Checkpoint("comics");
+    PressButton("ComicsMenu", "idSkipBtn");
+    Arrive("Open Map", 1, "MapMenu", "idStartGame");
+    play->Checkpoint("map");
+    PressButton("MapMenu", "idStartGame");
+
+    StartLevel(1, 1);
+    PlayLevelOneToAWin();
+    Arrive("Open Statistics dialog", 1, "StatisticsMenu", "idContinueBtn");
+    play->Checkpoint("statistics");
+    PressButton("StatisticsMenu", "idContinueBtn");
+
+    // The valleys after a won level, then back to the map.
+    ASSERT_TRUE(play->WaitForCount("Open Valleys", 1, kScreenSeconds)) << play->Game().Log();
+    // A new player's first valley explains itself.
+    Arrive("Open Valley tutorial dialog", 1, "ValleyTutorialMenu", "idContinueBtn");
+    play->Checkpoint("valley-tutorial");
+    PressButton("ValleyTutorialMenu", "idContinueBtn");
+    // After a level only the next button leads on (back is the map's way
+    // in); it shows once the valley has played its news.
+    ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idNext", kScreenSeconds));
+    play->Checkpoint("valleys");
+    PressButton("ValleysMenu", "idNext");
+    Arrive("Open Map", 2, "MapMenu", "idStartGame");
+    play->Checkpoint("map-level2-open");
+    CheckPlayerFiles();
+
+    // Level 2: the developer keys from the pause menu, then the clock is
+    // cut to its last tenth and runs out.
+    PressButton("MapMenu", "idStartGame");
+    StartLevel(2, 1);
+    play->CloseTutorials();
+    play->Checkpoint("level2-started");
+    ASSERT_TRUE(play->Input()->Key("Escape"));
+    Arrive("Open GameMenu", 1, "GameMenu", "idContinueBtn");
+    ASSERT_TRUE(play->Input()->Type("KWDF72"));
+    ASSERT_TRUE(play->WaitForCount("GameMenu: developer keys are on", 1, kScreenSeconds)) << play->Game().Log();
+    const int backs = play->Count("::BackToPrevDialog()");
+    PressButton("GameMenu", "idContinueBtn");
+    ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", backs + 1, kScreenSeconds));
+    Pause(500);
+    ASSERT_TRUE(play->Input()->Key("D"));
+    ASSERT_TRUE(play->WaitForCount("CHEAT: defeat level (D)", 1, kScreenSeconds)) << play->Game().Log();
+    // The tenth left runs out on the level clock, which stops while a
+    // tutorial popup is open: they are closed as they come.
+    const auto timeUp = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeOutSeconds);
+    while (!play->WaitForCount("Open TimeOut dialog", 1, 1) && std::chrono::steady_clock::now() < timeUp)
+        play->CloseTutorials();
+    Arrive("Open TimeOut dialog", 1, "TimeOutMenu", "idReplayBtn");
+    play->Checkpoint("level2-time-out");
+    PressButton("TimeOutMenu", "idReplayBtn");
+    ASSERT_TRUE(play->WaitForCount("Replay level 2", 1, kScreenSeconds)) << play->Game().Log();
+    ClickToStart();
+    play->CloseTutorials();
+    play->Checkpoint("level2-replayed");
+
+    const std::string log = play->Game().Log();
+    std::string missing;
+    EXPECT_TRUE(k3test::LinesInOrder(log,
+                                     { "Start next LOGO", "Starting loading screen", "Open MainMenu",
+                                       "Open EnterFirstName dialog", "Open Comics dialog", "Open Map",
+                                       "Start level 1", "Open Statistics dialog", "Open Valleys", "Open Map",
+                                       "Start level 2", "Open TimeOut dialog", "Replay level 2" },
+                                     missing))
+        << missing << " missing or out of order in\n" << log;
+    for (const char* absent : { "FATAL ERROR", "uncaught exception", "resource not found", "Failed to load" })
+        EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
+}
+
+} // namespace
