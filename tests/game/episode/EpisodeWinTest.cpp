@@ -218,9 +218,10 @@ protected:
     size_t CountKind(const std::string& kindTag)
     {
         size_t count = 0;
-        for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board->GetItems()))
-            if (auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item)); levelItem && levelItem->GetKindTag() == kindTag)
-                count++;
+        for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board->GetItems())) {
+            auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item));
+            count += levelItem && levelItem->GetKindTag() == kindTag ? 1 : 0;
+        }
         return count;
     }
 
