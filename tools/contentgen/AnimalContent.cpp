@@ -151,11 +151,11 @@ enum class Pose { kStand, kWalk, kHit, kAngry };
 
 // The viking in a 24 x 32 cel: horned helmet, red beard, red tunic, an axe.
 // Side views face right (mirrored for the left); front and back views are
-// symmetric, the back without face.
+// symmetric; the views away from the viewer show hair instead of a face.
 void Viking(ShapeSheet& s, int facing, Pose pose, int cel)
 {
     const bool side = facing % 4 != 0;
-    const bool back = facing == 4;
+    const bool away = facing >= 3 && facing <= 5;
     const double phase = cel * kTau / 4.0;
     const double bob = pose == Pose::kAngry ? -std::abs(std::sin(phase)) * 3.0 : 0.0;
     const double step = pose == Pose::kWalk ? std::sin(phase) * 3.0 : 0.0;
@@ -164,13 +164,18 @@ void Viking(ShapeSheet& s, int facing, Pose pose, int cel)
     s.Fill(Ellipse(12, 18 + bob, 6.5, 6.5), kTunic);
     s.Fill(Rect(6, 20 + bob, 18, 22 + bob), { 90, 60, 30 });
     s.Fill(Disc(12, 10 + bob, 5), kSkin);
-    if (!back)
+    if (away) {
+        // From behind: hair and a braid, at most a sliver of cheek.
+        s.Fill(Disc(side ? 11 : 12, 10.5 + bob, 5), kBeard);
+        s.Fill(Segment(side ? 11 : 12, 13 + bob, side ? 11 : 12, 18 + bob, 1.5), Shade(kBeard, 0.8));
+    } else {
         s.Fill(Ellipse(side ? 14 : 12, 13.5 + bob, 4, 3.5), kBeard);
-    if (side)
-        s.Fill(Disc(15, 9 + bob, 0.9), kInk);
-    else if (!back) {
-        s.Fill(Disc(10.5, 9 + bob, 0.8), kInk);
-        s.Fill(Disc(13.5, 9 + bob, 0.8), kInk);
+        if (side)
+            s.Fill(Disc(15, 9 + bob, 0.9), kInk);
+        else {
+            s.Fill(Disc(10.5, 9 + bob, 0.8), kInk);
+            s.Fill(Disc(13.5, 9 + bob, 0.8), kInk);
+        }
     }
     s.Fill(Ellipse(12, 7 + bob, 5.5, 3.5), kHelmet);
     s.Fill(Segment(7, 6 + bob, 4, 1 + bob, 1.1), { 250, 245, 230 });

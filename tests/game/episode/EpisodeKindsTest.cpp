@@ -105,6 +105,7 @@ TEST(EpisodeKinds, EveryKindTheGameMakesIsMetInTheEpisode)
         { "animation", { "fishes", "*" } },
         { "effect_item", { "*" } },
         { "animal", { "boar", "octopuss" } },
+        { "unit", { "viking" } },
     };
     for (const auto& [type, subtypes] : others)
         for (const std::string& subtype : subtypes)

@@ -204,6 +204,16 @@ protected:
         }
     }
 
+    size_t CountKind(const std::string& kindTag)
+    {
+        size_t count = 0;
+        for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board->GetItems())) {
+            auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item));
+            count += levelItem && levelItem->GetKindTag() == kindTag ? 1 : 0;
+        }
+        return count;
+    }
+
     // What is left of the tasks, for the message of a level not won.
     std::string OpenTasks()
     {
@@ -237,6 +247,7 @@ TEST_P(EpisodeWinTest, TheScriptedPlayerWinsTheLevelBeforeItsTimeRunsOut)
     ASSERT_GT(levelTimeMs, 0);
     // The first level's clock stands still: its own length is the bar.
     const uint32_t limit = uint32_t(plan.index == 1 ? levelTimeMs : Clock().GetTotalTime());
+    const size_t vikings = CountKind("VIKING_UNIT");
     uint32_t played = 0;
     while (!board->IsWon() && played < limit && !Clock().IsTimeOver()) {
         if (played % kLookEveryMs == 0)
@@ -248,8 +259,11 @@ TEST_P(EpisodeWinTest, TheScriptedPlayerWinsTheLevelBeforeItsTimeRunsOut)
     EXPECT_TRUE(board->IsWon()) << plan.file << " after " << played << " ms of " << limit << ", " << clicks
                                 << " clicks";
     EXPECT_FALSE(Clock().IsTimeOver()) << plan.file;
+    // A viking vanishes only at the end of its walk: one still here found
+    // no way to a building.
+    EXPECT_EQ(CountKind("VIKING_UNIT"), 0u) << plan.file << " had " << vikings;
     RecordProperty("played_ms", int(played));
-    std::printf("%s won after %u ms of %u (%d clicks)\n", plan.file, played, limit, clicks);
+    std::printf("%s won after %u ms of %u (%d clicks, %zu vikings)\n", plan.file, played, limit, clicks, vikings);
 }
 
 const LevelPlan kEpisode[] = {

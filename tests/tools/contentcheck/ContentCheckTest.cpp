@@ -149,20 +149,33 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
 }
 
 // A maker that throws is the fault of each template and item it was making,
-// and the check goes on past it.
+// and the check goes on past it: the items' makers and the level logic's.
 TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
 {
-    ItemMakerTable::Register("Castle", []() -> counted::ptr<BoardItem> {
-        throw std::runtime_error("no castles today");
-    });
-    std::vector<std::string> faults = Check();
-    auto has = [&faults](const char* start) {
-        return std::any_of(faults.begin(), faults.end(), [start](const std::string& line) {
-            return line.rfind(start, 0) == 0 && line.find("cannot be made: no castles today") != std::string::npos;
-        });
+    const struct {
+        const char* maker;
+        const char* itemFault; // the start of the fault of an item made by it
+    } makers[] = {
+        { "Castle", "res/xml/levels/level01.xml: item '" },
+        { "VikingUnit", "res/xml/levels/level04.xml: item 'viking'" },
     };
-    EXPECT_TRUE(has("res/xml/levels/templates.xml: template '")) << Joined(faults);
-    EXPECT_TRUE(has("res/xml/levels/level01.xml: item '")) << Joined(faults);
+    for (const auto& broken : makers) {
+        SCOPED_TRACE(broken.maker);
+        ItemMakerTable::Register(broken.maker, []() -> counted::ptr<BoardItem> {
+            throw std::runtime_error("no makings today");
+        });
+        std::vector<std::string> faults = Check();
+        auto has = [&faults](const char* start) {
+            return std::any_of(faults.begin(), faults.end(), [start](const std::string& line) {
+                return line.rfind(start, 0) == 0 && line.find("cannot be made: no makings today") != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(has("res/xml/levels/templates.xml: template '")) << Joined(faults);
+        EXPECT_TRUE(has(broken.itemFault)) << Joined(faults);
+        ItemMakerTable::Clear();
+        RegisterItemMakers();
+        RegisterLogicManagers();
+    }
 }
 
 // Files that cannot be read are faults with the reader's words, never a crash.

@@ -1,7 +1,9 @@
 #include "LevelFixtures.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelContentCheck.h"
+#include "game/board/managers/ManagerMakerTable.h"
 #include "game/items/ItemMakers.h"
+#include "game/logic/LogicMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,17 @@ std::string Joined(const std::vector<std::string>& lines)
 class LevelContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterItemMakers(); }
-    void TearDown() override { ItemMakerTable::Clear(); }
+    void TearDown() override
+    {
+        ItemMakerTable::Clear();
+        ManagerMakerTable::Clear();
+    }
 };
 
+// With every maker the game registers: the level logic makes the vikings.
 TEST_F(LevelContentCheckTest, TheGamesContentIsSound)
 {
+    RegisterLogicManagers();
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(K3_SOURCE_ROOT);
     LevelContentCheck check;
