@@ -1,0 +1,142 @@
+// Each tutorial picture is a small scene on the meadow, as large as the
+// first step's road picture, so the popups look alike from step to step.
+
+#include "tools/contentgen/TutorialContent.h"
+#include "tools/contentgen/KindStrokes.h"
+
+using namespace contentgen;
+using namespace contentgen::kinds;
+
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+const Rgb kMeadow { 110, 176, 80 };
+const Rgb kRoad { 190, 160, 110 };
+const Rgb kRoof { 190, 60, 45 };
+const Rgb kWall { 235, 215, 170 };
+
+ShapeSheet Scene()
+{
+    ShapeSheet s(kWidth, kHeight);
+    s.Cel(0);
+    s.Fill(Rect(0, 0, kWidth, kHeight), kMeadow);
+    return s;
+}
+
+void Rock(ShapeSheet& s, double cx, double cy, double r)
+{
+    s.Fill(Disc(cx, cy, r + 1.2), { 60, 55, 50 });
+    s.Fill(Disc(cx, cy, r), kStone);
+    s.Fill(Disc(cx - r / 3, cy - r / 3, r / 3), Shade(kStone, 1.25));
+}
+
+// A house of the level's kind: walls, a door and a pitched roof; a broken
+// one has a hole in its roof and a fallen plank before it.
+void House(ShapeSheet& s, double left, double top, bool broken)
+{
+    Shadow(s, left + 22, top + 44, 24, 4);
+    s.Fill(Rect(left, top + 18, left + 44, top + 44), { 80, 60, 40 });
+    s.Fill(Rect(left + 1.5, top + 19.5, left + 42.5, top + 42.5), kWall);
+    s.Fill(Rect(left + 17, top + 28, left + 27, top + 43), Shade(kWood, 0.8));
+    s.Fill(Triangle(left - 4, top + 20, left + 22, top, left + 48, top + 20), Shade(kRoof, 0.6));
+    s.Fill(Triangle(left - 1, top + 18.5, left + 22, top + 2.5, left + 45, top + 18.5), kRoof);
+    if (!broken)
+        return;
+    s.Fill(Triangle(left + 24, top + 18.5, left + 30, top + 8, left + 38, top + 18.5), { 45, 30, 25 });
+    EdgedSegment(s, left + 30, top + 50, left + 46, top + 46, 1.8, kWood);
+}
+
+void Hammer(ShapeSheet& s, double cx, double cy)
+{
+    EdgedSegment(s, cx - 10, cy + 12, cx + 4, cy - 4, 2.0, kWood);
+    s.Fill(Segment(cx - 2, cy - 12, cx + 12, cy + 2, 4.5), { 50, 50, 55 });
+    s.Fill(Segment(cx - 2, cy - 12, cx + 12, cy + 2, 3.5), { 120, 120, 130 });
+}
+
+// A barn with its field of wheat rows to the right.
+void Farm(ShapeSheet& s, double dx, double dy)
+{
+    for (int row = 0; row < 4; row++)
+        s.Fill(Rect(70 + dx, 50 + dy + row * 9, 122 + dx, 55 + dy + row * 9), { 225, 190, 70 });
+    Shadow(s, 34 + dx, 80 + dy, 28, 4);
+    s.Fill(Rect(8 + dx, 44 + dy, 60 + dx, 80 + dy), { 80, 30, 25 });
+    s.Fill(Rect(9.5 + dx, 45.5 + dy, 58.5 + dx, 78.5 + dy), { 175, 55, 45 });
+    s.Fill(Rect(26 + dx, 56 + dy, 42 + dx, 79 + dy), { 235, 225, 200 });
+    s.Fill(Rect(28 + dx, 58 + dy, 40 + dx, 79 + dy), Shade(kWood, 0.8));
+    s.Fill(Triangle(4 + dx, 46 + dy, 34 + dx, 22 + dy, 64 + dx, 46 + dy), Shade(kWood, 0.7));
+    s.Fill(Triangle(7 + dx, 44.5 + dy, 34 + dx, 24.5 + dy, 61 + dx, 44.5 + dy), kWood);
+}
+
+bool WriteRocks(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 52, kWidth, 68), kRoad);
+    Rock(s, 56, 58, 10);
+    Rock(s, 72, 62, 8);
+    Rock(s, 66, 48, 7);
+    return s.Save(at + "tutorial_rocks.png", false);
+}
+
+bool WriteHouses(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    House(s, 20, 26, true);
+    Hammer(s, 96, 40);
+    return s.Save(at + "tutorial_houses.png", false);
+}
+
+// The level clock as an hourglass, most of its sand already run down, and
+// the sun low behind it.
+bool WriteClock(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 0, kWidth, 56), { 250, 200, 120 });
+    s.Fill(Disc(90, 56, 18), { 240, 120, 40 });
+    s.Fill(Rect(0, 56, kWidth, kHeight), kMeadow);
+    const Rgb glass { 200, 230, 240 };
+    const Rgb sand { 230, 180, 70 };
+    s.Fill(Rect(40, 10, 76, 16), Shade(kWood, 0.8));
+    s.Fill(Rect(40, 80, 76, 86), Shade(kWood, 0.8));
+    s.Fill(Triangle(44, 16, 72, 16, 58, 48), glass);
+    s.Fill(Triangle(44, 80, 72, 80, 58, 48), glass);
+    s.Fill(Triangle(53, 36, 63, 36, 58, 46), sand);
+    s.Fill(Rect(57, 46, 59, 72), sand);
+    s.Fill(Triangle(47, 80, 69, 80, 58, 66), sand);
+    return s.Save(at + "tutorial_clock.png", false);
+}
+
+bool WriteFarm(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Farm(s, 0, 0);
+    return s.Save(at + "tutorial_farm.png", false);
+}
+
+// The farm after a quake: a jagged crack through the ground and the barn,
+// stones shaken loose around it.
+bool WriteQuake(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Farm(s, 0, 0);
+    const double crack[][2] = { { 20, 96 }, { 30, 82 }, { 24, 70 }, { 38, 58 }, { 32, 44 }, { 46, 30 }, { 40, 18 } };
+    for (size_t i = 0; i + 1 < std::size(crack); i++)
+        s.Fill(Segment(crack[i][0], crack[i][1], crack[i + 1][0], crack[i + 1][1], 2.2), { 40, 25, 20 });
+    Rock(s, 70, 86, 4);
+    Rock(s, 10, 88, 3);
+    Rock(s, 112, 40, 3);
+    return s.Save(at + "tutorial_quake.png", false);
+}
+
+} // namespace
+
+bool writeTutorialContent(const std::string& root)
+{
+    const std::string at = root + "images/";
+    bool done = WriteRocks(at);
+    done &= WriteHouses(at);
+    done &= WriteClock(at);
+    done &= WriteFarm(at);
+    done &= WriteQuake(at);
+    return done;
+}
