@@ -51,6 +51,18 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// A saved record file: its version byte and then exactly `bytes` of record,
+// left in `buffer` just past the version byte.
+::testing::AssertionResult OpenRecordFile(const std::string& path, size_t bytes, Vela::Buffer& buffer)
+{
+    const std::vector<uint8_t> data = ReadBytes(path);
+    if (data.size() != 1 + bytes)
+        return ::testing::AssertionFailure() << path << " holds " << data.size() << " bytes, not " << 1 + bytes;
+    buffer.SetData(data.data(), data.size());
+    buffer.ReadByte();
+    return ::testing::AssertionSuccess();
+}
+
 void Pause(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -219,11 +231,8 @@ void PlaythroughXvfb::CheckPlayerFiles()
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0], L"TESTER");
 
-    const std::vector<uint8_t> profileBytes = ReadBytes(folder + "profile_" + kPlayer + ".dat");
-    ASSERT_EQ(profileBytes.size(), 1 + ProfileRecord::kBytes);
     Vela::Buffer profileBuffer;
-    profileBuffer.SetData(profileBytes.data(), profileBytes.size());
-    profileBuffer.ReadByte();
+    ASSERT_TRUE(OpenRecordFile(folder + "profile_" + kPlayer + ".dat", ProfileRecord::kBytes, profileBuffer));
     ProfileRecord record;
     record.Read(profileBuffer);
     const ModeProgress& normal = record.modes[ProfileRecord::kNormal];
@@ -239,11 +248,8 @@ void PlaythroughXvfb::CheckPlayerFiles()
     EXPECT_TRUE(normal.introComicsShown);
     EXPECT_TRUE(normal.valleyTutorialShown);
 
-    const std::vector<uint8_t> scoreBytes = ReadBytes(folder + "scores.dat");
-    ASSERT_EQ(scoreBytes.size(), 1 + ScoreTable::kBytes);
     Vela::Buffer scoreBuffer;
-    scoreBuffer.SetData(scoreBytes.data(), scoreBytes.size());
-    scoreBuffer.ReadByte();
+    ASSERT_TRUE(OpenRecordFile(folder + "scores.dat", ScoreTable::kBytes, scoreBuffer));
     ScoreTable scores;
     scores.Read(scoreBuffer);
     bool listed = false;
