@@ -17,6 +17,10 @@ public:
     // A new frame: the window's clip and transforms were reset since the
     // last draw (called before the frame's first PrepareDraw).
     virtual void BeginFrame() {}
+    // The frame's drawing is over: a render-to-target the drawing left open
+    // is ended, so that what the application draws over the frame (the
+    // cursor) reaches the screen.
+    virtual void EndFrame() {}
     // Makes this context's target the device's current render target.
     virtual void PrepareDraw() = 0;
     virtual void FillRect(int x, int y, int width, int height, int red, int green, int blue, int alpha) = 0;

@@ -160,6 +160,9 @@ public:
     virtual bool ProcessEvents(int ignored = 0);
     virtual void DrawRateCounters();
     virtual void DrawDebugOverlay();
+    // The current kind's cursor picture, centred on the pointer, while the
+    // pointer is over the game and custom cursors are on.
+    void DrawCustomCursor();
     virtual void FinishFrame(int32_t& lastFrameTime, double& pending);
 
     // Diagnostics

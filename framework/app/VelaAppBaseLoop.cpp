@@ -3,7 +3,10 @@
 
 #include "engine/system/KCrashFilter.h"
 #include "engine/system/KLog.h"
+#include "engine/graphics/KGraphic.h"
 #include "framework/media/FontManager.h"
+#include "framework/media/VelaEnginePicture.h"
+#include "framework/media/VelaImage.h"
 #include "framework/media/ImageManager.h"
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
@@ -231,10 +234,33 @@ void VelaAppBase::Draw(AppGraphics* context)
         rateCounters[1].Tick(GetAppTime());
 }
 
+void VelaAppBase::DrawCustomCursor()
+{
+    // Kind 11 is the "no cursor" kind: nothing is drawn for it.
+    constexpr int kHiddenCursor = 11;
+    if (!customCursor || cursorKind == kHiddenCursor || !window || !window->isMouseInClientArea())
+        return;
+    VelaImage* image = cursorImages[cursorKind];
+    KGraphic* picture = image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
+    if (!picture)
+        return;
+    // Whatever clip and transform the widgets left, the cursor is drawn on
+    // the plain screen.
+    window->setViewTransform(0, 0, 0, 1, false);
+    const float width = picture->getWidth();
+    const float height = picture->getHeight();
+    const auto left = static_cast<short>(static_cast<int>(float(services->getMouseX()) - 1 - width * 0.5f));
+    const auto top = static_cast<short>(static_cast<int>(float(services->getMouseY()) - 1 - height * 0.5f));
+    picture->blendRegion(0, 0, width, height, left, top, false, false);
+}
+
 void VelaAppBase::FinishFrame(int32_t& lastFrameTime, double& pending)
 {
-    // Frames are drawn straight into the back buffer: the screen picture and
-    // the custom cursor's picture need the picture layer.
+    // Frames are drawn straight into the back buffer; the cursor goes over
+    // the finished frame, under the diagnostics.
+    if (graphics)
+        graphics->EndFrame();
+    DrawCustomCursor();
     DrawRateCounters();
     DrawDebugOverlay();
     window->flipBackBuffer(true);

@@ -15,10 +15,15 @@ namespace k3test {
 
 DesktopInput::DesktopInput(const std::string& display, unsigned long window) : display(display), window(window) {}
 
+bool DesktopInput::MoveTo(int x, int y) const
+{
+    focusWindow(display.c_str(), window);
+    return Run({ "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y) });
+}
+
 bool DesktopInput::Click(int x, int y) const
 {
-    const std::string target = std::to_string(window);
-    if (!Run({ "mousemove", "--window", target, std::to_string(x), std::to_string(y) }))
+    if (!MoveTo(x, y))
         return false;
     // A button takes a click only once it has seen the pointer over it,
     // which takes a frame: a slow build draws a few a second.

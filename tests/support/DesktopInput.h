@@ -12,6 +12,9 @@ class DesktopInput {
 public:
     DesktopInput(const std::string& display, unsigned long window);
 
+    // Moves the pointer to the window point (x, y), the window focused: the
+    // game draws its own pointer only over the window that has the focus.
+    bool MoveTo(int x, int y) const;
     // Moves the pointer to the window point (x, y), lets it rest there so
     // the widget under it sees it arrive, then clicks the left button.
     bool Click(int x, int y) const;

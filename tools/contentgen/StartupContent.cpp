@@ -296,12 +296,27 @@ bool writeLoadingBar(const std::string& path)
     return canvas.write(path);
 }
 
-// The pointer: a white arrow with a dark edge, its tip at (1, 1).
+// The game draws its pointer picture centred one pixel up and left of the
+// mouse, so the spot that clicks lies at (25, 25) of a 48 x 48 picture: the
+// arrow's tip there, the hourglass's waist there.
+constexpr int kCursorSide = 48;
+constexpr double kHotSpot = 25;
+
+// Points drawn around (0, 0), moved to the hot spot.
+std::vector<std::pair<double, double>> atHotSpot(std::vector<std::pair<double, double>> points)
+{
+    for (auto& [x, y] : points) {
+        x += kHotSpot;
+        y += kHotSpot;
+    }
+    return points;
+}
+
+// The pointer: a white arrow with a dark edge.
 bool writeCursor(const std::string& path)
 {
-    Canvas canvas(32, 32, { 0, 0, 0, 0 });
-    std::vector<std::pair<double, double>> arrow = { { 1, 1 },   { 1, 21 },   { 6, 16.5 }, { 9.5, 24.5 },
-                                                     { 13, 23 }, { 9.5, 15.5 }, { 15.5, 15.5 } };
+    Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
+    const auto arrow = atHotSpot({ { 0, 0 }, { 0, 20 }, { 5, 15.5 }, { 8.5, 23.5 }, { 12, 22 }, { 8.5, 14.5 }, { 14.5, 14.5 } });
     canvas.paintOutlined([&](double px, double py) { return inPolygon(arrow, px, py); }, Rgba { 255, 248, 230, 255 },
                          kInk, 1.3);
     return canvas.write(path);
@@ -310,17 +325,20 @@ bool writeCursor(const std::string& path)
 // The busy pointer: a gold hourglass with sand running.
 bool writeBusyCursor(const std::string& path)
 {
-    Canvas canvas(32, 32, { 0, 0, 0, 0 });
-    std::vector<std::pair<double, double>> glass = { { 7, 3 }, { 25, 3 }, { 17.5, 16 }, { 25, 29 }, { 7, 29 }, { 14.5, 16 } };
+    Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
+    const auto glass = atHotSpot({ { -9, -13 }, { 9, -13 }, { 1.5, 0 }, { 9, 13 }, { -9, 13 }, { -1.5, 0 } });
     canvas.paintOutlined([&](double px, double py) { return inPolygon(glass, px, py); }, Rgba { 220, 236, 250, 255 },
                          kInk, 1.3);
-    std::vector<std::pair<double, double>> sandTop = { { 11, 8 }, { 21, 8 }, { 16, 15 } };
-    std::vector<std::pair<double, double>> sandBottom = { { 16, 21 }, { 23, 28 }, { 9, 28 } };
+    const auto sandTop = atHotSpot({ { -5, -8 }, { 5, -8 }, { 0, -1 } });
+    const auto sandBottom = atHotSpot({ { 0, 5 }, { 7, 12 }, { -7, 12 } });
     canvas.paint([&](double px, double py) { return inPolygon(sandTop, px, py) || inPolygon(sandBottom, px, py); },
                  kGold);
-    canvas.paint([](double px, double py) { return px > 15.5 && px < 16.5 && py > 15 && py < 22; }, kGold);
-    canvas.paint([](double px, double py) { return (py < 4 || py > 28) && px > 5 && px < 27 && py > 1 && py < 31; },
-                 Rgba { 120, 76, 40, 255 });
+    canvas.paint([](double px, double py) { return std::abs(px - kHotSpot) < 0.5 && py > kHotSpot - 1 && py < kHotSpot + 6; },
+                 kGold);
+    canvas.paint([](double px, double py) {
+        const double dx = px - kHotSpot, dy = py - kHotSpot;
+        return (dy < -12 || dy > 12) && std::abs(dx) < 11 && std::abs(dy) < 15;
+    }, Rgba { 120, 76, 40, 255 });
     return canvas.write(path);
 }
 

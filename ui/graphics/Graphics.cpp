@@ -364,4 +364,10 @@ void Graphics::BeginFrame()
     ForgetDeviceState();
 }
 
+void Graphics::EndFrame()
+{
+    EndRenderTarget();
+    ForgetDeviceState();
+}
+
 } // namespace Vela

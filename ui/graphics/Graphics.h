@@ -207,6 +207,7 @@ public:
 
     // The application's view (AppGraphics).
     void BeginFrame() override;
+    void EndFrame() override;
     void FillRect(int x, int y, int width, int height, int red, int green, int blue, int alpha) override;
     void DrawWrappedText(int x, int y, int width, int height, const std::wstring& text) override;
     void DrawColoredString(const std::wstring& text, int x, int y) override;

@@ -93,7 +93,7 @@ public:
     }
     int getTotalVideoMemoryKB() override { return 65536; }
     int getAvailableTextureMemoryKB() override { return 16384; }
-    bool isMouseInClientArea() override { return true; }
+    bool isMouseInClientArea() override { return mouseInside; }
     bool saveBackBuffer(const char* path, int format, int, int) override
     {
         savedPaths.push_back(path);
@@ -110,6 +110,7 @@ public:
     bool terminated = false;
     bool focus = true;
     bool aspect = false;
+    bool mouseInside = true;
     int refresh = 60;
     int processed = 0;
     int flips = 0;
@@ -195,6 +196,8 @@ public:
     explicit RecordingServices(FakeClock* clock = nullptr) : clock(clock) {}
 
     bool isKeyDown(int key) override { return key == 8 ? controlDown : false; }
+    int getMouseX() override { return mouseX; }
+    int getMouseY() override { return mouseY; }
     void showSystemCursor() override { calls.push_back("show"); }
     void hideSystemCursor() override { calls.push_back("hide"); }
     void setSystemCursor(int kind) override { calls.push_back("cursor " + std::to_string(kind)); }
@@ -230,6 +233,8 @@ public:
 
     FakeClock* clock;
     bool controlDown = false;
+    int mouseX = 0;
+    int mouseY = 0;
     int dragCursorToken = 0;
     std::string clipboard;
     uint32_t waited = 0;

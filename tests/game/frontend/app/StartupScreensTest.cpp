@@ -267,7 +267,7 @@ std::string SplashEntry(const std::string& image, int timeMs)
 TEST_F(StartupScreens, TheLogoShowsEveryUsableFrameInTurnThenHidesItself)
 {
     SplashFile splash(SplashEntry(Source("res/images/splash_mark.png"), 300) + SplashEntry("res/images/no_such_picture.png", 300)
-                      + SplashEntry(Source("res/images/cursor.png"), 300) // 32 x 32: too small
+                      + SplashEntry(Source("res/images/cursor.png"), 300) // 48 x 48: too small
                       + SplashEntry(Source("res/images/splash_emblem.png"), 0));
     auto* logo = Show(new LogoDlg(nullptr, splash.path()));
     ASSERT_EQ(logo->GetFrames().size(), 4u);

@@ -22,6 +22,19 @@ bool IsWood(uint32_t rgb)
     return red > green && green > blue && red > blue + 40 && red > 110;
 }
 
+bool PointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& tip)
+{
+    const auto cream = [](uint32_t rgb) {
+        const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+        return red > 235 && green > 230 && blue > 200 && blue < red;
+    };
+    const auto ink = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90; };
+    // The arrow's body below and right of its tip, its dark edge on the
+    // left, and nothing of it above the tip.
+    return cream(shot.At(tip.x + 3, tip.y + 10)) && ink(shot.At(tip.x - 1, tip.y + 10))
+        && !cream(shot.At(tip.x + 3, tip.y - 6));
+}
+
 bool IsButtonHighlight(uint32_t rgb)
 {
     const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
@@ -98,11 +111,21 @@ bool Playthrough::WaitForButtonState(const std::string& dialog, const std::strin
     const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
     if (!centre.Valid())
         return false;
+    return WaitForShot([&](const Capture& shot) { return ButtonShows(shot, centre) == shown; }, seconds);
+}
+
+bool Playthrough::WaitForPointer(int x, int y, int seconds)
+{
+    return WaitForShot([&](const Capture& shot) { return PointerShows(shot, { x, y }); }, seconds);
+}
+
+bool Playthrough::WaitForShot(const std::function<bool(const Capture&)>& shows, int seconds) const
+{
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         const Capture shot = Shoot();
         if (shot.width == k3test::DialogLayout::kScreenWidth && shot.height == k3test::DialogLayout::kScreenHeight
-            && ButtonShows(shot, centre) == shown)
+            && shows(shot))
             return true;
         if (Clock::now() > deadline)
             return false;

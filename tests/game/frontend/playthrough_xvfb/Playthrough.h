@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     bool WaitForButton(const std::string& dialog, const std::string& control, int seconds);
     // True once that button no longer shows.
     bool WaitForButtonGone(const std::string& dialog, const std::string& control, int seconds);
+    // True once the game's own arrow shows with its tip on the window point.
+    bool WaitForPointer(int x, int y, int seconds);
     // Clicks the middle of the control as the layout places it.
     bool ClickControl(const std::string& dialog, const std::string& control);
     bool Click(int x, int y);
@@ -56,6 +59,8 @@ public:
 
 private:
     bool WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds);
+    // True once a shot of the whole window passes the test.
+    bool WaitForShot(const std::function<bool(const Capture&)>& shows, int seconds) const;
 
     k3test::GameProgram game;
     k3test::DialogLayout layout;
@@ -69,6 +74,8 @@ private:
 
 // Wooden buttons: red over green over blue, bright enough to be out of a fade.
 bool IsWood(uint32_t rgb);
+// True when the capture shows the game's arrow pointer with its tip there.
+bool PointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& tip);
 // The lit top edge of a wooden button: brighter than any plain wood.
 bool IsButtonHighlight(uint32_t rgb);
 // True when the capture shows a whole button centred on the point.

@@ -39,6 +39,8 @@ constexpr int kScreenSeconds = 60;
 constexpr int kTimeOutSeconds = 300;
 constexpr int kLevelOneSeconds = 300;
 constexpr int kFireSeconds = 60;
+// Open sky on the main menu, clear of clouds, castle and buttons.
+constexpr k3test::ScreenPoint kOpenSky { 300, 300 };
 
 std::string Source(const std::string& path)
 {
@@ -276,6 +278,11 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
     ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", 1, kScreenSeconds));
     ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
     play->Checkpoint("main-menu");
+    // The game hides the desktop's pointer and draws its own; here over a
+    // plain stretch of the menu's sky.
+    ASSERT_TRUE(play->Input()->MoveTo(kOpenSky.x, kOpenSky.y));
+    EXPECT_TRUE(play->WaitForPointer(kOpenSky.x, kOpenSky.y, kScreenSeconds)) << "no pointer drawn at the mouse";
+    play->Checkpoint("main-menu-pointer");
     PressButton("MainMenu", "idStartGame");
 
     // A new player sees the intro comics first; skipped.
