@@ -11,6 +11,13 @@ namespace {
 constexpr const char* kTemplatesPath = "res/xml/levels/templates.xml";
 constexpr const char* kMapPath = "res/xml/levels/map.xml";
 
+// What the player sees on the board gets a tooltip headed by its title; the
+// figures that walk and the animations that only play have none.
+bool ShowsATooltip(const ItemTemplate& kind)
+{
+    return !kind.GetAttribute("image").empty() && kind.GetType() != "unit" && kind.GetType() != "animation";
+}
+
 } // namespace
 
 void ItemMakingCheck::Run(const ContentIndex& index, const std::vector<std::string>& levels, FaultList& faults)
@@ -45,8 +52,13 @@ void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& na
     }
     const std::string where = "res/xml/levels/" + name + ".xml";
     for (const counted::ptr<ItemTemplate>& item : level.items) {
-        if (!level.GetTemplate(item->name).IsValid())
+        const counted::ptr<ItemTemplate> kind = level.GetTemplate(item->name);
+        if (!kind.IsValid())
             continue; // reported by the level checks
+        if (ShowsATooltip(*kind) && kind->GetAttribute("text").empty()
+            && madeTemplates.insert("untitled/" + item->name).second)
+            faults.Add(kTemplatesPath, "template '" + item->name + "' is placed on " + where
+                                           + " and shows a tooltip, but names no title text (\"text\")");
         std::string problem = Attempt(index, [&] { return CreateItemFromTemplate(nullptr, level, false, item); }, true);
         if (!problem.empty())
             faults.Add(where, "item '" + item->name + "' cannot be made: " + problem);

@@ -168,6 +168,9 @@ void FloatWater(CelSheet& s)
     s.Fill(Disc(9.5, 14, 2), { 170, 210, 255 });
 }
 
+// Tooltip lines are 15 pixels apart.
+constexpr int kInlineSide = 16;
+
 bool WriteFloatIcons(const std::string& images)
 {
     const std::pair<const char*, void (*)(CelSheet&)> icons[] = {
@@ -181,8 +184,10 @@ bool WriteFloatIcons(const std::string& images)
         Halo(s);
         paint(s);
         done &= s.Save(images + file);
-        // The same symbol without its halo stands inline in tooltip texts.
-        CelSheet inline_(24, 24, 1, 1);
+        // The same symbol without its halo stands inline in tooltip texts,
+        // at the height of their lines.
+        CelSheet inline_(kInlineSide, kInlineSide, 1, 1);
+        inline_.SetScale(kInlineSide / 24.0);
         paint(inline_);
         done &= inline_.Save(images + "ii_" + std::string(file).substr(9));
     }

@@ -116,16 +116,16 @@ void CelSheet::Cel(int column, int row)
 
 void CelSheet::Fill(const Shape& shape, Rgb c, double alpha)
 {
-    const int left = std::max(0, static_cast<int>(std::floor(shape.x0)));
-    const int top = std::max(0, static_cast<int>(std::floor(shape.y0)));
-    const int right = std::min(celW - 1, static_cast<int>(std::ceil(shape.x1)));
-    const int bottom = std::min(celH - 1, static_cast<int>(std::ceil(shape.y1)));
+    const int left = std::max(0, static_cast<int>(std::floor(shape.x0 * scale)));
+    const int top = std::max(0, static_cast<int>(std::floor(shape.y0 * scale)));
+    const int right = std::min(celW - 1, static_cast<int>(std::ceil(shape.x1 * scale)));
+    const int bottom = std::min(celH - 1, static_cast<int>(std::ceil(shape.y1 * scale)));
     for (int y = top; y <= bottom; y++)
         for (int x = left; x <= right; x++) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; sy++)
                 for (int sx = 0; sx < kSamples; sx++)
-                    hits += shape.inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) ? 1 : 0;
+                    hits += shape.inside((x + (sx + 0.5) / kSamples) / scale, (y + (sy + 0.5) / kSamples) / scale) ? 1 : 0;
             if (hits > 0)
                 Blend(x, y, c, alpha * hits / (kSamples * kSamples));
         }

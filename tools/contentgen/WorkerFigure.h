@@ -34,6 +34,9 @@ public:
     CelSheet(int celWidth, int celHeight, int columns, int rowCount);
 
     void Cel(int column, int row);
+    // Shapes drawn from now on are scaled by the factor, so that one set of
+    // painted coordinates makes a symbol at more than one size.
+    void SetScale(double factor) { scale = factor; }
     // Paints colour c over the cel where inside holds, alpha 0..1.
     void Fill(const Shape& inside, Rgb c, double alpha = 1.0);
     // False when the file could not be written whole.
@@ -51,6 +54,7 @@ private:
 
     int originX = 0;
     int originY = 0;
+    double scale = 1.0;
     std::vector<double> red, green, blue, cover;
 };
 

@@ -122,6 +122,9 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           R"(<item name="no_template_)", "res/xml/levels/level01.xml: item 'no_template_" },
         { "template whose type no maker makes", "res/xml/levels/templates.xml", R"(type="tree")", R"(type="shrub")",
           "type 'shrub' and subtype" },
+        { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE")", "",
+          "res/xml/levels/templates.xml: template 'tree' is placed on res/xml/levels/level01.xml and shows a tooltip, "
+          "but names no title text" },
         { "map point without a level", "res/xml/levels/map.xml", "<dots>", R"(<dots><point x="1" y="1"/>)",
           "res/xml/levels/map.xml: point " },
         { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
