@@ -139,11 +139,7 @@ void Gravel(ShapeSheet& s)
 bool WriteObstacles(const std::string& at)
 {
     ShapeSheet s(32, 24, 8, 1, kKindRim);
-    void (*painters[])(ShapeSheet&) = { Crater, CraterFilled, Logs, LogChips, Ice, Puddle, Boulder, Gravel };
-    for (int cel = 0; cel < 8; cel++) {
-        s.Cel(cel);
-        painters[cel](s);
-    }
+    s.PaintCels({ Crater, CraterFilled, Logs, LogChips, Ice, Puddle, Boulder, Gravel });
     return s.Save(at + "obstacles.png");
 }
 
@@ -290,12 +286,7 @@ void Trodden(ShapeSheet& s)
 bool WriteFinds(const std::string& at)
 {
     ShapeSheet s(24, 24, 9, 1, kKindRim);
-    void (*painters[])(ShapeSheet&)
-        = { Edelweiss, Seastar, Scroll, FireFlower, BlackWater, Coin, ClearWater, Hollow, Trodden };
-    for (int cel = 0; cel < 9; cel++) {
-        s.Cel(cel);
-        painters[cel](s);
-    }
+    s.PaintCels({ Edelweiss, Seastar, Scroll, FireFlower, BlackWater, Coin, ClearWater, Hollow, Trodden });
     return s.Save(at + "finds.png");
 }
 

@@ -16,6 +16,15 @@ void ShapeSheet::Cel(int index)
     Cel(index % cols, index / cols);
 }
 
+void ShapeSheet::PaintCels(std::initializer_list<void (*)(ShapeSheet&)> painters)
+{
+    int cel = 0;
+    for (auto paint : painters) {
+        Cel(cel++);
+        paint(*this);
+    }
+}
+
 void ShapeSheet::Cel(int column, int row, bool mirrored)
 {
     originX = column * celW;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     void Cel(int index);
     // A mirrored cel is painted flipped left to right.
     void Cel(int column, int row, bool mirrored = false);
+    // Paints the sheet's cels in order, one painter each.
+    void PaintCels(std::initializer_list<void (*)(ShapeSheet&)> painters);
     // alpha 0..255 replaces what the pixel held.
     void Fill(const Shape& inside, Rgb c, int alpha = 255);
     // A soft glow: alpha falls from `alpha` at the centre to 0 at the

@@ -7,6 +7,7 @@
 #include "PictureCases.h"
 #include "PictureFixtures.h"
 #include "platform/d3d/D3DTesting.h"
+#include "tests/support/WindowedPresent.h"
 
 #include <gtest/gtest.h>
 
@@ -238,13 +239,7 @@ TEST_F(PicturesD3D9, TheResetSequenceLeavesNothingInTheDefaultPool)
     KGraphicD3D9::releasePictureDeviceObjects(false);
     KBatchD3D9::releaseBatchDeviceBuffers();
     KPixelShaderD3D9::releasePixelShaders();
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = kScreenW;
-    pp.BackBufferHeight = kScreenH;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = 1;
+    D3DPRESENT_PARAMETERS pp = k3test::WindowedPresent(kScreenW, kScreenH);
     ASSERT_EQ(device->Reset(&pp), D3D_OK) << "a default-pool object was left alive";
     KGraphicD3D9::rebuildRenderTargets();
     KBatchD3D9::recreateBatchDeviceBuffers();

@@ -6,6 +6,7 @@
 #include "engine/window/KDirect3D8Bridge.h"
 #include "platform/d3d/Direct3D8.h"
 #include "platform/d3d/D3DTesting.h"
+#include "tests/support/WindowedPresent.h"
 
 #include <algorithm>
 
@@ -33,13 +34,7 @@ platform::d3d::IDirect3DDevice9* createTestDevice(platform::d3d::IDirect3D9** d3
 #endif
     if (!*d3d)
         return nullptr;
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = uint32_t(width);
-    pp.BackBufferHeight = uint32_t(height);
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = 1;
+    D3DPRESENT_PARAMETERS pp = WindowedPresent(uint32_t(width), uint32_t(height));
     IDirect3DDevice9* device = nullptr;
     if (FAILED((*d3d)->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
+#include "tests/support/WindowedPresent.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,7 @@ protected:
         platform::testing::d3dConfig().rasterThreads = threads;
         d3d = Direct3DCreate9(D3D9_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferWidth = width;
-        pp.BackBufferHeight = height;
-        pp.BackBufferFormat = format;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = 1;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params = pp;
+        params = k3test::WindowedPresent(width, height, D3DPRESENT_INTERVAL_IMMEDIATE, format);
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
                   D3D_OK);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

@@ -5,6 +5,7 @@
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
 #include "platform/d3d/SoftPresenter.h"
+#include "tests/support/WindowedPresent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,12 +30,7 @@ TEST(OffscreenPresent, FrameReachesTheWindowThroughTheSoftwareRenderer)
 
     platform::testing::resetD3D();
     IDirect3D9* d3d = Direct3DCreate9(D3D9_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = 1;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    D3DPRESENT_PARAMETERS pp = k3test::WindowedPresent(0, 0, D3DPRESENT_INTERVAL_ONE);
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, makeDeviceWindow(window), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
                                 &device),

@@ -4,6 +4,7 @@
 #include "tests/support/XvfbDisplay.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
+#include "tests/support/WindowedPresent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -91,12 +92,7 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
     }
 
     IDirect3D9* d3d = Direct3DCreate9(D3D9_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = 1;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS pp = k3test::WindowedPresent(0, 0, D3DPRESENT_INTERVAL_IMMEDIATE);
     IDirect3DDevice9* device = nullptr;
     HWND hwnd = makeDeviceWindow(window);
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
