@@ -9,7 +9,7 @@
 
 namespace {
 constexpr uint32_t kBlock = 512;
-constexpr size_t kNameChars = 255;
+constexpr size_t kTarNameChars = 255;
 constexpr size_t kLongNameChars = 259;
 
 // An octal field as the header stores it: digits after optional spaces, up
@@ -154,11 +154,11 @@ bool KResourceArchiveTar::readEntries(Stream& archive, uint64_t length, const ch
         } else if (type == 0 || type == '0' || type == '5') {
             KTarEntry entry;
             if (havePendingLongName) {
-                entry.name = longName.substr(0, kNameChars);
+                entry.name = longName.substr(0, kTarNameChars);
             } else {
                 std::string prefix = fieldText(header + 345, 155);
                 bool ustar = std::memcmp(header + 257, "ustar", 6) == 0;
-                entry.name = ustar && !prefix.empty() ? (prefix + "/" + name).substr(0, kNameChars) : name;
+                entry.name = ustar && !prefix.empty() ? (prefix + "/" + name).substr(0, kTarNameChars) : name;
             }
             havePendingLongName = false;
             entry.isFolder = type == '5';

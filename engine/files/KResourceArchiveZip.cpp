@@ -16,7 +16,7 @@
 #include <zlib.h>
 
 namespace {
-constexpr size_t kNameChars = 259;
+constexpr size_t kZipNameChars = 259;
 constexpr size_t kPasswordChars = 255;
 
 // Inflates deflated data that must come out at exactly length bytes; null
@@ -90,8 +90,8 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
         KResourceArchiveZipEntry entry;
         // minizip leaves a name that fills the buffer unterminated: the last
         // byte stays zero.
-        char name[kNameChars + 1] = {};
-        if (unzGetCurrentFileInfo(handle, &entry.info, name, kNameChars, nullptr, 0, nullptr, 0) != UNZ_OK)
+        char name[kZipNameChars + 1] = {};
+        if (unzGetCurrentFileInfo(handle, &entry.info, name, kZipNameChars, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         entry.name = name;
         entry.isFolder = !entry.name.empty() && entry.name.back() == '/';

@@ -1,11 +1,9 @@
 #include "engine/graphics/KBatch.h"
 
+#include "engine/window/KMatrix.h"
+
 #include <cmath>
 #include <utility>
-
-namespace {
-constexpr float kDegreesToRadians = 0.017453292f;
-}
 
 void KBatch::addRegion(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY)
 {

@@ -16,7 +16,6 @@ using namespace platform::d3d;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr uint32_t kFvfPicture = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr uint32_t kFvfMasked = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 

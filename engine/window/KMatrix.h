@@ -15,6 +15,9 @@ public:
 
 static_assert(sizeof(KMatrix) == 64, "a matrix is 16 floats");
 
+// Pictures, batches and the view turn by degrees; the matrices by radians.
+inline constexpr float kDegreesToRadians = 0.017453292f;
+
 // Helpers of the Direct3D 8 window, with the results of the Direct3D 9
 // helper library's functions of the same purpose. Each writes `out`, which
 // must not be one of the inputs.

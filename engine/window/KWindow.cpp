@@ -13,7 +13,6 @@
 using namespace platform::win32;
 
 namespace {
-constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr double kDefaultFrameTime = 1000.0 / 60.0;
 constexpr int kMaxFrameTime = 2000;
 

@@ -105,6 +105,10 @@ public:
     bool isWindowThread() const;
 
 protected:
+    // The frame of every windowed back end: a caption with close and
+    // minimise boxes, no resizing border.
+    static constexpr platform::win32::DWORD kWindowedStyle =
+        platform::win32::WS_CAPTION | platform::win32::WS_SYSMENU | platform::win32::WS_MINIMIZEBOX;
     // A clip rectangle with a coordinate that is not a number becomes the
     // empty rectangle at the origin (it clips everything away), so that no
     // back end turns a NaN into an integer; infinities clamp like any value.

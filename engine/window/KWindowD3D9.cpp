@@ -20,8 +20,6 @@ using platform::d3d::SUCCEEDED;
 
 namespace {
 
-constexpr w32::DWORD kWindowedStyle = w32::WS_CAPTION | w32::WS_SYSMENU | w32::WS_MINIMIZEBOX;
-constexpr float kDegrees = 0.017453292f;
 constexpr d3d::D3DCOLOR kOpaqueBlack = 0xFF000000u;
 
 struct DepthFormat {
@@ -617,7 +615,7 @@ void KWindowD3D9::setViewTransform(float tx, float ty, float angle, float zoom, 
     }
     setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
     KMatrix rotation, scaling;
-    matrixRotationZ(&rotation, angle * kDegrees);
+    matrixRotationZ(&rotation, angle * kDegreesToRadians);
     matrixScaling(&scaling, zoom, zoom, 1.0f);
     KMatrix centred = translation(-half(windowWidth), half(windowHeight));
     baseMatrix = product(product(product(centred, rotation), scaling), translation(tx, ty));

@@ -22,7 +22,6 @@ using namespace platform::win32;
 namespace wgl = platform::gl;
 
 namespace {
-constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr const char* kTestClassName = "__nuvar_opengl_acceltest_class_";
 constexpr const char* kTestTitle = "_nuvar_test_opengl_acceleration";
 

@@ -142,7 +142,8 @@ public:
     virtual void ShowFatalError(const std::string& text);
     virtual void ShowFatalErrorW(const std::wstring& text);
 
-    // Cursor
+    // Cursor: kinds 0 to kCursorKinds - 1.
+    static constexpr int kCursorKinds = 13;
     virtual void SetCursor(int kind);
     virtual int GetCursor() const { return cursorKind; }
     virtual void SetCursorImage(int kind, VelaImage* image);
@@ -231,7 +232,7 @@ public:
     std::atomic<bool> loadingFailed { false };
     bool loadingCompleted = false;
     int cursorKind = 0;
-    std::vector<VelaImage*> cursorImages = std::vector<VelaImage*>(13, nullptr);
+    std::vector<VelaImage*> cursorImages = std::vector<VelaImage*>(kCursorKinds, nullptr);
     void* dragCursor = nullptr;
     AppGraphics* graphics = nullptr;
     std::deque<EngineEvent> eventQueue;
@@ -282,8 +283,10 @@ extern VelaAppBase* gVelaAppBase;
 // The engine's sound output is suspended because the game lost the foreground.
 extern std::atomic<bool> audioSuspended;
 
-// Engine key indices the application reads.
+// Engine key indices the application and the widgets read.
 enum : int {
+    kKeyShiftLeft = 5,
+    kKeyShiftRight = 6,
     kKeyEnter = 7,
     kKeyControlLeft = 8,
     kKeyControlRight = 9,
@@ -293,6 +296,7 @@ enum : int {
     kKeyF8 = 17,
     kKeyF9 = 18,
     kKeyF11 = 20,
+    kKeyTab = 23,
     kKeyD = 28,
 };
 

@@ -241,7 +241,7 @@ void VelaAppBase::DrawCustomCursor()
     if (!customCursor || cursorKind == kHiddenCursor || !window || !window->isMouseInClientArea())
         return;
     VelaImage* image = cursorImages[cursorKind];
-    KGraphic* picture = image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
     if (!picture)
         return;
     // Whatever clip and transform the widgets left, the cursor is drawn on

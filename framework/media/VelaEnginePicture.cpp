@@ -4,6 +4,7 @@
 #include "engine/image/KImage.h"
 #include "engine/window/KRenderFactory.h"
 #include "framework/media/VelaEngineFontFace.h"
+#include "framework/media/VelaImage.h"
 
 #include <atomic>
 #include <thread>
@@ -79,6 +80,11 @@ KGraphic* VelaEnginePicture::GraphicOf(VelaPicture* picture)
 {
     auto* engine = dynamic_cast<VelaEnginePicture*>(picture);
     return engine ? engine->GetGraphic() : nullptr;
+}
+
+KGraphic* VelaEnginePicture::GraphicOf(VelaImage* image)
+{
+    return image ? GraphicOf(image->GetPicture()) : nullptr;
 }
 
 void VelaEnginePicture::SetMainThread() { mainThread = std::this_thread::get_id(); }

@@ -6,6 +6,8 @@ class KGraphic;
 
 namespace Vela {
 
+class VelaImage;
+
 // An image's picture as the engine's render back end makes it: a KGraphic of
 // the current renderer. Made on whichever thread builds the image; decoding
 // (load mode 1) may run on the loading thread, everything that reaches the
@@ -43,6 +45,8 @@ public:
     static VelaPicture* Create();
     // The engine picture behind an image's picture; null for another kind.
     static KGraphic* GraphicOf(VelaPicture* picture);
+    // The same for an image's picture; null for no image.
+    static KGraphic* GraphicOf(VelaImage* image);
 
     // The thread that counts as main: the caller's.
     static void SetMainThread();

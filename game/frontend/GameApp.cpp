@@ -39,7 +39,6 @@ const std::vector<std::wstring> GameApp::kMusicFiles = {
 
 namespace {
 
-constexpr int kCursorKinds = 13;
 // The kind without a system shape: with custom cursors its image is drawn.
 constexpr int kPlainCursor = 12;
 

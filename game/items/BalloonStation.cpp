@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
 // Where the parked balloon hangs, from the transport cell / the point.
 constexpr int32_t kStationShiftX = -28;
 constexpr int32_t kStationShiftY = 42;
@@ -35,8 +34,8 @@ void BalloonStation::Init(const TemplateMap& templates, const counted::ptr<ItemT
 void BalloonStation::PlaceVehicles(const LevelItem& point, NCell offset)
 {
     const int32_t height = balloonImage ? balloonImage->GetCelHeight() : 0;
-    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCell + kStationShiftX);
-    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCell + kStationShiftY - height / 2);
+    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCellPixels + kStationShiftX);
+    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCellPixels + kStationShiftY - height / 2);
     destVehicle.x = static_cast<float>(point.pixelX + kPointShiftX);
     destVehicle.y = static_cast<float>(point.pixelY + kPointShiftY - height / 2);
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
-constexpr int32_t kHalfCell = 8;
 
 Vela::VelaImage* BoatPicture()
 {
@@ -25,10 +23,10 @@ BoatStation::~BoatStation() = default;
 
 void BoatStation::PlaceVehicles(const LevelItem& point, NCell offset)
 {
-    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCell + kHalfCell);
-    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCell + kHalfCell);
-    destVehicle.x = static_cast<float>(point.pixelX + kHalfCell);
-    destVehicle.y = static_cast<float>(point.pixelY + kHalfCell);
+    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCellPixels + kHalfCellPixels);
+    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCellPixels + kHalfCellPixels);
+    destVehicle.x = static_cast<float>(point.pixelX + kHalfCellPixels);
+    destVehicle.y = static_cast<float>(point.pixelY + kHalfCellPixels);
 }
 
 counted::ptr<AbstractAnimPart> BoatStation::MakeRestingPart()

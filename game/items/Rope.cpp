@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
 
 // The facing from one cell to another as a walking unit takes it: 0 down
 // the rows, 2 right, 4 up, 6 left, odd codes between.
@@ -57,8 +56,8 @@ Rope::HitBox Rope::GetHitBox() const
     HitBox box;
     box.halfWidth = halfWidth;
     box.halfHeight = halfHeight;
-    box.left = (cell.column + startOffset.column + topOffset.column) * kCell + kCell - boundsLeft - 2 * halfWidth;
-    box.top = (cell.row + startOffset.row + topOffset.row) * kCell + kCell - boundsTop - 2 * halfHeight;
+    box.left = (cell.column + startOffset.column + topOffset.column + 1) * kCellPixels - boundsLeft - 2 * halfWidth;
+    box.top = (cell.row + startOffset.row + topOffset.row + 1) * kCellPixels - boundsTop - 2 * halfHeight;
     box.centreX = box.left + halfWidth;
     box.centreY = box.top + halfHeight;
     box.halfWidthSquared = halfWidth * halfWidth;
@@ -94,8 +93,8 @@ bool Rope::GetSecondSelectionCentre(ItemPoint& centre) const
 
 ItemPoint Rope::GetEndPoint(int32_t dx, int32_t dy) const
 {
-    return { (cell.column + startOffset.column + topOffset.column + 1) * kCell - dx,
-             (cell.row + startOffset.row + topOffset.row + 1) * kCell - dy };
+    return { (cell.column + startOffset.column + topOffset.column + 1) * kCellPixels - dx,
+             (cell.row + startOffset.row + topOffset.row + 1) * kCellPixels - dy };
 }
 
 void Rope::DrawCheckMark(Vela::Graphics* graphics)

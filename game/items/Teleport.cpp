@@ -12,11 +12,10 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
 
 float CellCentre(int32_t index)
 {
-    return static_cast<float>(index * kCell + kCell / 2);
+    return static_cast<float>(index * kCellPixels + kCellPixels / 2);
 }
 
 } // namespace

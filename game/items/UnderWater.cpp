@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
-constexpr int32_t kHalfCell = 8;
 constexpr int32_t kOneBits = 0x3F800000;
 
 // The names the submarines' sequences go by while a trip runs.
@@ -56,10 +54,10 @@ int32_t UnderWater::DiveDelay() const
 
 void UnderWater::PlaceVehicles(const LevelItem& point, NCell offset)
 {
-    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCell + kHalfCell);
-    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCell + kHalfCell);
-    destVehicle.x = static_cast<float>(point.pixelX + kHalfCell);
-    destVehicle.y = static_cast<float>(point.pixelY + kHalfCell);
+    stationVehicle.x = static_cast<float>(pixelX + offset.column * kCellPixels + kHalfCellPixels);
+    stationVehicle.y = static_cast<float>(pixelY + offset.row * kCellPixels + kHalfCellPixels);
+    destVehicle.x = static_cast<float>(point.pixelX + kHalfCellPixels);
+    destVehicle.y = static_cast<float>(point.pixelY + kHalfCellPixels);
 }
 
 void UnderWater::Dive(MultiAnimObject& vehicle)

@@ -14,6 +14,9 @@
 
 namespace k3test {
 
+// What the framework's XML writers put before the first element.
+inline const std::string kBom = "\xEF\xBB\xBF";
+
 // The per-user data folder of the test program: a temporary folder given as
 // $XDG_DATA_HOME before anything asks for the folder (it is computed once).
 inline std::string dataFolder()

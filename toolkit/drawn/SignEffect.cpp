@@ -2,11 +2,12 @@
 
 #include "framework/media/VelaImage.h"
 #include "ui/graphics/Graphics.h"
+#include "ui/tween/TweenTrack.h"
 
 namespace {
 
-constexpr int16_t kSineEasing = 1;
-constexpr int16_t kInOut = 2;
+using tween::kSine;
+using tween::kInOut;
 
 } // namespace
 
@@ -14,8 +15,8 @@ constexpr int16_t kInOut = 2;
 // otherwise be equal, and each completion would answer both.
 SignEffect::SignEffect(float amplitude)
     : amplitude(amplitude)
-    , trackDown("sign_down", halfPeriod, kSineEasing, kInOut)
-    , trackUp("sign_up", halfPeriod, kSineEasing, kInOut)
+    , trackDown("sign_down", halfPeriod, kSine, kInOut)
+    , trackUp("sign_up", halfPeriod, kSine, kInOut)
 {
     trackDown.AddTarget(&dy, -amplitude);
     trackUp.AddTarget(&dy, amplitude);

@@ -5,10 +5,11 @@
 #include "framework/resources/ResourceAccess.h"
 #include "toolkit/effects/EffectText.h"
 #include "ui/graphics/Graphics.h"
+#include "ui/tween/TweenTrack.h"
 
 namespace {
-constexpr int16_t kSine = 1;
-constexpr int16_t kInOut = 2;
+using tween::kSine;
+using tween::kInOut;
 } // namespace
 
 ClickEffect::ClickEffect() : fadeIn("click_fade_in", 500, kSine, kInOut)

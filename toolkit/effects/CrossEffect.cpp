@@ -1,11 +1,12 @@
 #include "toolkit/effects/CrossEffect.h"
 
 #include "framework/resources/ResourceAccess.h"
+#include "ui/tween/TweenTrack.h"
 
 namespace {
-constexpr int16_t kLinear = 0;
-constexpr int16_t kSine = 1;
-constexpr int16_t kOut = 1;
+using tween::kLinear;
+using tween::kSine;
+using tween::kOut;
 } // namespace
 
 CrossEffect::CrossEffect()

@@ -4,18 +4,19 @@
 #include "framework/resources/ResourceAccess.h"
 #include "toolkit/effects/EffectText.h"
 #include "ui/graphics/Graphics.h"
+#include "ui/tween/TweenTrack.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int16_t kLinear = 0;
-constexpr int16_t kSine = 1;
-constexpr int16_t kCubic = 7;
-constexpr int16_t kBounce = 9;
-constexpr int16_t kIn = 0;
-constexpr int16_t kOut = 1;
-constexpr int16_t kInOut = 2;
+using tween::kLinear;
+using tween::kSine;
+using tween::kCubic;
+using tween::kBounce;
+using tween::kIn;
+using tween::kOut;
+using tween::kInOut;
 
 const char* IconId(int kind)
 {

@@ -5,12 +5,13 @@
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 #include "ui/graphics/Graphics.h"
+#include "ui/tween/TweenTrack.h"
 #include "ui/xml/TextReplace.h"
 
 namespace {
-constexpr int16_t kLinear = 0;
-constexpr int16_t kSine = 1;
-constexpr int16_t kOut = 1;
+using tween::kLinear;
+using tween::kSine;
+using tween::kOut;
 } // namespace
 
 WinEffect::WinEffect()

@@ -15,7 +15,8 @@ class ControlServices {
 public:
     // Null when there is no application at all.
     static VelaAppBase* Application(const Widget* widget);
-    // Cursor kinds: 0 arrow, 1 hand, 2 drag, 3 I-beam.
+    // The cursor kinds the controls show.
+    static constexpr int kCursorArrow = 0, kCursorFinger = 1, kCursorDrag = 2, kCursorText = 3;
     static void SetCursor(const Widget* widget, int kind);
     // Nothing for id -1.
     static void PlaySample(const Widget* widget, int id);

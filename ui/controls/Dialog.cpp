@@ -14,8 +14,6 @@ namespace Vela {
 
 namespace {
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDrag = 2;
 // How far a dragged dialog may leave the screen on each side.
 constexpr int kDragOverhang = 8;
 
@@ -181,7 +179,7 @@ void Dialog::MouseDown(int localX, int localY, int clickCount)
 {
     if (clickCount != 1)
         return;
-    ControlServices::SetCursor(this, kCursorDrag);
+    ControlServices::SetCursor(this, ControlServices::kCursorDrag);
     dragging = true;
     dragAnchorX = localX;
     dragAnchorY = localY;
@@ -208,7 +206,7 @@ void Dialog::MouseUp(int, int, int, int)
 {
     if (!dragging)
         return;
-    ControlServices::SetCursor(this, kCursorArrow);
+    ControlServices::SetCursor(this, ControlServices::kCursorArrow);
     dragging = false;
 }
 

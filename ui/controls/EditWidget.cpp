@@ -14,12 +14,10 @@ namespace Vela {
 
 namespace {
 
-// Enter and the Control keys are the application's (VelaAppBase.h).
+// Enter, Shift and the Control keys are the application's (VelaAppBase.h).
 enum : int {
     kKeyLeft = 0,
     kKeyRight = 3,
-    kKeyShiftLeft = 5,
-    kKeyShiftRight = 6,
     kKeyBackspace = 22,
     kKeyA = 25,
     kKeyZ = 50,
@@ -30,8 +28,6 @@ enum : int {
 
 enum : wchar_t { kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26 };
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorText = 3;
 // How far the view scrolls at once when the cursor leaves it by a jump.
 constexpr int kBigJump = 10;
 
@@ -455,12 +451,12 @@ void EditWidget::MouseUp(int localX, int localY, int, int)
 
 void EditWidget::MouseEnter()
 {
-    ControlServices::SetCursor(this, kCursorText);
+    ControlServices::SetCursor(this, ControlServices::kCursorText);
 }
 
 void EditWidget::MouseLeave()
 {
-    ControlServices::SetCursor(this, kCursorArrow);
+    ControlServices::SetCursor(this, ControlServices::kCursorArrow);
 }
 
 void EditWidget::Resize(int newX, int newY, int newWidth, int newHeight)

@@ -11,13 +11,6 @@
 
 namespace Vela {
 
-namespace {
-
-constexpr int kCursorArrow = 0;
-constexpr int kCursorFinger = 1;
-
-} // namespace
-
 ListWidget::ListWidget(const std::string& widgetName, VelaFont* listFont, ListListener* listListener)
     : listener(listListener)
 {
@@ -254,13 +247,14 @@ void ListWidget::MouseMove(int, int localY)
         return;
     SetHilite(line);
     ControlServices::PlaySample(this, hoverSoundId);
-    ControlServices::SetCursor(this, line != -1 && fingerOnHilite ? kCursorFinger : kCursorArrow);
+    ControlServices::SetCursor(this, line != -1 && fingerOnHilite ? ControlServices::kCursorFinger
+                                                                   : ControlServices::kCursorArrow);
 }
 
 void ListWidget::MouseLeave()
 {
     SetHilite(-1);
-    ControlServices::SetCursor(this, kCursorArrow);
+    ControlServices::SetCursor(this, ControlServices::kCursorArrow);
 }
 
 void ListWidget::MouseDown(int, int, int, int clickCount)

@@ -9,13 +9,6 @@
 
 namespace Vela {
 
-namespace {
-
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDrag = 2;
-
-} // namespace
-
 Slider::Slider(VelaImage* trackImage, VelaImage* thumbImage, const std::string& widgetName,
                SliderListener* sliderListener)
     : listener(sliderListener), track(trackImage), thumb(thumbImage)
@@ -63,7 +56,7 @@ void Slider::SetValue(double newValue)
 void Slider::MouseDown(int localX, int localY, int)
 {
     if (OnThumb(localX, localY)) {
-        ControlServices::SetCursor(this, kCursorDrag);
+        ControlServices::SetCursor(this, ControlServices::kCursorDrag);
         dragOffsetX = localX - ThumbX();
         dragOffsetY = localY - ThumbY();
         dragging = true;
@@ -95,20 +88,21 @@ void Slider::MouseDrag(int localX, int localY)
 void Slider::MouseUp(int, int)
 {
     dragging = false;
-    ControlServices::SetCursor(this, kCursorArrow);
+    ControlServices::SetCursor(this, ControlServices::kCursorArrow);
     if (listener)
         listener->SliderValueChanged(this, value);
 }
 
 void Slider::MouseMove(int localX, int localY)
 {
-    ControlServices::SetCursor(this, OnThumb(localX, localY) ? kCursorDrag : kCursorArrow);
+    ControlServices::SetCursor(this,
+                               OnThumb(localX, localY) ? ControlServices::kCursorDrag : ControlServices::kCursorArrow);
 }
 
 void Slider::MouseLeave()
 {
     if (!dragging)
-        ControlServices::SetCursor(this, kCursorArrow);
+        ControlServices::SetCursor(this, ControlServices::kCursorArrow);
 }
 
 void Slider::DrawTrack(Graphics* graphics)

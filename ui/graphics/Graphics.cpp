@@ -68,17 +68,12 @@ void OnImageDestroyed(VelaImage* image)
     deviceCache = DeviceStateCache();
 }
 
-KGraphic* PictureOf(VelaImage* image)
-{
-    return image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
-}
-
 } // namespace
 
 Graphics::Graphics(VelaImage* image)
 {
     InitDefaults();
-    KGraphic* picture = PictureOf(image);
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
     if (!picture) {
         MakeScreenTarget();
     } else {
@@ -96,7 +91,7 @@ Graphics::Graphics(VelaImage* image, bool hasAlpha, bool clear)
 {
     InitDefaults();
     colorCodes = true;
-    KGraphic* picture = PictureOf(image);
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
     if (!picture) {
         MakeScreenTarget();
         GraphicsHost* host = GetGraphicsHost();
@@ -236,14 +231,14 @@ void Graphics::TranslateF(float dx, float dy)
 
 int Graphics::TargetWidth()
 {
-    if (KGraphic* picture = PictureOf(destImage))
+    if (KGraphic* picture = VelaEnginePicture::GraphicOf(destImage))
         return static_cast<int>(picture->getWidth());
     return GetGraphicsHost()->GetWidth();
 }
 
 int Graphics::TargetHeight()
 {
-    if (KGraphic* picture = PictureOf(destImage))
+    if (KGraphic* picture = VelaEnginePicture::GraphicOf(destImage))
         return static_cast<int>(picture->getHeight());
     return GetGraphicsHost()->GetHeight();
 }
@@ -295,7 +290,7 @@ void Graphics::BindRenderTarget()
             EndRenderTarget();
         return;
     }
-    KGraphic* picture = PictureOf(destImage);
+    KGraphic* picture = VelaEnginePicture::GraphicOf(destImage);
     if (current == destImage) {
         if (picture && picture->isRenderTargetLost()) {
             picture->beginRenderToTarget();

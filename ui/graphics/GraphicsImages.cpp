@@ -13,11 +13,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
-KGraphic* PictureOf(VelaImage* image)
-{
-    return image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
-}
-
 FRect ToFloat(const Rect& rect)
 {
     return FRect { static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
@@ -67,7 +62,7 @@ void Graphics::ApplyImageState(KGraphic* picture)
 void Graphics::DrawImageMatrixF(VelaImage* image, const Matrix3& matrix, const FRect& source, const FRect&, float x,
                                 float y)
 {
-    KGraphic* picture = PictureOf(image);
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
     if (!picture)
         return;
     PrepareDraw();
@@ -340,8 +335,8 @@ void Graphics::DrawImageTransformCell(VelaImage* image, Transform& transform, in
 
 void Graphics::DrawImageTwoTextures(VelaImage* image, VelaImage* second, int x, int y)
 {
-    KGraphic* picture = PictureOf(image);
-    KGraphic* mask = PictureOf(second);
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
+    KGraphic* mask = VelaEnginePicture::GraphicOf(second);
     if (!picture || !mask)
         return;
     PrepareDraw();

@@ -63,7 +63,7 @@ std::vector<float> Crossings(const std::vector<float>& xs, const std::vector<flo
 
 KGraphic* Graphics::TargetGraphic()
 {
-    return targetImage ? VelaEnginePicture::GraphicOf(targetImage->GetPicture()) : nullptr;
+    return VelaEnginePicture::GraphicOf(targetImage);
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)

@@ -35,7 +35,7 @@ void Graphics::DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vert
 // batch draws from one texture).
 void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool tintOnly)
 {
-    KGraphic* picture = image ? VelaEnginePicture::GraphicOf(image->GetPicture()) : nullptr;
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
     if (!picture || !vertices || triangleCount <= 0)
         return;
     PrepareDraw();

@@ -9,7 +9,6 @@
 namespace Vela {
 
 namespace {
-constexpr int kStepMilliseconds = 10;
 // Kinds 4 and 5 swap their cels on the icon sheet.
 constexpr int32_t kIconCels[] = { 0, 1, 2, 4, 3 };
 } // namespace
@@ -84,7 +83,7 @@ void BonusBar::FollowSlot()
     if (!hiding)
         SetKind(slot->GetKind());
     value.target = std::clamp(slot->GetRatio(), 0.0f, 1.0f);
-    scheduler.Step(kStepMilliseconds);
+    scheduler.Step(kUpdateStepMs);
     if (alpha <= 0)
         hiding = false;
 }

@@ -4,10 +4,6 @@
 
 namespace Vela {
 
-namespace {
-constexpr int kStepMilliseconds = 10;
-} // namespace
-
 NTooltipField::NTooltipField(const std::string& id)
 {
     name = id;
@@ -30,7 +26,7 @@ void NTooltipField::ShowOverRect(const Rect& rect, const std::wstring& text)
 void NTooltipField::Update()
 {
     Widget::Update();
-    tooltip.Update(kStepMilliseconds);
+    tooltip.Update(kUpdateStepMs);
     // Only changed widgets are drawn again: ask while the box is on screen.
     const bool showing = tooltip.GetState() != Tooltip::kHidden && tooltip.GetState() != Tooltip::kNone;
     if (showing || wasShowing)

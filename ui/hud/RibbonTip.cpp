@@ -16,7 +16,6 @@ namespace {
 constexpr int kEndGap = 5;      // between the text's end and the right image
 constexpr int kTextLeft = 36;   // the text's left edge on the ribbon
 constexpr int kExtraHeight = 40;
-constexpr int kWrapSlack = 100;
 constexpr float kSlideDown = 60;
 
 float RoundUpToEven(int value)
@@ -154,7 +153,7 @@ void RibbonTip::Layout(int x, int y, const std::wstring& newText)
     anchorX = x;
     anchorY = y;
     textWidth = PopupTextWidth(font, text);
-    textHeight = PopupTextHeight(font, text, textWidth + kWrapSlack);
+    textHeight = PopupTextHeight(font, text, textWidth + kPopupWrapSlack);
     const int w = textWidth + kEndGap + (rightImage ? rightImage->GetWidth() : 0);
     const int h = textHeight + kExtraHeight;
     float px = 0, py = 0;
@@ -225,7 +224,7 @@ void RibbonTip::RenderBody(Graphics* graphics)
     graphics->SetTintImages(true);
     graphics->SetFont(font);
     const int top = (textHeight - Graphics::LineSpacingOf(font)) / 2 + textOffsetY + 20;
-    graphics->DrawWrappedString(text, kTextLeft, top, textWidth + kWrapSlack, -1, Graphics::kJustifyLeft);
+    graphics->DrawWrappedString(text, kTextLeft, top, textWidth + kPopupWrapSlack, -1, Graphics::kJustifyLeft);
     graphics->PopState();
 }
 

@@ -11,6 +11,9 @@ class VelaFont;
 // left-justified) in the given width. Both 0 without a font.
 int PopupTextWidth(VelaFont* font, const std::wstring& text);
 int PopupTextHeight(VelaFont* font, const std::wstring& text, int wrapWidth);
+// The popups measure their text's height wrapped this much wider than its
+// one-line width.
+inline constexpr int kPopupWrapSlack = 100;
 
 // The two characters '\' 'n' of a text become line breaks.
 std::wstring PreparePopupText(const std::wstring& text);

@@ -11,7 +11,6 @@ namespace Vela {
 
 namespace {
 constexpr int kBoxMargin = 40;
-constexpr int kWrapSlack = 100;
 constexpr int kPointGap = 16;
 } // namespace
 
@@ -39,7 +38,7 @@ void Tooltip::Measure(int& width, int& height) const
         return;
     }
     width = PopupTextWidth(font, text) + kBoxMargin;
-    height = PopupTextHeight(font, text, width + kWrapSlack) + kBoxMargin;
+    height = PopupTextHeight(font, text, width + kPopupWrapSlack) + kBoxMargin;
 }
 
 void Tooltip::ShowOverRect(const Rect& rect, int index, const std::wstring& newText)
@@ -183,7 +182,7 @@ void Tooltip::Render()
 void Tooltip::RenderBox(VelaImage* image)
 {
     const int w = PopupTextWidth(font, text);
-    const int h = PopupTextHeight(font, text, w + kWrapSlack);
+    const int h = PopupTextHeight(font, text, w + kPopupWrapSlack);
     boxWidth = w + kBoxMargin;
     boxHeight = h + kBoxMargin;
     {

@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+namespace tween {
+
+// The easing kinds a track's transition names, in the scheduler's order,
+// and the equations a track eases with.
+inline constexpr int16_t kLinear = 0, kSine = 1, kQuint = 2, kQuart = 3, kQuad = 4, kExpo = 5, kElastic = 6,
+                         kCubic = 7, kCirc = 8, kBounce = 9, kBack = 10;
+inline constexpr int16_t kIn = 0, kOut = 1, kInOut = 2;
+
+} // namespace tween
+
 // One tween: variables eased from their start values to their end values
 // over a duration in milliseconds, after an optional delay. A plain record,
 // copied by value; copies point at the same variables.

@@ -9,10 +9,6 @@ namespace {
 
 const Color kOpaqueBlack(0, 0, 0, 255);
 
-constexpr int kKeyShiftLeft = 5;
-constexpr int kKeyShiftRight = 6;
-constexpr int kKeyTab = 23;
-
 } // namespace
 
 Widget::~Widget()

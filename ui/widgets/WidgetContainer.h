@@ -24,6 +24,9 @@ public:
     WidgetContainer(const WidgetContainer&) = delete;
     WidgetContainer& operator=(const WidgetContainer&) = delete;
 
+    // Every Update() is one fixed step of this many milliseconds.
+    static constexpr int kUpdateStepMs = 10;
+
     virtual Rect GetRect() const;
     // The two rectangles overlap with a positive area.
     virtual bool Intersects(const WidgetContainer* other) const;

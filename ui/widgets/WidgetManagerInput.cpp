@@ -2,15 +2,14 @@
 // focus and the modal stack.
 #include "ui/widgets/WidgetManager.h"
 
+#include "framework/app/VelaAppBase.h"
+
 #include <algorithm>
 
 namespace Vela {
 
 namespace {
 
-constexpr int kKeyControlLeft = 8;
-constexpr int kKeyControlRight = 9;
-constexpr int kKeyTab = 23;
 constexpr int kKeyCount = 255;
 
 } // namespace

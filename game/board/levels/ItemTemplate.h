@@ -29,12 +29,17 @@ struct TileOffset {
     bool operator==(const TileOffset&) const = default;
 };
 
+// A board cell's side in pixels, and half of it: a cell's centre is
+// column * kCellPixels + kHalfCellPixels.
+inline constexpr int32_t kCellPixels = 16;
+inline constexpr int32_t kHalfCellPixels = kCellPixels / 2;
+
 // One kind of board item as "templates.xml" describes it, or one item of a
 // level file with the values it overrides. Filled once by a reader, then
 // shared read-only between the level description and the items.
 class ItemTemplate {
 public:
-    static constexpr int32_t kCellSize = 16;
+    static constexpr int32_t kCellSize = kCellPixels;
 
     ItemTemplate() = default;
 

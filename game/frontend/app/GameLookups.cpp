@@ -12,8 +12,6 @@ GameApp* Application()
     return dynamic_cast<GameApp*>(Vela::gVelaAppBase);
 }
 
-constexpr int kCursorKinds = 13;
-
 } // namespace
 
 Vela::VelaImage* GetImageByName(const std::string& id)
@@ -48,6 +46,6 @@ void SetBusyCursor(bool busy)
     if (!application)
         return;
     Vela::VelaImage* image = Vela::GetImageById(busy ? "IMAGE_CURSOR_BUSY" : "IMAGE_CURSOR", false);
-    for (int kind = 0; kind < kCursorKinds; kind++)
+    for (int kind = 0; kind < Vela::VelaAppBase::kCursorKinds; kind++)
         application->SetCursorImage(kind, image);
 }

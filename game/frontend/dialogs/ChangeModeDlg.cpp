@@ -6,15 +6,6 @@
 #include "ui/controls/ButtonWidget.h"
 #include "ui/dialogs/controls/NText.h"
 
-namespace {
-// Built before the members that look its controls up.
-Vela::NDialog& Built(Vela::NDialog& dialog)
-{
-    dialog.Build();
-    return dialog;
-}
-} // namespace
-
 ChangeModeDlg::ChangeModeDlg(Vela::VelaAppBase* application, Vela::IDialogResult* receiver, const std::string& request)
     : NDialog(application, kLayout, receiver),
       header(&RequireControl<Vela::NText>(Built(*this), "idHeaderText")),

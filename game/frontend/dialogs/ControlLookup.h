@@ -2,6 +2,7 @@
 
 #include "framework/util/CountedPtr.h"
 #include "ui/dialogs/NControl.h"
+#include "ui/dialogs/NDialog.h"
 
 #include <string>
 
@@ -25,4 +26,12 @@ T& RequireControl(const Vela::NControl& dialog, const std::string& id)
     if (!control)
         throw new counted::NullPointerException();
     return *control;
+}
+
+// The dialog, built: lets a constructor build its layout before the
+// members that look its controls up are initialised.
+inline Vela::NDialog& Built(Vela::NDialog& dialog)
+{
+    dialog.Build();
+    return dialog;
 }

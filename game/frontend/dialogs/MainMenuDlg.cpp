@@ -7,6 +7,7 @@
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/dialogs/NMainField.h"
+#include "game/frontend/profiles/ModeProgress.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/widgets/WidgetManager.h"
@@ -14,7 +15,6 @@
 namespace {
 constexpr const char* kShowHighscores = "show_highscores";
 constexpr int kHighscoresDelayMs = 100;
-constexpr int kLevelsPerEpisode = 10;
 
 Vela::ResourceManager* Resources(Vela::VelaAppBase* application)
 {
@@ -130,8 +130,8 @@ void MainMenuDlg::Play()
     if (!profiles)
         return;
     const int opened = profiles->GetOpenedLevelsCount();
-    const int episode = opened / kLevelsPerEpisode;
-    if (opened != 0 && opened % kLevelsPerEpisode == 0 && !profiles->IsEpisodeComicsShown(episode)) {
+    const int episode = opened / ModeProgress::kLevelsPerEpisode;
+    if (opened != 0 && opened % ModeProgress::kLevelsPerEpisode == 0 && !profiles->IsEpisodeComicsShown(episode)) {
         profiles->SetEpisodeComicsShown(episode);
         Dialogs().OpenComics("after_episode_comics_" + std::to_string(episode));
     } else if (!profiles->IsIntroComicsShown()) {

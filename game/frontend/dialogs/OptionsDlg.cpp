@@ -14,12 +14,6 @@
 
 namespace {
 
-Vela::NDialog& Built(Vela::NDialog& dialog)
-{
-    dialog.Build();
-    return dialog;
-}
-
 void ShowControl(Vela::Widget& widget, bool show)
 {
     widget.SetVisible(show);

@@ -16,12 +16,6 @@
 
 namespace {
 
-Vela::NDialog& Built(Vela::NDialog& dialog)
-{
-    dialog.Build();
-    return dialog;
-}
-
 std::wstring EnteredName(Vela::NDialog* dialog)
 {
     auto* named = dynamic_cast<NameDlg*>(dialog);

@@ -9,13 +9,13 @@
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/flow/FlowTexts.h"
+#include "game/frontend/profiles/ModeProgress.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "ui/dialogs/controls/NProgressBar.h"
 #include "ui/dialogs/controls/NText.h"
 
 namespace {
 constexpr int kStepMs = 10;
-constexpr int kLevelsPerEpisode = 10;
 constexpr int kFirstBonusLevel = 41;
 constexpr int kLastBonusLevel = 43;
 
@@ -108,8 +108,8 @@ std::wstring LoadLevelDlg::TitleText(int level)
 {
     if (level >= kFirstBonusLevel && level <= kLastBonusLevel)
         return Vela::GetStringById("TOOLTIP_LEVEL_BONUS_" + std::to_string(level - kFirstBonusLevel + 1));
-    const int episode = (level - 1) / kLevelsPerEpisode + 1;
-    const int place = level - kLevelsPerEpisode * episode + kLevelsPerEpisode;
+    const int episode = (level - 1) / ModeProgress::kLevelsPerEpisode + 1;
+    const int place = level - ModeProgress::kLevelsPerEpisode * episode + ModeProgress::kLevelsPerEpisode;
     return FormatIntsText(Vela::GetStringById("LOADING_LEVEL_NUMBER"), { episode, place });
 }
 

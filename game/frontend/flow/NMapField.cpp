@@ -11,6 +11,7 @@
 #include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/flow/FlowTexts.h"
 #include "game/frontend/flow/NTipsControl.h"
+#include "game/frontend/profiles/ModeProgress.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "game/items/LevelItem.h"
 #include "game/logic/companions/BirdManager.h"
@@ -24,7 +25,6 @@
 namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kLevelsPerEpisode = 10;
 constexpr int kCampaignLevels = 40;
 constexpr int kAllLevels = 43;
 // The map's water shows stronger than a level's.
@@ -351,9 +351,9 @@ std::wstring NMapField::PlaceText(int index) const
 {
     const std::wstring head = Vela::GetStringById("HEAD_COLOR");
     if (index < kCampaignLevels) {
-        const int episode = index / kLevelsPerEpisode + 1;
+        const int episode = index / ModeProgress::kLevelsPerEpisode + 1;
         return FormatIntsText(Vela::GetStringById("TOOLTIP_EPISODE_INDEX"), { episode }) + L"\n" + head
-            + FormatIntsText(Vela::GetStringById("TOOLTIP_LEVEL_INDEX"), { index - kLevelsPerEpisode * episode + 11 });
+            + FormatIntsText(Vela::GetStringById("TOOLTIP_LEVEL_INDEX"), { index - ModeProgress::kLevelsPerEpisode * episode + 11 });
     }
     std::wstring text;
     if (index < kCampaignLevels + Dot::kBonusCount)

@@ -6,6 +6,7 @@
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/flow/NStatisticsField.h"
+#include "game/frontend/profiles/ModeProgress.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "toolkit/machines/NSignalsGenerator.h"
 #include "toolkit/scripts/XmlEffect.h"
@@ -235,10 +236,10 @@ void StatisticsDlg::Continue()
         return;
     }
     const int level = profiles->GetCurrentLevel();
-    if (level != 0 && level % kLevelsPerEpisode == 0 && changed) {
+    if (level != 0 && level % ModeProgress::kLevelsPerEpisode == 0 && changed) {
         // Recorded by the opened count, as the main menu asks for it.
-        profiles->SetEpisodeComicsShown(opened / kLevelsPerEpisode);
-        Dialogs().OpenComics("after_episode_comics_" + std::to_string(level / kLevelsPerEpisode));
+        profiles->SetEpisodeComicsShown(opened / ModeProgress::kLevelsPerEpisode);
+        Dialogs().OpenComics("after_episode_comics_" + std::to_string(level / ModeProgress::kLevelsPerEpisode));
         return;
     }
     Dialogs().OpenMap(true);

@@ -26,7 +26,6 @@ public:
     static constexpr const char* kStampEffect = "stamp_effect";
     static constexpr const char* kStampImage = "IMAGE_STAT_STAMP";
     static constexpr int kStepMs = 10;
-    static constexpr int kLevelsPerEpisode = 10;
     // From the first signal to the last value shown.
     static constexpr int kCountUpMs = 1151;
 

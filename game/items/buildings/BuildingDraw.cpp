@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
 
 void RenderEffect(const std::unique_ptr<ItemParticle>& effect, Vela::Graphics* graphics)
 {
@@ -63,8 +62,8 @@ void Building::DrawImageTransformed(Vela::Graphics* graphics, int32_t cel)
     // A building whose template names no start cell has no spot to mark.
     if (!visible || !producer || !spotImage || !HasStartCell())
         return;
-    int32_t x = (startCell.column + 1) * kCell - spotImage->GetWidth() / 2;
-    int32_t y = (startCell.row + 1) * kCell - spotImage->GetHeight() / 2;
+    int32_t x = (startCell.column + 1) * kCellPixels - spotImage->GetWidth() / 2;
+    int32_t y = (startCell.row + 1) * kCellPixels - spotImage->GetHeight() / 2;
     graphics->DrawImage(spotImage, x, y);
 }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
-constexpr int32_t kHalfCell = 8;
 // Offsets below this are no offsets: the value names a cell of its own.
 constexpr int32_t kRelativeLimit = -1000;
 
@@ -200,10 +198,10 @@ void TransportStation::LaunchFlagComet(const std::string& flagTag)
         return;
     const NCell from = GetCenterCell();
     const NCell to = flag->GetCenterCell();
-    board->LaunchTeleportComet(flagTag, static_cast<float>(from.column * kCell + kHalfCell),
-                               static_cast<float>(from.row * kCell + kHalfCell),
-                               static_cast<float>(to.column * kCell + kHalfCell),
-                               static_cast<float>(to.row * kCell + kHalfCell));
+    board->LaunchTeleportComet(flagTag, static_cast<float>(from.column * kCellPixels + kHalfCellPixels),
+                               static_cast<float>(from.row * kCellPixels + kHalfCellPixels),
+                               static_cast<float>(to.column * kCellPixels + kHalfCellPixels),
+                               static_cast<float>(to.row * kCellPixels + kHalfCellPixels));
 }
 
 void TransportStation::PlaySound(const std::string& soundId)

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 16;
-constexpr int32_t kHalfCell = 8;
 // A rope slide heading up and left is drawn this much higher and further left.
 constexpr int32_t kUpLeftShift = 9;
 
@@ -54,12 +52,12 @@ void UnitMover::AddRide(ICarriedUnit* unit, const counted::ptr<BoardCell>& from,
     record.toCell = to;
     record.ride = true;
     record.secondLeg = hasMiddle;
-    record.legStartX = from->column * kCell + kHalfCell;
-    record.legStartY = from->row * kCell + kHalfCell;
+    record.legStartX = from->column * kCellPixels + kHalfCellPixels;
+    record.legStartY = from->row * kCellPixels + kHalfCellPixels;
     if (hasMiddle)
         StartLeg(record, middleX, middleY);
     else
-        StartLeg(record, to->column * kCell + kHalfCell, to->row * kCell + kHalfCell);
+        StartLeg(record, to->column * kCellPixels + kHalfCellPixels, to->row * kCellPixels + kHalfCellPixels);
     unit->SetTransportAnim(animState);
     records.push_back(record);
 }
@@ -73,8 +71,8 @@ void UnitMover::QueueSlide(ICarriedUnit* unit, const counted::ptr<BoardCell>& fr
     record.direction = direction;
     record.fromCell = from;
     record.toCell = to;
-    record.total = Distance(static_cast<float>((to->column - from->column) * kCell),
-                            static_cast<float>((to->row - from->row) * kCell));
+    record.total = Distance(static_cast<float>((to->column - from->column) * kCellPixels),
+                            static_cast<float>((to->row - from->row) * kCellPixels));
     record.remaining = record.total;
     unit->SetTransportAnim(animState);
     records.push_back(record);
@@ -153,7 +151,8 @@ bool UnitMover::AdvanceRide(TransferRecord& record, int32_t ms)
         record.secondLeg = false;
         record.legStartX = record.legEndX;
         record.legStartY = record.legEndY;
-        StartLeg(record, record.toCell->column * kCell + kHalfCell, record.toCell->row * kCell + kHalfCell);
+        StartLeg(record, record.toCell->column * kCellPixels + kHalfCellPixels,
+                 record.toCell->row * kCellPixels + kHalfCellPixels);
         // A middle point on the far centre leaves nothing to fly: the ride
         // ends here rather than sit in the queue with its unit in transfer.
         if (record.total > 0.0f)
@@ -181,8 +180,8 @@ bool UnitMover::AdvanceSlide(TransferRecord& record, int32_t ms)
     const BoardCell& from = *record.fromCell;
     const BoardCell& to = *record.toCell;
     const float p = (record.total - record.remaining) / record.total;
-    float x = (static_cast<float>(from.column) + p * static_cast<float>(to.column - from.column)) * kCell;
-    float y = (static_cast<float>(from.row) + p * static_cast<float>(to.row - from.row)) * kCell;
+    float x = (static_cast<float>(from.column) + p * static_cast<float>(to.column - from.column)) * kCellPixels;
+    float y = (static_cast<float>(from.row) + p * static_cast<float>(to.row - from.row)) * kCellPixels;
     if (record.direction == 5) {
         x -= kUpLeftShift;
         y -= kUpLeftShift;

@@ -27,8 +27,6 @@ namespace {
 namespace d3d = platform::d3d;
 namespace w32 = platform::win32;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-
 // Declared first: the remembered renderer type is still unset.
 TEST(RenderFactory, MakesEachBackEndWithItsPicturesAndBatches)
 {

@@ -9,6 +9,7 @@
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "tests/support/RenderWindow.h"
+#include "tests/support/ImageWord.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@
 
 namespace {
 
-constexpr int kDirect3D8 = k3test::kRendererDirect3D8;
-
-uint32_t word(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
+using k3test::imageWord;
 
 std::unique_ptr<KGraphic> picture(const std::vector<uint32_t>& pixels, int w, int h)
 {
@@ -52,10 +48,10 @@ std::vector<uint32_t> drawScene(int type, SceneSize size)
     std::vector<uint32_t> opaque, faded;
     for (int y = 0; y < 30; y++)
         for (int x = 0; x < 40; x++)
-            opaque.push_back(word(x * 6, y * 8, (x * y) & 0xFF));
+            opaque.push_back(imageWord(x * 6, y * 8, (x * y) & 0xFF));
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            faded.push_back(word(255, x * 8, 64, y * 8));
+            faded.push_back(imageWord(255, x * 8, 64, y * 8));
     {
         std::unique_ptr<KGraphic> a = picture(opaque, 40, 30);
         std::unique_ptr<KGraphic> b = picture(faded, 32, 32);
@@ -112,10 +108,10 @@ TEST_P(WindowScene, TheThreeBackEndsDrawTheSameScene)
     // The scene is there on the reference back end: the clip keeps the blue
     // inside and the grey outside, the target's purple is in its place and
     // the text lights pixels.
-    EXPECT_EQ(at(140, 15), word(0, 127, 255));
-    EXPECT_EQ(at(125, 15), word(51, 51, 51));
-    EXPECT_EQ(at(175, 15), word(51, 51, 51));
-    EXPECT_EQ(at(190, 62), word(127, 0, 127));
+    EXPECT_EQ(at(140, 15), imageWord(0, 127, 255));
+    EXPECT_EQ(at(125, 15), imageWord(51, 51, 51));
+    EXPECT_EQ(at(175, 15), imageWord(51, 51, 51));
+    EXPECT_EQ(at(190, 62), imageWord(127, 0, 127));
     int lit = 0;
     for (int y = 140; y < 160; y++)
         for (int x = 8; x < 120; x++)
@@ -124,22 +120,22 @@ TEST_P(WindowScene, TheThreeBackEndsDrawTheSameScene)
     // The 1:1 copy at (5, 5) lands pixel for pixel: its first and last
     // columns and rows are its own, the grey around it untouched.
     for (int y : { 0, 17, 29 }) {
-        EXPECT_EQ(at(5, 5 + y), word(0, y * 8, 0)) << y;
-        EXPECT_EQ(at(44, 5 + y), word(39 * 6, y * 8, (39 * y) & 0xFF)) << y;
-        EXPECT_EQ(at(4, 5 + y), word(51, 51, 51)) << y;
-        EXPECT_EQ(at(45, 5 + y), word(51, 51, 51)) << y;
+        EXPECT_EQ(at(5, 5 + y), imageWord(0, y * 8, 0)) << y;
+        EXPECT_EQ(at(44, 5 + y), imageWord(39 * 6, y * 8, (39 * y) & 0xFF)) << y;
+        EXPECT_EQ(at(4, 5 + y), imageWord(51, 51, 51)) << y;
+        EXPECT_EQ(at(45, 5 + y), imageWord(51, 51, 51)) << y;
     }
     for (int x : { 0, 21, 39 }) {
-        EXPECT_EQ(at(5 + x, 5), word(x * 6, 0, 0)) << x;
-        EXPECT_EQ(at(5 + x, 34), word(x * 6, 29 * 8, (x * 29) & 0xFF)) << x;
-        EXPECT_EQ(at(5 + x, 35), word(51, 51, 51)) << x;
+        EXPECT_EQ(at(5 + x, 5), imageWord(x * 6, 0, 0)) << x;
+        EXPECT_EQ(at(5 + x, 34), imageWord(x * 6, 29 * 8, (x * 29) & 0xFF)) << x;
+        EXPECT_EQ(at(5 + x, 35), imageWord(51, 51, 51)) << x;
     }
 
-    for (int type : { kDirect3D8, k3test::kRendererOpenGL }) {
+    for (int type : { k3test::kRendererDirect3D8, k3test::kRendererOpenGL }) {
         SCOPED_TRACE(type);
         const std::vector<uint32_t> other = drawScene(type, size);
         ASSERT_EQ(other.size(), nine.size());
-        if (type == kDirect3D8)
+        if (type == k3test::kRendererDirect3D8)
             EXPECT_EQ(differences(other, nine), 0); // the same device underneath
         else
             EXPECT_LE(differences(other, nine), 20); // glyph and edge rounding of another rasteriser

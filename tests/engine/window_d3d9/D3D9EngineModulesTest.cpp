@@ -14,8 +14,6 @@ namespace w32 = platform::win32;
 namespace k3test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
-
 class D3D9EngineModules : public D3D9Window {
 protected:
     void SetUp() override

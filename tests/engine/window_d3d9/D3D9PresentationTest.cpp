@@ -18,8 +18,6 @@ namespace w32 = platform::win32;
 namespace k3test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
-
 uint32_t channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 TEST_F(D3D9Window, LetterboxBarsAndBrightnessOverlayOnWideAndNarrowDesktops)

@@ -12,8 +12,6 @@ namespace d3d = platform::d3d;
 namespace k3test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
-
 class D3D9View : public D3D9Window {
 protected:
     void SetUp() override

@@ -12,6 +12,10 @@
 
 namespace k3test {
 
+// Device colours as the window clears and reads them (A R G B from the top byte).
+constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u,
+                   kBlue = 0xFF0000FFu;
+
 // Stands in for the picture, batch and shader modules: records every call
 // the window makes, and fills rectangles through the window's device the
 // way pictures do (corners in the current view's coordinates, y negated).

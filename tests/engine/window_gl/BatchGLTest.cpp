@@ -6,6 +6,7 @@
 #include "engine/graphics/KGraphicGL.h"
 #include "engine/text/KTextRendering.h"
 #include "engine/window/KWindowGL.h"
+#include "tests/support/ImageWord.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -15,12 +16,9 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>;
+using Rgb = std::array<int, 3>;
 
-uint32_t word(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
+using k3test::imageWord;
 
 class BatchGL : public ::testing::Test {
 protected:
@@ -32,12 +30,12 @@ protected:
         // 16 x 16: white, with a red top-left quarter and a blue bottom-right one.
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++)
-                pixels.push_back(x < 8 && y < 8 ? word(255, 0, 0) : x >= 8 && y >= 8 ? word(0, 0, 255)
-                                                                                     : word(255, 255, 255));
+                pixels.push_back(x < 8 && y < 8 ? imageWord(255, 0, 0) : x >= 8 && y >= 8 ? imageWord(0, 0, 255)
+                                                                                     : imageWord(255, 255, 255));
         ASSERT_TRUE(picture.makePictureFromArray(pixels.data(), 16, 16, true, true, false, nullptr));
     }
     // Game coordinates, y down.
-    Pixel at(int x, int y)
+    Rgb at(int x, int y)
     {
         unsigned char rgba[4] = {};
         glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -49,7 +47,7 @@ protected:
     KGraphicGL picture;
 };
 
-constexpr Pixel kRed { 255, 0, 0 }, kBlue { 0, 0, 255 }, kWhite { 255, 255, 255 }, kBlack { 0, 0, 0 };
+constexpr Rgb kRed { 255, 0, 0 }, kBlue { 0, 0, 255 }, kWhite { 255, 255, 255 }, kBlack { 0, 0, 0 };
 
 TEST_F(BatchGL, RegionsAndFlipsInOneFlush)
 {
@@ -167,7 +165,7 @@ TEST_F(BatchGL, TexturedTrianglesAndArbitraryQuads)
     batch.endBatch();
     EXPECT_EQ(at(14, 14), kRed);
     EXPECT_EQ(at(38, 38), kBlack);
-    Pixel shaded = at(55, 55);
+    Rgb shaded = at(55, 55);
     EXPECT_NEAR(shaded[2], 128, 1); // blue at half intensity
     EXPECT_EQ(shaded[0], 0);
 

@@ -8,6 +8,7 @@
 #include "engine/system/KLog.h"
 #include "engine/window/KWindowGL.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ImageWord.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ namespace {
 
 using Pixel = std::array<int, 4>;
 
-uint32_t word(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
+using k3test::imageWord;
 
 Pixel pixelOf(uint32_t w)
 {
@@ -39,7 +37,7 @@ std::vector<uint32_t> pattern(int width, int height)
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
-            pixels.push_back(word((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF));
+            pixels.push_back(imageWord((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF));
     return pixels;
 }
 
@@ -126,7 +124,7 @@ TEST_F(PictureGL, TiledPictureDrawsLikeTheWholePicture)
 TEST_F(PictureGL, BlendingTintAndPrimitives)
 {
     open(64, 64);
-    std::vector<uint32_t> source(16 * 16, word(255, 0, 0, 128));
+    std::vector<uint32_t> source(16 * 16, imageWord(255, 0, 0, 128));
     KGraphicGL picture;
     ASSERT_TRUE(picture.makePictureFromArray(source.data(), 16, 16, true, true, false, nullptr));
     window.setClearColor(0, 0, 1, 1);
@@ -161,11 +159,11 @@ TEST_F(PictureGL, BlendingTintAndPrimitives)
 TEST_F(PictureGL, MaskGivesTheAlpha)
 {
     open(64, 32);
-    std::vector<uint32_t> red(32 * 16, word(255, 0, 0));
+    std::vector<uint32_t> red(32 * 16, imageWord(255, 0, 0));
     std::vector<uint32_t> mask;
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 32; x++)
-            mask.push_back(word(0, 0, 0, x < 16 ? 0 : 255));
+            mask.push_back(imageWord(0, 0, 0, x < 16 ? 0 : 255));
     KGraphicGL picture, maskPicture;
     ASSERT_TRUE(picture.makePictureFromArray(red.data(), 32, 16, true, true, false, nullptr));
     ASSERT_TRUE(maskPicture.makePictureFromArray(mask.data(), 32, 16, true, true, false, nullptr));
@@ -256,7 +254,7 @@ TEST_F(PictureGL, SavedAndGrabbedPicturesHoldTheirPixels)
     std::vector<uint32_t> grabbed;
     ASSERT_TRUE(grab.readPicture(grabbed));
     EXPECT_EQ(grabbed[2 * 40 + 3], source[0]);
-    EXPECT_EQ(grabbed[0], word(0, 0, 0));
+    EXPECT_EQ(grabbed[0], imageWord(0, 0, 0));
 }
 
 } // namespace
@@ -313,10 +311,10 @@ TEST_F(PictureGL, MaskFileGreenBecomesAlphaAndCompressedFilesAreRefused)
     std::string log = dir.file("log.txt");
     openLogFile(log.c_str(), "t", "v", false);
     open(32, 16);
-    std::vector<uint32_t> red(32 * 16, word(255, 0, 0)), mask;
+    std::vector<uint32_t> red(32 * 16, imageWord(255, 0, 0)), mask;
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 32; x++)
-            mask.push_back(word(0, x < 16 ? 0 : 255, 0));
+            mask.push_back(imageWord(0, x < 16 ? 0 : 255, 0));
     std::vector<uint8_t> redPng = encodePng(red, 32, 16), maskPng = encodePng(mask, 32, 16);
     KGraphicGL picture;
     ASSERT_TRUE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "mask.png",
@@ -328,7 +326,7 @@ TEST_F(PictureGL, MaskFileGreenBecomesAlphaAndCompressedFilesAreRefused)
     EXPECT_EQ(at(4, 8, 16), (Pixel { 0, 0, 255, 255 }));
     EXPECT_EQ(at(28, 8, 16), (Pixel { 255, 0, 0, 255 }));
     // A mask of another size is refused.
-    std::vector<uint8_t> smallMask = encodePng(std::vector<uint32_t>(4, word(0, 255, 0)), 2, 2);
+    std::vector<uint8_t> smallMask = encodePng(std::vector<uint32_t>(4, imageWord(0, 255, 0)), 2, 2);
     EXPECT_FALSE(picture.loadPictureWithMaskFromPtr("red.png", redPng.data(), int(redPng.size()), "small.png",
                                                     smallMask.data(), int(smallMask.size()), true, false,
                                                     KGraphic::kLoadAndUpload, nullptr));

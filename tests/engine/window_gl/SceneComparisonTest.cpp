@@ -9,6 +9,7 @@
 #include "engine/image/KImage.h"
 #include "engine/window/KWindowGL.h"
 #include "tests/engine/graphics/D3D9Fixture.h"
+#include "tests/support/ImageWord.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ namespace {
 using k3test::kScreenH;
 using k3test::kScreenW;
 
-uint32_t word(int r, int g, int b, int a = 255)
-{
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-}
+using k3test::imageWord;
 
 // What the scene needs of a back end.
 struct Backend {
@@ -49,12 +47,12 @@ void drawScene(Backend& backend)
     std::vector<uint32_t> opaque, faded, disc;
     for (int y = 0; y < 30; y++)
         for (int x = 0; x < 40; x++)
-            opaque.push_back(word(x * 6, y * 8, (x * y) & 0xFF));
+            opaque.push_back(imageWord(x * 6, y * 8, (x * y) & 0xFF));
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++) {
-            faded.push_back(word(255, x * 8, 64, y * 8));
+            faded.push_back(imageWord(255, x * 8, 64, y * 8));
             int dx = x - 16, dy = y - 16;
-            disc.push_back(dx * dx + dy * dy < 196 ? word(40, 200, 250) : word(0, 0, 0, 0));
+            disc.push_back(dx * dx + dy * dy < 196 ? imageWord(40, 200, 250) : imageWord(0, 0, 0, 0));
         }
     std::unique_ptr<KGraphic> a = picture(backend, opaque, 40, 30);
     std::unique_ptr<KGraphic> b = picture(backend, faded, 32, 32);
@@ -173,7 +171,7 @@ TEST_F(SceneComparison, BackEndsAgreeWithinASmallTolerance)
     std::vector<uint32_t> colours(gl);
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 500);
-    EXPECT_EQ(gl[size_t(125) * kScreenW + 188], word(128, 0, 128));
+    EXPECT_EQ(gl[size_t(125) * kScreenW + 188], imageWord(128, 0, 128));
 }
 
 } // namespace

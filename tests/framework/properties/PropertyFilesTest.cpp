@@ -17,8 +17,7 @@ namespace {
 using Vela::VelaProperties;
 using Vela::VelaPropertiesParser;
 using Vela::VelaPropertiesWriter;
-
-const std::string kBom = "\xEF\xBB\xBF";
+using k3test::kBom;
 
 std::string bytes(std::initializer_list<int> values)
 {

@@ -9,8 +9,7 @@
 namespace {
 
 using Vela::XMLWriter;
-
-const std::string kBom = "\xEF\xBB\xBF";
+using k3test::kBom;
 
 TEST(XMLWriter, NestsWithTabsAndWritesTheFileAtClose)
 {

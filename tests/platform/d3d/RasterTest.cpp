@@ -9,7 +9,7 @@
 namespace k3test {
 namespace {
 
-std::vector<uint32_t> noise(uint32_t count, uint32_t seed)
+std::vector<uint32_t> lcgNoise(uint32_t count, uint32_t seed)
 {
     std::vector<uint32_t> out(count);
     for (uint32_t& p : out) {
@@ -25,7 +25,7 @@ TEST_F(Raster, ShiftedQuadReproducesTheTextureExactlyWithPointAndLinearFilters)
 {
     // An odd, non-power-of-two size so that no rounding hides behind halves.
     const uint32_t w = 37, h = 23;
-    std::vector<uint32_t> pixels = noise(w * h, 7);
+    std::vector<uint32_t> pixels = lcgNoise(w * h, 7);
     IDirect3DTexture9* t = texture(w, h, pixels);
     device->SetTexture(0, t);
     for (uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {

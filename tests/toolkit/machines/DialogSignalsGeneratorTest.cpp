@@ -8,7 +8,7 @@
 
 namespace {
 
-struct SignalLog : Vela::DialogSignalListener {
+struct DialogSignalLog : Vela::DialogSignalListener {
     void OnSignal(std::string generator, std::string signal) override { heard.push_back(generator + " " + signal); }
     std::vector<std::string> heard;
 };
@@ -22,7 +22,7 @@ TEST(DialogSignalsGenerator, InstalledPlayersPassTheGeneratorsSignalsToTheDialog
     std::unique_ptr<Vela::DialogSignals> player = Vela::DialogSignals::Create();
     Vela::DialogSignals::SetFactory({});
     ASSERT_NE(player, nullptr);
-    SignalLog log;
+    DialogSignalLog log;
     player->Init("dialog_signals", 0, 0);
     player->SetListener(&log);
     player->AddSignal("show", 30);

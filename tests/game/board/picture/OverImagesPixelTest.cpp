@@ -1,4 +1,3 @@
-#include "game/board/levels/OverImageRecord.h"
 #include "game/board/picture/OverImagesContainer.h"
 #include "tests/game/board/picture/PicturePixelTest.h"
 
@@ -6,13 +5,8 @@
 
 namespace {
 
+using k3test::OverImageAt;
 using k3test::PixelWord;
-
-counted::ptr<OverImageRecord> Record(const std::string& imageId, int x, int y, const std::string& tag, bool overRoad,
-                                     bool selectable)
-{
-    return counted::ptr<OverImageRecord>(new OverImageRecord { imageId, x, y, tag, overRoad, selectable });
-}
 
 class OverImagesPixelTest : public k3test::PicturePixelTest {
 protected:
@@ -30,8 +24,8 @@ protected:
 
 TEST_F(OverImagesPixelTest, LayersStandTwoPixelsUpAndLeftAndFadeOut)
 {
-    images.SetImages({ Record("IMG_RED", 20, 20, "road", true, false), Record("IMG_GREEN", 44, 20, "top", false, false),
-                       Record("IMG_GREEN", 20, 36, "faded", true, false) });
+    images.SetImages({ OverImageAt("IMG_RED", 20, 20, "road", true, false), OverImageAt("IMG_GREEN", 44, 20, "top", false, false),
+                       OverImageAt("IMG_GREEN", 20, 36, "faded", true, false) });
     images.FadeOutByTag("faded");
     images.Update(500);
     Vela::Graphics g(target.get(), false, true);
@@ -59,7 +53,7 @@ TEST_F(OverImagesPixelTest, LayersStandTwoPixelsUpAndLeftAndFadeOut)
 
 TEST_F(OverImagesPixelTest, OnlyASelectableImageGlowsWhenItBlinks)
 {
-    images.SetImages({ Record("IMG_RED", 20, 24, "altar", false, true), Record("IMG_RED", 44, 24, "rock", false, false) });
+    images.SetImages({ OverImageAt("IMG_RED", 20, 24, "altar", false, true), OverImageAt("IMG_RED", 44, 24, "rock", false, false) });
     images.BlinkByTag("altar");
     images.BlinkByTag("rock");
     // The rest, then a quarter of a pulse at three times the blink's pace:

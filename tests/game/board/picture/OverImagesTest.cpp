@@ -1,5 +1,4 @@
 #include "framework/resources/ResourceManagerException.h"
-#include "game/board/levels/OverImageRecord.h"
 #include "game/board/picture/OverImagesContainer.h"
 #include "tests/game/board/picture/PictureFixtures.h"
 
@@ -10,18 +9,13 @@
 
 namespace {
 
+using k3test::OverImageAt;
 using k3test::PixelWord;
 
 struct Centre {
     int32_t centerX;
     int32_t centerY;
 };
-
-counted::ptr<OverImageRecord> Record(const std::string& imageId, int x, int y, const std::string& tag, bool overRoad,
-                                     bool selectable)
-{
-    return counted::ptr<OverImageRecord>(new OverImageRecord { imageId, x, y, tag, overRoad, selectable });
-}
 
 // Over-images of a 32 x 32 picture whose right half is opaque and left half
 // clear, so the mask, not the rectangle, decides what a point hits.
@@ -43,9 +37,9 @@ protected:
 
 TEST_F(OverImagesTest, PointsHitTheMaskOfSelectableImagesOnly)
 {
-    images.SetImages({ Record("IMG_HALF", 100, 100, "plain", false, false),
-                       Record("IMG_HALF", 100, 100, "altar", false, true),
-                       Record("IMG_HALF", 104, 100, "second", true, true) });
+    images.SetImages({ OverImageAt("IMG_HALF", 100, 100, "plain", false, false),
+                       OverImageAt("IMG_HALF", 100, 100, "altar", false, true),
+                       OverImageAt("IMG_HALF", 104, 100, "second", true, true) });
     ASSERT_EQ(images.GetCount(), 3u);
 
     // The picture spans x 84..115: its opaque half is x 100..115.
@@ -84,7 +78,7 @@ TEST_F(OverImagesTest, FadingByTagPlaysTheCaveAndAltarSounds)
     };
     for (const Case& c : cases) {
         sounds.played.clear();
-        images.SetImages({ Record("IMG_HALF", 50, 50, c.tag, false, c.selectable) });
+        images.SetImages({ OverImageAt("IMG_HALF", 50, 50, c.tag, false, c.selectable) });
         images.FadeOutByTag(c.tag);
         EXPECT_EQ(sounds.played, c.sounds) << c.tag;
         EXPECT_TRUE(images.GetImage(0)->IsFading()) << c.tag;
@@ -96,7 +90,7 @@ TEST_F(OverImagesTest, FadingByTagPlaysTheCaveAndAltarSounds)
 
 TEST_F(OverImagesTest, OnlyTheFirstImageOfATagFadesAndIsThenRemoved)
 {
-    images.SetImages({ Record("IMG_HALF", 50, 50, "twin", false, true), Record("IMG_HALF", 90, 50, "twin", false, true) });
+    images.SetImages({ OverImageAt("IMG_HALF", 50, 50, "twin", false, true), OverImageAt("IMG_HALF", 90, 50, "twin", false, true) });
     images.FadeOutByTag("twin");
     images.BlinkByTag("twin");
     EXPECT_TRUE(images.GetImage(0)->IsFading());
@@ -121,7 +115,7 @@ TEST_F(OverImagesTest, OnlyTheFirstImageOfATagFadesAndIsThenRemoved)
 
 TEST_F(OverImagesTest, ABlinkRestsTenSecondsBeforeEachPairOfPulses)
 {
-    images.SetImages({ Record("IMG_HALF", 50, 50, "altar", false, true) });
+    images.SetImages({ OverImageAt("IMG_HALF", 50, 50, "altar", false, true) });
     images.BlinkByTag("altar");
     const OverImage& image = *images.GetImage(0);
     int elapsed = 0;
@@ -145,7 +139,7 @@ TEST_F(OverImagesTest, ABlinkRestsTenSecondsBeforeEachPairOfPulses)
 
 TEST_F(OverImagesTest, AMissingPictureIsAResourceError)
 {
-    EXPECT_THROW(images.SetImages({ Record("IMG_NOT_THERE", 0, 0, "x", false, false) }), Vela::ResourceManagerException);
+    EXPECT_THROW(images.SetImages({ OverImageAt("IMG_NOT_THERE", 0, 0, "x", false, false) }), Vela::ResourceManagerException);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/media/VelaImage.h"
+#include "framework/util/CountedPtr.h"
+#include "game/board/levels/OverImageRecord.h"
 #include "game/board/picture/FireZones.h"
 #include "game/board/picture/FogBoard.h"
 #include "game/board/picture/FogParticles.h"
@@ -21,6 +23,13 @@ namespace k3test {
 inline uint32_t PixelWord(uint32_t rgb, uint32_t alpha = 255)
 {
     return alpha << 24 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+// An over-image of the level file: its picture, place, tag and flags.
+inline counted::ptr<OverImageRecord> OverImageAt(const std::string& imageId, int x, int y, const std::string& tag,
+                                                 bool overRoad, bool selectable)
+{
+    return counted::ptr<OverImageRecord>(new OverImageRecord { imageId, x, y, tag, overRoad, selectable });
 }
 
 // A picture of width x height painted by the function (KImage words).

@@ -266,8 +266,6 @@ TEST_F(Players, HostileNamesNeverReachOutsideTheDataFolder)
         EXPECT_TRUE(PlayerNames::IsAcceptableName(name));
 }
 
-} // namespace
-
 // A full disk: every save says it failed, and what was on the disk stays.
 TEST_F(Players, FailedWritesAreReportedAndKeepTheOldFiles)
 {
@@ -291,3 +289,5 @@ TEST_F(Players, FailedWritesAreReportedAndKeepTheOldFiles)
     EXPECT_FALSE(hasProfileFile(L"OLGA"));
     EXPECT_EQ(manager.GetCurrentName(), L"ANNA");
 }
+
+} // namespace
