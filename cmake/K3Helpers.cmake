@@ -1,17 +1,40 @@
-# k3_library(<target> [DEPS <targets>...])
+# k3_unity(<target>)
+# Most of a source file's compile time goes to the headers it parses and the
+# code they instantiate: compiled in batches of eight files, that is done once
+# per batch. Names at file scope (anonymous namespaces included) must then be
+# unique within a target. A file that cannot share its batch (a library
+# header with global macros or typedefs, a using-directive for the platform
+# layer) is kept apart with k3_compile_alone.
+function(k3_unity name)
+  if(K3_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# k3_compile_alone(<file>... ): compiled on their own in a batched build.
+function(k3_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# k3_library(<target> [DEPS <targets>...] [EXCLUDE <subfolder>])
 # One static library per source folder, made of every .cpp/.c below it, so a
 # new class is added by adding its files. A folder without sources yet gives an
 # interface library, so dependants can already name it. A "main.cpp" is a
-# program entry and never part of a library.
+# program entry and never part of a library; an excluded subfolder is a
+# library of its own.
 function(k3_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${A_EXCLUDE}/")
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
+    k3_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -27,6 +50,10 @@ function(k3_test_area name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
+  k3_unity(${name})
+  # Every test runs in a process of its own: a position-dependent program
+  # starts without relocating its million pointers first, in half the time.
+  target_link_options(${name} PRIVATE -no-pie)
   # Labels go on the folder: CTest gives them to every test found in it
   # (the discovery's own PROPERTIES cannot carry a list).
   set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
