@@ -82,13 +82,24 @@ bool GameProgram::WaitForLine(const std::string& line, int seconds) const
 
 int GameProgram::WaitForExit(int milliseconds)
 {
-    for (int waited = 0; pid > 0; waited += 20) {
+    bool answered = false;
+    return WaitForExitAnswering("", milliseconds, answered);
+}
+
+int GameProgram::WaitForExitAnswering(const std::string& caption, int milliseconds, bool& answered)
+{
+    answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (pid > 0) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        if (waited >= milliseconds)
+        if (!caption.empty())
+            if (unsigned long box = findWindowByTitle(display.c_str(), caption))
+                answered |= sendDeleteRequest(display.c_str(), box);
+        if (std::chrono::steady_clock::now() > deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -97,8 +108,12 @@ int GameProgram::WaitForExit(int milliseconds)
 
 int GameProgram::Close()
 {
+    // A request that comes before the program reads its window's events,
+    // or lands on a window that full screen replaced, is lost: sent again
+    // until the program has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     int code = -1;
-    for (int attempt = 0; attempt < 10 && code < 0 && pid > 0; attempt++) {
+    while (code < 0 && pid > 0 && std::chrono::steady_clock::now() < deadline) {
         sendDeleteRequest(display.c_str(), Window(1000));
         code = WaitForExit(2000);
     }

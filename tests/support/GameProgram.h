@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <string>
 #include <sys/types.h>
@@ -30,8 +31,13 @@ public:
     bool WaitForLine(const std::string& line, int seconds) const;
     // The exit code; -1 while it still runs after the time given.
     int WaitForExit(int milliseconds);
+    // The same, answering a message box with the caption given as a player
+    // would (its close box) if one comes up; `answered` says whether one did.
+    // Whether the box can show at all depends on the desktop's fonts: where
+    // it cannot, the program logs its text instead.
+    int WaitForExitAnswering(const std::string& caption, int milliseconds, bool& answered);
     // Closes the window as the desktop would, until the program has ended;
-    // its exit code, or -1.
+    // its exit code, or -1 when it still runs after kPatienceSeconds.
     int Close();
     // The program's window, waiting up to the time given; 0 when none.
     unsigned long Window(int waitMilliseconds) const;

@@ -33,6 +33,20 @@ public:
     Display* display;
 };
 
+// The top-level windows (the root's children), as the server stacks them.
+std::vector<Window> topLevelWindows(Display* display)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        windows.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return windows;
+}
+
 unsigned long findIn(Display* display, Window parent, const std::string& windowClass)
 {
     Window root = 0, parentOut = 0;
@@ -74,6 +88,22 @@ unsigned long findWindowByClass(const char* displayName, const std::string& wind
     }
 }
 
+unsigned long findWindowByTitle(const char* displayName, const std::string& title)
+{
+    Connection connection(displayName);
+    if (!connection.display)
+        return 0;
+    for (Window window : topLevelWindows(connection.display)) {
+        char* name = nullptr;
+        const bool match = XFetchName(connection.display, window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        if (match)
+            return window;
+    }
+    return 0;
+}
+
 bool isWindowViewable(const char* displayName, unsigned long window)
 {
     Connection connection(displayName);
@@ -90,6 +120,26 @@ bool focusWindow(const char* displayName, unsigned long window)
     XRaiseWindow(connection.display, window);
     XSetInputFocus(connection.display, window, RevertToParent, CurrentTime);
     XSync(connection.display, False);
+    return true;
+}
+
+bool movePointerOutside(const char* displayName, unsigned long window)
+{
+    Connection connection(displayName);
+    Display* display = connection.display;
+    XWindowAttributes attributes {};
+    if (!display || !window || !XGetWindowAttributes(display, window, &attributes))
+        return false;
+    Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+    // Right of the window, or left of it when it reaches the screen's edge.
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int x = left + attributes.width < screenWidth ? left + attributes.width : left - 1;
+    if (x < 0)
+        return false;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, std::max(top, 0));
+    XSync(display, False);
     return true;
 }
 

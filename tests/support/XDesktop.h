@@ -11,10 +11,16 @@
 // The first top-level window whose class is the given text, waiting up to
 // the given time for it to appear.
 unsigned long findWindowByClass(const char* displayName, const std::string& windowClass, int waitMilliseconds);
+// The first top-level window titled with the given text (a message box is
+// known by its caption), or 0; no wait.
+unsigned long findWindowByTitle(const char* displayName, const std::string& title);
 // True when the window is mapped and viewable.
 bool isWindowViewable(const char* displayName, unsigned long window);
 // Gives the window the keyboard focus.
 bool focusWindow(const char* displayName, unsigned long window);
+// Puts the desktop's pointer on the screen just outside the window, so that
+// the window draws no pointer of its own into a picture taken of it.
+bool movePointerOutside(const char* displayName, unsigned long window);
 // The delete request a window manager sends when the close box is clicked;
 // false when the window no longer exists.
 bool sendDeleteRequest(const char* displayName, unsigned long window);

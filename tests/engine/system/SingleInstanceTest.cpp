@@ -1,5 +1,6 @@
 #include "engine/system/KMiscTools.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,7 @@ TEST(SingleInstance, SecondProcessAsksTheFirstToRaiseAndEnds)
     EXPECT_FALSE(pollRaiseRequest());
 
     EXPECT_EQ(runProbe("Kelvaro-test"), 1); // found us and ended
-    bool raised = false;
-    for (int i = 0; i < 200 && !raised; i++) {
-        raised = pollRaiseRequest();
-        if (!raised)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(raised);
+    EXPECT_TRUE(k3test::waitFor([] { return pollRaiseRequest(); }, std::chrono::milliseconds(10)));
     EXPECT_FALSE(pollRaiseRequest()); // one request, one raise
 
     EXPECT_EQ(runProbe("Another-game"), 0); // another program is not us

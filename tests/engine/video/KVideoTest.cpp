@@ -7,6 +7,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,14 @@ protected:
     template <class Condition>
     static bool readUntil(KVideo& video, Condition condition)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
+        return k3test::waitFor(
+            [&] {
+                if (condition())
+                    return true;
+                video.readFrame();
                 return false;
-            video.readFrame();
-        }
-        return true;
+            },
+            std::chrono::milliseconds(0));
     }
 
     static uint32_t centre(const KVideo& video)
@@ -218,9 +220,7 @@ TEST_F(KVideoTest, AlphaVideoSuppliesTheAlphaOfEachFrame)
     ASSERT_TRUE(video.openVideo(movie("colour.ogv", frames({ kRed, kGreen, kBlue })).c_str(), false, &mask, nullptr,
                                 false, false));
     // A mask frame that is not decoded yet when its frame is due adds no alpha.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (mask.getDecodedFrames() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(k3test::waitFor([&] { return mask.getDecodedFrames() >= 3; }));
     const struct {
         uint64_t milliseconds;
         MovieColour colour;

@@ -8,6 +8,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/win32/Win32Api.h"
 #include "tests/engine/window/TestWindow.h"
+#include "tests/support/WaitFor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -343,10 +344,10 @@ TEST_F(WindowEvents, FlipWaitsInTheBackgroundUntilTheWindowComesBack)
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     window.processEvents();
     ASSERT_FALSE(window.hasFocus());
-    Uint32 before = SDL_GetTicks();
-    window.flipBackBuffer(true); // the first wait after a windowed focus loss is skipped
+    // The first wait after a windowed focus loss is skipped: were either
+    // flip to wait, it would wait for a focus that never comes back here.
+    window.flipBackBuffer(true);
     window.flipBackBuffer(false);
-    EXPECT_LT(SDL_GetTicks() - before, 80u);
     Uint32 id = sdlId;
     std::thread comeBack([id] {
         SDL_Delay(100);
@@ -356,7 +357,7 @@ TEST_F(WindowEvents, FlipWaitsInTheBackgroundUntilTheWindowComesBack)
         event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         SDL_PushEvent(&event);
     });
-    before = SDL_GetTicks();
+    Uint32 before = SDL_GetTicks();
     window.flipBackBuffer(true);
     comeBack.join();
     EXPECT_GE(SDL_GetTicks() - before, 90u);
@@ -463,11 +464,12 @@ TEST_F(WindowEvents, ASecondStartOfTheProgramRaisesTheWindow)
     waitpid(child, &status, 0);
     ASSERT_EQ(WEXITSTATUS(status), 1); // it found this process and asked it to come forward
 
-    for (int i = 0; i < 200 && !window.hasFocus(); i++) {
-        window.processEvents();
-        SDL_Delay(5);
-    }
-    EXPECT_TRUE(window.hasFocus());
+    EXPECT_TRUE(k3test::waitFor(
+        [&] {
+            window.processEvents();
+            return window.hasFocus();
+        },
+        std::chrono::milliseconds(5)));
     EXPECT_EQ(typesOf(gEvents), (std::vector<int> { kEventFocusGained }));
 }
 

@@ -1,5 +1,6 @@
 #include "engine/system/KObjectBase.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ public:
 
 void waitUntil(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 5000 && !condition(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(k3test::waitFor(condition));
 }
 
 TEST(LoadingThread, ProgressAndTheEndHandledOnceOnTheMainThread)

@@ -1,6 +1,7 @@
 #include "engine/text/KTextCharacterSet.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -272,8 +273,8 @@ TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
     Probe probe;
     pid_t first = probe.start("wait");
     ASSERT_GT(first, 0);
-    for (int i = 0; i < 500 && probe.log().find("Z -> App init complete") == std::string::npos; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    k3test::waitFor([&] { return probe.log().find("Z -> App init complete") != std::string::npos; },
+                    std::chrono::milliseconds(10));
     ASSERT_NE(probe.log().find("Z -> App init complete"), std::string::npos);
     std::string before = probe.log();
 

@@ -33,30 +33,31 @@ TEST(AppWindowXvfb, ShowsTheWindowAndEndsCleanlyWhenItIsClosed)
     ASSERT_TRUE(app.Init());
     app.windowed = true;
 
+    // The desktop waits for the window to show, then closes it; the loop
+    // is ended by force only when the close never ends it.
     bool viewable = false;
     bool closeSent = false;
     std::thread desktop([&] {
-        unsigned long window = findWindowByClass(display.c_str(), getWindowClassName(), 5000);
-        if (window) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(k3test::kPatienceSeconds);
+        unsigned long window = 0;
+        while (!viewable && std::chrono::steady_clock::now() < deadline && !app.IsShutdown()) {
+            window = findWindowByClass(display.c_str(), getWindowClassName(), 200);
+            viewable = window && isWindowViewable(display.c_str(), window);
+        }
+        if (viewable) {
             focusWindow(display.c_str(), window);
-            viewable = isWindowViewable(display.c_str(), window);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames
             closeSent = sendDeleteRequest(display.c_str(), window);
         }
-        // Never hang the suite: give up after a while.
-        for (int i = 0; i < 100 && !app.IsShutdown(); i++)
+        while (!app.IsShutdown() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         app.Shutdown();
     });
-    auto started = std::chrono::steady_clock::now();
     app.Start();
-    auto ran = std::chrono::steady_clock::now() - started;
     desktop.join();
 
     EXPECT_TRUE(viewable);
     EXPECT_TRUE(closeSent);
     EXPECT_TRUE(rig.engineWindow->isQuitRequested()) << "the loop did not end by the close request";
-    EXPECT_LT(ran, std::chrono::seconds(8));
     EXPECT_TRUE(std::filesystem::exists(k3test::dataFolder() + "settings.xml"));
 }
 

@@ -27,7 +27,8 @@ TEST(ProgramXvfb, ShowsItsWindowAndEndsCleanlyWhenItIsClosed)
     // viewable is the one to close. By the clock, not by attempts: an
     // attempt that cannot reach the server at all returns at once.
     bool viewable = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(k3test::kPatienceSeconds);
     while (!viewable && std::chrono::steady_clock::now() < deadline) {
         unsigned long window = program.Window(200);
         viewable = window && isWindowViewable(display.c_str(), window);

@@ -5,6 +5,7 @@
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -323,10 +324,10 @@ TEST_F(ImageTest, AMovieShowsItsVideoFrame)
     auto* video = static_cast<Vela::VelaMovie*>(movie.get());
     ASSERT_TRUE(video->OpenFile(std::string("clip.ogv"), false));
     EXPECT_EQ(video->GetPicture(), nullptr) << "no frame yet";
-    for (int i = 0; i < 500 && !video->GetPicture(); i++) {
+    k3test::waitFor([&] {
         video->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return video->GetPicture() != nullptr;
+    });
     auto* picture = static_cast<k3test::FakePicture*>(video->GetPicture());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->uploaded.size(), 16u * 8u);

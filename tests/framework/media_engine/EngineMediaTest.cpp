@@ -20,6 +20,7 @@
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/RenderWindow.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -198,9 +199,12 @@ TEST_F(EngineMedia, MovieFramesDrawThroughTheVideosPicture)
     Vela::VelaMovie movie;
     ASSERT_TRUE(movie.OpenFile(std::string("intro.ogv"), true));
     EXPECT_EQ(movie.GetPicture(), nullptr);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!movie.GetPicture() && std::chrono::steady_clock::now() < deadline)
-        movie.Update();
+    ASSERT_TRUE(k3test::waitFor(
+        [&] {
+            movie.Update();
+            return movie.GetPicture() != nullptr;
+        },
+        std::chrono::milliseconds(0)));
     KGraphic* frame = Vela::VelaEnginePicture::GraphicOf(movie.GetPicture());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame, movie.GetVideo()->getPicture());

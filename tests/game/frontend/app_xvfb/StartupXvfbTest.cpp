@@ -31,7 +31,8 @@ TEST(GameStartup, GoesFromTheLogosToTheLoadingScreenAndEndsCleanlyWhenClosedWhil
     K3_REQUIRE_XVFB_DISPLAY(display);
     k3test::GameProgram game(display, K3_PROGRAM, kWindowed);
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLine("GameApp: resource group INGAME_INTERFACE loaded on the loading thread", 60))
+    ASSERT_TRUE(game.WaitForLine("GameApp: resource group INGAME_INTERFACE loaded on the loading thread",
+                                 k3test::kPatienceSeconds))
         << game.Log();
     EXPECT_EQ(game.Close(), 0);
 
@@ -68,7 +69,7 @@ TEST(GameStartup, ASplashWithoutPicturesGoesStraightToTheLoadingScreen)
     ChangedContent content("res/splash.xml", "<splash><frame image_path=\"res/images/none.png\" time_ms=\"500\"/></splash>");
     k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLine("Starting loading screen", 60)) << game.Log();
+    ASSERT_TRUE(game.WaitForLine("Starting loading screen", k3test::kPatienceSeconds)) << game.Log();
     EXPECT_EQ(game.Close(), 0);
     const std::string log = game.Log();
     EXPECT_TRUE(InOrder(log, { "Loaded LOGO settings", "Starting loading screen", "End log" }));
@@ -89,13 +90,19 @@ TEST(GameStartup, ABrokenPictureShowsTheResourceErrorAndEndsTheProgram)
         ChangedContent content(std::string("res/images/") + broken.picture, "not a picture");
         k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
         ASSERT_TRUE(game.Started());
-        int code = game.WaitForExit(60000);
+        // The box waits for the player; on a desktop without the fonts it
+        // needs, its text goes to the log instead.
+        bool boxShown = false;
+        int code = game.WaitForExitAnswering("ResourceManager Error", k3test::kPatienceSeconds * 1000,
+                                             boxShown);
         EXPECT_EQ(code, 0) << broken.picture;
         const std::string log = game.Log();
         const std::string failure = std::string("Failed to load image: res/images/") + broken.picture;
-        EXPECT_TRUE(InOrder(log, { broken.before, "ShowResourceError: " + failure, "ResourceManager Error: " + failure,
-                                   "End log" }))
-            << broken.picture;
+        std::vector<std::string> steps = { broken.before, "ShowResourceError: " + failure };
+        if (!boxShown)
+            steps.push_back("ResourceManager Error: " + failure);
+        steps.push_back("End log");
+        EXPECT_TRUE(InOrder(log, steps)) << broken.picture << (boxShown ? " (box shown)" : " (box logged)");
         EXPECT_EQ(log.find(broken.never), std::string::npos) << broken.picture << ":\n" << log;
     }
 }

@@ -53,23 +53,64 @@ constexpr WidgetRect kButtons[] = {
     { "idSwitchMode", 392, 417, 240, 48 }, { "idExit", 392, 479, 240, 48 },
 };
 
+// Each button: wood a few pixels inside both ends, lettering across the
+// middle, and the menu's backdrop (sky, hills) just left of it.
+::testing::AssertionResult ButtonShows(const Screenshot& shot, const WidgetRect& button)
+{
+    const int middle = button.y + button.h / 2;
+    if (!shot.Wooden(button.x + 12, middle) || !shot.Wooden(button.x + button.w - 12, middle))
+        return ::testing::AssertionFailure() << button.id << ": no wood at its ends " << std::hex
+                                             << shot.At(button.x + 12, middle) << " "
+                                             << shot.At(button.x + button.w - 12, middle);
+    if (!shot.LetteredRow(button.x + 20, button.x + button.w - 20, middle))
+        return ::testing::AssertionFailure() << button.id << ": no lettering";
+    if (shot.Wooden(button.x - 14, middle))
+        return ::testing::AssertionFailure() << button.id << ": wood left of it " << std::hex
+                                             << shot.At(button.x - 14, middle);
+    return ::testing::AssertionSuccess();
+}
+
+// The mode and greeting ribbons hang red across the middle, above the
+// buttons; the sky shows between them and the buttons' column.
+::testing::AssertionResult BackdropShows(const Screenshot& shot)
+{
+    for (int y : { 94, 130 })
+        if (shot.Red(512, y) <= shot.Green(512, y) + 60)
+            return ::testing::AssertionFailure() << "no ribbon at y " << y << std::hex << " " << shot.At(512, y);
+    if (shot.Blue(300, 120) <= shot.Red(300, 120))
+        return ::testing::AssertionFailure() << "no sky " << std::hex << shot.At(300, 120);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult MenuShows(const Screenshot& shot)
+{
+    if (shot.width != 1024 || shot.height != 768)
+        return ::testing::AssertionFailure() << "the window is " << shot.width << " x " << shot.height;
+    for (const WidgetRect& button : kButtons)
+        if (::testing::AssertionResult shows = ButtonShows(shot, button); !shows)
+            return shows;
+    return BackdropShows(shot);
+}
+
 TEST(MainMenuOnScreen, TheGameReachesItsMainMenuOnItsOwnContent)
 {
     K3_REQUIRE_XVFB_DISPLAY(display);
     k3test::GameProgram game(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings);
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLine("Open MainMenu", 120)) << game.Log();
-    // Both fades (250 ms each) take longer in a slow build: the picture is
-    // taken once the first button's lettering has come up, or after 30 s.
+    ASSERT_TRUE(game.WaitForLine("Open MainMenu", k3test::kPatienceSeconds)) << game.Log();
+    // The game draws its own pointer where the desktop's is: kept off the
+    // window, wherever an earlier test left it. The menu fades in at the
+    // game's pace, which a slow build on a busy machine brings down: the
+    // picture is taken until it shows the whole menu.
+    const unsigned long window = game.Window(1000);
+    ASSERT_TRUE(movePointerOutside(display.c_str(), window));
     Screenshot shot;
-    const WidgetRect& first = kButtons[0];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(k3test::kPatienceSeconds);
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        shot.pixels = captureWindow(display.c_str(), game.Window(1000), shot.width, shot.height);
-    } while (std::chrono::steady_clock::now() < deadline
-             && (shot.width != 1024 || shot.height != 768
-                 || !shot.LetteredRow(first.x + 20, first.x + first.w - 20, first.y + first.h / 2)));
+        shot.pixels = captureWindow(display.c_str(), window, shot.width, shot.height);
+    } while (!MenuShows(shot) && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(game.Close(), 0);
     // Kept beside the test for a person to look at.
     EXPECT_TRUE(saveCapture("main_menu.png", shot.pixels, shot.width, shot.height));
@@ -81,23 +122,7 @@ TEST(MainMenuOnScreen, TheGameReachesItsMainMenuOnItsOwnContent)
     // The menu's layout, pictures and fonts were all found.
     for (const char* absent : { "FATAL ERROR", "ShowResourceError", "not found", "Failed to load" })
         EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
-
-    ASSERT_EQ(shot.width, 1024);
-    ASSERT_EQ(shot.height, 768);
-    for (const WidgetRect& button : kButtons) {
-        const int middle = button.y + button.h / 2;
-        // Wood a few pixels inside both ends, lettering across the middle,
-        // and the menu's backdrop (sky, hills) just left of it.
-        EXPECT_TRUE(shot.Wooden(button.x + 12, middle)) << button.id << std::hex << " " << shot.At(button.x + 12, middle);
-        EXPECT_TRUE(shot.Wooden(button.x + button.w - 12, middle)) << button.id;
-        EXPECT_TRUE(shot.LetteredRow(button.x + 20, button.x + button.w - 20, middle)) << button.id;
-        EXPECT_FALSE(shot.Wooden(button.x - 14, middle)) << button.id << std::hex << " " << shot.At(button.x - 14, middle);
-    }
-    // The mode and greeting ribbons hang red across the middle, above the
-    // buttons; the sky shows between them and the buttons' column.
-    for (int y : { 94, 130 })
-        EXPECT_GT(shot.Red(512, y), shot.Green(512, y) + 60) << y << std::hex << " " << shot.At(512, y);
-    EXPECT_GT(shot.Blue(300, 120), shot.Red(300, 120)) << "sky";
+    EXPECT_TRUE(MenuShows(shot));
 }
 
 } // namespace
