@@ -51,8 +51,16 @@ GameProgram::GameProgram(const std::string& display, const std::string& program,
     envp.push_back(nullptr);
     std::string path = program;
     char* argv[] = { path.data(), nullptr };
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    // A group of its own: a message box runs in a child of the program,
+    // which must go with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, envp.data()) != 0)
         pid = 0;
+    group = pid;
+    posix_spawnattr_destroy(&attributes);
 }
 
 GameProgram::~GameProgram()
@@ -61,6 +69,8 @@ GameProgram::~GameProgram()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (group > 0)
+        kill(-group, SIGKILL);
 }
 
 std::string GameProgram::Log() const
@@ -97,8 +107,10 @@ int GameProgram::WaitForExitAnswering(const std::string& caption, int millisecon
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (!caption.empty())
-            if (unsigned long box = findWindowByTitle(display.c_str(), caption))
-                answered |= sendDeleteRequest(display.c_str(), box);
+            if (unsigned long box = findWindowByTitle(display.c_str(), caption)) {
+                sendDeleteRequest(display.c_str(), box);
+                answered = true;
+            }
         if (std::chrono::steady_clock::now() > deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -47,6 +47,7 @@ private:
     TempDir home;
     TempDir runtime;
     pid_t pid = 0;
+    pid_t group = 0;
 };
 
 // Each line found after the one before it.

@@ -93,11 +93,15 @@ unsigned long findWindowByTitle(const char* displayName, const std::string& titl
     Connection connection(displayName);
     if (!connection.display)
         return 0;
+    // The name's bytes as stored: a box may store it as UTF-8, which
+    // XFetchName does not return.
     for (Window window : topLevelWindows(connection.display)) {
-        char* name = nullptr;
-        const bool match = XFetchName(connection.display, window, &name) && name && title == name;
-        if (name)
-            XFree(name);
+        XTextProperty name {};
+        if (!XGetWMName(connection.display, window, &name))
+            continue;
+        const bool match = name.value && std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+        if (name.value)
+            XFree(name.value);
         if (match)
             return window;
     }
