@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 // Tests run without a display or a sound card: SDL renders offscreen (real
 // OpenGL through Mesa) and mixes sound into nothing. A test run under Xvfb
@@ -9,6 +10,17 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::testing::InitGoogleTest(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+#if defined(__SANITIZE_THREAD__)
+    // A child forked from a threaded program cannot run under
+    // ThreadSanitizer (it spins for ever): death tests start theirs afresh
+    // from the program file instead, with fork and exec.
+    char threadsafe[] = "--gtest_death_test_style=threadsafe";
+    char useFork[] = "--gtest_death_test_use_fork";
+    arguments.insert(arguments.begin() + 1, { threadsafe, useFork });
+#endif
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    ::testing::InitGoogleTest(&count, arguments.data());
     return RUN_ALL_TESTS();
 }
