@@ -1,12 +1,15 @@
 #include "tools/contentcheck/ContentCheck.h"
 
 #include "game/board/levels/LevelContentCheck.h"
+#include "game/board/levels/LevelDescription.h"
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
 #include "tools/contentcheck/FatalAsException.h"
 #include "tools/contentcheck/ItemMakingCheck.h"
 #include "tools/contentcheck/LayoutFileCheck.h"
+#include "tools/contentcheck/LevelGroundCheck.h"
+#include "tools/contentcheck/LevelRouteCheck.h"
 #include "tools/contentcheck/ManifestFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
 
@@ -21,6 +24,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
         return false;
     CheckLevelFiles();
     ItemMakingCheck::Run(index, LevelNames(), faults);
+    CheckLevelGrounds(index);
     ManifestFileCheck::Run(index, faults);
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);
@@ -47,6 +51,24 @@ void ContentCheck::CheckLevelFiles()
     }
     for (const std::string& line : levels.Errors())
         faults.AddLine(line);
+}
+
+// Each level's ground against its map, and its tasks walked from the castle.
+void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
+{
+    for (const std::string& name : LevelNames()) {
+        LevelDescription level;
+        std::vector<std::string> reported; // by the level checks
+        level.CollectContentErrors(&reported);
+        try {
+            if (!level.LoadLevelFile(name) || !reported.empty())
+                continue;
+        } catch (const FatalAsException::ContentFatal&) {
+            continue;
+        }
+        const bool drawn = LevelGroundCheck::Run(index, name, level, faults);
+        LevelRouteCheck(level, "res/xml/levels/" + name + ".xml").Run(drawn, faults, notes);
+    }
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

@@ -2,6 +2,8 @@
 
 #include "tools/contentcheck/FaultList.h"
 
+class ContentIndex;
+
 #include <string>
 #include <vector>
 
@@ -20,10 +22,15 @@ public:
     // Only the level files, the templates and the tutorial.
     bool RunLevels();
     const std::vector<std::string>& Faults() const { return faults.Lines(); }
+    // What is worth knowing and is no fault: the road objects that close the
+    // way to a task item.
+    const std::vector<std::string>& Notes() const { return notes; }
 
 private:
     void CheckLevelFiles();
+    void CheckLevelGrounds(const ContentIndex& index);
     std::vector<std::string> LevelNames();
 
     FaultList faults;
+    std::vector<std::string> notes;
 };

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     RegisterLogicManagers();
     ContentCheck check;
     bool clean = levelsOnly ? check.RunLevels() : check.Run(codeNames);
+    for (const std::string& note : check.Notes())
+        std::printf("note: %s\n", note.c_str());
     for (const std::string& fault : check.Faults())
         std::printf("%s\n", fault.c_str());
     if (clean)

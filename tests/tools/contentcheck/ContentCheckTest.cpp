@@ -129,6 +129,15 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/map.xml: point " },
         { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
           "file 'res/music/game03.ogg' is not there" },
+        { "passabilities from another map", "res/xml/levels/level03.ground", "==", "TT",
+          "res/xml/levels/level03.xml: passabilities differ from res/xml/levels/level03.ground in row" },
+        { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
+          R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
+          "ground map at column" },
+        { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
+          "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
+        { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",
+          "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };

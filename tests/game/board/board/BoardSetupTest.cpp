@@ -42,7 +42,9 @@ TEST_F(BoardSetupTest, AuthoredLevelBuildsGridItemsAndManagers)
     EXPECT_EQ(board->GetColumns(), 64);
     EXPECT_EQ(board->GetRows(), 44);
     EXPECT_TRUE(board->IsCellOfKind(0, 0, BoardCell::kImpassable));
-    EXPECT_TRUE(board->IsCellOfKind(1, 1, BoardCell::kFree));
+    // Forest in the corner; the castle's yard before its door is open ground.
+    EXPECT_TRUE(board->IsCellOfKind(1, 1, BoardCell::kImpassable));
+    EXPECT_TRUE(board->IsCellOfKind(21, 6, BoardCell::kFree));
     // The castle (4 x 3 tiles at column 6, row 18) occupies each of its cells.
     LevelBoard::ItemPtr castle = board->GetItemAt(18, 6);
     ASSERT_TRUE(castle.IsValid());

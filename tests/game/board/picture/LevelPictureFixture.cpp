@@ -31,6 +31,10 @@ std::string AuthoredLevelWithExtras()
     std::stringstream text;
     text << in.rdbuf();
     std::string level = text.str();
+    // The layers are read against the plain meadow with its pond, whatever
+    // ground the shipped level is painted with.
+    const std::string ground = "bgimage_id=\"IMG_BG_LEVEL02\"";
+    level.replace(level.find(ground), ground.size(), "bgimage_id=\"IMG_BG_MEADOW_POND\"");
     const std::string settings = "<settings ";
     level.replace(level.find(settings), settings.size(),
                   settings + "show_tiles=\"true\" weather_latency_ms=\"600000\" weather_pause_min_ms=\"600000\" "

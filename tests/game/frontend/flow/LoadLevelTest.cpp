@@ -41,13 +41,13 @@ protected:
 
 TEST_F(LoadLevel, ReadsTheLevelAndItsGroupsAndShowsItsTasks)
 {
-    EXPECT_EQ(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr) << "the level's backdrop group is not loaded yet";
+    EXPECT_EQ(Vela::GetImageById("IMG_BG_LEVEL01", false), nullptr) << "the level's backdrop group is not loaded yet";
     LoadLevelDlg* dialog = Open(1);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->IsLevelLoaded());
     EXPECT_EQ(rig.links.level->levelIndex, 1);
     EXPECT_EQ(rig.links.level->FileName(), "level01.xml");
-    EXPECT_NE(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr) << "its res_section was loaded";
+    EXPECT_NE(Vela::GetImageById("IMG_BG_LEVEL01", false), nullptr) << "its res_section was loaded";
     EXPECT_NE(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
     EXPECT_EQ(Text(*dialog, "idLevel"), L"Episode 1, level 1");
     EXPECT_EQ(Text(*dialog, "idPretext"), Vela::GetStringById("LOADING_PRETEXT")) << "no pretext: the layout's text";
@@ -58,7 +58,7 @@ TEST_F(LoadLevel, ReadsTheLevelAndItsGroupsAndShowsItsTasks)
     rig.dialogs->OpenMap(false);
     rig.Fade();
     EXPECT_EQ(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
-    EXPECT_NE(Vela::GetImageById("IMG_BG_MEADOW", false), nullptr);
+    EXPECT_NE(Vela::GetImageById("IMG_BG_LEVEL01", false), nullptr);
 }
 
 TEST_F(LoadLevel, TitlesNameTheEpisodeAndThePlaceOrTheBonusLevel)

@@ -172,33 +172,35 @@ void PlaythroughXvfb::ClickItem(const k3test::ScreenPoint& at)
     }
 }
 
-// Wood from every tree (two each: four for the repairs, six to keep), the
-// rocks off the road, then the two broken houses: a first click puts their
-// fire out, a second one once the flames are gone repairs them. A third
-// would build the house up and spend the wood the task wants kept.
+// The rocks off the road to the village first, wood from every tree (two
+// each: six for the repairs, six to keep), then the two broken houses
+// beyond the rocks: a first click puts their fire out, a second one once
+// the flames are gone repairs them. A third would build the house up and
+// spend the wood the task wants kept.
 void PlaythroughXvfb::PlayLevelOneToAWin()
 {
     const BoardPoints board(Source("res/xml/levels/level01.xml"), Source("res/xml/levels/templates.xml"));
     ASSERT_TRUE(board.Loaded());
     play->CloseTutorials();
     play->Checkpoint("level1-started");
+    ClickItem(board.ItemByTag("rocks_road"));
     for (int tree = 0; tree < board.CountOf("tree"); tree++)
         ClickItem(board.ItemByName("tree", tree));
-    ClickItem(board.ItemByTag("rocks_road"));
     play->Checkpoint("level1-wood-and-road");
     const k3test::ScreenPoint houses[] = { board.ItemByName("house_1", 0), board.ItemByName("house_1", 1) };
     for (const k3test::ScreenPoint& house : houses)
         ClickItem(house);
     for (const k3test::ScreenPoint& house : houses) {
-        // A fire that burns on long after its click lost the click: once
-        // more then, and only once, as a third click builds the house up.
+        // A fire that burns on long after its click lost the click, or the
+        // click came while the rocks still closed the road: again then. A
+        // burning house only has its fire put out, never built up.
         const auto start = std::chrono::steady_clock::now();
-        bool clickedAgain = false;
+        auto nextClick = start + std::chrono::seconds(kFireSeconds);
         while (Burning(*play, house) && std::chrono::steady_clock::now() < start + std::chrono::seconds(kLevelOneSeconds)) {
             play->CloseTutorials();
-            if (!clickedAgain && std::chrono::steady_clock::now() > start + std::chrono::seconds(kFireSeconds)) {
+            if (std::chrono::steady_clock::now() > nextClick) {
                 ClickItem(house);
-                clickedAgain = true;
+                nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
             }
         }
         ClickItem(house);

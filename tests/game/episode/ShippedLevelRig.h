@@ -1,0 +1,208 @@
+#pragma once
+
+#include "framework/app/GlobalValues.h"
+#include "framework/util/StringUtils.h"
+#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/ItemMakerTable.h"
+#include "game/board/levels/LevelDescription.h"
+#include "game/board/levels/LevelTask.h"
+#include "game/board/managers/ManagerMakerTable.h"
+#include "game/board/scene/LevelScene.h"
+#include "game/board/stock/Resources.h"
+#include "game/items/ItemMakers.h"
+#include "game/items/ItemWorld.h"
+#include "game/items/LevelBoardWorld.h"
+#include "game/items/LevelItem.h"
+#include "game/logic/LogicMakers.h"
+#include "game/logic/managers/LevelManager.h"
+#include "tests/framework/MediaTestSupport.h"
+#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/AutoPlayer.h"
+#include "tests/support/DrawnScreen.h"
+#include "toolkit/events/EventsManager.h"
+#include "toolkit/events/GameEventIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k3test {
+
+// A shipped level: its file and its number in the episode.
+struct ShippedLevel {
+    const char* file;
+    int index;
+};
+
+inline constexpr ShippedLevel kShippedLevels[] = { { "level01", 1 }, { "level02", 2 }, { "level03", 3 },
+                                                   { "level04", 4 } };
+
+// What a level's play came to, for the table.
+struct PlayedLevel {
+    std::string file;
+    bool won = false;
+    uint32_t usedMs = 0;
+    uint32_t clockMs = 0;
+    int score = 0;
+    bool expert = false;
+    int clicks = 0;
+    std::string open;
+};
+
+// The level's own scene, but a task's comet lands at once, as the effects
+// layer's does at the end of its flight.
+class QuietScene : public LevelScene {
+public:
+    explicit QuietScene(PictureSounds& sounds) : LevelScene(1, sounds) {}
+    void LaunchTaskComet(const std::string& tag, float, float, float, float) override
+    {
+        EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, tag, 0);
+    }
+};
+
+constexpr int kRigWidth = 1024;
+constexpr int kRigHeight = 714;
+constexpr uint32_t kStepMs = 20;
+// How often the automatic player looks at the board and clicks.
+constexpr uint32_t kLookEveryMs = 200;
+
+// One shipped level on the real board, managers, units and items, with the
+// game's globals so that its work scores; no drawing.
+class LevelRig {
+public:
+    void SetUp()
+    {
+        mainThread();
+        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kRigWidth, kRigHeight));
+        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+        globals.Load("res/xml/globals.xml");
+        new EventsManager();
+        new Resources();
+        RegisterItemMakers();
+        RegisterLogicManagers();
+        ManagerMakerTable::Register(ManagerSlot::Level,
+                                    [this] { return counted::ptr<BaseManager>(new LevelManager(&globals)); });
+        // Birds, fish, help, tutorials and breaks do not touch the tasks.
+        for (size_t slot = 0; slot < kManagerSlotCount; slot++)
+            if (!ManagerMakerTable::Has(static_cast<ManagerSlot>(slot)))
+                ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
+                                            [] { return counted::ptr<BaseManager>(new BaseManager()); });
+        SetItemWorld(&world);
+    }
+    ~LevelRig()
+    {
+        board.reset();
+        SetItemWorld(nullptr);
+        ItemMakerTable::Clear();
+        ManagerMakerTable::Clear();
+        Resources::ReleaseInstance();
+        testing::DropEventsManager();
+        screen.Close();
+    }
+
+    void Load(const ShippedLevel& shipped)
+    {
+        counted::ptr<LevelDescription> level(new LevelDescription());
+        ASSERT_TRUE(level->LoadLevelFile(shipped.file));
+        // The shared groups the game loads at start, then the level's own.
+        for (const std::string& group : { std::string("LEVELS_SHARED"), std::string("EP01"),
+                                          std::string("INGAME_INTERFACE"), std::string("TUTORIAL"),
+                                          level->resSection, level->episodeSection })
+            ASSERT_TRUE(media.resources->LoadResources(Vela::ConvertToWString(group))) << group;
+        ASSERT_TRUE(level->settings.count("leveltime_ms"));
+        levelTimeMs = level->settings.at("leveltime_ms")->AsInt();
+        board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
+        board->AdoptScene(std::make_unique<QuietScene>(silence));
+        board->Resize(0, 0, kRigWidth, kRigHeight);
+        board->InitLevel(shipped.index, level);
+        ApplyLevelSettings(*level);
+        EventsManager::Instance()->PostEvent(GameEventId::kLevelStarted, nullptr, 0);
+        Tick(10);
+        EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
+        Tick(10);
+    }
+
+    // Lets the automatic player play until the level is won or its clock
+    // runs out (the first level's clock stands still: its own length is
+    // the bar then).
+    PlayedLevel Play(const ShippedLevel& shipped)
+    {
+        PlayedLevel played;
+        played.file = shipped.file;
+        played.clockMs = uint32_t(shipped.index == 1 ? levelTimeMs : Clock().GetTotalTime());
+        AutoPlayer player(*board);
+        while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver()) {
+            if (played.usedMs % kLookEveryMs == 0)
+                player.Look(played.usedMs);
+            Tick(kStepMs);
+            played.usedMs += kStepMs;
+        }
+        played.won = board->IsWon() && !Clock().IsTimeOver();
+        played.score = Resources::Instance().score;
+        played.expert = played.won && board->IsExpertResult();
+        played.clicks = player.Clicks();
+        for (const auto& task : Clock().GetTasks())
+            if (!task->done)
+                played.open += " " + task->tag + " (" + std::to_string(task->remaining) + " of "
+                    + std::to_string(task->target) + ")";
+        return played;
+    }
+
+    // The board as the level opens, drawn by its real scene and read back as
+    // 0xRRGGBB (K3_KEEP_READBACK=<folder> keeps it as <name>.png).
+    std::vector<uint32_t> Frame(const std::string& name)
+    {
+        return screen.Frame(name, [this](Vela::Graphics& g) { board->Draw(&g); });
+    }
+    LevelBoard& Board() { return *board; }
+
+    size_t CountKind(const std::string& kindTag)
+    {
+        size_t count = 0;
+        for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board->GetItems())) {
+            auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item));
+            count += levelItem && levelItem->GetKindTag() == kindTag ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    // What the game screen sets from the level file once the board stands:
+    // the starting stock and the clock.
+    void ApplyLevelSettings(const LevelDescription& level)
+    {
+        auto number = [&level](const char* key) {
+            auto it = level.settings.find(key);
+            return it == level.settings.end() ? 0 : it->second->AsInt();
+        };
+        Resources::Instance().Add(number("food"), number("wood"), number("stones"), number("gold"), number("water"));
+        Clock().SetHourLength(number("hourtime_ms"));
+        Clock().SetLevelTime(number("leveltime_ms"));
+        Clock().SetDefaultBonusTime(number("bonustime_ms"));
+    }
+
+    void Tick(uint32_t ms)
+    {
+        now += ms;
+        board->Update();
+    }
+    LevelManager& Clock() { return dynamic_cast<LevelManager&>(*board->GetLevelManager()); }
+
+    DrawnScreen screen;
+    TestHost media;
+    Vela::GlobalValues globals;
+    RecordingHost boardHost;
+    struct : PictureSounds {
+        void Play(const std::string&) override {}
+    } silence;
+    LevelBoardWorld world;
+    std::unique_ptr<LevelBoard> board;
+    uint32_t now = 1000;
+    int levelTimeMs = 0;
+};
+
+
+} // namespace k3test

@@ -1,0 +1,86 @@
+#include "tools/levelgen/GroundMap.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+bool IsGroundKind(char kind)
+{
+    return std::string_view(".=TR~^").find(kind) != std::string_view::npos;
+}
+
+} // namespace
+
+bool GroundMap::Parse(const std::string& text, std::string& problem)
+{
+    rows.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (static_cast<int>(line.size()) != kColumns) {
+            problem = where + std::to_string(line.size()) + " cells, not " + std::to_string(kColumns);
+            return false;
+        }
+        const auto bad = std::find_if_not(line.begin(), line.end(), IsGroundKind);
+        if (bad != line.end()) {
+            problem = where + "unknown ground '" + std::string(1, *bad) + "' in column "
+                + std::to_string(bad - line.begin());
+            return false;
+        }
+        rows.push_back(line);
+    }
+    if (static_cast<int>(rows.size()) != kRows) {
+        problem = std::to_string(rows.size()) + " rows, not " + std::to_string(kRows);
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
+bool GroundMap::Load(const std::string& path, std::string& problem)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), problem);
+}
+
+char GroundMap::At(int row, int column) const
+{
+    if (rows.empty())
+        return 'R';
+    row = std::clamp(row, 0, kRows - 1);
+    column = std::clamp(column, 0, kColumns - 1);
+    return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+std::string GroundMap::PassabilityRow(int row) const
+{
+    std::string out(kColumns, '0');
+    for (int column = 0; column < kColumns; column++)
+        out[static_cast<size_t>(column)] = IsWalkable(row, column) ? '1' : '0';
+    return out;
+}
+
+int GroundMap::BlockedCount() const
+{
+    int count = 0;
+    for (int row = 0; row < kRows; row++)
+        for (int column = 0; column < kColumns; column++)
+            count += IsWalkable(row, column) ? 0 : 1;
+    return count;
+}

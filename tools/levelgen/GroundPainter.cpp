@@ -1,0 +1,252 @@
+#include "tools/levelgen/GroundPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct GroundColour {
+    int r, g, b;
+};
+
+uint32_t PackGround(GroundColour c)
+{
+    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return clamp(c.r) | clamp(c.g) << 8 | clamp(c.b) << 16 | 0xFF000000u;
+}
+
+GroundColour ShadeGround(GroundColour c, int by)
+{
+    return { c.r + by, c.g + by, c.b + by };
+}
+
+GroundColour MixGround(GroundColour a, GroundColour b, double t)
+{
+    auto mix = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
+    return { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b) };
+}
+
+// Integer hash of a lattice point: the same bytes on every run and machine.
+uint32_t GroundHash(int x, int y, uint32_t seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Smooth value noise in 0..1 over a lattice `step` pixels wide.
+double GroundNoise(int x, int y, int step, uint32_t seed)
+{
+    const int gx = x / step, gy = y / step;
+    const double fx = (x % step) / double(step), fy = (y % step) / double(step);
+    auto at = [&](int i, int j) { return (GroundHash(gx + i, gy + j, seed) & 0xFFFF) / 65535.0; };
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx;
+    const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+bool KindDiffers(char own, char other)
+{
+    return own != other;
+}
+
+bool WalkableDiffers(char own, char other)
+{
+    return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
+}
+
+bool IsWaterAgainstLand(char own, char other)
+{
+    return own == '~' ? other != '~' : other == '~';
+}
+
+} // namespace
+
+std::vector<uint32_t> GroundPainter::Paint() const
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = Pixel(x, y);
+    return pixels;
+}
+
+std::vector<uint32_t> GroundPainter::PaintWaterMask() const
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = MaskPixel(x, y);
+    return pixels;
+}
+
+uint32_t GroundPainter::MaskPixel(int x, int y) const
+{
+    if (map.At(y / kCell, x / kCell) != '~')
+        return PackGround({ 0, 0, 0 });
+    const Border land = NearestBorder(x, y, IsWaterAgainstLand);
+    const int open = land.kind ? std::min(255, 255 * land.distance / 5) : 255;
+    return PackGround({ open, open, open });
+}
+
+bool GroundPainter::HasWater() const
+{
+    for (int row = 0; row < GroundMap::kRows; row++)
+        for (int column = 0; column < GroundMap::kColumns; column++)
+            if (map.At(row, column) == '~')
+                return true;
+    return false;
+}
+
+uint32_t GroundPainter::Pixel(int x, int y) const
+{
+    return PaintKind(RaggedKind(x, y), x, y);
+}
+
+// Natural grounds meet along a ragged line a few pixels either side of the
+// cells' edge, so a forest or a shore does not read as a staircase; roads
+// keep their straight edges, and a cell's middle is always its own ground.
+char GroundPainter::RaggedKind(int x, int y) const
+{
+    const char own = map.At(y / kCell, x / kCell);
+    const Border border = NearestBorder(x, y, KindDiffers);
+    if (own == '=' || !border.kind || border.kind == '=' || border.distance > 3)
+        return own;
+    return GroundNoise(x, y, 5, 11) * 7.0 > border.distance + 4.0 ? border.kind : own;
+}
+
+uint32_t GroundPainter::PaintKind(char kind, int x, int y) const
+{
+    switch (kind) {
+    case '=':
+        return Road(x, y);
+    case 'T':
+        return Forest(x, y);
+    case 'R':
+        return Rock(x, y);
+    case '~':
+        return Water(x, y);
+    case '^':
+        return Cliff(x, y);
+    default:
+        return Grass(x, y);
+    }
+}
+
+GroundPainter::Border GroundPainter::NearestBorder(int x, int y, bool (*differs)(char, char)) const
+{
+    const int row = y / kCell, column = x / kCell;
+    const char own = map.At(row, column);
+    Border nearest;
+    for (int dr = -1; dr <= 1; dr++)
+        for (int dc = -1; dc <= 1; dc++) {
+            const int r = row + dr, c = column + dc;
+            if ((dr == 0 && dc == 0) || r < 0 || c < 0 || r >= GroundMap::kRows || c >= GroundMap::kColumns)
+                continue;
+            const char other = map.At(r, c);
+            if (!differs(own, other))
+                continue;
+            const int left = c * kCell, top = r * kCell;
+            const int gapX = std::max({ left - x, 0, x - (left + kCell - 1) });
+            const int gapY = std::max({ top - y, 0, y - (top + kCell - 1) });
+            // The pixels between this one and that cell: 0 right beside it.
+            const int distance = std::max(gapX, gapY) - 1;
+            if (distance < nearest.distance)
+                nearest = { other, distance };
+        }
+    return nearest;
+}
+
+uint32_t GroundPainter::Grass(int x, int y) const
+{
+    GroundColour grass { 98, 164, 70 };
+    grass = ShadeGround(grass, static_cast<int>(28 * GroundNoise(x, y, 24, 1)) - 14);
+    if (GroundHash(x, y, 2) % 23 == 0)
+        grass = ShadeGround(grass, -22); // tufts
+    const Border water = NearestBorder(x, y, IsWaterAgainstLand);
+    if (water.kind == '~' && water.distance < 5)
+        return PackGround(MixGround({ 214, 196, 142 }, grass, water.distance / 5.0)); // sandy shore
+    const Border blocked = NearestBorder(x, y, WalkableDiffers);
+    if (blocked.kind && blocked.distance < 3)
+        grass = ShadeGround(grass, -12 * (3 - blocked.distance)); // the foot of whatever stands there
+    return PackGround(grass);
+}
+
+uint32_t GroundPainter::Road(int x, int y) const
+{
+    GroundColour dirt { 200, 172, 120 };
+    dirt = ShadeGround(dirt, static_cast<int>(20 * GroundNoise(x, y, 6, 3)) - 10);
+    if (GroundHash(x, y, 4) % 17 == 0)
+        dirt = ShadeGround(dirt, -30); // gravel
+    const Border edge = NearestBorder(x, y, KindDiffers);
+    if (edge.kind && edge.distance < 1)
+        return PackGround({ 120, 92, 58 });
+    if (edge.kind && edge.distance < 3)
+        return PackGround(MixGround({ 160, 130, 86 }, dirt, edge.distance / 3.0));
+    return PackGround(dirt);
+}
+
+uint32_t GroundPainter::Forest(int x, int y) const
+{
+    // Crowns on a jittered 12-pixel lattice, lit from the top left.
+    GroundColour canopy { 30, 76, 36 };
+    double best = 2.0;
+    double lit = 0;
+    for (int gy = y / 12 - 1; gy <= y / 12 + 1; gy++)
+        for (int gx = x / 12 - 1; gx <= x / 12 + 1; gx++) {
+            const uint32_t h = GroundHash(gx, gy, 5);
+            const double cx = gx * 12 + 6 + int(h % 7) - 3, cy = gy * 12 + 6 + int((h >> 8) % 7) - 3;
+            const double radius = 7.5 + (h >> 16) % 3;
+            const double d = std::hypot(x - cx, y - cy) / radius;
+            if (d < best) {
+                best = d;
+                lit = ((cx - x) + (cy - y)) / radius;
+            }
+        }
+    if (best < 1.0)
+        canopy = ShadeGround({ 46, 112, 48 }, static_cast<int>(22 * lit) - static_cast<int>(18 * best * best));
+    const Border open = NearestBorder(x, y, WalkableDiffers);
+    if (open.kind && open.distance < 1)
+        return PackGround({ 18, 44, 20 });
+    return PackGround(canopy);
+}
+
+uint32_t GroundPainter::Rock(int x, int y) const
+{
+    GroundColour stone { 132, 126, 118 };
+    stone = ShadeGround(stone, static_cast<int>(40 * GroundNoise(x, y, 10, 6)) - 20);
+    const double crack = std::abs(GroundNoise(x, y, 20, 7) - 0.5);
+    if (crack < 0.025)
+        stone = ShadeGround(stone, -45);
+    const Border open = NearestBorder(x, y, WalkableDiffers);
+    if (open.kind && open.distance < 1)
+        return PackGround({ 62, 58, 54 });
+    if (open.kind && open.distance < 3)
+        stone = ShadeGround(stone, 18); // the lit rim
+    return PackGround(stone);
+}
+
+uint32_t GroundPainter::Water(int x, int y) const
+{
+    GroundColour water { 48, 100, 168 };
+    water = ShadeGround(water, static_cast<int>(22 * GroundNoise(x, y * 3, 18, 8)) - 11);
+    const Border land = NearestBorder(x, y, IsWaterAgainstLand);
+    if (land.kind && land.distance < 1)
+        return PackGround({ 30, 60, 100 });
+    if (land.kind && land.distance < 5)
+        water = MixGround({ 96, 156, 200 }, water, land.distance / 5.0); // shallows
+    return PackGround(water);
+}
+
+uint32_t GroundPainter::Cliff(int x, int y) const
+{
+    GroundColour face { 126, 100, 76 };
+    face = ShadeGround(face, static_cast<int>(24 * GroundNoise(x * 3, y, 16, 9)) - 12);
+    if ((y + static_cast<int>(4 * GroundNoise(x, 0, 20, 10))) % 6 < 2)
+        face = ShadeGround(face, -28); // strata
+    const Border open = NearestBorder(x, y, WalkableDiffers);
+    if (open.kind && open.distance < 2)
+        return PackGround({ 70, 52, 38 });
+    return PackGround(face);
+}

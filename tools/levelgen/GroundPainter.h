@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tools/levelgen/GroundMap.h"
+
+#include <cstdint>
+#include <vector>
+
+// Paints a level's background from its ground map at the board's size (16
+// pixels a cell): grass, roads with worn edges, forest canopy, rock, water
+// with its shore and cliffs with their strata. Pixels are engine words (red
+// in the low byte); the same map always gives the same pixels, so a shipped
+// picture can be checked against its map by painting it again.
+class GroundPainter {
+public:
+    static constexpr int kCell = 16;
+    static constexpr int kWidth = GroundMap::kColumns * kCell;
+    static constexpr int kHeight = GroundMap::kRows * kCell;
+
+    explicit GroundPainter(const GroundMap& map) : map(map) {}
+    std::vector<uint32_t> Paint() const;
+    uint32_t Pixel(int x, int y) const;
+    // The water mask the board's animated water shows through: white over
+    // water, fading to black over its shallows, black elsewhere.
+    std::vector<uint32_t> PaintWaterMask() const;
+    uint32_t MaskPixel(int x, int y) const;
+    bool HasWater() const;
+
+private:
+    // The nearest cell of another ground within a cell's reach: its kind and
+    // how many pixels lie between it and the pixel.
+    struct Border {
+        char kind = 0;
+        int distance = kCell;
+    };
+    Border NearestBorder(int x, int y, bool (*differs)(char own, char other)) const;
+    char RaggedKind(int x, int y) const;
+    uint32_t PaintKind(char kind, int x, int y) const;
+
+    uint32_t Grass(int x, int y) const;
+    uint32_t Road(int x, int y) const;
+    uint32_t Forest(int x, int y) const;
+    uint32_t Rock(int x, int y) const;
+    uint32_t Water(int x, int y) const;
+    uint32_t Cliff(int x, int y) const;
+
+    const GroundMap& map;
+};
