@@ -110,19 +110,38 @@ bool writeLevelPictures(const std::string& root)
                        [](int x, int y) { return building(x, y, 48, 40, rgba(235, 225, 190, 255), rgba(60, 80, 150, 255)); });
     done &= writeImage(root + "images/farm.png", K_IMAGE_PNG, 48, 32,
                        [](int x, int y) { return building(x, y, 48, 32, rgba(200, 160, 90, 255), rgba(200, 180, 60, 255)); });
+    // A broadleaf tree filling its two cells by two: a light crown with a
+    // dark rim, lit from the top left, over a trunk, so it reads on grass
+    // and on the darker forest it stands at the edge of.
     done &= writeImage(root + "images/tree.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
-        if (y >= 22)
-            return std::abs(x - 15) < 3 ? rgba(100, 60, 30, 255) : rgba(0, 0, 0, 0);
-        return disc(x, y, 15.5, 11.5, 11.5, rgba(40, 120, 40, 255), rgba(20, 70, 20, 255));
+        const double dx = x - 15.5, dy = y - 12.5;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (r < 12.5) {
+            const double lit = std::clamp(0.5 - (dx + dy) / 30.0, 0.0, 1.0);
+            return rgba(int(70 + 60 * lit), int(140 + 50 * lit), int(40 + 30 * lit), 255);
+        }
+        if (r < 14.0)
+            return rgba(22, 52, 20, 255);
+        const bool trunk = std::abs(x - 15.5) < 3.0 && y >= 24 && y < 31;
+        if (trunk)
+            return std::abs(x - 15.5) < 2.0 ? rgba(120, 78, 40, 255) : rgba(60, 36, 18, 255);
+        const double shadow = std::hypot((x - 18.0) / 13.0, (y - 27.0) / 4.0);
+        return shadow < 1.0 ? rgba(0, 0, 0, 70) : rgba(0, 0, 0, 0);
     });
     done &= writeImage(root + "images/stones.png", K_IMAGE_PNG, 32, 16, [](int x, int y) {
         uint32_t left = disc(x, y, 10.5, 9.5, 7.0, rgba(150, 150, 150, 255), rgba(90, 90, 90, 255));
         return left >> 24 ? left : disc(x, y, 22.5, 8.5, 7.5, rgba(170, 165, 160, 255), rgba(90, 90, 90, 255));
     });
+    // A berry bush filling its cell: dark leaves with a rim, and big red
+    // berries with a glint.
     done &= writeImage(root + "images/berries.png", K_IMAGE_PNG, 16, 16, [](int x, int y) {
-        uint32_t bush = disc(x, y, 7.5, 8.5, 7.0, rgba(50, 130, 50, 255), rgba(30, 80, 30, 255));
-        bool berry = (x + 2 * y) % 5 == 0 && (bush >> 24);
-        return berry ? rgba(190, 30, 60, 255) : bush;
+        const double berries[5][2] = { { 5, 5 }, { 10.5, 4.5 }, { 8, 8.5 }, { 4.5, 11 }, { 11, 11 } };
+        for (const auto& berry : berries) {
+            const double d = std::hypot(x - berry[0], y - berry[1]);
+            if (d < 2.3)
+                return d < 0.8 && x < berry[0] ? rgba(255, 200, 200, 255) : rgba(215, 30, 45, 255);
+        }
+        return disc(x, y, 7.5, 8.0, 7.5, rgba(46, 120, 44, 255), rgba(18, 50, 18, 255));
     });
     done &= writeImage(root + "images/rocks.png", K_IMAGE_PNG, 32, 32,
                        [](int x, int y) { return disc(x, y, 15.5, 16.5, 14.0, rgba(120, 110, 100, 255), rgba(60, 55, 50, 255)); });
