@@ -31,14 +31,24 @@ bool GroundNear(uint32_t rgb, uint32_t engineWord, int tolerance)
         && std::abs(int(rgb & 0xFF) - blue) <= tolerance;
 }
 
-// No item stands on the cell or near enough for its picture to hang over it.
-bool OpenToView(LevelBoard& board, int row, int column)
+// The cells an item, its picture or its marks (a roof, a flag, a help
+// arrow, the idle workers' faces) may cover: its own, two around, and five
+// above, where pictures stand up from their ground.
+std::vector<bool> CoveredByItems(LevelBoard& board)
 {
-    for (int r = row - 2; r <= row + 2; r++)
-        for (int c = column - 2; c <= column + 2; c++)
-            if (r >= 0 && c >= 0 && r < GroundMap::kRows && c < GroundMap::kColumns && board.GetItemAt(r, c).IsValid())
-                return false;
-    return true;
+    std::vector<bool> covered(size_t(GroundMap::kRows * GroundMap::kColumns), false);
+    for (const LevelBoard::ItemPtr& item : board.GetItems()) {
+        const NCell anchor = item->GetAnchorCell();
+        std::vector<TileOffset> tiles = item->GetTiles();
+        if (tiles.empty())
+            tiles.push_back({});
+        for (const TileOffset& tile : tiles)
+            for (int row = anchor.row + tile.row - 5; row <= anchor.row + tile.row + 2; row++)
+                for (int column = anchor.column + tile.column - 2; column <= anchor.column + tile.column + 2; column++)
+                    if (row >= 0 && column >= 0 && row < GroundMap::kRows && column < GroundMap::kColumns)
+                        covered[size_t(row * GroundMap::kColumns + column)] = true;
+    }
+    return covered;
 }
 
 // Four frames side by side at half size, two rows of two.
@@ -73,22 +83,25 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         frames.push_back(rig.Frame(std::string(shipped.file) + "_opening"));
         const std::vector<uint32_t>& frame = frames.back();
+        const std::vector<bool> covered = CoveredByItems(rig.Board());
         int seen = 0, wrong = 0, roads = 0;
+        std::string wrongCells;
         for (int row = 0; row < GroundMap::kRows; row++)
             for (int column = 0; column < GroundMap::kColumns; column++) {
                 // Water moves; the rest of the ground holds still.
-                if (map.At(row, column) == '~' || !OpenToView(rig.Board(), row, column))
+                if (map.At(row, column) == '~' || covered[size_t(row * GroundMap::kColumns + column)])
                     continue;
                 const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
                 seen++;
                 roads += map.At(row, column) == '=' ? 1 : 0;
-                wrong += GroundNear(frame.at(size_t(y + kGroundTop) * kRigWidth + size_t(x)), painter.Pixel(x, y), 8)
-                    ? 0
-                    : 1;
+                if (!GroundNear(frame.at(size_t(y + kGroundTop) * kRigWidth + size_t(x)), painter.Pixel(x, y), 8)) {
+                    wrong++;
+                    wrongCells += " (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+                }
             }
         EXPECT_GT(seen, 400) << "most of the ground is open to view";
         EXPECT_GT(roads, 20) << "roads among it";
-        EXPECT_EQ(wrong, 0) << "of " << seen << " cells";
+        EXPECT_EQ(wrong, 0) << "of " << seen << " cells, at columns and rows" << wrongCells;
     }
     if (const char* keep = std::getenv("K3_KEEP_READBACK"))
         KeepContactSheet(frames, keep);
