@@ -38,7 +38,7 @@ constexpr int kScreenSeconds = 60;
 // its nine minutes and level 1's repairs take minutes there.
 constexpr int kTimeOutSeconds = 300;
 constexpr int kLevelOneSeconds = 300;
-constexpr int kFireSeconds = 60;
+constexpr int kFireSeconds = 20;
 // Open sky on the main menu, clear of clouds, castle and buttons.
 constexpr k3test::ScreenPoint kOpenSky { 300, 300 };
 
@@ -157,6 +157,22 @@ bool Burning(Playthrough& play, const k3test::ScreenPoint& house)
     return false;
 }
 
+// The rocks gone from the road: the road's sand shows where they stood.
+bool RoadCleared(Playthrough& play, const k3test::ScreenPoint& rocks)
+{
+    const Playthrough::Capture shot = play.Shoot();
+    if (shot.width == 0)
+        return false;
+    int sand = 0;
+    for (int y = rocks.y - 3; y <= rocks.y + 3; y++)
+        for (int x = rocks.x - 3; x <= rocks.x + 3; x++) {
+            const uint32_t rgb = shot.At(x, y);
+            const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+            sand += red > 160 && green > 130 && red > blue + 40 ? 1 : 0;
+        }
+    return sand > 30;
+}
+
 // A click on an item, again when a tutorial popup came up over the board
 // just then and took it.
 void PlaythroughXvfb::ClickItem(const k3test::ScreenPoint& at)
@@ -172,32 +188,50 @@ void PlaythroughXvfb::ClickItem(const k3test::ScreenPoint& at)
     }
 }
 
-// The rocks off the road to the village first, wood from every tree (two
-// each: six for the repairs, six to keep), then the two broken houses
-// beyond the rocks: a first click puts their fire out, a second one once
-// the flames are gone repairs them. A third would build the house up and
-// spend the wood the task wants kept.
+// The rocks off the road to the village first, then wood from the trees
+// (two each: six for the repairs, six to keep) and, once the road is clear,
+// the two broken houses beyond the rocks: a first click puts a house's
+// fire out, a second one once the flames are gone repairs it. A third would
+// build the house up and spend the wood the task wants kept. Three workers
+// take only three clicks at a time, so the trees are clicked again in turn
+// while the player waits; a click on a felled tree lands on bare ground.
 void PlaythroughXvfb::PlayLevelOneToAWin()
 {
     const BoardPoints board(Source("res/xml/levels/level01.xml"), Source("res/xml/levels/templates.xml"));
     ASSERT_TRUE(board.Loaded());
     play->CloseTutorials();
     play->Checkpoint("level1-started");
-    ClickItem(board.ItemByTag("rocks_road"));
-    for (int tree = 0; tree < board.CountOf("tree"); tree++)
-        ClickItem(board.ItemByName("tree", tree));
+    const k3test::ScreenPoint rocks = board.ItemByTag("rocks_road");
+    ClickItem(rocks);
+    const int trees = board.CountOf("tree");
+    ASSERT_GT(trees, 0);
+    int nextTree = 0;
+    auto clickNextTree = [&] { ClickItem(board.ItemByName("tree", nextTree++ % trees)); };
+    for (int tree = 0; tree < trees; tree++)
+        clickNextTree();
     play->Checkpoint("level1-wood-and-road");
+    // Level 1 has no clock to lose on, so the waits can be as long as a slow
+    // build's workers need.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
+    for (int second = 1; !RoadCleared(*play, rocks) && std::chrono::steady_clock::now() < deadline; second++) {
+        play->CloseTutorials();
+        Pause(1000);
+        if (second % 4 == 0)
+            clickNextTree();
+        if (second % 20 == 0)
+            ClickItem(rocks);
+    }
+    ASSERT_TRUE(RoadCleared(*play, rocks)) << "the rocks still close the road";
     const k3test::ScreenPoint houses[] = { board.ItemByName("house_1", 0), board.ItemByName("house_1", 1) };
     for (const k3test::ScreenPoint& house : houses)
         ClickItem(house);
     for (const k3test::ScreenPoint& house : houses) {
-        // A fire that burns on long after its click lost the click, or the
-        // click came while the rocks still closed the road: again then. A
-        // burning house only has its fire put out, never built up.
-        const auto start = std::chrono::steady_clock::now();
-        auto nextClick = start + std::chrono::seconds(kFireSeconds);
-        while (Burning(*play, house) && std::chrono::steady_clock::now() < start + std::chrono::seconds(kLevelOneSeconds)) {
+        // A fire that burns on long after its click lost the click: again
+        // then; a burning house only has its fire put out.
+        auto nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
+        while (Burning(*play, house) && std::chrono::steady_clock::now() < deadline) {
             play->CloseTutorials();
+            clickNextTree();
             if (std::chrono::steady_clock::now() > nextClick) {
                 ClickItem(house);
                 nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
@@ -206,17 +240,12 @@ void PlaythroughXvfb::PlayLevelOneToAWin()
         ClickItem(house);
     }
     play->Checkpoint("level1-repairing");
-    // Level 1 has no clock to lose on, so the wait can be as long as a slow
-    // build's workers need.
-    // A slow frame can lose the click on the rocks; once they are gone a
-    // click there lands on bare ground, so it is repeated until the win.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLevelOneSeconds);
     for (int second = 1; !play->WaitForCount("Open Statistics dialog", 1, 1)
                          && std::chrono::steady_clock::now() < deadline;
          second++) {
         play->CloseTutorials();
-        if (second % 20 == 0)
-            ClickItem(board.ItemByTag("rocks_road"));
+        if (second % 4 == 0)
+            clickNextTree();
     }
     play->Checkpoint("level1-over");
     ASSERT_TRUE(play->WaitForCount("Open Statistics dialog", 1, 1)) << "level 1 not won\n" << play->Game().Log();
