@@ -157,6 +157,57 @@ bool Burning(Playthrough& play, const k3test::ScreenPoint& house)
     return false;
 }
 
+// The cream white the house buttons draw their signs in; a tooltip's paper
+// is yellower and the flames redder.
+bool SignWhite(const Playthrough::Capture& shot, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+        return false;
+    const uint32_t rgb = shot.At(x, y);
+    return int(rgb >> 16 & 0xFF) > 240 && int(rgb >> 8 & 0xFF) > 235 && int(rgb & 0xFF) > 200;
+}
+
+bool SignWhiteIn(const Playthrough::Capture& shot, int left, int right, int top, int bottom)
+{
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            if (SignWhite(shot, x, y))
+                return true;
+    return false;
+}
+
+// The button over a house, somewhere above the point the house is clicked
+// at. A repaired house offers to build up: an arrow whose shaft and head
+// make a long upright white stroke. A broken one not under repair shows a
+// cross: white at its middle and in all four corners, with no long upright
+// stroke. A house being repaired shows a bar instead of either.
+enum class HouseSign { kNone, kCross, kArrow };
+
+HouseSign HouseSignOf(Playthrough& play, const k3test::ScreenPoint& house)
+{
+    const Playthrough::Capture shot = play.Shoot();
+    if (shot.width == 0)
+        return HouseSign::kNone;
+    const int top = std::max(8, house.y - 72), bottom = house.y - 8;
+    for (int x = house.x - 3; x <= house.x + 3; x++) {
+        int run = 0;
+        for (int y = top; y <= bottom; y++) {
+            run = SignWhite(shot, x, y) ? run + 1 : 0;
+            if (run >= 8)
+                return HouseSign::kArrow;
+        }
+    }
+    for (int y = top; y <= bottom; y++)
+        for (int x = house.x - 3; x <= house.x + 3; x++) {
+            const bool cross = SignWhite(shot, x, y) && SignWhite(shot, x - 1, y)
+                && SignWhiteIn(shot, x - 8, x - 4, y - 7, y - 3) && SignWhiteIn(shot, x + 3, x + 7, y - 7, y - 3)
+                && SignWhiteIn(shot, x - 8, x - 4, y + 3, y + 7) && SignWhiteIn(shot, x + 3, x + 7, y + 3, y + 7);
+            if (cross)
+                return HouseSign::kCross;
+        }
+    return HouseSign::kNone;
+}
+
 // The rocks gone from the road: the road's sand shows where they stood.
 bool RoadCleared(Playthrough& play, const k3test::ScreenPoint& rocks)
 {
@@ -223,23 +274,34 @@ void PlaythroughXvfb::PlayLevelOneToAWin()
     }
     ASSERT_TRUE(RoadCleared(*play, rocks)) << "the rocks still close the road";
     const k3test::ScreenPoint houses[] = { board.ItemByName("house_1", 0), board.ItemByName("house_1", 1) };
-    for (const k3test::ScreenPoint& house : houses)
-        ClickItem(house);
-    for (const k3test::ScreenPoint& house : houses) {
-        // A fire that burns on long after its click lost the click: again
-        // then; a burning house only has its fire put out.
-        auto nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
-        while (Burning(*play, house) && std::chrono::steady_clock::now() < deadline) {
-            play->CloseTutorials();
-            clickNextTree();
-            if (std::chrono::steady_clock::now() > nextClick) {
-                ClickItem(house);
-                nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
+    std::chrono::steady_clock::time_point nextClick[std::size(houses)];
+    for (size_t house = 0; house < std::size(houses); house++) {
+        ClickItem(houses[house]);
+        nextClick[house] = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
+    }
+    // A house still burning, or showing its cross once the fire is out, has
+    // not taken a click yet: it gets one again, but no sooner than its
+    // workers could have answered the last one. Once repaired it shows its
+    // arrow and is left alone: another click would build it up.
+    while (!play->WaitForCount("Open Statistics dialog", 1, 0) && std::chrono::steady_clock::now() < deadline) {
+        play->CloseTutorials();
+        // Also takes the pointer off the houses, whose buttons change
+        // under it.
+        clickNextTree();
+        bool repaired = true;
+        for (size_t house = 0; house < std::size(houses); house++) {
+            const bool burning = Burning(*play, houses[house]);
+            const HouseSign sign = HouseSignOf(*play, houses[house]);
+            repaired &= !burning && sign == HouseSign::kArrow;
+            if ((burning || sign == HouseSign::kCross) && std::chrono::steady_clock::now() > nextClick[house]) {
+                ClickItem(houses[house]);
+                nextClick[house] = std::chrono::steady_clock::now() + std::chrono::seconds(kFireSeconds);
             }
         }
-        ClickItem(house);
+        if (repaired)
+            break;
     }
-    play->Checkpoint("level1-repairing");
+    play->Checkpoint("level1-repaired");
     for (int second = 1; !play->WaitForCount("Open Statistics dialog", 1, 1)
                          && std::chrono::steady_clock::now() < deadline;
          second++) {
