@@ -6,7 +6,9 @@
 //    sprites of mixed sizes with alpha and 2000 glyph quads.
 // The sprites are drawn on one thread; the frame on one thread and on the
 // device's own choice (K3_DEVICE_THREADS, else one per core).
-// The last lines printed are the ratios the device is judged by.
+// The peer runs before and after ours, and a run in which its speed changed
+// is refused (exit status 3). The last lines printed are the ratios the
+// device is judged by.
 
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -294,14 +297,36 @@ void typicalFrame(benchmark::State& state, uint32_t threads)
 void BM_DeviceTypicalFrameOneThread(benchmark::State& s) { typicalFrame(s, 1); }
 void BM_DeviceTypicalFrame(benchmark::State& s) { typicalFrame(s, 0); }
 
-// Repeated, and the ratios taken from each side's fastest repetition, so
-// that other work on the machine weighs on neither peer.
-BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The peer runs first and again after ours: code of ours that left the
+// processor in a slower state (dirty upper vector registers slow every later
+// SSE instruction 2-3x) shows as a peer that got slower, and that run is
+// refused rather than flattering us. Repeated, and the ratios taken from
+// each side's fastest repetition in processor time (of every thread of the
+// process), so that other work on the machine weighs on neither peer.
+void BM_PixmanSpritesNearestAfter(benchmark::State& s) { pixmanSprites(s, false); }
+void BM_PixmanSpritesBilinearAfter(benchmark::State& s) { pixmanSprites(s, true); }
+
+BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DeviceTypicalFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesNearestAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_PixmanSpritesBilinearAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+
+// The peer's fastest times before and after ours differ by more than noise
+// on a busy machine explains; the factor is well below the 2-3x of the fault.
+constexpr double kPeerDriftBar = 1.25;
+
+// How much slower the slower of the peer's two runs was.
+double peerDrift(const k3bench::FastestReporter& reporter, const std::string& name)
+{
+    const double before = reporter.fastestProcessor(name), after = reporter.fastestProcessor(name + "After");
+    if (before <= 0 || after <= 0)
+        return 0;
+    return std::max(before, after) / std::min(before, after);
+}
 
 } // namespace
 
@@ -310,9 +335,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* pixman, const char* device) {
-        const double deviceSeconds = reporter.fastest(device);
-        return deviceSeconds > 0 ? reporter.fastest(pixman) / deviceSeconds : 0.0;
+    const double nearestDrift = peerDrift(reporter, "BM_PixmanSpritesNearest");
+    const double bilinearDrift = peerDrift(reporter, "BM_PixmanSpritesBilinear");
+    std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused above %.2f)\n",
+                nearestDrift, bilinearDrift, kPeerDriftBar);
+    if (nearestDrift > kPeerDriftBar || bilinearDrift > kPeerDriftBar) {
+        std::printf("REFUSED: the peer ran at a different speed after our code ran; no ratios are printed\n");
+        benchmark::Shutdown();
+        return 3;
+    }
+    // Each side's fastest run; the peer's of both of its runs.
+    auto ratio = [&](const std::string& pixman, const char* device) {
+        const double deviceSeconds = reporter.fastestProcessor(device);
+        const double pixmanSeconds =
+            std::min(reporter.fastestProcessor(pixman), reporter.fastestProcessor(pixman + "After"));
+        return deviceSeconds > 0 ? pixmanSeconds / deviceSeconds : 0.0;
     };
     const uint32_t threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
     const double one = reporter.fastest("BM_DeviceTypicalFrameOneThread");
