@@ -306,8 +306,11 @@ void BM_DeviceTypicalFrame(benchmark::State& s) { typicalFrame(s, 0); }
 void BM_PixmanSpritesNearestAfter(benchmark::State& s) { pixmanSprites(s, false); }
 void BM_PixmanSpritesBilinearAfter(benchmark::State& s) { pixmanSprites(s, true); }
 
-BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+// The first runs of the process also pay for its first touches of memory.
+BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->MeasureProcessCPUTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->MeasureProcessCPUTime()->MinWarmUpTime(0.5);
 BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DeviceTypicalFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -315,17 +318,16 @@ BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PixmanSpritesNearestAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_PixmanSpritesBilinearAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 
-// The peer's fastest times before and after ours differ by more than noise
-// on a busy machine explains; the factor is well below the 2-3x of the fault.
+// The peer's fastest time after ours over its time before: more than noise
+// on a busy machine explains, and well below the 2-3x of the fault. Only a
+// slower peer afterwards is refused: what our code leaves behind can only
+// slow what follows.
 constexpr double kPeerDriftBar = 1.25;
 
-// How much slower the slower of the peer's two runs was.
 double peerDrift(const k3bench::FastestReporter& reporter, const std::string& name)
 {
     const double before = reporter.fastestProcessor(name), after = reporter.fastestProcessor(name + "After");
-    if (before <= 0 || after <= 0)
-        return 0;
-    return std::max(before, after) / std::min(before, after);
+    return before > 0 && after > 0 ? after / before : 0.0;
 }
 
 } // namespace
