@@ -1,13 +1,14 @@
-// The board's path solver against Boost Graph's astar_search on the same
+// The board's own path search against Boost Graph's astar_search on the same
 // maps, searches and estimate, on two kinds of graph:
-// - live: both ask the grid for a cell's steps at every expansion, as the
-//   board must, since its cells change between searches;
-// - frozen: every cell's steps listed once beforehand (for Boost as
-//   compressed rows), so that only the two searches themselves are compared.
-// Both solvers make the same graph calls (a listing per expansion, an
-// estimate per new route); the time of our search's calls alone is a floor
-// under our time, so Boost's time over it is the best ratio any solver over
-// this graph interface could reach. It is printed beside the ratio.
+// - live: the board's search asks the grid for the cells' facts at every
+//   search, Boost for a cell's steps at every expansion, as the board's cells
+//   change between searches;
+// - frozen: made beforehand, every cell's facts for ours and the steps as
+//   compressed rows for Boost, so that only the two searches are compared.
+// The general PathSolver over the graph interface, which the board's search
+// must agree with, is timed beside them, and the time of its graph calls
+// alone: Boost's time over that is the most any solver over the interface
+// could reach.
 
 #include "tests/game/board/path/PathScenarios.h"
 

@@ -116,21 +116,28 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The board's update alone is timed: the benchmark's own orders to walk
-    // stand in for the player's clicks, which cost nothing of the step.
-    double seconds = 0.0;
+    // The board's update is timed alone and with the benchmark's orders to
+    // walk, which stand in for the player's clicks (a route each, and the
+    // board's reach flood that every new route starts).
+    double updateSeconds = 0.0, orderSeconds = 0.0;
     int walks = 0;
     for (int i = 0; i < kTicks; i++) {
+        const auto ordering = std::chrono::steady_clock::now();
         for (size_t w = 0; w < size_t(kWorkers); w++)
             walks += KeepWalking(board, *units->GetUnits()[w], castle, goals[w]) ? 1 : 0;
         now += kStepMs;
         const auto start = std::chrono::steady_clock::now();
         board.Update();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        orderSeconds += std::chrono::duration<double>(start - ordering).count();
+        updateSeconds += std::chrono::duration<double>(end - start).count();
     }
-    const double meanMs = seconds * 1000.0 / kTicks;
+    const double meanMs = updateSeconds * 1000.0 / kTicks;
+    const double withOrdersMs = (updateSeconds + orderSeconds) * 1000.0 / kTicks;
     std::printf("level %s: %zu items, %zu workers, %d walks, running %s\n", name.c_str(), board.GetItems().size(),
                 units->GetUnits().size(), walks, board.IsRunning() ? "yes" : "no");
+    std::printf("with the orders to walk: %.5f ms = %.4f%% of the step\n", withOrdersMs,
+                withOrdersMs / kStepMs * 100.0);
     std::printf("mean tick %.5f ms = %.4f%% of the %u ms step (bar 1%%)\n", meanMs, meanMs / kStepMs * 100.0,
                 kStepMs);
     board.ClearLevel();
