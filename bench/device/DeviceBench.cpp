@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cpuid.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -154,6 +156,27 @@ struct DeviceScene {
     }
 };
 
+// Whether our drawing left the upper halves of the vector registers dirty,
+// as the processor reports it (XGETBV 1, where it can): the cause of the
+// slower peer, seen directly, also when other load hides it in the times.
+bool gLeftUpperHalvesDirty = false;
+
+bool canReadVectorState()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(13, 1, &a, &b, &c, &d) && (a & (1u << 2)) && __builtin_cpu_supports("avx");
+}
+
+bool upperHalvesDirty()
+{
+    static const bool readable = canReadVectorState();
+    if (!readable)
+        return false;
+    uint32_t low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 4u) != 0;
+}
+
 void deviceSprites(benchmark::State& state, bool bilinear)
 {
     DeviceScene scene(true, 1);
@@ -171,6 +194,7 @@ void deviceSprites(benchmark::State& state, bool bilinear)
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020, 1.0f, 0);
         for (const Placement& p : where)
             scene.quad(float(p.x) + p.fx, float(p.y) + p.fy, kSprite, kSprite, 0xFFFFFFFF);
+        gLeftUpperHalvesDirty = gLeftUpperHalvesDirty || upperHalvesDirty();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
     sprite->Release();
@@ -341,8 +365,15 @@ int main(int argc, char** argv)
     const double bilinearDrift = peerDrift(reporter, "BM_PixmanSpritesBilinear");
     std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused above %.2f)\n",
                 nearestDrift, bilinearDrift, kPeerDriftBar);
+    if (gLeftUpperHalvesDirty) {
+        std::printf("REFUSED: our drawing left the upper halves of the vector registers dirty, which slows every "
+                    "later SSE instruction; no ratios are printed\n");
+        benchmark::Shutdown();
+        return 3;
+    }
     if (nearestDrift > kPeerDriftBar || bilinearDrift > kPeerDriftBar) {
-        std::printf("REFUSED: the peer ran at a different speed after our code ran; no ratios are printed\n");
+        std::printf("REFUSED: the peer ran slower after our code ran (on a busy machine, load can do that too: run "
+                    "again); no ratios are printed\n");
         benchmark::Shutdown();
         return 3;
     }
