@@ -3,6 +3,7 @@
 #include "game/board/path/BoardPathGraph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int32_t goalState,
@@ -152,23 +153,28 @@ void BoardPathSearch::ExpandRing(BoardPathGraph& graph, PathNode* node, int32_t 
     }
 }
 
-// ExpandRing for a cell off the grid's edges, where every cell around exists.
+// ExpandRing for a cell off the grid's edges, where every cell around exists:
+// the open steps gathered as bits first, then followed in the ring's order.
 void BoardPathSearch::ExpandInside(BoardPathGraph& graph, PathNode* node, int32_t row, int32_t column)
 {
     const int32_t origin = row * columns + column;
     const uint32_t east = Facts(graph, origin + offsets[0]), south = Facts(graph, origin + offsets[2]);
     const uint32_t west = Facts(graph, origin + offsets[4]), north = Facts(graph, origin + offsets[6]);
-    // A diagonal is open when either side is walkable.
-    const uint32_t sides[8] = { east, east | south, south, south | west, west, west | north, north, north | east };
-    bool valid[8];
-    for (int k = 0; k < 8; k += 2)
-        valid[k] = (sides[k] & kEnterable) != 0;
-    for (int k = 1; k < 8; k += 2)
-        valid[k] = (sides[k] & kWalkable) && (Facts(graph, origin + offsets[k]) & kEnterable);
-    for (int k = 0; k < 8; ++k) {
+    auto bit = [](uint32_t facts, int k) { return (facts & kEnterable) ? uint32_t(1) << k : 0u; };
+    uint32_t open = bit(east, 0) | bit(south, 2) | bit(west, 4) | bit(north, 6);
+    // A diagonal is open when either side is walkable and its cell may be entered.
+    auto diagonal = [&](int k, uint32_t sides) {
+        return (sides & kWalkable) ? bit(Facts(graph, origin + offsets[k]), k) : 0u;
+    };
+    open |= diagonal(1, east | south);
+    open |= diagonal(3, south | west);
+    open |= diagonal(5, west | north);
+    open |= diagonal(7, north | east);
+    while (open) {
+        const int k = std::countr_zero(open);
+        open &= open - 1;
         const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        if (valid[k])
-            Relax(node, origin + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
+        Relax(node, origin + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
     }
 }
 
