@@ -178,15 +178,19 @@ public:
         Push(buttonEvent(windowId, SDL_BUTTON_LEFT, false, x, y));
         Step();
     }
+    // The control of a shown dialog, when it shows.
+    Vela::Widget* ControlShown(const std::string& layout, const std::string& control)
+    {
+        Vela::NDialog* dialog = Dialog(layout);
+        counted::ptr<Vela::NControl> found = dialog ? dialog->FindControl(control) : counted::ptr<Vela::NControl>();
+        Vela::Widget* widget = found.IsValid() ? found->AsWidget() : nullptr;
+        return widget && widget->visible ? widget : nullptr;
+    }
     // The middle of a control of a shown dialog.
     ::testing::AssertionResult Click(const std::string& layout, const std::string& control)
     {
-        Vela::NDialog* dialog = Dialog(layout);
-        if (!dialog)
-            return ::testing::AssertionFailure() << layout << " does not show";
-        counted::ptr<Vela::NControl> found = dialog->FindControl(control);
-        Vela::Widget* widget = found.IsValid() ? found->AsWidget() : nullptr;
-        if (!widget || !widget->visible)
+        Vela::Widget* widget = ControlShown(layout, control);
+        if (!widget)
             return ::testing::AssertionFailure() << layout << "." << control << " does not show";
         const Vela::Point at = widget->GetAbsolutePosition();
         ClickAt(at.x + widget->width / 2, at.y + widget->height / 2);

@@ -4,6 +4,7 @@
 // next screen arrives alone. Through the game's own application, widget
 // manager, dialog manager, board and content.
 
+#include "game/frontend/app/GameBoardHost.h"
 #include "tests/game/frontend/app/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 namespace {
 
 using k3test::RunningGame;
+
+// Level 3 has a clock and no tutorial popups.
+constexpr int kLevel = 3;
 
 // The popups that ask for another screen.
 const char* const kLeavingPopups[] = { "GameMenu", "YesNoMenu", "TimeOutMenu", "StatisticsMenu" };
@@ -55,10 +59,10 @@ struct PopupAnswer {
     return game.Click("TimeOutMenu", button);
 }
 
+// As the board opens it when its victory has played.
 ::testing::AssertionResult ToStatistics(RunningGame& game)
 {
-    game.app->SetCheatsOn();
-    game.Type("V"); // the developer key wins the level
+    game.app->GetBoardHost()->OpenStatistics(kLevel);
     return Waited(game, [&] { return game.Dialog("StatisticsMenu") != nullptr; }, "the statistics popup");
 }
 
@@ -76,7 +80,10 @@ const PopupAnswer kAnswers[] = {
     { "statistics, Continue",
       [](RunningGame& game) {
           auto shown = ToStatistics(game);
-          return shown ? game.Click("StatisticsMenu", "idContinueBtn") : shown;
+          if (!shown)
+              return shown;
+          game.StepUntil([&] { return bool(game.ControlShown("StatisticsMenu", "idContinueBtn")); });
+          return game.Click("StatisticsMenu", "idContinueBtn");
       },
       kAfterStatistics },
     { "statistics, Enter",
@@ -96,9 +103,6 @@ const PopupAnswer kAnswers[] = {
       },
       kAfterStatistics },
 };
-
-// Level 3 has a clock and no tutorial popups.
-constexpr int kLevel = 3;
 
 TEST(ScreenChangeInput, KeysAndClicksDuringTheFadeAfterAPopupAnswerReachNothing)
 {
