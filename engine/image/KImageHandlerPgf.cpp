@@ -87,10 +87,12 @@ uint32_t pixelOf(const CPGFImage& pgf, const PgfLayout& layout, const uint8_t* r
 // libpgf trusts its header: channel and level counts beyond its arrays crash
 // CPGFImage's destructor, and it allocates the header size and the picture it
 // is told when opening (and leaks them when the file then ends). They are
-// checked first.
+// checked first. Files coded by regions are refused: libpgf takes each
+// region block's size from the file and writes that many values into a
+// block of fixed size, and nothing here reads regions.
 bool headerFits(const uint8_t* data, uint32_t size)
 {
-    if (size < 4)
+    if (size < 4 || (data[3] & PGFROI))
         return false;
     const bool wideSize = data[3] & Version6;
     const uint32_t header = wideSize ? 8 : 6;
