@@ -21,7 +21,7 @@ struct ContentRefused {
 // Makes the content root the current folder (once per process): every
 // entry of the shipped res/ and res/xml/ is linked, except the files named
 // in `ownFiles` (paths below the root, such as "res/xml/dialogs.xml"), which
-// the target writes itself. Installs the media host and sets the log aside.
+// the target writes itself. Installs the media host.
 void StartContentRoot(const std::vector<std::string>& ownFiles);
 
 // The shipped file's bytes (path below the source root).
