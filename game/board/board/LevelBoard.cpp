@@ -1,8 +1,8 @@
 #include "game/board/board/LevelBoard.h"
 
 #include "engine/system/KMiscTools.h"
-#include "framework/app/VelaAppBase.h"
 #include "framework/app/FatalError.h"
+#include "framework/app/VelaAppBase.h"
 #include "framework/media/VelaImage.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/board/levels/LevelDescription.h"
