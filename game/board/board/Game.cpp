@@ -49,6 +49,10 @@ Game::~Game()
     if (effectsLayer)
         RemoveWidget(effectsLayer);
     delete hud;
+    // The board may outlive the screen (it is counted): it must not reach
+    // the layer once the layer is gone.
+    if (board.IsValid())
+        host->LinkEffectsLayer(nullptr, board.operator->());
     if (effectsLayer)
         host->EmptyEffectsLayer(effectsLayer);
     delete effectsLayer;

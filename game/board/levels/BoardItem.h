@@ -64,8 +64,9 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual void SetActive(bool active) = 0;
     // Called right after the board made the item the occupant of its tile
-    // cells (the board claims those itself): items with further cells (link
-    // ends, notify flags) register them here. self is the item's own pointer.
+    // cells (the board claims those itself, none for a completed item):
+    // items with further cells (link ends, notify flags) register them here.
+    // self is the item's own pointer.
     virtual void OccupyCells(const counted::ptr<BoardItem>& self) = 0;
 
     // The merged values: empty when absent; a point reads (0, 0) when absent.

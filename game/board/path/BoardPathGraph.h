@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The transport link of one cell as the path rules read it.
@@ -116,6 +117,9 @@ public:
 
 protected:
     friend class BoardPathSearch;
+    // A query that keeps only part of its route says which.
+    void SetLastPath(std::vector<NCell> path) { lastPath = std::move(path); }
+
     // The facts of the cell grid the board answers. Indexes lie inside the
     // grid; a missing cell raises counted::NullPointerException.
     virtual int32_t GetPathColumns() const = 0;

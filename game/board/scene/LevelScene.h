@@ -45,6 +45,10 @@ public:
     // missing) and its water or lava, weather, fog, over-images, tooltip.
     void SetupLevel(LevelBoard& board, const LevelDescription& description) override;
     void ClearLevel() override;
+    // The layer's bonus questions are answered here, from the board's level
+    // manager.
+    void LinkScreenEffects(EffectsLayer* layer) override;
+    void ClearComets() override;
 
     void UpdateEffects(int dt) override;
     void UpdateFireworks(int dt) override;
@@ -67,6 +71,8 @@ public:
 
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
+    // On the screen's layer, from the board pixel moved to the screen.
+    void LaunchBonusComet(int kind, int timeMs, float x, float y) override;
     NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y) override;
     void StartCrossEffect(float x, float y) override;
     void BlinkOverImage(const std::string& tag) override { overImages.BlinkByTag(tag); }
@@ -88,9 +94,10 @@ public:
     void DrawFireworks(Vela::Graphics& graphics) override;
     void DrawRibbon(Vela::Graphics& graphics) override;
 
-    // IEffectsLayerBoard: the board's own layer carries no bonus comets.
+    // IEffectsLayerBoard: the level manager's bonus slots (none without
+    // one); points in screen pixels.
     bool ReserveBonusSlot(int bonusKind, float& x, float& y) override;
-    void ActivateBonus(int bonusKind, int bonusTime) override { (void)bonusKind, (void)bonusTime; }
+    void ActivateBonus(int bonusKind, int bonusTime) override;
     bool ShowItemByTag(const std::string& tag) override;
 
     WaterBG& GetWater() { return water; }
@@ -99,6 +106,7 @@ public:
     OverImagesContainer& GetOverImages() { return overImages; }
     Weather& GetWeather() { return weather; }
     EffectsLayer& GetEffectsLayer() { return effectsLayer; }
+    EffectsLayer* GetScreenEffects() const { return screenEffects; }
     const SprayFireZones& GetFireZones() const { return fireZones; }
     ClickWidget* GetClickWidget() const { return clickWidget.get(); }
 
@@ -116,6 +124,7 @@ private:
     Fog fog;
     OverImagesContainer overImages;
     EffectsLayer effectsLayer;
+    EffectsLayer* screenEffects = nullptr;
     Vela::ActiveItemsArray<NSprayEffect> particleEffects;
     MoveableItemsArray adoptedEffects;
     std::vector<std::unique_ptr<NSprayEffect>> fireworks;
