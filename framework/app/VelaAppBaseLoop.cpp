@@ -10,6 +10,8 @@
 #include "framework/media/ImageManager.h"
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
 #include "engine/system/KSysThread.h"
@@ -76,7 +78,18 @@ void VelaAppBase::Start()
     while (!IsShutdown()) {
         if (!window || window->isQuitRequested())
             break;
-        MainLoopPass();
+        // Dialogs, levels and board ticks all start inside a pass; a content
+        // id one of them needs and cannot find ends the game here, with the
+        // resource error box, and the program then ends as when closed.
+        try {
+            MainLoopPass();
+        } catch (const ResourceManagerException& error) {
+            updateDepth--; // only the pass's update and drawing steps throw
+            logMessage("Vela::VelaAppBase::Start :Error: %s", ConvertToString(error.Describe()).c_str());
+            if (resourceManager)
+                resourceManager->ShowResourceError(error, true);
+            Shutdown();
+        }
     }
     ShutdownAfterLoop();
 }

@@ -3,6 +3,7 @@
 #include "framework/app/FatalError.h"
 #include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
+#include "framework/resources/ResourceManagerException.h"
 #include "ui/dialogs/ControlFactory.h"
 #include "ui/dialogs/IDialogManager.h"
 #include "ui/dialogs/XmlDialogManager.h"
@@ -58,14 +59,19 @@ void NDialog::Build()
         Fatal("dialog '" + layoutId + "' not found in dialogs.xml");
     description = data;
     name = data->GetId();
-    ApplyDescription(*data->GetStyle());
-    // Rebuilding a dialog that is shown must not leave the old controls in
-    // the tree once they are released.
-    WidgetContainer* shownIn = manager;
-    RemoveControlsFrom(shownIn);
-    ReleaseChildren();
-    CreateControls();
-    AddControlsTo(shownIn);
+    try {
+        ApplyDescription(*data->GetStyle());
+        // Rebuilding a dialog that is shown must not leave the old controls
+        // in the tree once they are released.
+        WidgetContainer* shownIn = manager;
+        RemoveControlsFrom(shownIn);
+        ReleaseChildren();
+        CreateControls();
+        AddControlsTo(shownIn);
+    } catch (ResourceManagerException& error) {
+        error.NameSourceFile(L"res/xml/dialogs.xml");
+        throw;
+    }
 }
 
 void NDialog::ApplyDescription(const XmlStyle& style)

@@ -1,5 +1,6 @@
 #include "game/board/board/Game.h"
 
+#include "framework/resources/ResourceManagerException.h"
 #include "game/board/board/GameScreenHost.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
@@ -73,7 +74,15 @@ void Game::StartLevel(int index)
         LevelBoard::levelBoard = board.operator->();
     LevelBoard::currentBoard = LevelBoard::levelBoard;
     board->SetVisible(true);
-    board->InitLevel(index, host->GetLevelDescription());
+    const counted::ptr<LevelDescription> description = host->GetLevelDescription();
+    try {
+        board->InitLevel(index, description);
+    } catch (Vela::ResourceManagerException& error) {
+        // The pictures of a level's set-up are those its file and templates name.
+        if (description.IsValid() && !description->FileName().empty())
+            error.NameSourceFile(Wide("res/xml/levels/" + description->FileName()));
+        throw;
+    }
     host->InitHudForLevel(hud, board);
     host->LinkEffectsLayer(effectsLayer, board.operator->());
     ShowOverlays();

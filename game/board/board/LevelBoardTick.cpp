@@ -1,5 +1,7 @@
 #include "game/board/board/LevelBoard.h"
 
+#include "framework/resources/ResourceManagerException.h"
+#include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IInteractionRules.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "toolkit/events/EventsManager.h"
@@ -41,6 +43,11 @@ void LevelBoard::Update()
         // A missing manager or cell cuts this tick short; its running time
         // stays pending for the next one.
         delete error;
+    } catch (Vela::ResourceManagerException& error) {
+        // The tick's pictures are those the level and its templates name.
+        if (settingsSource && !settingsSource->FileName().empty())
+            error.NameSourceFile(Vela::ConvertToWString("res/xml/levels/" + settingsSource->FileName()));
+        throw;
     }
 }
 

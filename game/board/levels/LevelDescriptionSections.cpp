@@ -72,6 +72,15 @@ void LevelDescription::ReadPassabilities(const pugi::xml_node& node)
     }
     passabilityColumnCount = IntOr(node.attribute("columns"), kDefaultColumns);
     passabilityRowCount = IntOr(node.attribute("rows"), kDefaultRows);
+    // The board plays one grid size only; any other count would size the
+    // cell grid from content (negative or hundreds of millions of cells).
+    if (passabilityColumnCount != kDefaultColumns || passabilityRowCount != kDefaultRows) {
+        ContentError("passabilities columns=\"" + std::to_string(passabilityColumnCount) + "\" rows=\""
+                     + std::to_string(passabilityRowCount) + "\" is not the grid of "
+                     + std::to_string(kDefaultColumns) + " columns by " + std::to_string(kDefaultRows) + " rows");
+        passabilityColumnCount = kDefaultColumns;
+        passabilityRowCount = kDefaultRows;
+    }
     for (pugi::xml_node row = node.child("row"); row; row = row.next_sibling())
         passabilityRows.push_back(RowText(row, passabilityColumnCount));
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/resources/ResourceManager.h"
+
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +154,55 @@ TEST(MainLoop, StartAfterShutdownDoesNothing)
     EXPECT_EQ(rig.window->processed, 0);
     EXPECT_FALSE(rig.window->terminated);
     EXPECT_TRUE(rig.widgets->calls.empty());
+}
+
+// A dialog, level or board tick that asks for content that is not there
+// ends the program through the resource error box, not an abort.
+TEST(MainLoop, AMissingResourceInAnUpdateOrADrawShowsTheResourceErrorAndEnds)
+{
+    for (const char* failing : { "U", "D" }) {
+        struct FailingWidgets : RecordingWidgetManager {
+            std::string failing;
+            bool UpdateFrame() override
+            {
+                RecordingWidgetManager::UpdateFrame();
+                return failing == "U" ? Fail() : true;
+            }
+            bool DrawScreen(Vela::AppGraphics* context) override
+            {
+                RecordingWidgetManager::DrawScreen(context);
+                return failing == "D" ? Fail() : true;
+            }
+            bool Fail()
+            {
+                Vela::ResourceManagerException error(L"Image resource not found: IMG_GONE");
+                error.NameSourceFile(L"res/xml/levels/level07.xml");
+                error.NameSourceFile(L"res/xml/dialogs.xml"); // an outer piece of work names no other
+                throw error;
+            }
+        };
+        LoopRig rig;
+        auto* widgets = new FailingWidgets();
+        widgets->failing = failing;
+        delete rig.widgets;
+        rig.widgets = widgets;
+        rig.app.widgetManager = widgets;
+        rig.app.resourceManager = new Vela::ResourceManager();
+        rig.app.waitForVSync = false;
+        rig.quitAfter(60000); // a safety net: the error ends the loop long before
+        rig.app.Start();
+
+        EXPECT_TRUE(rig.app.IsShutdown()) << failing;
+        EXPECT_TRUE(rig.window->terminated) << failing;
+        EXPECT_LT(rig.clock.elapsed(), 1000.0) << failing;
+        EXPECT_EQ(std::count(widgets->calls.begin(), widgets->calls.end(), failing), 1) << "nothing after the error";
+        const std::vector<std::string> boxes = { "box ResourceManager Error: Image resource not found: IMG_GONE "
+                                                 "(named in res/xml/levels/level07.xml)" };
+        std::vector<std::string> shown;
+        std::copy_if(rig.services->calls.begin(), rig.services->calls.end(), std::back_inserter(shown),
+                     [](const std::string& call) { return call.rfind("box ", 0) == 0; });
+        EXPECT_EQ(shown, boxes) << failing;
+    }
 }
 
 TEST(AppClock, NeverGoesBackAndMovesAtMostTwoHundredFiftyPerReading)

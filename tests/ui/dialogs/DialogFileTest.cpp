@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -165,6 +166,30 @@ TEST_F(BrokenDialogFile, UnreadableFilesAndUnknownStylesAreFatalWithTheirTexts)
     // A style name that is a format stays plain text.
     const std::string unknown = Write("<root><dialogs><dialog id=\"A\" style=\"%s%n\"/></dialogs></root>");
     EXPECT_DEATH(XmlDialogManager(nullptr, unknown), "Control style '%s%n' was not found");
+}
+
+// Reading, building and freeing controls recurse: tens of thousands of
+// nested controls would overflow the stack, so deep nesting is a content
+// error and the nesting layouts use loads.
+TEST_F(BrokenDialogFile, ControlsNestedBeyondTheBoundAreFatalAndShallowerOnesLoad)
+{
+    auto nested = [](int depth) {
+        std::string text = "<root><dialogs><dialog id=\"A\"><controls>";
+        for (int i = 0; i < depth; i++)
+            text += "<control id=\"c" + std::to_string(i) + "\" type=\"panel\"><controls>";
+        for (int i = 0; i < depth; i++)
+            text += "</controls></control>";
+        return text + "</controls></dialog></dialogs></root>";
+    };
+    {
+        XmlDialogManager files(nullptr, Write(nested(31)));
+        counted::ptr<XmlControl> control = files.GetDialogData("A");
+        int depth = 0;
+        for (; !control->GetChildren().empty(); depth++)
+            control = control->GetChildren().front();
+        EXPECT_EQ(depth, 31);
+    }
+    EXPECT_DEATH(XmlDialogManager(nullptr, Write(nested(40000))), "control 'c31' is nested more than 32 controls deep");
 }
 
 } // namespace
