@@ -14,10 +14,6 @@ bool AppMediaHost::HasFocus() { return app.HasFocus(); }
 int AppMediaHost::GetScreenModeChanges() { return app.screenModeChanges; }
 void AppMediaHost::Shutdown() { app.Shutdown(); }
 void AppMediaHost::ShowFatalError(const std::string& text) { app.ShowFatalError(text); }
-void AppMediaHost::ShowWarning(const std::string& caption, const std::string& text)
-{
-    app.services->showWarningMessage(caption, text);
-}
 std::atomic<bool>& AppMediaHost::AudioSuspended() { return Vela::audioSuspended; } // the process-wide flag
 void AppMediaHost::SetMusicVolume(int volume) { app.SetMusicVolume(volume); }
 void AppMediaHost::SetSfxVolume(int volume) { app.SetSfxVolume(volume); }

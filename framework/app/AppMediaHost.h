@@ -22,8 +22,6 @@ public:
     int GetScreenModeChanges() override;
     void Shutdown() override;
     void ShowFatalError(const std::string& text) override;
-    // Through the application's services, as its other boxes.
-    void ShowWarning(const std::string& caption, const std::string& text) override;
     std::atomic<bool>& AudioSuspended() override;
     void SetMusicVolume(int volume) override;
     void SetSfxVolume(int volume) override;

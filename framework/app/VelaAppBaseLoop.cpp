@@ -11,7 +11,6 @@
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
-#include "framework/util/StringUtils.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
 #include "engine/system/KSysThread.h"
@@ -85,9 +84,11 @@ void VelaAppBase::Start()
             MainLoopPass();
         } catch (const ResourceManagerException& error) {
             updateDepth--; // only the pass's update and drawing steps throw
-            logMessage("Vela::VelaAppBase::Start :Error: %s", ConvertToString(error.Describe()).c_str());
-            if (resourceManager)
-                resourceManager->ShowResourceError(error, true);
+            logMessage("Vela::VelaAppBase::Start :Error: a resource lookup failed");
+            if (resourceManager) {
+                resourceManager->Fail(error.GetMessage());
+                resourceManager->ShowResourceError(true);
+            }
             Shutdown();
         }
     }

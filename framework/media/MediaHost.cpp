@@ -1,6 +1,5 @@
 #include "framework/media/MediaHost.h"
 
-#include "engine/system/KMiscTools.h"
 #include "framework/media/SoundManager.h"
 
 namespace Vela {
@@ -18,11 +17,6 @@ MediaHost* GetMediaHost()
 void SetMediaHost(MediaHost* host)
 {
     currentHost.store(host ? host : &plainHost, std::memory_order_release);
-}
-
-void MediaHost::ShowWarning(const std::string& caption, const std::string& text)
-{
-    showWarningMessage(caption.c_str(), text.c_str());
 }
 
 void MediaHost::Mute(bool)

@@ -33,8 +33,6 @@ public:
     virtual void Shutdown() {}
     // The "FATAL ERROR" box; an application without a window shows nothing.
     virtual void ShowFatalError(const std::string&) {}
-    // A warning box that waits for the player (the system's own box here).
-    virtual void ShowWarning(const std::string& caption, const std::string& text);
 
     // The engine's sound output was suspended because the game lost the
     // foreground. Loads and the game's player read and change it.

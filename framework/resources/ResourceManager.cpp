@@ -80,18 +80,9 @@ void ResourceManager::ShowResourceError(bool exitAfter)
 {
     const std::string text = ConvertToString(GetErrorText());
     logMessage("ShowResourceError: %s", text.c_str());
-    GetMediaHost()->ShowWarning("ResourceManager Error", text);
+    showWarningMessage("ResourceManager Error", text.c_str());
     if (exitAfter)
         GetMediaHost()->Shutdown();
-}
-
-void ResourceManager::ShowResourceError(const ResourceManagerException& error, bool exitAfter)
-{
-    {
-        std::lock_guard<std::mutex> guard(failLock);
-        errorText = error.Describe();
-    }
-    ShowResourceError(exitAfter);
 }
 
 bool ResourceManager::LoadResources(const std::wstring& group)

@@ -166,9 +166,6 @@ public:
     std::wstring GetErrorText();
     bool HasFailed();
     void ShowResourceError(bool exitAfter);
-    // A must-exist lookup that escaped a piece of work: the same box and
-    // end, with the lookup's message and the file that named the id.
-    void ShowResourceError(const ResourceManagerException& error, bool exitAfter);
     bool LoadAlphaImage(ImageRes& res, VelaImage* image);
     bool LoadAlphaGridImage(ImageRes& res, VelaImage* image);
 

@@ -3,7 +3,7 @@
 #include "framework/app/FatalError.h"
 #include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
-#include "framework/resources/ResourceManagerException.h"
+#include "framework/resources/ResourceErrorSource.h"
 #include "ui/dialogs/ControlFactory.h"
 #include "ui/dialogs/IDialogManager.h"
 #include "ui/dialogs/XmlDialogManager.h"
@@ -68,9 +68,8 @@ void NDialog::Build()
         ReleaseChildren();
         CreateControls();
         AddControlsTo(shownIn);
-    } catch (ResourceManagerException& error) {
-        error.NameSourceFile(L"res/xml/dialogs.xml");
-        throw;
+    } catch (const ResourceManagerException& error) {
+        ThrowNamingSourceFile(error, L"res/xml/dialogs.xml");
     }
 }
 

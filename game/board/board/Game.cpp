@@ -1,6 +1,6 @@
 #include "game/board/board/Game.h"
 
-#include "framework/resources/ResourceManagerException.h"
+#include "framework/resources/ResourceErrorSource.h"
 #include "game/board/board/GameScreenHost.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
@@ -77,11 +77,11 @@ void Game::StartLevel(int index)
     const counted::ptr<LevelDescription> description = host->GetLevelDescription();
     try {
         board->InitLevel(index, description);
-    } catch (Vela::ResourceManagerException& error) {
+    } catch (const Vela::ResourceManagerException& error) {
         // The pictures of a level's set-up are those its file and templates name.
-        if (description.IsValid() && !description->FileName().empty())
-            error.NameSourceFile(Wide("res/xml/levels/" + description->FileName()));
-        throw;
+        Vela::ThrowNamingSourceFile(error, description.IsValid() && !description->FileName().empty()
+                                               ? Wide("res/xml/levels/" + description->FileName())
+                                               : std::wstring());
     }
     host->InitHudForLevel(hud, board);
     host->LinkEffectsLayer(effectsLayer, board.operator->());

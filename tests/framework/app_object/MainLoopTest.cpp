@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/resources/ResourceErrorSource.h"
 #include "framework/resources/ResourceManager.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -173,12 +173,18 @@ TEST(MainLoop, AMissingResourceInAnUpdateOrADrawShowsTheResourceErrorAndEnds)
                 RecordingWidgetManager::DrawScreen(context);
                 return failing == "D" ? Fail() : true;
             }
+            // The level that names the picture, inside a dialog.
             bool Fail()
             {
-                Vela::ResourceManagerException error(L"Image resource not found: IMG_GONE");
-                error.NameSourceFile(L"res/xml/levels/level07.xml");
-                error.NameSourceFile(L"res/xml/dialogs.xml"); // an outer piece of work names no other
-                throw error;
+                try {
+                    try {
+                        throw Vela::ResourceManagerException(L"Image resource not found: IMG_GONE");
+                    } catch (const Vela::ResourceManagerException& error) {
+                        Vela::ThrowNamingSourceFile(error, L"res/xml/levels/level07.xml");
+                    }
+                } catch (const Vela::ResourceManagerException& error) {
+                    Vela::ThrowNamingSourceFile(error, L"res/xml/dialogs.xml");
+                }
             }
         };
         LoopRig rig;
@@ -190,18 +196,18 @@ TEST(MainLoop, AMissingResourceInAnUpdateOrADrawShowsTheResourceErrorAndEnds)
         rig.app.resourceManager = new Vela::ResourceManager();
         rig.app.waitForVSync = false;
         rig.quitAfter(60000); // a safety net: the error ends the loop long before
+        k3test::LogCapture log;
         rig.app.Start();
 
         EXPECT_TRUE(rig.app.IsShutdown()) << failing;
         EXPECT_TRUE(rig.window->terminated) << failing;
         EXPECT_LT(rig.clock.elapsed(), 1000.0) << failing;
         EXPECT_EQ(std::count(widgets->calls.begin(), widgets->calls.end(), failing), 1) << "nothing after the error";
-        const std::vector<std::string> boxes = { "box ResourceManager Error: Image resource not found: IMG_GONE "
-                                                 "(named in res/xml/levels/level07.xml)" };
-        std::vector<std::string> shown;
-        std::copy_if(rig.services->calls.begin(), rig.services->calls.end(), std::back_inserter(shown),
-                     [](const std::string& call) { return call.rfind("box ", 0) == 0; });
-        EXPECT_EQ(shown, boxes) << failing;
+        // The box itself is the system's; without a desktop its text is logged.
+        const std::string text = "Image resource not found: IMG_GONE (named in res/xml/levels/level07.xml)";
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find("ShowResourceError: " + text), std::string::npos) << logged;
+        EXPECT_NE(logged.find("ResourceManager Error: " + text), std::string::npos) << logged;
     }
 }
 
