@@ -122,7 +122,7 @@ ItemPoint ParsePoint(const std::string& text)
     // Points are cell offsets and pixel positions on a board of 2048 x 1408
     // pixels; past a million either way they only overflow the sums and
     // products made of them, so they stop there.
-    constexpr int32_t kFarthest = 1000000;
+    static constexpr int32_t kFarthest = 1000000;
     auto part = [](const char* digits) {
         return std::clamp(Vela::ParseDecimalPrefix(digits), -kFarthest, kFarthest);
     };

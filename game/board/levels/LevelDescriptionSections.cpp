@@ -72,12 +72,13 @@ void LevelDescription::ReadPassabilities(const pugi::xml_node& node)
     }
     passabilityColumnCount = IntOr(node.attribute("columns"), kDefaultColumns);
     passabilityRowCount = IntOr(node.attribute("rows"), kDefaultRows);
-    // The board plays one grid size only; any other count would size the
-    // cell grid from content (negative or hundreds of millions of cells).
-    if (passabilityColumnCount != kDefaultColumns || passabilityRowCount != kDefaultRows) {
+    // The board plays no grid larger than its own; larger or negative counts
+    // would size the cell grid from content (or fail to) before it can say so.
+    if (passabilityColumnCount < 1 || passabilityColumnCount > kDefaultColumns || passabilityRowCount < 1
+        || passabilityRowCount > kDefaultRows) {
         ContentError("passabilities columns=\"" + std::to_string(passabilityColumnCount) + "\" rows=\""
-                     + std::to_string(passabilityRowCount) + "\" is not the grid of "
-                     + std::to_string(kDefaultColumns) + " columns by " + std::to_string(kDefaultRows) + " rows");
+                     + std::to_string(passabilityRowCount) + "\" is outside 1 to " + std::to_string(kDefaultColumns)
+                     + " columns by 1 to " + std::to_string(kDefaultRows) + " rows");
         passabilityColumnCount = kDefaultColumns;
         passabilityRowCount = kDefaultRows;
     }

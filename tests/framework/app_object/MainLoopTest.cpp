@@ -166,15 +166,19 @@ TEST(MainLoop, AMissingResourceInAnUpdateOrADrawShowsTheResourceErrorAndEnds)
             bool UpdateFrame() override
             {
                 RecordingWidgetManager::UpdateFrame();
-                return failing == "U" ? Fail() : true;
+                if (failing == "U")
+                    Fail();
+                return true;
             }
             bool DrawScreen(Vela::AppGraphics* context) override
             {
                 RecordingWidgetManager::DrawScreen(context);
-                return failing == "D" ? Fail() : true;
+                if (failing == "D")
+                    Fail();
+                return true;
             }
             // The level that names the picture, inside a dialog.
-            bool Fail()
+            [[noreturn]] static void Fail()
             {
                 try {
                     try {

@@ -66,9 +66,11 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "levels/level02.xml", R"(<row tiles="0000000000000000000000000000000000000000000000000000000000000000"/>)", "",
           "level02.xml: passabilities has 42 rows, not 44" },
         { "levels/level03.xml", R"(columns="64" rows="44")", R"(columns="100" rows="44")",
-          "level03.xml: passabilities columns=\"100\" rows=\"44\" is not the grid of 64 columns by 44 rows" },
+          "level03.xml: passabilities columns=\"100\" rows=\"44\" is outside 1 to 64 columns by 1 to 44 rows" },
         { "levels/level03.xml", R"(columns="64" rows="44")", R"(columns="64" rows="10000000")",
-          "level03.xml: passabilities columns=\"64\" rows=\"10000000\" is not the grid" },
+          "level03.xml: passabilities columns=\"64\" rows=\"10000000\" is outside" },
+        { "levels/level03.xml", R"(columns="64" rows="44")", R"(columns="-64" rows="44")",
+          "level03.xml: passabilities columns=\"-64\" rows=\"44\" is outside" },
         // Numbers the game would read otherwise than written, or not handle.
         { "levels/level01.xml", R"(x="16" y="10" tag="tree_first")", R"(x="16abc" y="10" tag="tree_first")",
           "level01.xml: item 'tree' at x '16abc', y '10' is not on a cell of the grid" },
