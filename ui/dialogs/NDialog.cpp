@@ -147,6 +147,23 @@ void NDialog::RemovedFromManager(WidgetManager* oldManager)
     RemoveControlsFrom(oldManager);
 }
 
+void NDialog::OrderChanged()
+{
+    IDialog::OrderChanged();
+    if (!parent)
+        return;
+    // Each control goes in front of the one before, so their own order holds.
+    parent->PutBehind(blackWidget.get(), this);
+    Widget* previous = this;
+    for (const counted::ptr<NControl>& control : controls) {
+        Widget* widget = control->AsWidget();
+        if (!widget || widget->parent != parent)
+            continue;
+        parent->PutInFrontOf(widget, previous);
+        previous = widget;
+    }
+}
+
 void NDialog::AddControlsTo(WidgetContainer* container)
 {
     if (!container)

@@ -68,6 +68,7 @@ public:
     void ShowEveningRibbon(const std::wstring& text) override;
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text) override;
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text) override;
+    void HideTooltip() override { tooltip.Hide(); }
 
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
@@ -77,6 +78,7 @@ public:
     void StartCrossEffect(float x, float y) override;
     void BlinkOverImage(const std::string& tag) override { overImages.BlinkByTag(tag); }
     void RemoveOverImage(const std::string& tag) override { overImages.FadeOutByTag(tag); }
+    std::string GetOverImageTagAt(int x, int y) override { return overImages.GetTagAt(x, y); }
     bool IsPointCovered(int x, int y) override { return overImages.IsPointCovered(x, y); }
     bool IsCellFogged(int row, int column) override { return fog.IsCellFogged(row, column); }
     void ClearFog() override { fog.Clear(); }
@@ -109,6 +111,7 @@ public:
     EffectsLayer* GetScreenEffects() const { return screenEffects; }
     const SprayFireZones& GetFireZones() const { return fireZones; }
     ClickWidget* GetClickWidget() const { return clickWidget.get(); }
+    const Vela::Tooltip& GetTooltip() const { return tooltip; }
 
 private:
     void SetupBackground(const LevelDescription& description, bool lava);

@@ -371,4 +371,4 @@ void Building::PlayWorkerHappy()
 
 void Building::GetInfoText(std::wstring&, const std::wstring&) {}
 
-void Building::DrawUpperLayer(Vela::Graphics*) {}
+void Building::DrawUpperPart(Vela::Graphics*) {}

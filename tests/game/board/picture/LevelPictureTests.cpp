@@ -66,7 +66,17 @@ TEST_P(LevelPicture, OverImagesRingFogAndVeilEachShowWhereTheyShould)
     const std::vector<uint32_t> plain = Frame("scene");
 
     // The road sign over-image, 128 x 96 centred on (640, 208), 2 pixels up
-    // and left.
+    // and left: its mask names it to a click where it covers the board.
+    int named = 0;
+    for (int y = 158; y < 158 + 96; y += 8)
+        for (int x = 574; x < 574 + 128; x += 8) {
+            const std::string tag = scene->GetOverImageTagAt(x, y);
+            EXPECT_EQ(tag.empty() ? "" : "sign", tag) << x << "," << y;
+            EXPECT_EQ(!tag.empty(), scene->IsPointCovered(x, y)) << x << "," << y;
+            named += !tag.empty();
+        }
+    EXPECT_GT(named, 20);
+    EXPECT_EQ(scene->GetOverImageTagAt(400, 208), "");
     scene->GetOverImages().Clear();
     const std::vector<uint32_t> noImage = Frame("scene_without_over_image");
     EXPECT_GT(Changed(plain, noImage, {574, 158, 128, 96}), 2000);
