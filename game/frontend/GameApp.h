@@ -100,6 +100,9 @@ public:
     // After each resource the loading thread gives the main thread time to
     // draw the loading screen's bar.
     static constexpr uint32_t kLoadingPauseMs = 30;
+    // The game's own screen, which the window scales to whatever it shows.
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
     // Music stream ids 0 to 7: the menu track, then the game tracks.
     static const std::vector<std::wstring> kMusicFiles;
 

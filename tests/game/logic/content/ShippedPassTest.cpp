@@ -19,6 +19,7 @@
 #include "game/logic/LogicMakers.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
+#include "tests/game/logic/content/ShippedLevelRig.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "toolkit/events/EventsManager.h"
@@ -84,46 +85,15 @@ private:
     std::unique_ptr<Vela::VelaAppBase> app;
 };
 
-class ShippedPass : public ::testing::Test {
+class ShippedPass : public ::testing::Test, protected ShippedLevelRig {
 protected:
     void SetUp() override
     {
-        mainThread();
-        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kPassWidth, kPassHeight));
         MakePassContent(content);
-        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
-        for (const wchar_t* group : { L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE" })
-            ASSERT_TRUE(media.resources->LoadResources(group));
-        new EventsManager();
-        new Resources();
-        RegisterItemMakers();
-        RegisterLogicManagers();
-        SetItemWorld(&world);
-        board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
-        board->AdoptScene(std::make_unique<LevelScene>(4, silence));
-        board->Resize(0, 0, kPassWidth, kPassHeight);
-        counted::ptr<LevelDescription> level(new LevelDescription());
-        ASSERT_TRUE(level->LoadLevelFile("level04"));
-        board->InitLevel(4, level);
-        EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
-        Tick(10);
+        Open(4, "level04", kPassWidth, kPassHeight);
     }
-    void TearDown() override
-    {
-        board.reset();
-        SetItemWorld(nullptr);
-        ItemMakerTable::Clear();
-        ManagerMakerTable::Clear();
-        Resources::ReleaseInstance();
-        testing::DropEventsManager();
-        screen.Close();
-    }
+    void TearDown() override { Close(); }
 
-    void Tick(uint32_t ms)
-    {
-        now += ms;
-        board->Update();
-    }
     template <typename Kind>
     Kind* First(const std::string& type)
     {
@@ -133,24 +103,11 @@ protected:
                     return found;
         return nullptr;
     }
-    std::vector<uint32_t> Frame(const std::string& name)
-    {
-        return screen.Frame(name, [this](Vela::Graphics& g) { board->Draw(&g); });
-    }
     uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const { return screen.At(frame, x, y); }
 
     ContentFolder content;
-    DrawnScreen screen;
-    TestHost media;
     // The particle library, so the effects run and draw.
     PassParticles particles;
-    RecordingHost boardHost;
-    struct : PictureSounds {
-        void Play(const std::string&) override {}
-    } silence;
-    LevelBoardWorld world;
-    std::unique_ptr<LevelBoard> board;
-    uint32_t now = 1000;
 };
 
 TEST_F(ShippedPass, ABridgeOutlivesABuildSparkleThatEndsFirst)
