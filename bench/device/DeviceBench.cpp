@@ -6,7 +6,9 @@
 //    sprites of mixed sizes with alpha and 2000 glyph quads.
 // The sprites are drawn on one thread; the frame on one thread and on the
 // device's own choice (K3_DEVICE_THREADS, else one per core).
-// The last lines printed are the ratios the device is judged by.
+// The peer runs before and after ours, and a run in which its speed changed
+// is refused (exit status 3). The last lines printed are the ratios the
+// device is judged by.
 
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
@@ -17,6 +19,9 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cpuid.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +156,27 @@ struct DeviceScene {
     }
 };
 
+// Whether our drawing left the upper halves of the vector registers dirty,
+// as the processor reports it (XGETBV 1, where it can): the cause of the
+// slower peer, seen directly, also when other load hides it in the times.
+bool gLeftUpperHalvesDirty = false;
+
+bool canReadVectorState()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(13, 1, &a, &b, &c, &d) && (a & (1u << 2)) && __builtin_cpu_supports("avx");
+}
+
+bool upperHalvesDirty()
+{
+    static const bool readable = canReadVectorState();
+    if (!readable)
+        return false;
+    uint32_t low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 4u) != 0;
+}
+
 void deviceSprites(benchmark::State& state, bool bilinear)
 {
     DeviceScene scene(true, 1);
@@ -168,6 +194,7 @@ void deviceSprites(benchmark::State& state, bool bilinear)
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020, 1.0f, 0);
         for (const Placement& p : where)
             scene.quad(float(p.x) + p.fx, float(p.y) + p.fy, kSprite, kSprite, 0xFFFFFFFF);
+        gLeftUpperHalvesDirty = gLeftUpperHalvesDirty || upperHalvesDirty();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
     sprite->Release();
@@ -294,14 +321,38 @@ void typicalFrame(benchmark::State& state, uint32_t threads)
 void BM_DeviceTypicalFrameOneThread(benchmark::State& s) { typicalFrame(s, 1); }
 void BM_DeviceTypicalFrame(benchmark::State& s) { typicalFrame(s, 0); }
 
-// Repeated, and the ratios taken from each side's fastest repetition, so
-// that other work on the machine weighs on neither peer.
-BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The peer runs first and again after ours: code of ours that left the
+// processor in a slower state (dirty upper vector registers slow every later
+// SSE instruction 2-3x) shows as a peer that got slower, and that run is
+// refused rather than flattering us. Repeated, and the ratios taken from
+// each side's fastest repetition in processor time (of every thread of the
+// process), so that other work on the machine weighs on neither peer.
+void BM_PixmanSpritesNearestAfter(benchmark::State& s) { pixmanSprites(s, false); }
+void BM_PixmanSpritesBilinearAfter(benchmark::State& s) { pixmanSprites(s, true); }
+
+// The first runs of the process also pay for its first touches of memory.
+BENCHMARK(BM_PixmanSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->MeasureProcessCPUTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_PixmanSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->MeasureProcessCPUTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_DeviceSpritesNearest)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DeviceSpritesBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DeviceTypicalFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DeviceTypicalFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PixmanSpritesNearestAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_PixmanSpritesBilinearAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+
+// The peer's fastest time after ours over its time before: more than noise
+// on a busy machine explains, and well below the 2-3x of the fault. Only a
+// slower peer afterwards is refused: what our code leaves behind can only
+// slow what follows.
+constexpr double kPeerDriftBar = 1.25;
+
+double peerDrift(const k3bench::FastestReporter& reporter, const std::string& name)
+{
+    const double before = reporter.fastestProcessor(name), after = reporter.fastestProcessor(name + "After");
+    return before > 0 && after > 0 ? after / before : 0.0;
+}
 
 } // namespace
 
@@ -310,9 +361,28 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* pixman, const char* device) {
-        const double deviceSeconds = reporter.fastest(device);
-        return deviceSeconds > 0 ? reporter.fastest(pixman) / deviceSeconds : 0.0;
+    const double nearestDrift = peerDrift(reporter, "BM_PixmanSpritesNearest");
+    const double bilinearDrift = peerDrift(reporter, "BM_PixmanSpritesBilinear");
+    std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused above %.2f)\n",
+                nearestDrift, bilinearDrift, kPeerDriftBar);
+    if (gLeftUpperHalvesDirty) {
+        std::printf("REFUSED: our drawing left the upper halves of the vector registers dirty, which slows every "
+                    "later SSE instruction; no ratios are printed\n");
+        benchmark::Shutdown();
+        return 3;
+    }
+    if (nearestDrift > kPeerDriftBar || bilinearDrift > kPeerDriftBar) {
+        std::printf("REFUSED: the peer ran slower after our code ran (on a busy machine, load can do that too: run "
+                    "again); no ratios are printed\n");
+        benchmark::Shutdown();
+        return 3;
+    }
+    // Each side's fastest run; the peer's of both of its runs.
+    auto ratio = [&](const std::string& pixman, const char* device) {
+        const double deviceSeconds = reporter.fastestProcessor(device);
+        const double pixmanSeconds =
+            std::min(reporter.fastestProcessor(pixman), reporter.fastestProcessor(pixman + "After"));
+        return deviceSeconds > 0 ? pixmanSeconds / deviceSeconds : 0.0;
     };
     const uint32_t threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
     const double one = reporter.fastest("BM_DeviceTypicalFrameOneThread");

@@ -22,6 +22,10 @@ public:
             auto [entry, added] = seconds.emplace(run.run_name.function_name, perIteration);
             if (!added && perIteration < entry->second)
                 entry->second = perIteration;
+            const double processorPerIteration = run.cpu_accumulated_time / double(run.iterations);
+            auto [cpu, cpuAdded] = processorSeconds.emplace(run.run_name.function_name, processorPerIteration);
+            if (!cpuAdded && processorPerIteration < cpu->second)
+                cpu->second = processorPerIteration;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -33,8 +37,17 @@ public:
         return found == seconds.end() ? 0.0 : found->second;
     }
 
+    // The same for the processor time: on a shared machine the fair measure
+    // of work done on one thread, since waiting for a core is no one's cost.
+    double fastestProcessor(const std::string& name) const
+    {
+        auto found = processorSeconds.find(name);
+        return found == processorSeconds.end() ? 0.0 : found->second;
+    }
+
 private:
     std::map<std::string, double> seconds;
+    std::map<std::string, double> processorSeconds;
 };
 
 } // namespace k3bench

@@ -81,24 +81,29 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
         password.assign(newPassword, strnlen(newPassword, kPasswordChars));
 
     unz_global_info global {};
-    if (unzGetGlobalInfo(handle, &global) == UNZ_OK)
-        logAdded(path, static_cast<int32_t>(global.number_entry));
-    else
-        logMessage("Resource: added archive '%s'", path);
-
-    for (int found = unzGoToFirstFile(handle); found == UNZ_OK; found = unzGoToNextFile(handle)) {
+    const bool counted = unzGetGlobalInfo(handle, &global) == UNZ_OK;
+    int found = unzGoToFirstFile(handle);
+    for (; found == UNZ_OK; found = unzGoToNextFile(handle)) {
         KResourceArchiveZipEntry entry;
         // minizip leaves a name that fills the buffer unterminated: the last
         // byte stays zero.
         char name[kZipNameChars + 1] = {};
-        if (unzGetCurrentFileInfo(handle, &entry.info, name, kZipNameChars, nullptr, 0, nullptr, 0) != UNZ_OK)
+        found = unzGetCurrentFileInfo(handle, &entry.info, name, kZipNameChars, nullptr, 0, nullptr, 0);
+        if (found == UNZ_OK)
+            found = unzGetFilePos(handle, &entry.position);
+        if (found != UNZ_OK)
             break;
         entry.name = name;
         entry.isFolder = !entry.name.empty() && entry.name.back() == '/';
-        if (unzGetFilePos(handle, &entry.position) != UNZ_OK)
-            break;
         entries.push_back(std::move(entry));
     }
+    // The entries that could be read stay readable; the log says what the
+    // directory claimed and what it gave.
+    logAdded(path, static_cast<int32_t>(std::min<size_t>(entries.size(), INT32_MAX)));
+    if (!counted || found != UNZ_END_OF_LIST_OF_FILE || entries.size() != global.number_entry)
+        logMessage("Resource: archive '%s' is damaged: its directory lists %lu entries, %d could be read, ERROR",
+                   path, counted ? static_cast<unsigned long>(global.number_entry) : 0ul,
+                   static_cast<int>(std::min<size_t>(entries.size(), INT32_MAX)));
     return K_RES_OK;
 }
 

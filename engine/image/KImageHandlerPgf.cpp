@@ -84,22 +84,46 @@ uint32_t pixelOf(const CPGFImage& pgf, const PgfLayout& layout, const uint8_t* r
     }
 }
 
+// libpgf writes no level that leaves a side of the picture shorter than its
+// wavelet filter; its inverse transform writes past its rows on such a level.
+constexpr uint32_t kWaveletTaps = 5;
+
+// The level lengths follow the header; the file must hold what they add up to.
+bool levelsFit(const uint8_t* data, uint32_t size, uint32_t lengthsAt, uint32_t levels)
+{
+    const uint64_t dataAt = uint64_t(lengthsAt) + 4 * uint64_t(levels);
+    if (dataAt > size)
+        return false;
+    uint64_t claimed = 0;
+    for (uint32_t level = 0; level < levels; level++)
+        claimed += readLe32(data + lengthsAt + 4 * level);
+    return claimed <= size - dataAt;
+}
+
 // libpgf trusts its header: channel and level counts beyond its arrays crash
 // CPGFImage's destructor, and it allocates the header size and the picture it
-// is told when opening (and leaks them when the file then ends). They are
-// checked first.
+// is told when opening (and leaks them when the file then ends). A quality
+// beyond its bit planes, more levels than the sides allow and levels whose
+// data the file does not hold make it write past its blocks while decoding. They are checked first. Files coded
+// by regions are refused: libpgf takes each region block's size from the file
+// and writes that many values into a block of fixed size, and nothing here
+// reads regions.
 bool headerFits(const uint8_t* data, uint32_t size)
 {
-    if (size < 4)
+    if (size < 4 || (data[3] & PGFROI))
         return false;
     const bool wideSize = data[3] & Version6;
     const uint32_t header = wideSize ? 8 : 6;
     if (size < header + 12)
         return false;
     const uint32_t headerSize = wideSize ? readLe32(data + 4) : readLe16(data + 4);
-    const uint32_t levels = data[header + 8], channels = data[header + 11];
-    return headerSize <= size - header && levels <= MaxLevel && channels >= 1 && channels <= MaxChannels
-           && KImageHandler::fitsBudget(readLe32(data + header), readLe32(data + header + 4));
+    const uint32_t levels = data[header + 8], quality = data[header + 9], channels = data[header + 11];
+    const uint32_t width = readLe32(data + header), height = readLe32(data + header + 4);
+    if (headerSize > size - header || levels > MaxLevel || quality > MaxQuality || channels < 1
+        || channels > MaxChannels || !KImageHandler::fitsBudget(width, height)
+        || (levels > 0 && std::min(width, height) < (uint64_t(kWaveletTaps) << levels)))
+        return false;
+    return levelsFit(data, size, header + headerSize, levels);
 }
 
 } // namespace

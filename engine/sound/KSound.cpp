@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 using namespace platform;
 
@@ -481,8 +482,14 @@ bool KSound::loadSample(const char* path, int32_t volumeArgument, bool loop, int
     std::vector<uint8_t> pcm;
     if (!decodeSample(file, fileKind, decodedFormat, pcm))
         return false;
+    // The buffers are made and filled before the lock too: for a long
+    // sample that is most of a second of copying.
+    SampleBuffers made;
+    if (!makeSampleBuffers(decodedFormat, pcm, count, made))
+        return false;
+    pcm = std::vector<uint8_t>();
     Guard guard(gSystem->lock);
-    return publishSample(std::move(file), fileKind, decodedFormat, pcm, volumeArgument, loop, count);
+    return publishSample(std::move(file), fileKind, decodedFormat, made, volumeArgument, loop, count);
 }
 
 bool KSound::createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t volumeArgument, bool loop,
@@ -490,15 +497,81 @@ bool KSound::createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t v
 {
     WAVEFORMATEX decodedFormat {};
     std::vector<uint8_t> pcm;
-    if (!gSystem->device || !decodeSample(file, fileKind, decodedFormat, pcm)) {
+    SampleBuffers made;
+    if (!gSystem->device || !decodeSample(file, fileKind, decodedFormat, pcm)
+        || !makeSampleBuffers(decodedFormat, pcm, requestedCount, made)) {
         freeSound();
         return false;
     }
-    return publishSample(std::move(file), fileKind, decodedFormat, pcm, volumeArgument, loop, requestedCount);
+    return publishSample(std::move(file), fileKind, decodedFormat, made, volumeArgument, loop, requestedCount);
+}
+
+KSound::SampleBuffers::~SampleBuffers()
+{
+    for (IDirectSoundBuffer*& buffer : buffers)
+        if (buffer) {
+            buffer->Release();
+            buffer = nullptr;
+        }
+}
+
+IDirectSoundBuffer* KSound::createFilledBuffer(const WAVEFORMATEX& sampleFormat, const std::vector<uint8_t>& pcm)
+{
+    DSBUFFERDESC description;
+    description.dwFlags = kSecondaryFlags;
+    description.dwBufferBytes = static_cast<DWORD>(pcm.size());
+    description.lpwfxFormat = const_cast<WAVEFORMATEX*>(&sampleFormat);
+    IDirectSoundBuffer* buffer = nullptr;
+    HRESULT result = gSystem->device->CreateSoundBuffer(&description, &buffer, nullptr);
+    if (FAILED(result)) {
+        logMessage("Sound: CreateSoundBuffer (secondary) returned 0x%X, ERROR", hex(result));
+        return nullptr;
+    }
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    DWORD bytes1 = 0;
+    DWORD bytes2 = 0;
+    result = buffer->Lock(0, static_cast<DWORD>(pcm.size()), &part1, &bytes1, &part2, &bytes2, 0);
+    if (FAILED(result)) {
+        logMessage("Sound: Lock (sample) returned 0x%X, ERROR", hex(result));
+        buffer->Release();
+        return nullptr;
+    }
+    std::memcpy(part1, pcm.data(), bytes1);
+    if (part2)
+        std::memcpy(part2, pcm.data() + bytes1, bytes2);
+    buffer->Unlock(part1, bytes1, part2, bytes2);
+    return buffer;
+}
+
+bool KSound::makeSampleBuffers(const WAVEFORMATEX& sampleFormat, const std::vector<uint8_t>& pcm,
+                               int32_t requestedCount, SampleBuffers& made)
+{
+    if (!gSystem->device)
+        return false;
+    made.count = std::clamp(requestedCount, 0, kMaxBuffers);
+    for (int32_t i = 0; i < made.count; i++) {
+        if (i > 0) {
+            HRESULT result = gSystem->device->DuplicateSoundBuffer(made.buffers[0], &made.buffers[i]);
+            if (SUCCEEDED(result)) {
+                // Nudge the copy's volume once, as the original device needed.
+                LONG level = 0;
+                made.buffers[i]->GetVolume(&level);
+                made.buffers[i]->SetVolume(level == 0 ? 100 : 0);
+                made.buffers[i]->SetVolume(level);
+                made.duplicated[i] = true;
+            }
+        }
+        if (!made.buffers[i])
+            made.buffers[i] = createFilledBuffer(sampleFormat, pcm);
+        if (!made.buffers[i])
+            return false;
+    }
+    return true;
 }
 
 bool KSound::publishSample(std::vector<uint8_t> file, int32_t fileKind, const WAVEFORMATEX& decodedFormat,
-                           const std::vector<uint8_t>& pcm, int32_t volumeArgument, bool loop, int32_t requestedCount)
+                           SampleBuffers& made, int32_t volumeArgument, bool loop, int32_t requestedCount)
 {
     if (!gSystem->device)
         return false;
@@ -509,47 +582,14 @@ bool KSound::publishSample(std::vector<uint8_t> file, int32_t fileKind, const WA
     loopArgument = loop;
     requestedBufferCount = requestedCount;
     format = decodedFormat;
-
-    bufferCount = std::clamp(requestedCount, 0, kMaxBuffers);
+    bufferCount = made.count;
     for (int32_t i = 0; i < bufferCount; i++) {
-        if (i > 0) {
-            HRESULT result = gSystem->device->DuplicateSoundBuffer(buffers[0], &buffers[i]);
-            if (SUCCEEDED(result)) {
-                // Nudge the copy's volume once, as the original device needed.
-                LONG level = 0;
-                buffers[i]->GetVolume(&level);
-                buffers[i]->SetVolume(level == 0 ? 100 : 0);
-                buffers[i]->SetVolume(level);
-                duplicated[i] = true;
-            }
-        }
-        if (!buffers[i])
-            buffers[i] = createSecondaryBuffer(static_cast<uint32_t>(pcm.size()));
-        if (!buffers[i]) {
-            freeSound();
-            return false;
-        }
-    }
-    loaded = true;
-    for (int32_t i = 0; i < bufferCount; i++) {
-        void* part1 = nullptr;
-        void* part2 = nullptr;
-        DWORD bytes1 = 0;
-        DWORD bytes2 = 0;
-        HRESULT result =
-            buffers[i]->Lock(0, static_cast<DWORD>(pcm.size()), &part1, &bytes1, &part2, &bytes2, 0);
-        if (FAILED(result)) {
-            logMessage("Sound: Lock (sample) returned 0x%X, ERROR", hex(result));
-            freeSound();
-            return false;
-        }
-        std::memcpy(part1, pcm.data(), bytes1);
-        if (part2)
-            std::memcpy(part2, pcm.data() + bytes1, bytes2);
-        buffers[i]->Unlock(part1, bytes1, part2, bytes2);
+        buffers[i] = std::exchange(made.buffers[i], nullptr);
+        duplicated[i] = made.duplicated[i];
         buffers[i]->SetVolume(tableVolume(volumeArgument));
         buffers[i]->SetPan(DSBPAN_CENTER);
     }
+    loaded = true;
     volume = volumeArgument;
     looping = loop;
     return true;

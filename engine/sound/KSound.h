@@ -75,9 +75,24 @@ private:
     // Decodes and publishes under the sound lock (the resume paths).
     bool createSample(std::vector<uint8_t> file, int32_t fileKind, int32_t volumeArgument, bool loop,
                       int32_t requestedCount);
-    // Makes the buffers of a decoded sample; the caller holds the sound lock.
+    // A decoded sample's buffers, made and filled; released unless published.
+    struct SampleBuffers {
+        SampleBuffers() = default;
+        SampleBuffers(const SampleBuffers&) = delete;
+        SampleBuffers& operator=(const SampleBuffers&) = delete;
+        ~SampleBuffers();
+        platform::IDirectSoundBuffer* buffers[kMaxBuffers] = {};
+        bool duplicated[kMaxBuffers] = {};
+        int32_t count = 0;
+    };
+    // Touch no state of a KSound, so they run without the sound lock.
+    static platform::IDirectSoundBuffer* createFilledBuffer(const platform::WAVEFORMATEX& sampleFormat,
+                                                            const std::vector<uint8_t>& pcm);
+    static bool makeSampleBuffers(const platform::WAVEFORMATEX& sampleFormat, const std::vector<uint8_t>& pcm,
+                                  int32_t requestedCount, SampleBuffers& made);
+    // Swaps the made buffers in; the caller holds the sound lock.
     bool publishSample(std::vector<uint8_t> file, int32_t fileKind, const platform::WAVEFORMATEX& decodedFormat,
-                       const std::vector<uint8_t>& pcm, int32_t volumeArgument, bool loop, int32_t requestedCount);
+                       SampleBuffers& made, int32_t volumeArgument, bool loop, int32_t requestedCount);
     // The whole PCM of a WAV (kind 0) or Ogg Vorbis (kind 1) file; touches no
     // state, so it runs without the sound lock.
     static bool decodeSample(const std::vector<uint8_t>& file, int32_t fileKind, platform::WAVEFORMATEX& format,

@@ -105,12 +105,28 @@ KVideo::~KVideo()
 
 namespace {
 
+// Enough for a 3840 x 2160 video with room to spare; a header that claims
+// more is refused, whatever each side says on its own.
+constexpr uint64_t kMaxOpeningBytes = uint64_t(512) << 20;
+
+// What opening allocates from the header's sizes: the decoder's four
+// reference frames (a 16-pixel border around each, planes by the chroma
+// sampling) and the frame slots and picture (4 bytes a pixel).
+uint64_t openingBytes(const th_info& info)
+{
+    const uint64_t bordered = (uint64_t(info.frame_width) + 32) * (uint64_t(info.frame_height) + 32);
+    const uint64_t eighthsPerPixel = info.pixel_fmt == TH_PF_444 ? 24 : info.pixel_fmt == TH_PF_422 ? 16 : 12;
+    const uint64_t decoder = 4 * bordered * eighthsPerPixel / 8;
+    const uint64_t pictures = (KVideo::kFrameSlots + 1) * uint64_t(info.pic_width) * info.pic_height * 4;
+    return decoder + pictures;
+}
+
 bool pictureFits(const th_info& info)
 {
     // Checked before the decoder allocates its frames from these sizes.
     constexpr ogg_uint32_t kMaxSide = static_cast<ogg_uint32_t>(KImageHandler::kMaxSide);
     return info.frame_width <= kMaxSide && info.frame_height <= kMaxSide && info.pic_width <= kMaxSide
-           && info.pic_height <= kMaxSide;
+           && info.pic_height <= kMaxSide && openingBytes(info) <= kMaxOpeningBytes;
 }
 
 } // namespace

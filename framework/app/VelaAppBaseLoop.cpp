@@ -10,6 +10,7 @@
 #include "framework/media/ImageManager.h"
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
+#include "framework/resources/ResourceManager.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/system/KObjectBase.h"
 #include "engine/system/KSysThread.h"
@@ -76,7 +77,20 @@ void VelaAppBase::Start()
     while (!IsShutdown()) {
         if (!window || window->isQuitRequested())
             break;
-        MainLoopPass();
+        // Dialogs, levels and board ticks all start inside a pass; a content
+        // id one of them needs and cannot find ends the game here, with the
+        // resource error box, and the program then ends as when closed.
+        try {
+            MainLoopPass();
+        } catch (const ResourceManagerException& error) {
+            updateDepth--; // only the pass's update and drawing steps throw
+            logMessage("Vela::VelaAppBase::Start :Error: a resource lookup failed");
+            if (resourceManager) {
+                resourceManager->Fail(error.GetMessage());
+                resourceManager->ShowResourceError(true);
+            }
+            Shutdown();
+        }
     }
     ShutdownAfterLoop();
 }

@@ -83,14 +83,21 @@ bool IsInsideDataFolder(const std::wstring& path)
 
 bool WriteBufferToFile(const std::wstring& path, const Buffer& buffer)
 {
+    std::string reason;
+    return WriteBufferToFile(path, buffer, reason);
+}
+
+bool WriteBufferToFile(const std::wstring& path, const Buffer& buffer, std::string& reason)
+{
     std::string narrow = toSlashes(ConvertToString(path));
     if (!IsInsideDataFolder(path)) {
         logMessage("Vela::WriteBufferToFile :Error: \"%s\" is outside the data folder, not written.",
                    narrow.c_str());
+        reason = "outside the data folder";
         return false;
     }
     MakeDirectories(GetFileDir(path, false));
-    return platform::AtomicFile::replace(narrow, buffer.GetData(), buffer.GetDataSize());
+    return platform::AtomicFile::replace(narrow, buffer.GetData(), buffer.GetDataSize(), &reason);
 }
 
 std::wstring MakeSafeFileName(const std::wstring& name)

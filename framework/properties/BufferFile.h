@@ -20,6 +20,8 @@ bool ReadBufferFromFile(const std::wstring& path, Buffer& buffer, bool fromDisk)
 // replaced only once the new one is complete on the disk; the result is the
 // real outcome.
 bool WriteBufferToFile(const std::wstring& path, const Buffer& buffer);
+// The same; on failure `reason` says why, in plain English.
+bool WriteBufferToFile(const std::wstring& path, const Buffer& buffer, std::string& reason);
 
 // True when the path lies inside the per-user data folder (no ".." segments).
 bool IsInsideDataFolder(const std::wstring& path);

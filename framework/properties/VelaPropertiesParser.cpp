@@ -53,6 +53,37 @@ double readDouble(Buffer& buffer)
     return std::bit_cast<double>(bits);
 }
 
+// The field readers of the binary files note a field that runs past the end
+// in `cut`: missing bytes would read as zeros and make up values.
+bool binaryBytesLeft(const Buffer& buffer, int32_t bytes, bool& cut)
+{
+    if (!cut && (buffer.GetBitLength() - buffer.GetReadPosition()) / 8 < bytes)
+        cut = true;
+    return !cut;
+}
+
+uint32_t takeBinaryUint32(Buffer& buffer, bool& cut)
+{
+    return binaryBytesLeft(buffer, 4, cut) ? readUint32(buffer) : 0;
+}
+
+std::wstring takeBinaryString(Buffer& buffer, bool& cut)
+{
+    if (!binaryBytesLeft(buffer, 2, cut))
+        return {};
+    const int32_t start = buffer.GetReadPosition();
+    const size_t low = buffer.ReadByte();
+    const size_t count = low | static_cast<size_t>(buffer.ReadByte()) << 8;
+    buffer.SetReadPosition(start);
+    std::wstring text = buffer.ReadString();
+    size_t units = 0;
+    for (wchar_t character : text)
+        units += static_cast<uint32_t>(character) > 0xFFFF ? 2 : 1;
+    if (units < count)
+        cut = true;
+    return text;
+}
+
 bool parseBoolean(const std::wstring& text, bool& value)
 {
     std::wstring upper = ToUpper(text);
@@ -183,40 +214,65 @@ bool VelaPropertiesParser::ParsePropertiesFileBinary(const std::wstring& path)
                    narrow.c_str());
         return false;
     }
-    ReadBinarySections(buffer);
+    if (!ReadBinarySections(buffer)) {
+        // What came before the damage is kept: a settings file that lost its
+        // end still gives the player the values it holds.
+        logMessage("Vela::VelaPropertiesParser::ParsePropertiesFileBinary :Error: Binary Properties File \"%s\" is "
+                   "damaged at byte %d.",
+                   narrow.c_str(), static_cast<int>(buffer.GetReadPosition() / 8));
+        return false;
+    }
     return true;
 }
 
-void VelaPropertiesParser::ReadBinarySections(Buffer& buffer)
+bool VelaPropertiesParser::ReadBinarySections(Buffer& buffer)
 {
     VelaProperties scratch;
     VelaProperties& target = properties ? *properties : scratch;
+    bool cut = false;
     while (!buffer.AtEnd()) {
-        uint32_t kind = readUint32(buffer);
-        if (kind > 4)
-            continue;
-        int32_t count = static_cast<int32_t>(readUint32(buffer));
-        for (int32_t i = 0; i < count; i++) {
-            if (buffer.AtEnd())
-                return;
-            std::wstring key = buffer.ReadString();
-            if (kind == 0) {
-                target.SetString(key, XMLUnescapeString(buffer.ReadString()));
-            } else if (kind == 1) {
-                target.SetBoolean(key, buffer.ReadByte() != 0);
-            } else if (kind == 2) {
-                target.SetInteger(key, static_cast<int32_t>(readUint32(buffer)));
-            } else if (kind == 3) {
-                target.SetDouble(key, readDouble(buffer));
-            } else {
-                int32_t elements = static_cast<int32_t>(readUint32(buffer));
-                std::vector<std::wstring> vector;
-                for (int32_t e = 0; e < elements && !buffer.AtEnd(); e++)
-                    vector.push_back(XMLUnescapeString(buffer.ReadString()));
-                target.SetStringVector(key, vector);
-            }
-        }
+        const uint32_t kind = takeBinaryUint32(buffer, cut);
+        const int32_t count = static_cast<int32_t>(takeBinaryUint32(buffer, cut));
+        if (cut || kind > 4 || count < 0)
+            return false;
+        for (int32_t i = 0; i < count; i++)
+            if (!ReadBinaryEntry(buffer, kind, target))
+                return false;
     }
+    return true;
+}
+
+bool VelaPropertiesParser::ReadBinaryEntry(Buffer& buffer, uint32_t kind, VelaProperties& target)
+{
+    // Read whole before it is stored: a cut entry must not store made-up zeros.
+    bool cut = false;
+    const std::wstring key = takeBinaryString(buffer, cut);
+    if (kind == 0) {
+        const std::wstring value = takeBinaryString(buffer, cut);
+        if (!cut)
+            target.SetString(key, XMLUnescapeString(value));
+    } else if (kind == 1) {
+        const bool value = binaryBytesLeft(buffer, 1, cut) && buffer.ReadByte() != 0;
+        if (!cut)
+            target.SetBoolean(key, value);
+    } else if (kind == 2) {
+        const int32_t value = static_cast<int32_t>(takeBinaryUint32(buffer, cut));
+        if (!cut)
+            target.SetInteger(key, value);
+    } else if (kind == 3) {
+        const double value = binaryBytesLeft(buffer, 8, cut) ? readDouble(buffer) : 0.0;
+        if (!cut)
+            target.SetDouble(key, value);
+    } else {
+        const int32_t elements = static_cast<int32_t>(takeBinaryUint32(buffer, cut));
+        std::vector<std::wstring> vector;
+        for (int32_t e = 0; e < elements && !cut; e++)
+            vector.push_back(XMLUnescapeString(takeBinaryString(buffer, cut)));
+        if (elements < 0 || cut)
+            return false;
+        target.SetStringVector(key, vector);
+    }
+    return !cut;
 }
 
 } // namespace Vela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pugi {
@@ -33,13 +34,18 @@ public:
     // it are still read; the failure stays recorded: every later XML parse of
     // this parser returns false too, although it still stores its values.
     bool ParsePropertiesFile(const std::wstring& path);
+    // False, with a log line, for a damaged binary file too; the values read
+    // before the damage are stored.
     bool ParsePropertiesFileBinary(const std::wstring& path);
 
 private:
     void ReadXml(const pugi::xml_document& document);
     // Stores one child of the root; false when its text does not convert.
     static bool ReadXmlValue(const pugi::xml_node& element, VelaProperties& target);
-    void ReadBinarySections(Buffer& buffer);
+    // False at the first damage (an unknown section, a negative count, a
+    // field cut by the end of the file); the values before it are stored.
+    bool ReadBinarySections(Buffer& buffer);
+    static bool ReadBinaryEntry(Buffer& buffer, uint32_t kind, VelaProperties& target);
 
     bool failed = false;
     VelaProperties* properties;

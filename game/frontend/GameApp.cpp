@@ -11,6 +11,7 @@
 #include "game/board/board/Game.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/frontend/app/AppDialogHost.h"
+#include "game/frontend/app/AppFrontEndLinks.h"
 #include "game/frontend/app/AppGameScreenHost.h"
 #include "game/frontend/app/GameBoardHost.h"
 #include "game/frontend/app/GameLookups.h"
@@ -18,6 +19,7 @@
 #include "game/logic/LogicMakers.h"
 #include "game/frontend/dialogs/DialogMakers.h"
 #include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/profiles/AppProfileHost.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "game/frontend/screens/LoadingScreen.h"
@@ -27,6 +29,8 @@
 #include "toolkit/events/EventsManager.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/widgets/WidgetManager.h"
+
+#include <deque>
 
 const std::vector<std::wstring> GameApp::kStartGroups = { L"INIT", L"LOADING_SCREEN" };
 const std::vector<std::wstring> GameApp::kBackgroundGroups = { L"MAIN_MENU", L"MAP_MENU", L"INGAME_INTERFACE",
@@ -42,12 +46,27 @@ namespace {
 // The kind without a system shape: with custom cursors its image is drawn.
 constexpr int kPlainCursor = 12;
 
+bool IsPressOrKey(const EngineEvent& event)
+{
+    switch (event.type) {
+    case kEventButtonDown:
+    case kEventDoubleClick:
+    case kEventKeyDown:
+    case kEventWheel:
+    case kEventCharacter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 GameApp::GameApp()
     : profileHost(std::make_unique<AppProfileHost>(*this)),
       screenHost(std::make_unique<AppGameScreenHost>(*this)), boardHost(std::make_unique<GameBoardHost>(*this)),
-      dialogHost(std::make_unique<AppDialogHost>(*this)), levelDescription(new LevelDescription())
+      dialogHost(std::make_unique<AppDialogHost>(*this)), frontEndLinks(std::make_unique<AppFrontEndLinks>(*this)),
+      levelDescription(new LevelDescription())
 {
     waitForVSync = true;
     customCursor = true;
@@ -267,6 +286,27 @@ void GameApp::UpdateFrames()
     Vela::NPlayer::Instance()->Update();
 }
 
+bool GameApp::IsInputHeld() const
+{
+    return dialogManager.IsValid() && dialogManager->IsFading();
+}
+
+// One event at a time: the click that asks for a screen change and a key
+// pressed right after it may arrive in the same batch.
+bool GameApp::ProcessEvents(int ignored)
+{
+    std::deque<EngineEvent> queued;
+    queued.swap(eventQueue);
+    const bool any = !queued.empty();
+    for (const EngineEvent& event : queued) {
+        if (IsInputHeld() && IsPressOrKey(event))
+            continue;
+        eventQueue.push_back(event);
+        VelaAppBase::ProcessEvents(ignored);
+    }
+    return any;
+}
+
 void GameApp::LostFocus()
 {
     VelaAppBase::LostFocus();
@@ -335,6 +375,7 @@ void GameApp::ReleaseAll()
     // The dialog manager listens to the widget manager's tweens, which go
     // with the framework's managers after this hook.
     dialogManager.Release();
+    TypedKeysBuffer::ReleaseInstance();
     if (Vela::ResourceManager* resources = GetResourceManager())
         for (const std::wstring& group : kBackgroundGroups)
             resources->DeleteGroup(group);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class AppDialogHost;
+class AppFrontEndLinks;
 class AppGameScreenHost;
 class AppProfileHost;
 class Game;
@@ -42,6 +43,13 @@ public:
     void ShutdownHook() override { ReleaseAll(); }
     void UpdateFrames() override;
     void LostFocus() override;
+    // Delivers the queued events one at a time. While the dialog manager
+    // changes screens, presses, keys, typed characters and the wheel are
+    // dropped: the screen on its way out, or a popup that already asked for
+    // the change, would act on a screen that is going. Moves and releases
+    // still arrive, so nothing stays held.
+    bool ProcessEvents(int ignored = 0) override;
+    bool IsInputHeld() const;
     // The dialog manager as a Vela::IDialogManager*; null before set-up.
     void* GetIDialogManager() override;
 
@@ -92,6 +100,9 @@ public:
     // After each resource the loading thread gives the main thread time to
     // draw the loading screen's bar.
     static constexpr uint32_t kLoadingPauseMs = 30;
+    // The game's own screen, which the window scales to whatever it shows.
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
     // Music stream ids 0 to 7: the menu track, then the game tracks.
     static const std::vector<std::wstring> kMusicFiles;
 
@@ -113,6 +124,8 @@ private:
     std::unique_ptr<AppGameScreenHost> screenHost;
     std::unique_ptr<GameBoardHost> boardHost;
     std::unique_ptr<AppDialogHost> dialogHost;
+    // How the menus reach this application; installed while it lives.
+    std::unique_ptr<AppFrontEndLinks> frontEndLinks;
     Game* gameScreen = nullptr;
     bool gameScreenShown = false;
     counted::ptr<Vela::XmlDialogManager> dialogLayouts;

@@ -94,7 +94,7 @@ void BalloonStation::DrawExtraImages(Vela::Graphics* graphics)
         LevelItem::DrawExtraImages(graphics);
 }
 
-void BalloonStation::DrawUpperLayer(Vela::Graphics* graphics)
+void BalloonStation::DrawUpperPart(Vela::Graphics* graphics)
 {
     if (visible && status == BuildingStatus::Normal && image)
         graphics->DrawImageCell(image, pixelX + imageOffset.x, pixelY + imageOffset.y, frame + 1);

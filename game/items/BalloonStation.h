@@ -23,7 +23,7 @@ public:
     void DrawAbove(Vela::Graphics* graphics) override;
     void DrawExtraImages(Vela::Graphics* graphics) override;
     // The station's next cel, over every item.
-    void DrawUpperLayer(Vela::Graphics* graphics) override;
+    void DrawUpperPart(Vela::Graphics* graphics) override;
     void DrawAtDestination(Vela::Graphics* graphics, bool shaded) override;
     void OnPartFinished(std::string objectName, counted::ptr<AbstractAnimPart> part) override;
 

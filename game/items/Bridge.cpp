@@ -26,16 +26,33 @@ void Bridge::ShowBuiltState()
 {
     frame = GetIntTemplateAttr("frame") + 1;
     active = false;
-    if (buildEffect)
-        buildEffect->StopEmission();
-    buildEffect = nullptr;
+    if (!buildEffect)
+        return;
+    buildEffect->StopEmission();
+    GetItemWorld().AdoptParticle(board, std::move(buildEffect));
 }
 
 void Bridge::StartAction()
 {
     LevelItem::StartAction();
-    buildEffect = GetItemWorld().CreateBoardParticle(board, "BuildProgress", static_cast<float>(GetImageCentreX()),
-                                                     static_cast<float>(GetImageCentreY()));
+    buildEffect = GetItemWorld().MakeParticle("BuildProgress", static_cast<float>(GetImageCentreX()),
+                                              static_cast<float>(GetImageCentreY()));
+    if (buildEffect)
+        buildEffect->Start();
+}
+
+void Bridge::UpdateVisuals(int32_t ms)
+{
+    LevelItem::UpdateVisuals(ms);
+    if (buildEffect)
+        buildEffect->Update(static_cast<float>(ms));
+}
+
+void Bridge::Draw(Vela::Graphics* graphics)
+{
+    LevelItem::Draw(graphics);
+    if (buildEffect)
+        buildEffect->Render(graphics);
 }
 
 void Bridge::CompleteAction()

@@ -3,6 +3,8 @@
 #include "game/items/ItemParticle.h"
 #include "game/items/LevelItem.h"
 
+#include <memory>
+
 // A bridge over water to build, or to repair when the level starts it
 // broken. Its sheet holds the unbuilt bridge at cel "frame", the built one
 // at "frame" + 1 and the broken one at "frame" + 2.
@@ -16,9 +18,12 @@ public:
     void StartAction() override;
     void CompleteAction() override;
     Vela::TooltipText GetTooltip(bool forClick) override;
+    void UpdateVisuals(int32_t ms) override;
+    void Draw(Vela::Graphics* graphics) override;
 
     void ShowBuiltState();
 
-    // The board's sparkle while the bridge is built; not owned.
-    ItemParticle* buildEffect = nullptr;
+    // The sparkle while the bridge is built. Owned while it runs, however
+    // short its emission; once built, the board takes it to die out.
+    std::unique_ptr<ItemParticle> buildEffect;
 };

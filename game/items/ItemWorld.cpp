@@ -55,7 +55,7 @@ void ItemWorld::GetGridSize(LevelBoard*, int32_t& columns, int32_t& rows)
 
 void ItemWorld::OccupyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
 
-void ItemWorld::FlagNotifyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
+void ItemWorld::FlagNotifyCell(LevelBoard*, int32_t, int32_t, LevelItem*, const counted::ptr<BoardItem>&) {}
 
 EventPointer ItemWorld::Sender(LevelBoard*, LevelItem* item)
 {

@@ -47,9 +47,10 @@ public:
     // The cell takes the item as its occupant and kind 3, remembering its
     // kind before (2 and 6 as they are, anything else as 1).
     virtual void OccupyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item);
-    // The cell's item becomes the point and its notify flag is set; its kinds
-    // stay.
-    virtual void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item);
+    // The cell's item becomes the point (self, its own counted pointer: the
+    // board may not hold it yet) and its notify flag is set; its kinds stay.
+    virtual void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item,
+                                const counted::ptr<BoardItem>& self);
     // What events carry as the item: its counted pointer where the board has
     // one, so the item outlives the queue.
     virtual EventPointer Sender(LevelBoard* board, LevelItem* item);

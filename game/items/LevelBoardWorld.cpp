@@ -55,6 +55,11 @@ HelperSurvey SurveyHelperBoard(LevelBoard& board)
 
 } // namespace
 
+Vela::Color LevelBoardWorld::ShadeColor(LevelBoard* board)
+{
+    return board ? board->GetShadeColour() : ItemWorld::ShadeColor(board);
+}
+
 bool LevelBoardWorld::IsSelectedItem(LevelBoard* board, const LevelItem* item)
 {
     return board && board->IsSelectedItem(item);
@@ -102,7 +107,8 @@ void LevelBoardWorld::GetGridSize(LevelBoard* board, int32_t& columns, int32_t& 
 
 void LevelBoardWorld::OccupyCell(LevelBoard*, int32_t, int32_t, LevelItem*) {}
 
-void LevelBoardWorld::FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item)
+void LevelBoardWorld::FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem*,
+                                     const counted::ptr<BoardItem>& self)
 {
     if (!board)
         return;
@@ -110,7 +116,7 @@ void LevelBoardWorld::FlagNotifyCell(LevelBoard* board, int32_t column, int32_t 
     if (!cell.IsValid())
         return;
     cell->notify = true;
-    cell->secondObject = board->FindItemRef(item);
+    cell->secondObject = self;
 }
 
 EventPointer LevelBoardWorld::Sender(LevelBoard* board, LevelItem* item)
@@ -223,6 +229,12 @@ void LevelBoardWorld::AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParti
 std::unique_ptr<ItemParticle> LevelBoardWorld::MakeParticle(const std::string& name, float x, float y)
 {
     return std::make_unique<SprayItemParticle>(name, x, y);
+}
+
+void LevelBoardWorld::LaunchBonusComet(LevelBoard* board, int32_t kind, int32_t bonusTimeMs, float x, float y)
+{
+    if (board)
+        board->LaunchBonusComet(kind, bonusTimeMs, x, y);
 }
 
 void LevelBoardWorld::LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,

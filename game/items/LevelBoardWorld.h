@@ -7,9 +7,11 @@
 // units roster and the process-wide stock. Install it (SetItemWorld) when
 // the game is assembled. Items without a board get the base answers.
 // Particles are particle-library effects; a board renders the ones it
-// adopts until they die. Still open: the shade colour (white).
+// adopts until they die.
 class LevelBoardWorld : public ItemWorld {
 public:
+    // The board's own; white without a board.
+    Vela::Color ShadeColor(LevelBoard* board) override;
     bool IsSelectedItem(LevelBoard* board, const LevelItem* item) override;
     bool IsValleyBoard(LevelBoard* board) override;
     bool IsAnimalOnMap(LevelBoard* board) override;
@@ -20,7 +22,8 @@ public:
     void GetGridSize(LevelBoard* board, int32_t& columns, int32_t& rows) override;
     // The board claims an item's tile cells itself when it places the item.
     void OccupyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
-    void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item) override;
+    void FlagNotifyCell(LevelBoard* board, int32_t column, int32_t row, LevelItem* item,
+                        const counted::ptr<BoardItem>& self) override;
     EventPointer Sender(LevelBoard* board, LevelItem* item) override;
     bool IsCellOfKind(LevelBoard* board, int32_t row, int32_t column, int32_t kind) override;
     counted::ptr<BoardItem> GetItemAt(LevelBoard* board, int32_t row, int32_t column) override;
@@ -39,6 +42,7 @@ public:
     ItemParticle* CreateBoardParticle(LevelBoard* board, const std::string& name, float x, float y) override;
     void AdoptParticle(LevelBoard* board, std::unique_ptr<ItemParticle> particle) override;
     std::unique_ptr<ItemParticle> MakeParticle(const std::string& name, float x, float y) override;
+    void LaunchBonusComet(LevelBoard* board, int32_t kind, int32_t bonusTimeMs, float x, float y) override;
     void LaunchTaskComet(LevelBoard* board, float fromX, float fromY, float toX, float toY,
                          const std::string& tag) override;
     bool HasStock() override;

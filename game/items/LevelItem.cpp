@@ -195,7 +195,9 @@ void LevelItem::ReadAmounts()
     needs = { value("need_food"), value("need_wood"), value("need_stones"), value("need_gold"),
               value("need_water") };
     templateNeeds = needs;
-    timeForAction = value("time_for_action_ms");
+    // A negative time means "no limit" to the state machines: content asks
+    // for a length, so the least it gets is none.
+    timeForAction = std::max(value("time_for_action_ms"), 0);
 }
 
 // The rows below the anchor the pattern reaches; buildings, obstacles,

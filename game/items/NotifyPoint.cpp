@@ -20,9 +20,9 @@ void NotifyPoint::SetVisible(bool)
     visible = false;
 }
 
-void NotifyPoint::OccupyCells(const counted::ptr<BoardItem>&)
+void NotifyPoint::OccupyCells(const counted::ptr<BoardItem>& self)
 {
-    ForEachTileCellOnGrid([this](int32_t column, int32_t row) {
-        GetItemWorld().FlagNotifyCell(board, column, row, this);
+    ForEachTileCellOnGrid([this, &self](int32_t column, int32_t row) {
+        GetItemWorld().FlagNotifyCell(board, column, row, this, self);
     });
 }

@@ -2,12 +2,15 @@
 
 #include "framework/app/FatalError.h"
 #include "framework/util/MersenneTwister.h"
+#include "game/items/ItemContentError.h"
 #include "game/items/ItemWorld.h"
 #include "toolkit/events/GameEventIds.h"
 #include "ui/xml/XmlValues.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -32,7 +35,7 @@ void ResGenerator::Init(const TemplateMap& templates, const counted::ptr<ItemTem
     bonusCount = GetIntGameValue("bonus_count");
     genTimeMin = GetIntGameValue("gen_time_min_ms");
     genTimeMax = std::max(genTimeMin, GetIntGameValue("gen_time_max_ms"));
-    ReadProductLists();
+    ReadProductLists(templates);
     DrawStartLatency();
     probability.Set(std::string(), productNames, productWeights);
     period = timer = Vela::RandInt(genTimeMin, genTimeMax);
@@ -48,12 +51,25 @@ void ResGenerator::Init(const TemplateMap& templates, const counted::ptr<ItemTem
         Generate(true);
 }
 
-void ResGenerator::ReadProductLists()
+void ResGenerator::ReadProductLists(const TemplateMap& templates)
 {
     productNames = ParseNames(GetGameValue("resources"));
     productWeights = ParseWeights(GetGameValue("probabilities"));
     if (productNames.size() != productWeights.size())
         Vela::FatalError("\"resources\" and \"probabilities\" MUST have same elements count");
+    // The draw sums the weights in an int: each must be a count, and so
+    // must their sum.
+    int64_t total = 0;
+    for (int32_t weight : productWeights) {
+        total += weight;
+        if (weight < 0 || total > INT32_MAX)
+            FatalItemContent(*this, "\"probabilities\" weight " + std::to_string(weight)
+                                        + " is negative or makes the sum pass " + std::to_string(INT32_MAX));
+    }
+    // Found now, at the level's start, rather than at the first drop.
+    for (const std::string& product : productNames)
+        if (templates.count(product) == 0)
+            FatalItemContent(*this, "\"resources\" names \"" + product + "\", which is no template");
 }
 
 void ResGenerator::DrawStartLatency()

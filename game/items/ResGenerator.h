@@ -85,7 +85,7 @@ protected:
     bool IsCellFreeOfUnits() const;
 
 private:
-    void ReadProductLists();
+    void ReadProductLists(const TemplateMap& templates);
     void DrawStartLatency();
     void SetUpBush();
     void Ripen();

@@ -91,6 +91,13 @@ bool Rope::GetSecondSelectionCentre(ItemPoint& centre) const
     return true;
 }
 
+bool Rope::GetSecondHitBox(ItemBox& box) const
+{
+    const HitBox end = GetHitBox();
+    box = { end.centreX, end.centreY, end.halfWidth, end.halfHeight };
+    return true;
+}
+
 ItemPoint Rope::GetEndPoint(int32_t dx, int32_t dy) const
 {
     return { (cell.column + startOffset.column + topOffset.column + 1) * kCellPixels - dx,

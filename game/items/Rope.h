@@ -30,6 +30,7 @@ public:
     // The end a worker can walk to: the top once reached, else the start.
     NCell GetCenterCell() const override;
     bool GetSecondSelectionCentre(ItemPoint& centre) const override;
+    bool GetSecondHitBox(ItemBox& box) const override;
 
     // ITransfererListener: the slider is drawn as a worker again.
     void OnTransferDone(ICarriedUnit* unit) override;

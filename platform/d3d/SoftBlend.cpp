@@ -255,6 +255,10 @@ K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict 
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blend8<S, D>(s, d));
     }
+    // The upper halves of the registers must be cleared before legacy SSE
+    // code runs: the compiler leaves it out on a tail call, and every SSE
+    // instruction in the process would then pay for the dirty state.
+    _mm256_zeroupper();
     // The rest through the four-pixel loop, as on any other processor.
     blendSpan<S, D>(dst + i, src + i, count - i);
 }
@@ -302,6 +306,8 @@ K3_AVX2 int32_t modulateAvx2(uint32_t* pixels, int32_t count, uint32_t colour)
         __m256i hi = mul8y(_mm256_unpackhi_epi8(p, zero), c);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_packus_epi16(lo, hi));
     }
+    // The caller goes on in SSE code (see blendSpanAvx2).
+    _mm256_zeroupper();
     return i;
 }
 
@@ -312,6 +318,7 @@ K3_AVX2 int32_t copyOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t count
     for (; i + 8 <= count; i += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha));
+    _mm256_zeroupper();
     return i;
 }
 

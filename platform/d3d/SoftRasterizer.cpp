@@ -142,6 +142,9 @@ K3_AVX2 int32_t lerpRowAvx2(const uint32_t* r0, const uint32_t* r1, uint32_t fx,
         __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
     }
+    // The caller goes on in SSE code: without this every legacy SSE
+    // instruction after it pays for the dirty upper register halves.
+    _mm256_zeroupper();
     return i;
 }
 
@@ -184,6 +187,7 @@ K3_AVX2 void lerpFourAt(const uint32_t* r0, const uint32_t* r1, const int32_t* x
     __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
     __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(ac, bd));
+    _mm256_zeroupper();
 }
 #endif
 

@@ -209,6 +209,14 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD*
 
 HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2)
 {
+    HRESULT result = publishLocked(part1, bytes1, part2, bytes2);
+    if (SUCCEEDED(result))
+        runSecondaryUnlockHook();
+    return result;
+}
+
+HRESULT IDirectSoundBuffer::publishLocked(void* part1, DWORD bytes1, void* part2, DWORD bytes2)
+{
     Guard guard(mixer.stateLock());
     auto pending = std::find_if(pendingLocks.begin(), pendingLocks.end(),
                                 [&](const PendingLock& lock) { return lock.copy.get() == part1; });

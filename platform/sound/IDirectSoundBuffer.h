@@ -42,6 +42,9 @@ private:
     IDirectSoundBuffer(bool primary, const WAVEFORMATEX& format, std::shared_ptr<std::vector<uint8_t>> memory);
     ~IDirectSoundBuffer();
 
+    // Unlock's work, under the mixer's state lock.
+    HRESULT publishLocked(void* part1, DWORD bytes1, void* part2, DWORD bytes2);
+
     // Mixer side, called with the mixer's state lock held.
     void mixInto(float* accumulator, uint32_t frames);
     float sampleAt(uint32_t frame, uint32_t channel) const;

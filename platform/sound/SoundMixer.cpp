@@ -14,6 +14,8 @@ namespace {
 
 constinit std::atomic<bool> gFailNextCreation { false };
 constinit std::atomic<int> gLostPlays { 0 };
+std::mutex gUnlockHookLock;
+std::function<void()> gUnlockHook;
 
 SDL_AudioDeviceID openDevice(void* mixer, void (*callback)(void*, Uint8*, int))
 {
@@ -134,6 +136,23 @@ void loseNextPlays(int count)
     gLostPlays = count;
 }
 
+void onSecondaryUnlock(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> guard(gUnlockHookLock);
+    gUnlockHook = std::move(hook);
+}
+
 } // namespace testing
+
+void runSecondaryUnlockHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> guard(gUnlockHookLock);
+        hook = gUnlockHook;
+    }
+    if (hook)
+        hook();
+}
 
 } // namespace platform

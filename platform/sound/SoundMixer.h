@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -72,6 +73,12 @@ void mixFrames(int16_t* output, uint32_t frames);
 void failNextDeviceCreation();
 // Makes the next `count` Play calls on secondary buffers report a lost buffer.
 void loseNextPlays(int count);
+// Called on the unlocking thread after every Unlock of a secondary buffer,
+// with no lock of the mixer held; an empty function removes it.
+void onSecondaryUnlock(std::function<void()> hook);
 } // namespace testing
+
+// The hook of onSecondaryUnlock, for the buffers.
+void runSecondaryUnlockHook();
 
 } // namespace platform

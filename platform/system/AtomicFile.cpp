@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +17,14 @@ namespace platform {
 namespace {
 
 std::atomic<long> writeLimit{ -1 };
+std::function<void()> changeHook;
+
+// The C library's text for the error, independent of the locale.
+std::string errorText(int error)
+{
+    const char* text = ::strerrordesc_np(error);
+    return text ? text : "error " + std::to_string(error);
+}
 
 bool writeAll(int fd, const unsigned char* bytes, size_t size)
 {
@@ -52,20 +63,39 @@ void syncFolderOf(const std::string& path)
 
 } // namespace
 
-bool AtomicFile::replace(const std::string& path, const void* data, size_t size)
+void AtomicFile::announceChange()
 {
-    if (!FileSystem::isWholePath(path) || path.back() == '/')
+    if (changeHook)
+        changeHook();
+}
+
+bool AtomicFile::replace(const std::string& path, const void* data, size_t size, std::string* reason)
+{
+    if (!FileSystem::isWholePath(path) || path.back() == '/') {
+        if (reason)
+            *reason = "not a path to a file";
         return false;
+    }
     std::string temporary = path + ".tmp";
+    announceChange();
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        if (reason)
+            *reason = errorText(errno);
         return false;
+    }
+    announceChange();
     bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size);
+    announceChange();
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    announceChange();
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        if (reason)
+            *reason = errorText(error);
         return false;
     }
     syncFolderOf(path);
@@ -77,6 +107,11 @@ namespace testing {
 void failAtomicWritesAfter(long bytes)
 {
     writeLimit.store(bytes < 0 ? -1 : bytes);
+}
+
+void setFileChangeHook(std::function<void()> hook)
+{
+    changeHook = std::move(hook);
 }
 
 } // namespace testing

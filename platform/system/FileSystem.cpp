@@ -1,5 +1,7 @@
 #include "platform/system/FileSystem.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -77,12 +79,18 @@ bool FileSystem::listFolder(const std::string& path,
 
 bool FileSystem::removeFile(const std::string& path)
 {
-    return isWholePath(path) && std::remove(path.c_str()) == 0;
+    if (!isWholePath(path))
+        return false;
+    AtomicFile::announceChange();
+    return std::remove(path.c_str()) == 0;
 }
 
 bool FileSystem::renameFile(const std::string& from, const std::string& to)
 {
-    return isWholePath(from) && isWholePath(to) && std::rename(from.c_str(), to.c_str()) == 0;
+    if (!isWholePath(from) || !isWholePath(to))
+        return false;
+    AtomicFile::announceChange();
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string FileSystem::environment(const char* name)

@@ -46,7 +46,9 @@ void MultiAnimObject::Pause()
 
 void MultiAnimObject::Update(int dtMs)
 {
-    if (!running || !started || !currentPart)
+    // A finished sequence keeps its last part only to draw it: resumed by
+    // Play, it has no part left to advance.
+    if (!running || !started || !currentPart || PastTheEnd())
         return;
     currentPart->Update(dtMs);
     if (!currentPart->IsFinished())
@@ -54,6 +56,11 @@ void MultiAnimObject::Update(int dtMs)
     if (listener)
         listener->OnPartFinished(name, parts[static_cast<size_t>(index)]);
     Advance();
+}
+
+bool MultiAnimObject::PastTheEnd() const
+{
+    return index >= static_cast<int>(parts.size());
 }
 
 void MultiAnimObject::Advance()

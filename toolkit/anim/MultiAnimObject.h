@@ -53,6 +53,8 @@ public:
 
 private:
     void Advance();
+    // Past its last part: a sequence without loop that has ended.
+    bool PastTheEnd() const;
     void Begin();
 
     bool started = false;

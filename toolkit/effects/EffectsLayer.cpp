@@ -66,6 +66,15 @@ void EffectsLayer::UpdateItems(int dtMs)
     effects.Update(dtMs);
 }
 
+void EffectsLayer::DeleteAll()
+{
+    // A comet in flight keeps the rocket loop playing until it lands.
+    if (particles.GetCount() > 0)
+        gamesound::StopCycled("SND_ROCKET");
+    particles.DeleteAll();
+    effects.DeleteAll();
+}
+
 void EffectsLayer::AddSprayEffect(const std::string& name, float x, float y)
 {
     effects.Add(StartedEffect(name, x, y));

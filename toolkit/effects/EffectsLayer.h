@@ -33,6 +33,9 @@ public:
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY);
     // A started particle-library effect at (x, y), kept until it ends.
     void AddSprayEffect(const std::string& name, float x, float y);
+    // Every comet and effect goes at once, none arriving: a level that ends
+    // leaves nothing flying into the next one.
+    void DeleteAll();
 
     // Not owned; the layer needs it for bonus and teleport comets.
     IEffectsLayerBoard* board = nullptr;

@@ -79,7 +79,9 @@ void XmlEffect::Prepare()
     ResetActions();
     visible = true;
     active = true;
+    restartDropped = false;
     scheduler.RemoveAllTweens();
+    runningTracks = 0;
 }
 
 void XmlEffect::Start()
@@ -138,6 +140,7 @@ void XmlEffect::SetImageById(const std::string& imageId)
 void XmlEffect::AddTrack(TweenTrack& track)
 {
     scheduler.AddTween(track);
+    runningTracks++;
 }
 
 void XmlEffect::OnStep(TweenTrack&)
@@ -153,6 +156,8 @@ void XmlEffect::OnStep(TweenTrack&)
 
 void XmlEffect::OnComplete(TweenTrack& track)
 {
+    if (runningTracks > 0)
+        runningTracks--;
     const auto found = commands.find(track.name);
     // Only the script's commands add tweens here; a stranger means the
     // script was reloaded under a running tween.
@@ -169,5 +174,15 @@ void XmlEffect::OnComplete(TweenTrack& track)
         listener->OnXmlEffectEvent(name, command->onComplete, command->actionId);
     if (command->onComplete == "stop_no_hide" || command->blockOnComplete.empty())
         return;
+    // A block whose commands each restart it doubles its tweens at every
+    // end; past the bound the restart is dropped and the script winds down.
+    if (runningTracks >= kMaxRunningTweens) {
+        if (restartDropped)
+            return;
+        restartDropped = true;
+        logMessage("XmlEffect '%s': block '%s' not restarted: %zu tweens already run", name.c_str(),
+                   command->blockOnComplete.c_str(), runningTracks);
+        return;
+    }
     RunBlock(command->blockOnComplete);
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/drawn/BaseEffect.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -33,6 +34,10 @@ struct XmlEffectParams {
 // Main thread only.
 class XmlEffect : public BaseEffect {
 public:
+    // More tweens than any script runs at once; a command's next block does
+    // not start while this many run.
+    static constexpr size_t kMaxRunningTweens = 64;
+
     XmlEffect();
     ~XmlEffect() override;
 
@@ -78,4 +83,8 @@ private:
     std::map<std::string, std::shared_ptr<XmlEffectAction>> actions;
     std::map<std::string, std::shared_ptr<EffectCommand>> commands;
     std::map<std::string, std::shared_ptr<EffectBlock>> blocks;
+    // The script's tracks added and not yet complete; the bound's log line
+    // is written once per run.
+    size_t runningTracks = 0;
+    bool restartDropped = false;
 };

@@ -175,7 +175,7 @@ void Dialog::SetColor(int index, const Color& color)
     }
 }
 
-void Dialog::MouseDown(int localX, int localY, int clickCount)
+void Dialog::MouseDown(int localX, int localY, int, int clickCount)
 {
     if (clickCount != 1)
         return;

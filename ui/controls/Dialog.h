@@ -48,7 +48,8 @@ public:
     void OrderChanged() override;
     void Resize(int newX, int newY, int newWidth, int newHeight) override;
     void SetColor(int index, const Color& color) override;
-    void MouseDown(int localX, int localY, int clickCount) override;
+    // Any button drags; the manager's three-argument form decodes the button.
+    void MouseDown(int localX, int localY, int button, int clickCount) override;
     void MouseDrag(int localX, int localY) override;
     void MouseUp(int localX, int localY, int button, int clickCount) override;
     void UpdateFraction(float fraction) override;

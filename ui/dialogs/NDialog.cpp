@@ -3,6 +3,7 @@
 #include "framework/app/FatalError.h"
 #include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
+#include "framework/resources/ResourceErrorSource.h"
 #include "ui/dialogs/ControlFactory.h"
 #include "ui/dialogs/IDialogManager.h"
 #include "ui/dialogs/XmlDialogManager.h"
@@ -58,14 +59,18 @@ void NDialog::Build()
         Fatal("dialog '" + layoutId + "' not found in dialogs.xml");
     description = data;
     name = data->GetId();
-    ApplyDescription(*data->GetStyle());
-    // Rebuilding a dialog that is shown must not leave the old controls in
-    // the tree once they are released.
-    WidgetContainer* shownIn = manager;
-    RemoveControlsFrom(shownIn);
-    ReleaseChildren();
-    CreateControls();
-    AddControlsTo(shownIn);
+    try {
+        ApplyDescription(*data->GetStyle());
+        // Rebuilding a dialog that is shown must not leave the old controls
+        // in the tree once they are released.
+        WidgetContainer* shownIn = manager;
+        RemoveControlsFrom(shownIn);
+        ReleaseChildren();
+        CreateControls();
+        AddControlsTo(shownIn);
+    } catch (const ResourceManagerException& error) {
+        ThrowNamingSourceFile(error, L"res/xml/dialogs.xml");
+    }
 }
 
 void NDialog::ApplyDescription(const XmlStyle& style)
@@ -140,6 +145,23 @@ void NDialog::RemovedFromManager(WidgetManager* oldManager)
     IDialog::RemovedFromManager(oldManager);
     oldManager->RemoveWidget(blackWidget.get());
     RemoveControlsFrom(oldManager);
+}
+
+void NDialog::OrderChanged()
+{
+    IDialog::OrderChanged();
+    if (!parent)
+        return;
+    // Each control goes in front of the one before, so their own order holds.
+    parent->PutBehind(blackWidget.get(), this);
+    Widget* previous = this;
+    for (const counted::ptr<NControl>& control : controls) {
+        Widget* widget = control->AsWidget();
+        if (!widget || widget->parent != parent)
+            continue;
+        parent->PutInFrontOf(widget, previous);
+        previous = widget;
+    }
 }
 
 void NDialog::AddControlsTo(WidgetContainer* container)

@@ -54,6 +54,9 @@ public:
 
     void AddedToManager(WidgetManager* newManager) override;
     void RemovedFromManager(WidgetManager* oldManager) override;
+    // The dim stays directly behind and the controls in front wherever the
+    // dialog is moved in the order (shown again, brought to the front).
+    void OrderChanged() override;
     void Update() override;
     void Draw(Graphics* graphics) override;
     void SetVisible(bool on) override;

@@ -4,8 +4,24 @@
 #include "ui/dialogs/XmlDialogManager.h"
 
 #include <cstring>
+#include <string>
 
 namespace Vela {
+
+namespace {
+
+// Deeper nesting than any layout needs. Reading, building and freeing
+// controls all recurse, so content may not nest deeper than this.
+constexpr int kMaxControlNesting = 32;
+// How deep the reading on this thread is now.
+thread_local int controlNesting = 0;
+
+struct ControlNestingLevel {
+    ControlNestingLevel() { ++controlNesting; }
+    ~ControlNestingLevel() { --controlNesting; }
+};
+
+} // namespace
 
 XmlControl::XmlControl(XmlDialogManager* manager, const char* elementName)
     : elementName(elementName), owner(manager), style(new XmlStyle(manager))
@@ -25,6 +41,10 @@ bool XmlControl::Load(const pugi::xml_node& element)
     XmlStyle::ReadAttributes(element.child("font"), style->font);
     XmlStyle::ReadAttributes(element.child("rect"), style->rect);
     XmlStyle::ReadParams(element, style->params);
+    ControlNestingLevel nested;
+    if (controlNesting > kMaxControlNesting)
+        FatalError("dialogs.xml: control '" + id + "' is nested more than " + std::to_string(kMaxControlNesting)
+                   + " controls deep");
     ReadChildren(element.child("controls"));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/widgets/Widget.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vela {
@@ -127,6 +128,18 @@ std::string XmlStyle::GetRectString(const std::string& key) const
     return Text(rect, key);
 }
 
+namespace {
+
+// Layouts place controls on a screen of about a thousand pixels; numbers far
+// past it only overflow the centring, anchoring and offsets made of them.
+int RectNumber(const XmlAttribute& number)
+{
+    constexpr int kFarthestRectPixel = 65536;
+    return std::clamp(number.AsInt(), -kFarthestRectPixel, kFarthestRectPixel);
+}
+
+} // namespace
+
 int XmlStyle::Extent(const std::string& key, int imageSize, int screenSize, int parentSize, bool hasParent) const
 {
     const std::string text = GetRectString(key);
@@ -138,7 +151,7 @@ int XmlStyle::Extent(const std::string& key, int imageSize, int screenSize, int 
         return screenSize;
     if (text == "parent" && hasParent)
         return parentSize;
-    return GetRectAttribute(key)->AsInt();
+    return RectNumber(*GetRectAttribute(key));
 }
 
 int XmlStyle::Position(const std::string& key, int extent, int screenSize, int parentSize, bool hasParent) const
@@ -154,7 +167,7 @@ int XmlStyle::Position(const std::string& key, int extent, int screenSize, int p
         return parentSize;
     if (text == "screen")
         return screenSize;
-    return GetRectAttribute(key)->AsInt();
+    return RectNumber(*GetRectAttribute(key));
 }
 
 void XmlStyle::ComputeRect(const Widget* parent, const VelaImage* image, int& x, int& y, int& w, int& h) const

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +33,28 @@ const tween::Bounce kBounce;
 const tween::Back kBack;
 
 std::atomic<bool> gRemovalLog { false };
+
+// How many tracks added during one step that step still advances.
+constexpr size_t kTweensAddedPerStep = 256;
+
+// Durations come from content: a float past the int range has no int
+// value, so lengths stop at the largest float below 2^31 and elapsed times
+// (which must still pass such a length) at 2^62.
+int WholeMs(float ms)
+{
+    constexpr float kLimit = 2147483520.0f;
+    if (!(ms > -kLimit))
+        return -static_cast<int>(kLimit);
+    return ms < kLimit ? static_cast<int>(ms) : static_cast<int>(kLimit);
+}
+
+int64_t WholeElapsedMs(float ms)
+{
+    constexpr float kLimit = 4611686018427387904.0f;
+    if (!(ms > -kLimit))
+        return -static_cast<int64_t>(kLimit);
+    return ms < kLimit ? static_cast<int64_t>(ms) : static_cast<int64_t>(kLimit);
+}
 
 void logRemoval()
 {
@@ -127,7 +150,10 @@ void TweenScheduler::Step(int dt)
     stepping++;
     // A list iterator survives appends, and removals only mark entries, so
     // the walk reaches every track once, those appended meanwhile included.
-    for (auto entry = tracks.begin(); entry != tracks.end(); ++entry)
+    // Tracks that end at once and start others would keep one walk going
+    // for ever; past the budget the newcomers wait for the next step.
+    size_t budget = tracks.size() + kTweensAddedPerStep;
+    for (auto entry = tracks.begin(); entry != tracks.end() && budget > 0; ++entry, --budget)
         if (!entry->removed)
             StepTrack(*entry, dt);
     stepping--;
@@ -147,7 +173,7 @@ void TweenScheduler::StepTrack(Entry& entry, int dt)
     if (entry.removed)
         return;
     track.elapsed += static_cast<float>(dt);
-    int now = static_cast<int>(track.elapsed);
+    int64_t now = WholeElapsedMs(track.elapsed);
     if (!track.delayFinished) {
         if (track.elapsed > track.delay) {
             track.delayFinished = true;
@@ -157,17 +183,18 @@ void TweenScheduler::StepTrack(Entry& entry, int dt)
     }
     // A track without a positive length has nothing to ease: dividing by
     // its zero length would write NaN.
-    int length = static_cast<int>(track.duration);
-    bool easing = length > 0 && (static_cast<float>(now) <= track.duration || now - dt < track.duration);
+    int length = WholeMs(track.duration);
+    bool easing = length > 0
+        && (static_cast<float>(now) <= track.duration || static_cast<float>(now - dt) < track.duration);
     if (easing)
-        Ease(track, now);
+        Ease(track, static_cast<int>(std::min<int64_t>(now, INT32_MAX)));
     else
         Complete(entry);
 }
 
 void TweenScheduler::Ease(TweenTrack& track, int now)
 {
-    int length = static_cast<int>(track.duration);
+    int length = WholeMs(track.duration);
     float t = static_cast<float>(std::min(now, length));
     for (const TweenTarget& target : track.targets)
         if (target.value)

@@ -238,9 +238,11 @@ void WidgetManager::RemoveAllWidgets()
     std::map<std::string, Widget*> closing;
     closing.swap(dialogs);
     dialogOrder.clear();
-    for (auto& [dialogName, dialog] : closing) {
+    for (auto& entry : closing) {
+        // Named, not bound: not every compiler the project builds with captures a structured binding.
+        Widget* dialog = entry.second;
         RemoveWidget(dialog);
-        std::erase_if(modalRecords, [&](const ModalRecord& record) { return record.widget == dialog; });
+        std::erase_if(modalRecords, [dialog](const ModalRecord& record) { return record.widget == dialog; });
         delete dialog;
     }
 }

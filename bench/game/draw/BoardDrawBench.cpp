@@ -4,28 +4,20 @@
 // presented, and prints the mean frame time as a share of the 16.7 ms frame
 // budget (bar on the software device: 0.5).
 
+#include "bench/support/LevelMedia.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
-#include "framework/media/FontManager.h"
-#include "framework/media/ImageManager.h"
-#include "framework/media/MediaHost.h"
-#include "framework/media/MusicManager.h"
-#include "framework/media/SoundManager.h"
 #include "framework/media/VelaEnginePicture.h"
-#include "framework/resources/ResourceManager.h"
 #include "game/board/board/LevelBoard.h"
-#include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
-#include "game/board/managers/IUnitsRoster.h"
-#include "game/board/managers/ManagerMakerTable.h"
 #include "game/board/scene/LevelScene.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/ItemMakers.h"
 #include "game/items/ItemWorld.h"
 #include "game/items/LevelBoardWorld.h"
+#include "game/logic/LogicMakers.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,56 +35,6 @@ constexpr double kBudgetMs = 16.7;
 constexpr int kDirect3D9 = 3;
 constexpr int kOpenGL = 1;
 
-class BenchMedia : public Vela::MediaHost {
-public:
-    Vela::ResourceManager* GetResourceManager() override { return resources.get(); }
-    Vela::ImageManager* GetImageManager() override { return images.get(); }
-    Vela::FontManager* GetFontManager() override { return fonts.get(); }
-    Vela::SoundManager* GetSoundManager() override { return sounds.get(); }
-    Vela::MusicManager* GetMusicManager() override { return music.get(); }
-
-    std::unique_ptr<Vela::MusicManager> music = std::make_unique<Vela::MusicManager>();
-    std::unique_ptr<Vela::SoundManager> sounds = std::make_unique<Vela::SoundManager>();
-    std::unique_ptr<Vela::ImageManager> images = std::make_unique<Vela::ImageManager>();
-    std::unique_ptr<Vela::FontManager> fonts = std::make_unique<Vela::FontManager>();
-    std::unique_ptr<Vela::ResourceManager> resources = std::make_unique<Vela::ResourceManager>();
-};
-
-class WindowHost : public Vela::GraphicsHost {
-public:
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-    KWindow* GetEngineWindow() override { return window; }
-    KWindow* window = nullptr;
-};
-
-class BenchUnits : public BaseManager, public IUnitsRoster {
-public:
-    NCell GetCastleCell() override { return {21, 6}; }
-    size_t GetUnitsCount() override { return 3; }
-    size_t GetFreeUnitsCount() override { return 1; }
-    bool IsCellFree(int, int) override { return true; }
-    void MakeUnitsHappy() override {}
-};
-
-// The authored level with the most items.
-std::string LargestLevel()
-{
-    std::string best;
-    size_t most = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("res/xml/levels")) {
-        const std::string stem = entry.path().stem().string();
-        if (stem.rfind("level", 0) != 0 || stem == "level_valley")
-            continue;
-        LevelDescription level;
-        if (level.LoadLevelFile(stem) && level.items.size() > most) {
-            most = level.items.size();
-            best = stem;
-        }
-    }
-    return best;
-}
-
 // Mean milliseconds per presented frame of the level on one back end; a
 // negative value when the window cannot be opened.
 double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount)
@@ -101,15 +43,10 @@ double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount
     if (!window || !window->openWindow(kWidth, kHeight, 32, true, "board draw bench", 0))
         return -1.0;
     window->setMaxFrameRate(-1);
-    BenchMedia media;
-    Vela::SetMediaHost(&media);
-    WindowHost host;
-    host.window = window.get();
-    Vela::SetGraphicsHost(&host);
+    k3bench::LevelMedia media;
+    k3bench::WindowHost host(window.get(), kWidth, kHeight);
     Vela::Graphics::ForgetDeviceState();
-    media.resources->ParseResourcesFile(L"res/xml/resources.xml");
-    for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
-        media.resources->LoadResources(group);
+    media.LoadLevelGroups();
 
     double meanMs = 0.0;
     {
@@ -133,8 +70,6 @@ double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount
         meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
         board.ClearLevel();
     }
-    Vela::SetGraphicsHost(nullptr);
-    Vela::SetMediaHost(nullptr);
     return meanMs;
 }
 
@@ -148,14 +83,11 @@ int main(int argc, char** argv)
     new EventsManager();
     new Resources();
     RegisterItemMakers();
-    for (size_t slot = 0; slot < kManagerSlotCount; slot++)
-        ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
-                                    [] { return counted::ptr<BaseManager>(new BaseManager()); });
-    ManagerMakerTable::Register(ManagerSlot::Units, [] { return counted::ptr<BaseManager>(new BenchUnits()); });
+    RegisterLogicManagers();
     LevelBoardWorld world;
     SetItemWorld(&world);
 
-    const std::string name = LargestLevel();
+    const std::string name = k3bench::LargestLevel();
     if (name.empty()) {
         std::fprintf(stderr, "no level found under res/xml/levels\n");
         return 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class EffectsLayer;
 class LevelBoard;
 class LevelDescription;
 class NSprayEffect;
@@ -33,6 +34,12 @@ public:
     // Level set-up after the grid and items exist, and tear-down.
     virtual void SetupLevel(LevelBoard& board, const LevelDescription& description) { (void)board, (void)description; }
     virtual void ClearLevel() {}
+    // The game screen's layer over the board and its display (null: none);
+    // bonus comets fly there, to their slot on the display.
+    virtual void LinkScreenEffects(EffectsLayer* layer) { (void)layer; }
+    // Every comet still flying, on the board and on the screen's layer, goes
+    // without landing: it belongs to the level that ended.
+    virtual void ClearComets() {}
 
     // The steps of the tick, each with the elapsed ms: effects layers and the
     // win effect; fireworks (only once won); earthquake and water; fog and
@@ -74,6 +81,9 @@ public:
     {
         (void)tag, (void)x, (void)y, (void)targetX, (void)targetY;
     }
+    // From the board pixel (x, y) to the kind's bonus slot; the bonus runs
+    // for timeMs (0: the level's default) once the comet lands.
+    virtual void LaunchBonusComet(int kind, int timeMs, float x, float y) { (void)kind, (void)timeMs, (void)x, (void)y; }
     // Owned by the board's effects layer; null when there is none.
     virtual NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y)
     {

@@ -1,5 +1,6 @@
 #include "game/board/board/Game.h"
 
+#include "framework/resources/ResourceErrorSource.h"
 #include "game/board/board/GameScreenHost.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
@@ -49,6 +50,10 @@ Game::~Game()
     if (effectsLayer)
         RemoveWidget(effectsLayer);
     delete hud;
+    // The board may outlive the screen (it is counted): it must not reach
+    // the layer once the layer is gone.
+    if (board.IsValid())
+        host->LinkEffectsLayer(nullptr, board.operator->());
     if (effectsLayer)
         host->EmptyEffectsLayer(effectsLayer);
     delete effectsLayer;
@@ -73,7 +78,15 @@ void Game::StartLevel(int index)
         LevelBoard::levelBoard = board.operator->();
     LevelBoard::currentBoard = LevelBoard::levelBoard;
     board->SetVisible(true);
-    board->InitLevel(index, host->GetLevelDescription());
+    const counted::ptr<LevelDescription> description = host->GetLevelDescription();
+    try {
+        board->InitLevel(index, description);
+    } catch (const Vela::ResourceManagerException& error) {
+        // The pictures of a level's set-up are those its file and templates name.
+        Vela::ThrowNamingSourceFile(error, description.IsValid() && !description->FileName().empty()
+                                               ? Wide("res/xml/levels/" + description->FileName())
+                                               : std::wstring());
+    }
     host->InitHudForLevel(hud, board);
     host->LinkEffectsLayer(effectsLayer, board.operator->());
     ShowOverlays();

@@ -32,7 +32,8 @@ public:
     virtual Vela::Widget* CreateHud() { return nullptr; }
     virtual Vela::Widget* CreateEffectsLayer() { return nullptr; }
     virtual void InitHudForLevel(Vela::Widget* hud, const counted::ptr<LevelBoard>& board) { (void)hud, (void)board; }
-    // Links the layer and the board to each other.
+    // Links the layer and the board to each other; a null layer unlinks
+    // the board from the one it had.
     virtual void LinkEffectsLayer(Vela::Widget* layer, LevelBoard* board) { (void)layer, (void)board; }
     // Empties the layer's particle arrays before it is deleted.
     virtual void EmptyEffectsLayer(Vela::Widget* layer) { (void)layer; }

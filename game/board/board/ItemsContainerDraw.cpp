@@ -126,9 +126,14 @@ void ItemsContainer::DrawOverlays(Vela::Graphics& graphics)
 void ItemsContainer::DrawBounds(Vela::Graphics& graphics)
 {
     graphics.SetColor(Vela::Color(255, 0, 0));
+    auto outline = [&](int32_t centreX, int32_t centreY, int32_t halfWidth, int32_t halfHeight) {
+        graphics.DrawRect(centreX - halfWidth, centreY - halfHeight, halfWidth * 2, halfHeight * 2);
+    };
     ForEachElement([&](BaseElement& element) {
-        graphics.DrawRect(element.centerX - element.halfWidth, element.centerY - element.halfHeight,
-                          element.halfWidth * 2, element.halfHeight * 2);
+        outline(element.centerX, element.centerY, element.halfWidth, element.halfHeight);
+        const auto* item = dynamic_cast<const BoardItem*>(&element);
+        if (ItemBox second; item && item->GetSecondHitBox(second))
+            outline(second.centreX, second.centreY, second.halfWidth, second.halfHeight);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/system/KMiscTools.h"
 #include "framework/app/FatalError.h"
+#include "framework/app/VelaAppBase.h"
 #include "framework/media/VelaImage.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/board/levels/LevelDescription.h"
@@ -48,6 +49,7 @@ LevelBoard::LevelBoard(Clock boardClock, BoardHost* boardHost, BoardScene* board
     fireworkSignals.listener = this;
     lastTickTime = clock();
     lastRedrawTime = lastTickTime;
+    ReadShadeColour();
 }
 
 LevelBoard::~LevelBoard()
@@ -61,8 +63,10 @@ LevelBoard::~LevelBoard()
 void LevelBoard::InitLevel(int index, const counted::ptr<LevelDescription>& levelDescription)
 {
     ClearLevel();
+    scene->ClearComets();
     const LevelDescription& level = *levelDescription; // raises when missing
     ResetLevelState(index, level);
+    ReadShadeColour();
     RegisterAsListener();
     settingsSource = &level;
     ReadDisplaySettings();
@@ -128,6 +132,15 @@ void LevelBoard::ReadDisplaySettings()
 {
     showTiles = GetLevelSettingBool("show_tiles");
     showBounds = GetLevelSettingBool("show_bounds");
+}
+
+void LevelBoard::ReadShadeColour()
+{
+    const Vela::GlobalValues* globals = Vela::gVelaAppBase ? Vela::gVelaAppBase->globals : nullptr;
+    if (!globals)
+        return;
+    const int32_t grey = std::clamp(globals->GetInteger("SHADE_COLOR_VALUE"), 0, 255);
+    shadeColour = Vela::Color(grey, grey, grey);
 }
 
 void LevelBoard::RegisterAsListener()

@@ -8,6 +8,7 @@
 #include "game/board/levels/BoardItem.h"
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/ResourceAmounts.h"
+#include "ui/graphics/Color.h"
 #include "ui/hud/TooltipText.h"
 #include "game/board/managers/ManagerMakerTable.h"
 #include "game/board/path/BoardPathGraph.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class EffectsLayer;
 class IBuildingBoosts;
 class IInteractionRules;
 class ILevelClock;
@@ -111,8 +113,9 @@ public:
     // --- Items ---
     void CreateItems(const counted::ptr<LevelDescription>& description);
     void PlaceItem(const ItemPtr& item);
-    // The item becomes the occupant of its tile cells (a tile outside the
-    // grid is broken content: fatal), then registers any further cells.
+    // The item becomes the occupant of its tile cells unless it is completed
+    // (a tile outside the grid is broken content: fatal), then registers
+    // any further cells.
     void RegisterItemCells(const ItemPtr& item);
     void QueueNewItem(const ItemPtr& item);
     void FlushNewItems();
@@ -170,6 +173,10 @@ public:
     void LoadDrawingImages();
     Vela::VelaImage* GetTileOverlay() const { return tileOverlay.get(); }
     bool IsHighlightActionable() const { return highlightActionable; }
+    // The grey shaded items, burning buildings and parked vehicles are
+    // tinted with: the global "SHADE_COLOR_VALUE" as read at construction
+    // and at every set-up; white when the application has no globals.
+    Vela::Color GetShadeColour() const { return shadeColour; }
     bool IsDrawingSnapshot() const { return snapshotDrawing; }
     void StartEarthquake(float amplitude) { scene->StartEarthquake(*this, amplitude); }
     void ClearFog() { scene->ClearFog(); }
@@ -276,6 +283,12 @@ public:
     // --- Effects ---
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY);
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY);
+    // Nothing without a linked screen effects layer, or when the kind has
+    // no free slot.
+    void LaunchBonusComet(int32_t kind, int32_t timeMs, float x, float y) { scene->LaunchBonusComet(kind, timeMs, x, y); }
+    // The game screen's layer, not owned (null unlinks it); linked after
+    // every set-up, so the first level's set-up runs without it.
+    void LinkScreenEffects(EffectsLayer* layer) { scene->LinkScreenEffects(layer); }
     NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y);
     void StartCrossEffect(float x, float y) { scene->StartCrossEffect(x, y); }
     void BlinkOverImage(const std::string& tag) { scene->BlinkOverImage(tag); }
@@ -331,6 +344,7 @@ private:
     // Set-up steps.
     void ResetLevelState(int levelIndex, const LevelDescription& description);
     void ReadDisplaySettings();
+    void ReadShadeColour();
     void CreateManagers(const LevelDescription& description);
     void SetUpFireworks();
     void StartAmbientSound();
@@ -389,6 +403,7 @@ private:
     std::string episode;
     std::string pretext;
     float workerSpeed = 32.0f;
+    Vela::Color shadeColour {255, 255, 255};
 
     TweenScheduler tweens;
     TweenTrack duskTrack;

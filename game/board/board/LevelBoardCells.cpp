@@ -159,5 +159,11 @@ void LevelBoard::GetStartCell(NCell* out)
 IWaveItem* LevelBoard::GetWaveItemAt(int32_t row, int32_t column)
 {
     const CellPtr cell = GetCell(column, row);
-    return cell.IsValid() && cell->occupant.IsValid() ? cell->occupant->GetWaveItem() : nullptr;
+    if (!cell.IsValid())
+        return nullptr;
+    // A ladder's or a rope's end stands on its cell only as the second
+    // object: the flood must reach it there to make the item buildable.
+    if (cell->occupant.IsValid())
+        return cell->occupant->GetWaveItem();
+    return cell->secondObject.IsValid() ? cell->secondObject->GetWaveItem() : nullptr;
 }

@@ -90,8 +90,11 @@ void LevelBoard::PlaceItem(const ItemPtr& item)
 void LevelBoard::RegisterItemCells(const ItemPtr& item)
 {
     CheckTilesInsideGrid(*item);
-    for (const CellPtr& cell : TileCells(*item))
-        ClaimCell(*cell, item);
+    // A completed item (a bridge placed built, an obstacle placed cleared)
+    // stands on nothing: its cells stay open ground.
+    if (!item->IsCompleted())
+        for (const CellPtr& cell : TileCells(*item))
+            ClaimCell(*cell, item);
     item->OccupyCells(item);
 }
 

@@ -99,6 +99,9 @@ ResourceAmounts LevelBoard::GetRoadNeedsToCastle(const ItemPtr& item)
     const std::vector<NCell> route = FindCellPath(false, goal.row, goal.column, castle.row, castle.column, false);
     SetTerrainOnlyPaths(false);
 
+    // The last path keeps the occupied cells before the item: what stands
+    // in the way, for whoever asks next.
+    std::vector<NCell> blocked;
     ItemList onRoad;
     for (const NCell& step : route) {
         const BoardCell& cell = CellAt(CellIndex(step.row, step.column));
@@ -106,10 +109,12 @@ ResourceAmounts LevelBoard::GetRoadNeedsToCastle(const ItemPtr& item)
             continue;
         if (RawPtr(cell.occupant) == RawPtr(item))
             break;
+        blocked.push_back(step);
         // An item over several cells in a row counts once.
         if (onRoad.empty() || RawPtr(onRoad.back()) != RawPtr(cell.occupant))
             onRoad.push_back(cell.occupant);
     }
+    SetLastPath(std::move(blocked));
     ResourceAmounts sum;
     for (const ItemPtr& blocker : onRoad) {
         if (blocker->GetType() == "building") {

@@ -1,5 +1,8 @@
 #include "game/board/board/LevelBoard.h"
 
+#include "framework/resources/ResourceErrorSource.h"
+#include "framework/util/StringUtils.h"
+#include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IInteractionRules.h"
 #include "game/board/managers/IUnitsRoster.h"
 #include "toolkit/events/EventsManager.h"
@@ -41,6 +44,11 @@ void LevelBoard::Update()
         // A missing manager or cell cuts this tick short; its running time
         // stays pending for the next one.
         delete error;
+    } catch (const Vela::ResourceManagerException& error) {
+        // The tick's pictures are those the level and its templates name.
+        Vela::ThrowNamingSourceFile(error, settingsSource && !settingsSource->FileName().empty()
+                                               ? Vela::ConvertToWString("res/xml/levels/" + settingsSource->FileName())
+                                               : std::wstring());
     }
 }
 

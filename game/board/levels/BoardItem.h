@@ -27,6 +27,14 @@ struct ItemPoint {
     bool operator==(const ItemPoint&) const = default;
 };
 
+// A clickable box of board pixels: its centre and half sizes.
+struct ItemBox {
+    int32_t centreX = 0;
+    int32_t centreY = 0;
+    int32_t halfWidth = 0;
+    int32_t halfHeight = 0;
+};
+
 // What a resource generator tells the board (all false / 0 for other items).
 struct GeneratorFacts {
     bool isGenerator = false;
@@ -64,8 +72,9 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual void SetActive(bool active) = 0;
     // Called right after the board made the item the occupant of its tile
-    // cells (the board claims those itself): items with further cells (link
-    // ends, notify flags) register them here. self is the item's own pointer.
+    // cells (the board claims those itself, none for a completed item):
+    // items with further cells (link ends, notify flags) register them here.
+    // self is the item's own pointer.
     virtual void OccupyCells(const counted::ptr<BoardItem>& self) = 0;
 
     // The merged values: empty when absent; a point reads (0, 0) when absent.
@@ -85,6 +94,9 @@ public:
     // broken state a level may start a building in.
     virtual void SetFirstLevelTemplate(const counted::ptr<ItemTemplate>&) {}
     virtual void BreakAtStart() {}
+    // A building's pass over the other items (a balloon station's upper
+    // cel); nothing for the rest.
+    virtual void DrawUpperPart(Vela::Graphics*) {}
 
     // --- What the board reads and drives while the item is on it. ---
 
@@ -119,6 +131,12 @@ public:
     virtual bool GetSecondSelectionCentre(ItemPoint& centre) const
     {
         (void)centre;
+        return false;
+    }
+    // A second clickable box of its own (a rope's far end), else false.
+    virtual bool GetSecondHitBox(ItemBox& box) const
+    {
+        (void)box;
         return false;
     }
 

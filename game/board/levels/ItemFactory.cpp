@@ -5,6 +5,8 @@
 #include "game/board/levels/LevelDescription.h"
 #include "ui/xml/XmlValues.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every chain walk ends after as many steps as there are templates: more
@@ -117,6 +119,12 @@ ItemPoint ParsePoint(const std::string& text)
     size_t separator = text.find(';');
     if (separator == std::string::npos)
         return ItemPoint();
-    return { Vela::ParseDecimalPrefix(text.substr(0, separator).c_str()),
-             Vela::ParseDecimalPrefix(text.c_str() + separator + 1) };
+    // Points are cell offsets and pixel positions on a board of 2048 x 1408
+    // pixels; past a million either way they only overflow the sums and
+    // products made of them, so they stop there.
+    static constexpr int32_t kFarthest = 1000000;
+    auto part = [](const char* digits) {
+        return std::clamp(Vela::ParseDecimalPrefix(digits), -kFarthest, kFarthest);
+    };
+    return { part(text.substr(0, separator).c_str()), part(text.c_str() + separator + 1) };
 }

@@ -13,6 +13,17 @@ std::string Lookup(const std::map<std::string, std::string>& values, const std::
     return found == values.end() ? std::string() : found->second;
 }
 
+// Template geometry from content: pixel boxes and cell offsets far beyond a
+// board of 2048 x 1408 pixels only overflow the sums and squares made of
+// them, so they stop at these.
+constexpr int32_t kFarthestPixel = 32768;
+constexpr int32_t kFarthestTileOffset = 4096;
+
+int32_t TemplatePixels(const pugi::xml_attribute& attribute)
+{
+    return std::clamp(Vela::XmlInt(attribute), -kFarthestPixel, kFarthestPixel);
+}
+
 TemplateBounds BoxFrom(int32_t left, int32_t top, int32_t halfWidth, int32_t halfHeight)
 {
     TemplateBounds box;
@@ -74,10 +85,10 @@ bool ItemTemplate::ReadItemElement(const pugi::xml_node& element)
 void ItemTemplate::ReadTiles(const pugi::xml_node& element)
 {
     for (pugi::xml_node row = element.child("tiles").child("tile"); row; row = row.next_sibling("tile")) {
-        int32_t sx = Vela::XmlInt(row.attribute("sx"));
-        int32_t sy = Vela::XmlInt(row.attribute("sy"));
+        int32_t sx = std::clamp(Vela::XmlInt(row.attribute("sx")), -kFarthestTileOffset, kFarthestTileOffset);
+        int32_t sy = std::clamp(Vela::XmlInt(row.attribute("sy")), -kFarthestTileOffset, kFarthestTileOffset);
         const char* pattern = row.attribute("pattern").value();
-        for (int32_t i = 0; pattern[i] != '\0'; i++)
+        for (int32_t i = 0; pattern[i] != '\0' && i <= kFarthestTileOffset; i++)
             if (pattern[i] == '1')
                 tiles.push_back({ sx + i, sy });
     }
@@ -122,10 +133,10 @@ void ItemTemplate::ComputeBounds(const pugi::xml_node& element)
 {
     pugi::xml_node box = element.child("bounds");
     if (box) {
-        int32_t x = Vela::XmlInt(box.attribute("x"));
-        int32_t y = Vela::XmlInt(box.attribute("y"));
+        int32_t x = TemplatePixels(box.attribute("x"));
+        int32_t y = TemplatePixels(box.attribute("y"));
         // Arithmetic shifts: a width of 15 gives 7, one of -3 gives -2.
-        bounds = BoxFrom(x, y, Vela::XmlInt(box.attribute("w")) >> 1, Vela::XmlInt(box.attribute("h")) >> 1);
+        bounds = BoxFrom(x, y, TemplatePixels(box.attribute("w")) >> 1, TemplatePixels(box.attribute("h")) >> 1);
         return;
     }
     // The anchor cell is always inside the box computed from the tiles.

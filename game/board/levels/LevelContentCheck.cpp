@@ -20,6 +20,60 @@ const char* const kImageKeys[] = { "image",       "image2",        "image_shadow
                                    "doors_image", "animation",     "unit_animation" };
 const char* const kTextKeys[] = { "text", "road_text", "r_text", "extra_text" };
 
+// A whole number in the range, written as one: the game reads numbers by
+// their leading digits, so "12abc" and "abc" would silently be 12 and 0.
+bool WholeNumberIn(const std::string& text, long long least, long long most)
+{
+    if (!std::regex_match(text, std::regex("-?[0-9]{1,18}")))
+        return false;
+    const long long value = std::stoll(text);
+    return value >= least && value <= most;
+}
+
+// Game values the game takes as counts, times and amounts, with the ranges
+// it handles as written (a stock holds at most 999; a time below 0 reads as
+// "no limit"; a castle makes at most 1000 workers).
+struct ValueRange {
+    const char* key;
+    long long least, most;
+};
+const ValueRange kValueRanges[] = {
+    { "need_food", 0, 999 },        { "need_wood", 0, 999 },           { "need_stones", 0, 999 },
+    { "need_gold", 0, 999 },        { "need_water", 0, 999 },          { "gives_food", 0, 999 },
+    { "gives_wood", 0, 999 },       { "gives_stones", 0, 999 },        { "gives_gold", 0, 999 },
+    { "gives_water", 0, 999 },      { "time_for_action_ms", 0, 3600000 }, { "build_time_ms", 0, 3600000 },
+    { "units", 0, 1000 },
+};
+
+std::vector<std::string> GameValueProblems(const std::map<std::string, std::string>& values)
+{
+    std::vector<std::string> problems;
+    for (const ValueRange& range : kValueRanges) {
+        auto found = values.find(range.key);
+        if (found != values.end() && !WholeNumberIn(found->second, range.least, range.most))
+            problems.push_back(std::string(range.key) + " '" + found->second + "' is not a whole number from "
+                               + std::to_string(range.least) + " to " + std::to_string(range.most));
+    }
+    return problems;
+}
+
+// The box and tile offsets the game keeps within a board's reach.
+std::vector<std::string> GeometryProblems(const pugi::xml_node& element)
+{
+    std::vector<std::string> problems;
+    for (const char* key : { "x", "y", "w", "h" }) {
+        const pugi::xml_attribute number = element.child("bounds").attribute(key);
+        if (number && !WholeNumberIn(number.value(), -32768, 32768))
+            problems.push_back(std::string("bounds ") + key + " '" + number.value() + "' is not from -32768 to 32768");
+    }
+    for (pugi::xml_node tile = element.child("tiles").child("tile"); tile; tile = tile.next_sibling("tile"))
+        for (const char* key : { "sx", "sy" })
+            if (tile.attribute(key) && !WholeNumberIn(tile.attribute(key).value(), -64, 64))
+                problems.push_back(std::string("tile ") + key + " '" + tile.attribute(key).value()
+                                   + "' is not from -64 to 64");
+    return problems;
+}
+
 std::set<std::string> ReadStringIds(const std::string& path, std::string& problem)
 {
     std::set<std::string> ids;
@@ -129,6 +183,10 @@ void LevelContentCheck::CheckTemplateFile()
                 for (const char* key : kTextKeys)
                     if (!record.GetAttribute(key).empty())
                         CheckText(where, record.GetAttribute(key));
+                for (const std::string& problem : GameValueProblems(record.gameValues))
+                    Error(where, problem);
+                for (const std::string& problem : GeometryProblems(element))
+                    Error(where, problem);
                 const std::string particle = record.GetAttribute("effect_name");
                 if (!particle.empty() && !std::filesystem::is_regular_file("res/fx/" + particle + ".spray"))
                     Error(where, "particle effect '" + particle + "' has no file res/fx/" + particle + ".spray");
@@ -210,10 +268,35 @@ void LevelContentCheck::CheckLevel(const std::string& name)
     for (const std::string& problem : contentErrors)
         Error(where, problem.substr(problem.find(": ") + 2));
     CheckSettings(where, level);
+    CheckNumbers(where, level, number > 0);
     CheckGrid(where, level);
     std::set<std::string> tags = CheckItems(where, level);
     if (number > 0) {
         level.LoadTutorials(number);
         CheckTutorial(where, level, tags);
+    }
+}
+
+// What the game reads as numbers from a level: the clock of a campaign
+// level, the task counts, and the items' cells and values.
+void LevelContentCheck::CheckNumbers(const std::string& where, const LevelDescription& level, bool campaign)
+{
+    auto time = level.settings.find("leveltime_ms");
+    const std::string timeText = time == level.settings.end() ? std::string() : time->second->AsString();
+    if (campaign && !WholeNumberIn(timeText, 1, 1000000000))
+        Error(where, "leveltime_ms '" + timeText + "' is not a whole number from 1 to 1000000000");
+    const pugi::xml_node tasks = level.levelDocument->child("root").child("taskslist");
+    for (pugi::xml_node task = tasks.child("task"); task; task = task.next_sibling("task"))
+        if (!WholeNumberIn(task.attribute("complete_count").value(), 0, 1000000))
+            Error(where, std::string("task complete_count '") + task.attribute("complete_count").value()
+                             + "' is not a whole number from 0 to 1000000");
+    for (const counted::ptr<ItemTemplate>& item : level.items) {
+        const std::string what = "item '" + item->name + "' ";
+        if (!WholeNumberIn(item->GetAttribute("x"), 0, LevelDescription::kDefaultColumns - 1)
+            || !WholeNumberIn(item->GetAttribute("y"), 0, LevelDescription::kDefaultRows - 1))
+            Error(where, what + "at x '" + item->GetAttribute("x") + "', y '" + item->GetAttribute("y")
+                             + "' is not on a cell of the grid");
+        for (const std::string& problem : GameValueProblems(item->gameValues))
+            Error(where, what + problem);
     }
 }

@@ -42,6 +42,7 @@ private:
     void CheckText(const std::string& where, const std::string& id);
     void CheckSettings(const std::string& where, const LevelDescription& level);
     void CheckGrid(const std::string& where, const LevelDescription& level);
+    void CheckNumbers(const std::string& where, const LevelDescription& level, bool campaign);
     std::set<std::string> CheckItems(const std::string& where, const LevelDescription& level);
     void CheckCoveredCells(const std::string& where, const ItemTemplate& item, const ItemTemplate& base,
                            std::map<std::pair<int32_t, int32_t>, std::string>& owners);

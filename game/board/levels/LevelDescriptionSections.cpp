@@ -72,6 +72,16 @@ void LevelDescription::ReadPassabilities(const pugi::xml_node& node)
     }
     passabilityColumnCount = IntOr(node.attribute("columns"), kDefaultColumns);
     passabilityRowCount = IntOr(node.attribute("rows"), kDefaultRows);
+    // The board plays no grid larger than its own; larger or negative counts
+    // would size the cell grid from content (or fail to) before it can say so.
+    if (passabilityColumnCount < 1 || passabilityColumnCount > kDefaultColumns || passabilityRowCount < 1
+        || passabilityRowCount > kDefaultRows) {
+        ContentError("passabilities columns=\"" + std::to_string(passabilityColumnCount) + "\" rows=\""
+                     + std::to_string(passabilityRowCount) + "\" is outside 1 to " + std::to_string(kDefaultColumns)
+                     + " columns by 1 to " + std::to_string(kDefaultRows) + " rows");
+        passabilityColumnCount = kDefaultColumns;
+        passabilityRowCount = kDefaultRows;
+    }
     for (pugi::xml_node row = node.child("row"); row; row = row.next_sibling())
         passabilityRows.push_back(RowText(row, passabilityColumnCount));
 }

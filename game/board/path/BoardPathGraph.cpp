@@ -3,31 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
-
-struct Step {
-    int32_t rowOffset;
-    int32_t columnOffset;
-    float cost;
-};
-
-// Clockwise from east; the order decides which of two equal routes is taken.
-constexpr Step kSteps[8] = {
-    { 0, +1, 1.0f }, { +1, +1, 1.41f }, { +1, 0, 1.0f }, { +1, -1, 1.41f },
-    { 0, -1, 1.0f }, { -1, -1, 1.41f }, { -1, 0, 1.0f }, { -1, +1, 1.41f },
-};
-
-
-// The square root by halving the float's exponent and mantissa together:
-// exact for even powers of two, a little high in between.
-float FastSquareRoot(float value)
-{
-    const int32_t bits = std::bit_cast<int32_t>(value);
-    return std::bit_cast<float>(((bits - 0x3F800000) >> 1) + 0x3F800000);
-}
-
-} // namespace
-
 BoardPathGraph::BoardPathGraph(uint32_t nodesPerBlock) : solver(this, nodesPerBlock) {}
 
 float BoardPathGraph::EstimateCost(int32_t fromState, int32_t toState)
@@ -36,9 +11,7 @@ float BoardPathGraph::EstimateCost(int32_t fromState, int32_t toState)
     // A search asks for one goal over and over.
     if (toState != estimateGoal.state || columns != estimateGoal.columns)
         estimateGoal = { toState, columns, toState / columns, toState % columns };
-    const int64_t rows = fromState / columns - estimateGoal.row;
-    const int64_t cols = fromState % columns - estimateGoal.column;
-    return FastSquareRoot(float(rows * rows + cols * cols));
+    return DistanceEstimate(fromState / columns - estimateGoal.row, fromState % columns - estimateGoal.column);
 }
 
 void BoardPathGraph::ListNeighbours(int32_t state, std::vector<StateCost>& list)
@@ -70,7 +43,7 @@ void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originCo
     StateCost* out = list.data() + first;
     if (!originInside) {
         for (int k = 0; k < 8; ++k) {
-            const Step& step = kSteps[k];
+            const PathStep& step = kPathSteps[k];
             const int32_t row = originRow + step.rowOffset;
             const int32_t column = originColumn + step.columnOffset;
             const int32_t index = row * grid.columns + column;
@@ -96,7 +69,7 @@ void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originCo
     };
     int32_t index[8];
     for (int k = 0; k < 8; ++k)
-        index[k] = origin + kSteps[k].rowOffset * grid.columns + kSteps[k].columnOffset;
+        index[k] = origin + kPathSteps[k].rowOffset * grid.columns + kPathSteps[k].columnOffset;
     bool sideBlocked[8] = {};
     bool valid[8] = {};
     for (int k = 0; k < 8; k += 2) {
@@ -112,7 +85,7 @@ void BoardPathGraph::ListRing(GridSize grid, int32_t originRow, int32_t originCo
                    (IsCellWalkable(index[k]) || IsSpecialWalkable(index[k]));
     for (int k = 0; k < 8; ++k) {
         const int32_t clamped = std::min(index[k], lastCell);
-        out[k] = valid[k] ? StateCost{ clamped, kSteps[k].cost * costFactor }
+        out[k] = valid[k] ? StateCost{ clamped, kPathSteps[k].cost * costFactor }
                           : StateCost{ clampRefused ? clamped : index[k], NoStepCost };
     }
 }
@@ -194,7 +167,7 @@ const std::vector<NCell>& BoardPathGraph::FindCellPath(bool passPickUpsFlag, int
     passPickUps = passPickUpsFlag;
     float cost = 0;
     const PathResult result =
-        solver.Solve(ClampedIndex(startRow, startColumn), ClampedIndex(goalRow, goalColumn), states, cost);
+        search.Solve(*this, ClampedIndex(startRow, startColumn), ClampedIndex(goalRow, goalColumn), states, cost);
     if (result != PathSolved)
         return lastPath;
     const int32_t columns = GetPathColumns();

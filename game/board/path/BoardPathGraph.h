@@ -1,11 +1,14 @@
 #pragma once
 
+#include "game/board/path/BoardPathSearch.h"
 #include "game/board/path/Graph.h"
 #include "toolkit/flood/NCell.h"
 #include "game/board/path/PathSolver.h"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The transport link of one cell as the path rules read it.
@@ -27,12 +30,31 @@ struct PathCellLink {
 // below; the walking rules, the path queries and the solver live here.
 class BoardPathGraph : public pathgraph::Graph {
 public:
+    struct PathStep {
+        int32_t rowOffset;
+        int32_t columnOffset;
+        float cost;
+    };
+    // Clockwise from east; the order decides which of two equal routes is taken.
+    static constexpr PathStep kPathSteps[8] = {
+        { 0, +1, 1.0f }, { +1, +1, 1.41f }, { +1, 0, 1.0f }, { +1, -1, 1.41f },
+        { 0, -1, 1.0f }, { -1, -1, 1.41f }, { -1, 0, 1.0f }, { -1, +1, 1.41f },
+    };
+
     // The board's grid rebuild must call ResetPaths: cell indexes change meaning.
     explicit BoardPathGraph(uint32_t nodesPerBlock);
 
     // Approximate straight-line distance in cells. It overestimates a little,
     // and routes depend on exactly these values.
     float EstimateCost(int32_t fromState, int32_t toState) override;
+    // The same estimate from the rows and columns between the cells: the
+    // square root by halving the float's exponent and mantissa together,
+    // exact for even powers of two, a little high in between.
+    static float DistanceEstimate(int64_t rowDelta, int64_t columnDelta)
+    {
+        const float squared = float(rowDelta * rowDelta + columnDelta * columnDelta);
+        return std::bit_cast<float>(((std::bit_cast<int32_t>(squared) - 0x3F800000) >> 1) + 0x3F800000);
+    }
     // Eight entries around the cell, or sixteen when its link is usable; a
     // step that cannot be taken is listed with NoStepCost.
     void ListNeighbours(int32_t state, std::vector<StateCost>& list) override;
@@ -80,12 +102,24 @@ public:
 
     // While set, every cell whose kind is not 2 may be entered.
     void SetTerrainOnlyPaths(bool on) { terrainOnly = on; }
-    void ResetPaths() { solver.Reset(); }
+    void ResetPaths()
+    {
+        solver.Reset();
+        search.Reset();
+    }
+    // The board's own search, which the queries use.
+    BoardPathSearch& GetPathSearch() { return search; }
+    // The same search over the general graph interface, kept as the
+    // reference the board's own search is held to.
     PathSolver& GetPathSolver() { return solver; }
     const PathSolver& GetPathSolver() const { return solver; }
     const std::vector<NCell>& GetLastPath() const { return lastPath; }
 
 protected:
+    friend class BoardPathSearch;
+    // A query that keeps only part of its route says which.
+    void SetLastPath(std::vector<NCell> path) { lastPath = std::move(path); }
+
     // The facts of the cell grid the board answers. Indexes lie inside the
     // grid; a missing cell raises counted::NullPointerException.
     virtual int32_t GetPathColumns() const = 0;
@@ -113,6 +147,7 @@ private:
     int32_t ClampedIndex(int32_t row, int32_t column) const;
 
     PathSolver solver;
+    BoardPathSearch search;
     std::vector<int32_t> states;
     std::vector<NCell> lastPath;
     bool passPickUps = false;

@@ -39,6 +39,9 @@ public:
     const PathNodeStore& Store() const { return store; }
     // Nodes taken off the open list by the last search.
     uint32_t ExpandedCount() const { return expanded; }
+    // The states from the start to the goal node along the parents.
+    static void BuildPath(const PathNode* goalNode, int32_t startState, int32_t goalState,
+                          std::vector<int32_t>& pathOut);
 
 private:
     // The graph's entries for the node; empty without asking the graph again
@@ -46,8 +49,6 @@ private:
     const std::vector<StateCost>& ListNeighbours(PathNode* node);
     PathResult Search(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut, float& costOut);
     void Relax(PathNode* node, const PathNeighbour& neighbour, uint32_t goal);
-    static void BuildPath(const PathNode* goalNode, int32_t startState, int32_t goalState,
-                          std::vector<int32_t>& pathOut);
 
     PathNodeStore store;
     // Empty between searches.

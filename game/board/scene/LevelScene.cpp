@@ -5,6 +5,7 @@
 #include "framework/util/AvArray.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
+#include "game/board/managers/ILevelClock.h"
 #include "toolkit/effects/WinEffect.h"
 #include "toolkit/hud/ClickWidget.h"
 #include "ui/graphics/Graphics.h"
@@ -110,9 +111,27 @@ void LevelScene::ClearLevel()
     StopWinEffect();
 }
 
+void LevelScene::LinkScreenEffects(EffectsLayer* layer)
+{
+    screenEffects = layer;
+    if (screenEffects)
+        screenEffects->board = this;
+}
+
+void LevelScene::ClearComets()
+{
+    effectsLayer.DeleteAll();
+    if (screenEffects)
+        screenEffects->DeleteAll();
+}
+
 void LevelScene::UpdateEffects(int dt)
 {
     ribbon.Update(dt);
+    if (screenEffects) {
+        screenEffects->UpdateItems(dt);
+        screenEffects->MarkDirty();
+    }
     effectsLayer.UpdateItems(dt);
     effectsLayer.MarkDirty();
     if (winEffect)
@@ -233,6 +252,14 @@ void LevelScene::LaunchTeleportComet(const std::string& tag, float x, float y, f
     effectsLayer.LaunchTeleportComet(tag, x, y, targetX, targetY);
 }
 
+void LevelScene::LaunchBonusComet(int kind, int timeMs, float x, float y)
+{
+    // The layer spans the screen the board is a part of.
+    if (screenEffects && board)
+        screenEffects->LaunchBonusComet(kind, timeMs, x + static_cast<float>(board->x),
+                                        y + static_cast<float>(board->y));
+}
+
 NSprayEffect* LevelScene::CreateSprayEffect(const std::string& name, float x, float y)
 {
     NSprayEffect* effect = particleEffects.GetFreeItem();
@@ -311,10 +338,25 @@ void LevelScene::DrawRibbon(Vela::Graphics& graphics)
         ribbon.Draw(&graphics);
 }
 
+namespace {
+
+ILevelClock* LevelClockOfBoard(LevelBoard* board)
+{
+    return board ? dynamic_cast<ILevelClock*>(RawPtr(board->GetLevelManager())) : nullptr;
+}
+
+} // namespace
+
 bool LevelScene::ReserveBonusSlot(int bonusKind, float& x, float& y)
 {
-    (void)bonusKind, (void)x, (void)y;
-    return false;
+    ILevelClock* clock = LevelClockOfBoard(board);
+    return clock && clock->ReserveBonusSlot(bonusKind, x, y);
+}
+
+void LevelScene::ActivateBonus(int bonusKind, int bonusTime)
+{
+    if (ILevelClock* clock = LevelClockOfBoard(board))
+        clock->ActivateBonus(bonusKind, bonusTime);
 }
 
 bool LevelScene::ShowItemByTag(const std::string& tag)

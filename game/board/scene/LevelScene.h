@@ -45,6 +45,10 @@ public:
     // missing) and its water or lava, weather, fog, over-images, tooltip.
     void SetupLevel(LevelBoard& board, const LevelDescription& description) override;
     void ClearLevel() override;
+    // The layer's bonus questions are answered here, from the board's level
+    // manager.
+    void LinkScreenEffects(EffectsLayer* layer) override;
+    void ClearComets() override;
 
     void UpdateEffects(int dt) override;
     void UpdateFireworks(int dt) override;
@@ -64,13 +68,17 @@ public:
     void ShowEveningRibbon(const std::wstring& text) override;
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text) override;
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text) override;
+    void HideTooltip() override { tooltip.Hide(); }
 
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
+    // On the screen's layer, from the board pixel moved to the screen.
+    void LaunchBonusComet(int kind, int timeMs, float x, float y) override;
     NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y) override;
     void StartCrossEffect(float x, float y) override;
     void BlinkOverImage(const std::string& tag) override { overImages.BlinkByTag(tag); }
     void RemoveOverImage(const std::string& tag) override { overImages.FadeOutByTag(tag); }
+    std::string GetOverImageTagAt(int x, int y) override { return overImages.GetTagAt(x, y); }
     bool IsPointCovered(int x, int y) override { return overImages.IsPointCovered(x, y); }
     bool IsCellFogged(int row, int column) override { return fog.IsCellFogged(row, column); }
     void ClearFog() override { fog.Clear(); }
@@ -88,9 +96,10 @@ public:
     void DrawFireworks(Vela::Graphics& graphics) override;
     void DrawRibbon(Vela::Graphics& graphics) override;
 
-    // IEffectsLayerBoard: the board's own layer carries no bonus comets.
+    // IEffectsLayerBoard: the level manager's bonus slots (none without
+    // one); points in screen pixels.
     bool ReserveBonusSlot(int bonusKind, float& x, float& y) override;
-    void ActivateBonus(int bonusKind, int bonusTime) override { (void)bonusKind, (void)bonusTime; }
+    void ActivateBonus(int bonusKind, int bonusTime) override;
     bool ShowItemByTag(const std::string& tag) override;
 
     WaterBG& GetWater() { return water; }
@@ -99,8 +108,10 @@ public:
     OverImagesContainer& GetOverImages() { return overImages; }
     Weather& GetWeather() { return weather; }
     EffectsLayer& GetEffectsLayer() { return effectsLayer; }
+    EffectsLayer* GetScreenEffects() const { return screenEffects; }
     const SprayFireZones& GetFireZones() const { return fireZones; }
     ClickWidget* GetClickWidget() const { return clickWidget.get(); }
+    const Vela::Tooltip& GetTooltip() const { return tooltip; }
 
 private:
     void SetupBackground(const LevelDescription& description, bool lava);
@@ -116,6 +127,7 @@ private:
     Fog fog;
     OverImagesContainer overImages;
     EffectsLayer effectsLayer;
+    EffectsLayer* screenEffects = nullptr;
     Vela::ActiveItemsArray<NSprayEffect> particleEffects;
     MoveableItemsArray adoptedEffects;
     std::vector<std::unique_ptr<NSprayEffect>> fireworks;

@@ -5,10 +5,18 @@
 #include "toolkit/events/GameEventIds.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 Resources* instance = nullptr;
+
+// Content sets opening stocks and gifts of any size; the sums saturate
+// instead of wrapping to the other sign.
+int32_t SaturatedStock(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 
@@ -47,7 +55,7 @@ void Resources::AddOne(int32_t& counter, int32_t amount, int32_t eventId)
 {
     if (amount == 0)
         return;
-    counter = std::min(counter + amount, kCap);
+    counter = std::min(SaturatedStock(int64_t { counter } + amount), kCap);
     EventsManager::Instance()->PostEvent(eventId, this, counter);
 }
 
@@ -77,7 +85,9 @@ bool Resources::HasEnough(int32_t foodAmount, int32_t woodAmount, int32_t stones
 ResourceAmounts Resources::GetShortage(int32_t foodNeed, int32_t woodNeed, int32_t stonesNeed, int32_t goldNeed,
                                        int32_t waterNeed) const
 {
-    auto lack = [](int32_t stock, int32_t need) { return stock < need ? need - stock : 0; };
+    auto lack = [](int32_t stock, int32_t need) {
+        return stock < need ? SaturatedStock(int64_t { need } - stock) : 0;
+    };
     return {lack(food, foodNeed), lack(wood, woodNeed), lack(stones, stonesNeed), lack(gold, goldNeed),
             lack(water, waterNeed)};
 }
@@ -86,7 +96,7 @@ bool Resources::CanAfford(const BoardItem& item) const
 {
     const ResourceAmounts needs = item.GetNeeds();
     const ResourceAmounts shortage = GetShortage(needs.food, needs.wood, needs.stones, needs.gold, needs.water);
-    return shortage.food + shortage.wood + shortage.stones + shortage.gold + shortage.water <= 0;
+    return int64_t { shortage.food } + shortage.wood + shortage.stones + shortage.gold + shortage.water <= 0;
 }
 
 void Resources::ZeroAll()

@@ -4,6 +4,7 @@
 #include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/resources/ResourceErrorSource.h"
 #include "framework/resources/ResourceManagerException.h"
 #include "game/board/levels/LevelDescription.h"
 #include "toolkit/events/EventsManager.h"
@@ -105,7 +106,12 @@ void NValleyField::LoadValleyLevel()
     LoadGroup(kFirstGroup);
     LoadGroup(valleyDescription->resSection);
     LoadGroup(valleyDescription->episodeSection);
-    InitLevel(-1, valleyDescription);
+    try {
+        InitLevel(-1, valleyDescription);
+    } catch (const Vela::ResourceManagerException& error) {
+        // Named before the dialog that holds the valley names its layouts.
+        Vela::ThrowNamingSourceFile(error, Wide(std::string("res/xml/levels/") + kLevelFile + ".xml"));
+    }
 }
 
 void NValleyField::StartWorkerGenerator()

@@ -64,6 +64,9 @@ void NValleyField::Draw(Vela::Graphics* graphics)
     MutableDrawOrder().DrawValleyRows(g, true);
     for (const ItemPtr& item : GetDecorations())
         item->Draw(graphics);
+    for (const ItemPtr& item : GetItems())
+        if (item->GetType() == "building")
+            item->DrawUpperPart(graphics);
     MutableDrawOrder().DrawValleyRows(g, false);
     if (workerVisible)
         workerAnimation.Draw(graphics);

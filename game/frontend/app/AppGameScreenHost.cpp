@@ -6,6 +6,7 @@
 #include "game/frontend/GameApp.h"
 #include "game/frontend/app/GameBoardHost.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "toolkit/effects/EffectsLayer.h"
 
 counted::ptr<LevelDescription> AppGameScreenHost::GetLevelDescription()
 {
@@ -34,4 +35,21 @@ LevelBoard* AppGameScreenHost::CreateBoard()
     auto* board = new LevelBoard(LevelBoard::Clock(), app.GetBoardHost());
     InstallLevelScene(*board);
     return board;
+}
+
+Vela::Widget* AppGameScreenHost::CreateEffectsLayer()
+{
+    return new EffectsLayer();
+}
+
+void AppGameScreenHost::LinkEffectsLayer(Vela::Widget* layer, LevelBoard* board)
+{
+    if (board)
+        board->LinkScreenEffects(dynamic_cast<EffectsLayer*>(layer));
+}
+
+void AppGameScreenHost::EmptyEffectsLayer(Vela::Widget* layer)
+{
+    if (auto* effects = dynamic_cast<EffectsLayer*>(layer))
+        effects->DeleteAll();
 }

@@ -1,6 +1,7 @@
 #include "game/frontend/app/GameBoardHost.h"
 
 #include "framework/media/NPlayer.h"
+#include "framework/resources/ResourceAccess.h"
 #include "game/frontend/GameApp.h"
 #include "game/frontend/app/GameLookups.h"
 #include "game/frontend/dialogs/DialogManager.h"
@@ -15,6 +16,19 @@ bool GameBoardHost::IsTimedMode()
 {
     ProfileManager* profiles = app.GetProfileManager();
     return !profiles || profiles->GetRecord().timed;
+}
+
+// The clock's variants count only in the timed mode; hard wins over easy.
+bool GameBoardHost::IsEasyMode()
+{
+    ProfileManager* profiles = app.GetProfileManager();
+    return profiles && profiles->GetRecord().timed && !profiles->GetRecord().hard && profiles->GetRecord().easy;
+}
+
+bool GameBoardHost::IsHardMode()
+{
+    ProfileManager* profiles = app.GetProfileManager();
+    return profiles && profiles->GetRecord().timed && profiles->GetRecord().hard;
 }
 
 LevelResultFields* GameBoardHost::BeginLevelResult(int levelIndex)
@@ -57,6 +71,15 @@ void GameBoardHost::OpenTutorial(const std::string& imageId, const std::string& 
         dialogs->OpenTutorial(imageId, textKey);
 }
 
+void GameBoardHost::OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey)
+{
+    counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
+    if (!dialogs.IsValid())
+        return;
+    Vela::VelaImage* picture = imageId.empty() ? nullptr : Vela::GetImageById(imageId, false);
+    dialogs->OpenItemInfo(picture, frame, textKey.empty() ? std::wstring() : GetText(textKey));
+}
+
 void GameBoardHost::SetBusyCursor(bool on)
 {
     ::SetBusyCursor(on);
@@ -80,6 +103,16 @@ void GameBoardHost::PlayLoopSound(const std::string& id)
 void GameBoardHost::StopLoopSound()
 {
     Vela::NPlayer::Instance()->StopLoopSound();
+}
+
+void GameBoardHost::PlayCycledSound(const std::string& id)
+{
+    Vela::NPlayer::Instance()->PlaySoundCycled(id);
+}
+
+void GameBoardHost::StopCycledSound(const std::string& id)
+{
+    Vela::NPlayer::Instance()->StopSoundCycled(id);
 }
 
 void GameBoardHost::StopAllSounds()

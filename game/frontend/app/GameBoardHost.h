@@ -14,6 +14,8 @@ public:
 
     bool IsDeveloperMode() override;
     bool IsTimedMode() override;
+    bool IsEasyMode() override;
+    bool IsHardMode() override;
     LevelResultFields* BeginLevelResult(int levelIndex) override;
     void CommitLevelResult() override;
 
@@ -21,12 +23,15 @@ public:
     void OpenStatistics(int levelIndex) override;
     void OpenGameMenu() override;
     void OpenTutorial(const std::string& imageId, const std::string& textKey) override;
+    void OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey) override;
     void SetBusyCursor(bool on) override;
     bool IsCustomCursor() override;
 
     void PlaySound(const std::string& id) override;
     void PlayLoopSound(const std::string& id) override;
     void StopLoopSound() override;
+    void PlayCycledSound(const std::string& id) override;
+    void StopCycledSound(const std::string& id) override;
     void StopAllSounds() override;
     void PlayNextTrack() override;
     void FadeOutMusic() override;

@@ -6,6 +6,7 @@
 #include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -393,6 +394,24 @@ void DialogManager::BackToPrevDialog()
     }
     if (prevDialog && prevDialog->name == "MainMenu")
         Greet(prevDialog);
+}
+
+void DialogManager::ForgetDialog(Vela::NDialog* dialog)
+{
+    if (!dialog)
+        return;
+    for (size_t i = dialogs.size(); i-- > 0;) {
+        if (dialogs[i] != dialog)
+            continue;
+        dialogs.erase(dialogs.begin() + static_cast<std::ptrdiff_t>(i));
+        kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (topDialog == dialog)
+        topDialog = dialogs.empty() ? nullptr : dialogs.back();
+    if (currentScreen == dialog)
+        currentScreen = nullptr;
+    if (beneath == dialog)
+        beneath = nullptr;
 }
 
 void DialogManager::Greet(Vela::NDialog* dialog)

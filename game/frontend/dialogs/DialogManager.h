@@ -85,6 +85,11 @@ public:
     void BackToPrevDialog() override;
     // Shows the next screen while the screen is black.
     void OnScreenFadeDone();
+    // A popup that left the widget tree without closing (it asked for
+    // another screen instead) leaves the stacks at once: nothing may point
+    // at it once it is deleted at the end of the frame. What lay below is
+    // not shown again, and a paused level stays paused.
+    void ForgetDialog(Vela::NDialog* dialog);
 
     void OnStart(TweenTrack&) override {}
     void OnStep(TweenTrack&) override {}
@@ -101,6 +106,8 @@ public:
     void SetEditedName(const std::wstring& name) { editedName = name; }
 
     // State, for the screens and for tests.
+    // True from a screen change's request until the next screen has faded
+    // in: the application holds the player's input back meanwhile.
     bool IsFading() const;
     // The kind last recorded for the fades' bookkeeping, not the kind on
     // show: None once the stacks were cleared (so while a main menu, map,

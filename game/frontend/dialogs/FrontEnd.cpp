@@ -3,16 +3,19 @@
 #include "framework/app/VelaAppBase.h"
 #include "game/frontend/GameApp.h"
 #include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/dialogs/FrontEndLinks.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/widgets/WidgetManager.h"
 
 namespace {
 
-testing::MenuLinks* gLinks = nullptr;
-
-GameApp* RunningGame()
+// Out of the widget tree, so no input reaches it any more; deleted at the
+// end of the frame.
+void TakeOutOfTree(Vela::NDialog& dialog)
 {
-    return dynamic_cast<GameApp*>(Vela::gVelaAppBase);
+    Vela::WidgetManager* widgets = dialog.manager ? dialog.manager : WidgetsOf(dialog.application);
+    if (widgets)
+        widgets->KillDialog(&dialog);
 }
 
 } // namespace
@@ -32,42 +35,32 @@ DialogManager& Dialogs()
 
 ProfileManager* CurrentProfiles()
 {
-    if (gLinks)
-        return gLinks->profiles;
-    GameApp* game = RunningGame();
-    return game ? game->GetProfileManager() : nullptr;
+    FrontEndLinks* links = FrontEndLinks::Installed();
+    return links ? links->GetProfiles() : nullptr;
 }
 
 void SwitchCheatsOn()
 {
-    if (gLinks)
-        gLinks->cheatsSwitched++;
-    else if (GameApp* game = RunningGame())
-        game->SetCheatsOn();
+    if (FrontEndLinks* links = FrontEndLinks::Installed())
+        links->SwitchCheatsOn();
 }
 
 bool CheatsOn()
 {
-    if (gLinks)
-        return gLinks->cheatsSwitched > 0;
-    GameApp* game = RunningGame();
-    return game && game->IsCheatsOn();
+    FrontEndLinks* links = FrontEndLinks::Installed();
+    return links && links->IsCheatsOn();
 }
 
 counted::ptr<LevelDescription> GameLevelDescription()
 {
-    if (gLinks)
-        return gLinks->level;
-    GameApp* game = RunningGame();
-    return game ? game->GetLevelDescriptionPtr() : counted::ptr<LevelDescription>();
+    FrontEndLinks* links = FrontEndLinks::Installed();
+    return links ? links->GetLevelDescription() : counted::ptr<LevelDescription>();
 }
 
 void UseCustomCursorImages()
 {
-    if (gLinks)
-        gLinks->cursorImagesApplied++;
-    else if (GameApp* game = RunningGame())
-        game->SetCursorImages();
+    if (FrontEndLinks* links = FrontEndLinks::Installed())
+        links->UseCustomCursorImages();
 }
 
 Vela::WidgetManager* WidgetsOf(Vela::VelaAppBase* application)
@@ -77,21 +70,14 @@ Vela::WidgetManager* WidgetsOf(Vela::VelaAppBase* application)
 
 void RemoveDialog(Vela::NDialog& dialog)
 {
-    Vela::WidgetManager* widgets = dialog.manager ? dialog.manager : WidgetsOf(dialog.application);
-    if (widgets)
-        widgets->KillDialog(&dialog);
+    TakeOutOfTree(dialog);
+    if (DialogManager* dialogs = DialogManager::Instance())
+        dialogs->ForgetDialog(&dialog);
 }
 
 void CloseDialog(Vela::NDialog& dialog)
 {
-    RemoveDialog(dialog);
+    TakeOutOfTree(dialog);
     if (DialogManager* dialogs = DialogManager::Instance())
         dialogs->BackToPrevDialog();
 }
-
-namespace testing {
-void SetMenuLinks(MenuLinks* links)
-{
-    gLinks = links;
-}
-} // namespace testing

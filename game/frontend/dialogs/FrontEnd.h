@@ -16,8 +16,8 @@ class WidgetManager;
 }
 
 // What the menus reach of the running game beyond their own dialog: the
-// dialog manager, the player's profiles and the application's switches.
-// Main thread only.
+// dialog manager, and through the installed FrontEndLinks the player's
+// profiles and the application's switches. Main thread only.
 
 // The application a menu is made with: the game's, else the process's
 // application object (tests make dialogs without a game).
@@ -35,22 +35,12 @@ bool CheatsOn();
 counted::ptr<LevelDescription> GameLevelDescription();
 // The game's cursor pictures on every cursor kind, the system cursor hidden.
 void UseCustomCursorImages();
-// The dialog leaves the widget tree; it is deleted at the end of the frame,
-// so its caller may still finish its own work.
+// The dialog leaves the widget tree and the dialog manager's stacks, for a
+// popup that asks for another screen next; it is deleted at the end of the
+// frame, so its caller may still finish its own work.
 void RemoveDialog(Vela::NDialog& dialog);
-// Removes the dialog, then the dialog manager shows what lies below it.
+// The dialog leaves the widget tree, then the dialog manager takes it off
+// its stacks and shows what lies below it.
 void CloseDialog(Vela::NDialog& dialog);
 // The application's widget manager; null without one.
 Vela::WidgetManager* WidgetsOf(Vela::VelaAppBase* application);
-
-namespace testing {
-// What tests put in place of the game's parts; null gives the game's back.
-// The cheat and cursor calls are counted here while a test profile is set.
-struct MenuLinks {
-    ProfileManager* profiles = nullptr;
-    int cheatsSwitched = 0; // on once switched
-    counted::ptr<LevelDescription> level;
-    int cursorImagesApplied = 0;
-};
-void SetMenuLinks(MenuLinks* links);
-} // namespace testing

@@ -23,8 +23,7 @@ void GameMenuDlg::ButtonReleased(Vela::ButtonWidget* button)
     NDialog::ButtonReleased(button);
     const std::string& id = button->name;
     if (id == "idContinueBtn") {
-        RemoveDialog(*this);
-        Dialogs().BackToPrevDialog();
+        CloseDialog(*this);
     } else if (id == "idReplayBtn") {
         Dialogs().OpenYesNo("SURE_TO_REPLAY", "replay_game", this);
     } else if (id == "idSettingsBtn") {
@@ -59,9 +58,8 @@ void GameMenuDlg::OnDialogResult(Vela::NDialog*, std::string requestId, std::str
     if (answer != "yes")
         return;
     if (requestId == "replay_game") {
-        RemoveDialog(*this);
         Vela::NPlayer::Instance()->StopAllSounds();
-        Dialogs().BackToPrevDialog();
+        CloseDialog(*this);
         Dialogs().ReplayLevel();
     } else if (requestId == "back_to_map") {
         RemoveDialog(*this);

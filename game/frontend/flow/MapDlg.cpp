@@ -2,6 +2,7 @@
 
 #include "framework/app/VelaAppBase.h"
 #include "framework/media/NPlayer.h"
+#include "game/frontend/GameApp.h"
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "game/frontend/flow/NMapField.h"
@@ -9,10 +10,6 @@
 #include "ui/controls/ButtonWidget.h"
 
 #include <cstdlib>
-
-namespace {
-constexpr int kScreenWidth = 1024;
-}
 
 MapDlg::MapDlg(Vela::VelaAppBase* application) : NDialog(application, kLayout, nullptr) {}
 
@@ -38,7 +35,7 @@ void MapDlg::CentreBackButton()
     Vela::Widget* back = found.IsValid() ? found->AsWidget() : nullptr;
     if (!back)
         return;
-    const int screenWidth = application ? application->GetWidth() : kScreenWidth;
+    const int screenWidth = application ? application->GetWidth() : GameApp::kScreenWidth;
     back->Resize((screenWidth - back->width) / 2, back->y, back->width, back->height);
 }
 

@@ -15,7 +15,7 @@ public:
     // parsed the table stays as it was and false is returned. Afterwards every
     // level 0 to 43 has an entry (empty when the file names none); a later
     // element for the same level replaces an earlier one; a level outside 0
-    // to 43 is skipped.
+    // to 43 is skipped, with a line in the log.
     bool Load(const char* path = kPath);
     const std::map<int, Entry>& Entries() const { return entries; }
 

@@ -19,6 +19,17 @@ void AppProfileHost::WriteUserNameSetting(const std::wstring& name)
     app.WriteSettingString(kUserNameKey, name, false);
 }
 
+void AppProfileHost::SaveUserNameSetting(const std::wstring& name)
+{
+    app.WriteSettingString(kUserNameKey, name, true);
+}
+
+std::wstring AppProfileHost::ReadUserNameSetting()
+{
+    std::wstring name;
+    return app.GetSettingString(kUserNameKey, name) ? name : std::wstring();
+}
+
 std::wstring AppProfileHost::GetText(const std::string& key)
 {
     return Vela::GetStringById(key);

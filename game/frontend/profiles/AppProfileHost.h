@@ -25,6 +25,8 @@ public:
     void ShowMessage(const std::wstring& caption, const std::wstring& text) override;
     void ShowFatalErrorW(const std::wstring& text) override;
     void WriteUserNameSetting(const std::wstring& name) override;
+    void SaveUserNameSetting(const std::wstring& name) override;
+    std::wstring ReadUserNameSetting() override;
     std::wstring GetText(const std::string& key) override;
     bool OpenFirstNameDialog(ProfileManager& receiver) override;
 

@@ -12,7 +12,8 @@ public:
     static constexpr size_t kMaxPlayers = 8;
 
     // Reads the names of the file into `names` (emptied first). A missing
-    // file is an empty list; an unreadable one leaves `names` empty.
+    // file is an empty list; an unreadable one leaves `names` empty. A file
+    // that ends inside a name gives the names before it.
     static Status Read(const std::wstring& path, std::vector<std::wstring>& names);
     // Replaces the file as a whole with these names; false when it was not
     // written (the old file then stays as it was).

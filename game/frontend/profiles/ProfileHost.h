@@ -17,6 +17,10 @@ public:
     virtual void ShowFatalErrorW(const std::wstring& text) = 0;
     // Stores the "UserName" setting (written with the other settings later).
     virtual void WriteUserNameSetting(const std::wstring& name) = 0;
+    // Stores the "UserName" setting and writes the settings file at once.
+    virtual void SaveUserNameSetting(const std::wstring& name) = 0;
+    // The "UserName" setting as stored; empty when there is none.
+    virtual std::wstring ReadUserNameSetting() = 0;
     // The text of a string-table key in the current language; empty when missing.
     virtual std::wstring GetText(const std::string& key) = 0;
     // Opens the first-name dialog with the request "first_profile", answering

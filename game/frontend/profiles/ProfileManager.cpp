@@ -5,6 +5,7 @@
 #include "framework/properties/BufferFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
+#include "game/frontend/profiles/DamagedFile.h"
 #include "game/frontend/profiles/PlayerNames.h"
 #include "game/frontend/profiles/ProfileHost.h"
 
@@ -26,6 +27,7 @@ bool isWon(const LevelProgress& level)
 ProfileManager::ProfileManager(ProfileHost& host) : host(host)
 {
     LoadScores();
+    FinishInterruptedRename();
 }
 
 ProfileManager::~ProfileManager()
@@ -52,14 +54,32 @@ bool ProfileManager::SetCurrentProfile(const std::wstring& name)
                    Vela::ConvertToString(PlayerNames::CleanFieldText(name)).c_str());
         return false;
     }
+    if (name != currentName)
+        LeaveUnsavedRecord();
     currentName = name;
     LoadProfile();
     host.WriteUserNameSetting(name);
     return true;
 }
 
+// One more try before another player's record replaces it; whatever the
+// outcome, the player was told when the first save failed.
+void ProfileManager::LeaveUnsavedRecord()
+{
+    if (saveFailed)
+        SaveProfile();
+    saveFailed = false;
+}
+
 bool ProfileManager::LoadProfile()
 {
+    // The file holds an older state than the record whose save failed: the
+    // record stays until a save gets it to the disk.
+    if (saveFailed && !currentName.empty()) {
+        logMessage("ProfileManager: the profile of \"%s\" is not saved yet; the record in memory is kept.",
+                   Vela::ConvertToString(currentName).c_str());
+        return true;
+    }
     record.Reset();
     profileLoaded = true;
     if (currentName.empty()) {
@@ -70,18 +90,26 @@ bool ProfileManager::LoadProfile()
     if (path.empty() || !Vela::FileExists(path))
         return true;
     Vela::Buffer buffer;
-    if (!Vela::ReadBufferFromFile(path, buffer, true)) {
-        profileLoaded = false;
-        host.ShowMessage(L"Message", L"Could not read contents of user profile");
-        return false;
-    }
-    if (buffer.ReadByte() != kFileVersion) {
-        profileLoaded = false;
-        host.ShowFatalErrorW(L"Save file version is not equal to current one");
-        return false;
-    }
+    if (!Vela::ReadBufferFromFile(path, buffer, true))
+        return KeepDamagedProfile(path, L"Could not read contents of user profile");
+    if (buffer.ReadByte() != kFileVersion)
+        return KeepDamagedProfile(path, L"Save file version is not equal to current one");
     record.Read(buffer);
     return true;
+}
+
+// The player goes on with the fresh record; only a file that cannot even be
+// moved aside keeps the saves off, so that it is never written over.
+bool ProfileManager::KeepDamagedProfile(const std::wstring& path, const std::wstring& reason)
+{
+    const std::wstring aside = DamagedFile::KeepAside(path);
+    if (aside.empty()) {
+        profileLoaded = false;
+        host.ShowMessage(L"Message", reason + L": \"" + path + L"\".\nThe file is left as it is and not written over.");
+        return false;
+    }
+    host.ShowMessage(L"Message", DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
+    return false;
 }
 
 bool ProfileManager::SaveProfile()
@@ -105,12 +133,29 @@ bool ProfileManager::WriteProfileFile()
     buffer.WriteByte(kFileVersion);
     record.Write(buffer);
     const std::wstring path = ProfilePath(currentName);
-    if (path.empty() || !Vela::WriteBufferToFile(path, buffer)) {
-        logMessage("ProfileManager :Error: the profile of \"%s\" could not be written.",
-                   Vela::ConvertToString(currentName).c_str());
+    std::string reason = "there is no data folder";
+    if (path.empty() || !Vela::WriteBufferToFile(path, buffer, reason)) {
+        logMessage("ProfileManager :Error: the profile of \"%s\" could not be written: %s.",
+                   Vela::ConvertToString(currentName).c_str(), reason.c_str());
+        TellSaveFailed(path.empty() ? PlayerNames::ProfileFileName(currentName) : path, reason);
         return false;
     }
+    if (saveFailed)
+        logMessage("ProfileManager: the profile of \"%s\" is saved again.", Vela::ConvertToString(currentName).c_str());
+    saveFailed = false;
     return true;
+}
+
+// Once for a run of failed saves: every save point tries again, and the
+// record stays in memory meanwhile.
+void ProfileManager::TellSaveFailed(const std::wstring& file, const std::string& reason)
+{
+    if (saveFailed)
+        return;
+    saveFailed = true;
+    host.ShowMessage(L"Message", L"Your progress could not be saved in \"" + file + L"\": " +
+                                     Vela::ConvertToWString(reason) +
+                                     L".\nThe game keeps it and tries again at the next save.");
 }
 
 bool ProfileManager::DeleteProfile(const std::wstring& name)
@@ -123,8 +168,10 @@ bool ProfileManager::DeleteProfile(const std::wstring& name)
                    Vela::ConvertToString(name).c_str());
         return false;
     }
-    if (name == currentName)
+    if (name == currentName) {
         currentName.clear();
+        saveFailed = false;
+    }
     return true;
 }
 

@@ -15,17 +15,24 @@ class ProfileHost;
 // ("users.dat"), all in the per-user data folder; also the two level tables
 // the loading thread reads. Main thread only, except the two table loaders.
 //
-// A file that could not be read is never written over: a profile that failed
-// to load is not saved, and a high-score file that failed to load is not
-// rewritten. Every file is replaced as a whole, so a crash during a save
-// leaves the old file or the new one.
+// A file that could not be used (unreadable, empty, another version) is
+// never deleted nor written over: it is moved aside under a new name, the
+// player is told once, and play goes on with a fresh record that is saved
+// again. A profile save that fails is told to the player; the record stays
+// in memory (a reload does not replace it) and the next save tries again.
+// Every file is replaced as a whole, so a crash during a save leaves the old
+// file or the new one; a rename, which touches several files, is written
+// down first and finished by the next start when it was cut short.
 class ProfileManager {
 public:
     static constexpr uint8_t kFileVersion = 3;
     static constexpr const wchar_t* kScoresFile = L"scores.dat";
     static constexpr const wchar_t* kUsersFile = L"users.dat";
+    // The rename under way: the old and the new name.
+    static constexpr const wchar_t* kRenameFile = L"rename.dat";
 
-    // Reads the high-score table at once. The host must outlive the manager.
+    // Reads the high-score table at once and finishes a rename that a
+    // previous run could not. The host must outlive the manager.
     explicit ProfileManager(ProfileHost& host);
     // Writes the high-score table.
     ~ProfileManager();
@@ -40,13 +47,18 @@ public:
     std::wstring GetCurrentName() const { return currentName; }
     // Resets the record and reads the current player's file. With no player,
     // asks the host for the first-name dialog. A missing file is a fresh
-    // record; an unreadable or other-version file shows its box, keeps the
-    // record reset and returns false, and saves are refused until a load succeeds.
+    // record; an unreadable or other-version file is moved aside (its box
+    // names both places), the record stays fresh and false is returned;
+    // saves are refused only when it could not be moved. While a save of the
+    // current player has failed, the record in memory is kept instead.
     bool LoadProfile();
     // Writes the current profile, then enters its total into the high-score
     // table and writes that too. False when the profile was not written (no
-    // player, its file failed to load, or the write failed).
+    // player, its file could not be moved aside, or the write failed: the
+    // player is then told, with the file and the reason).
     bool SaveProfile();
+    // A save of the current player failed and none has succeeded since.
+    bool IsSaveFailed() const { return saveFailed; }
     bool IsProfileLoaded() const { return profileLoaded; }
     // Deletes the player's profile file; the current name empties when it was
     // the current player. False only when an existing file could not be removed.
@@ -127,6 +139,14 @@ public:
 
 private:
     bool WriteProfileFile();
+    void TellSaveFailed(const std::wstring& file, const std::string& reason);
+    void LeaveUnsavedRecord();
+    bool KeepDamagedProfile(const std::wstring& path, const std::wstring& reason);
+    bool WriteRenameRecord(const std::wstring& oldName, const std::wstring& newName);
+    void FinishInterruptedRename();
+    bool RenamePlayerFiles(const std::wstring& oldName, const std::wstring& newName);
+    int ModeBlockOfProfile(const std::wstring& name);
+    void KeepDamagedScores(const std::wstring& path, const std::wstring& reason);
     int CountExpert(int episode) const;
     bool ReadPlayers(std::vector<std::wstring>& names);
     bool MovePlayer(const std::wstring& oldName, const std::wstring& newName);
@@ -140,5 +160,6 @@ private:
     LevelProgress currentResult;
     int currentLevel = 0;
     bool profileLoaded = true;
+    bool saveFailed = false;
     bool scoresWritable = true;
 };

@@ -4,6 +4,7 @@
 #include "framework/properties/BufferFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
+#include "game/frontend/profiles/DamagedFile.h"
 #include "game/frontend/profiles/PlayerList.h"
 #include "game/frontend/profiles/PlayerNames.h"
 #include "game/frontend/profiles/ProfileHost.h"
@@ -34,14 +35,25 @@ bool ProfileManager::LoadScores()
     Vela::Buffer buffer;
     const bool read = Vela::ReadBufferFromFile(path, buffer, true);
     if (!read || buffer.ReadByte() != kFileVersion) {
-        // The built-in table stands in for the session; the file is kept.
-        scoresWritable = false;
-        host.ShowFatalErrorW(read ? kOtherVersion : L"Could not read contents of scores.dat");
-        ResetScores();
+        KeepDamagedScores(path, read ? kOtherVersion : L"Could not read contents of scores.dat");
         return false;
     }
     scores.Read(buffer);
     return true;
+}
+
+// The built-in table takes the damaged file's place, and is written from
+// now on; a file that cannot be moved aside is never written over.
+void ProfileManager::KeepDamagedScores(const std::wstring& path, const std::wstring& reason)
+{
+    ResetScores();
+    const std::wstring aside = DamagedFile::KeepAside(path);
+    if (aside.empty()) {
+        scoresWritable = false;
+        host.ShowFatalErrorW(reason);
+        return;
+    }
+    host.ShowMessage(L"Message", DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
 }
 
 bool ProfileManager::SaveScores()
@@ -136,14 +148,90 @@ bool ProfileManager::RenameProfile(const std::wstring& oldName, const std::wstri
     scores.RenameInGroup(record.GetModeBlock(), oldName, newName);
     if (oldName == currentName) {
         currentName = newName;
-        host.WriteUserNameSetting(newName);
+        // At once: a run that ends without its shut-down would start the
+        // next one with a player who no longer exists.
+        host.SaveUserNameSetting(newName);
     }
     SaveProfile();
+    Vela::RemoveFile(DataFilePath(kRenameFile));
     return true;
 }
 
+// The rename is written down before anything moves; until it is removed,
+// the next start finishes it (FinishInterruptedRename).
+bool ProfileManager::WriteRenameRecord(const std::wstring& oldName, const std::wstring& newName)
+{
+    Vela::Buffer buffer;
+    buffer.WriteString(oldName);
+    buffer.WriteString(newName);
+    if (Vela::WriteBufferToFile(DataFilePath(kRenameFile), buffer))
+        return true;
+    logMessage("ProfileManager :Error: the rename of \"%s\" could not be written down; nothing is renamed.",
+               narrow(oldName).c_str());
+    return false;
+}
+
+void ProfileManager::FinishInterruptedRename()
+{
+    const std::wstring path = DataFilePath(kRenameFile);
+    if (path.empty() || !Vela::FileExists(path))
+        return;
+    Vela::Buffer buffer;
+    std::wstring oldName;
+    std::wstring newName;
+    if (Vela::ReadBufferFromFile(path, buffer, true)) {
+        oldName = buffer.ReadString();
+        newName = buffer.ReadString();
+    }
+    if (!PlayerNames::IsAcceptableName(oldName) || !PlayerNames::IsAcceptableName(newName) || oldName == newName) {
+        DamagedFile::KeepAside(path);
+        return;
+    }
+    // Left for the next start when a file cannot be changed now.
+    if (!RenamePlayerFiles(oldName, newName))
+        return;
+    scores.RenameInGroup(ModeBlockOfProfile(newName), oldName, newName);
+    SaveScores();
+    if (host.ReadUserNameSetting() == oldName)
+        host.SaveUserNameSetting(newName);
+    Vela::RemoveFile(path);
+    logMessage("ProfileManager: the rename of \"%s\" to \"%s\" was finished at start-up.", narrow(oldName).c_str(),
+               narrow(newName).c_str());
+}
+
+// Each step only when it is still to do, so a rename cut short anywhere
+// can be finished.
+bool ProfileManager::RenamePlayerFiles(const std::wstring& oldName, const std::wstring& newName)
+{
+    const std::wstring from = ProfilePath(oldName);
+    const std::wstring to = ProfilePath(newName);
+    if (Vela::FileExists(from) && !Vela::FileExists(to) && !Vela::RenameFile(from, to))
+        return false;
+    std::vector<std::wstring> names;
+    if (!ReadPlayers(names))
+        return false;
+    const auto listed = std::find(names.begin(), names.end(), oldName);
+    if (listed == names.end() || PlayerList::Contains(names, newName))
+        return true;
+    *listed = newName;
+    return PlayerList::Write(DataFilePath(kUsersFile), names);
+}
+
+int ProfileManager::ModeBlockOfProfile(const std::wstring& name)
+{
+    ProfileRecord renamed;
+    Vela::Buffer buffer;
+    const std::wstring path = ProfilePath(name);
+    if (!path.empty() && Vela::FileExists(path) && Vela::ReadBufferFromFile(path, buffer, true) &&
+        buffer.ReadByte() == kFileVersion)
+        renamed.Read(buffer);
+    return renamed.GetModeBlock();
+}
+
 // The file first, then the list, undoing the file when the list cannot be
-// written: both name the same player or nothing moved.
+// written: both name the same player or nothing moved. The rename is written
+// down first, so a run cut short between the two is finished at the next
+// start.
 bool ProfileManager::MovePlayer(const std::wstring& oldName, const std::wstring& newName)
 {
     const std::wstring from = ProfilePath(oldName);
@@ -157,9 +245,10 @@ bool ProfileManager::MovePlayer(const std::wstring& oldName, const std::wstring&
     }
     const bool hasFile = Vela::FileExists(from);
     const auto listed = std::find(names.begin(), names.end(), oldName);
-    if (!hasFile && listed == names.end())
+    if ((!hasFile && listed == names.end()) || !WriteRenameRecord(oldName, newName))
         return false;
     if (hasFile && !Vela::RenameFile(from, to)) {
+        Vela::RemoveFile(DataFilePath(kRenameFile));
         logMessage("ProfileManager :Error: the profile of \"%s\" could not be renamed.", narrow(oldName).c_str());
         return false;
     }
@@ -168,6 +257,7 @@ bool ProfileManager::MovePlayer(const std::wstring& oldName, const std::wstring&
         if (!PlayerList::Write(DataFilePath(kUsersFile), names)) {
             if (hasFile)
                 Vela::RenameFile(to, from);
+            Vela::RemoveFile(DataFilePath(kRenameFile));
             logMessage("ProfileManager :Error: users.dat could not be written; the rename is undone.");
             return false;
         }

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr int kStepMs = 10;
+constexpr int kLoadingStepMs = 10;
 
 } // namespace
 
@@ -55,7 +53,7 @@ void LoadingScreen::AddedToManager(Vela::WidgetManager* newManager)
 void LoadingScreen::Update()
 {
     Vela::Widget::Update();
-    tweens.Step(kStepMs);
+    tweens.Step(kLoadingStepMs);
     if (progressSource)
         bar.SetProgress(progressSource());
     MarkDirty();
@@ -69,7 +67,7 @@ void LoadingScreen::Draw(Vela::Graphics* graphics)
     if (background)
         graphics->DrawImage(background, 0, 0);
     if (logoImage)
-        graphics->DrawImage(logoImage, (kScreenWidth - logoImage->GetWidth()) / 2, kLogoY);
+        graphics->DrawImage(logoImage, (GameApp::kScreenWidth - logoImage->GetWidth()) / 2, kLogoY);
     graphics->Translate(bar.x, bar.y);
     bar.Draw(graphics);
     graphics->SetFont(font);
@@ -79,7 +77,7 @@ void LoadingScreen::Draw(Vela::Graphics* graphics)
     graphics->Translate(-bar.x, -bar.y);
     if (alpha < 255) {
         graphics->SetColor(Vela::Color(0, 0, 0, 255 - static_cast<int>(alpha)));
-        graphics->FillRect(0, 0, kScreenWidth, kScreenHeight);
+        graphics->FillRect(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
     }
     graphics->PopState();
 }

@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr int32_t kStepMs = 10;
+constexpr int32_t kLogoStepMs = 10;
 
 } // namespace
 
@@ -79,7 +77,7 @@ void LogoDlg::Update()
     if (!visible)
         return;
     Vela::Widget::Update();
-    effect.Update(kStepMs);
+    effect.Update(kLogoStepMs);
     MarkDirty();
 }
 
@@ -90,10 +88,10 @@ void LogoDlg::Draw(Vela::Graphics* graphics)
     graphics->PushState();
     graphics->SetColor(Vela::Color(255, 255, 255));
     if (image)
-        graphics->DrawImage(image.get(), kScreenWidth / 2 - image->GetWidth() / 2,
-                            kScreenHeight / 2 - image->GetHeight() / 2);
+        graphics->DrawImage(image.get(), GameApp::kScreenWidth / 2 - image->GetWidth() / 2,
+                            GameApp::kScreenHeight / 2 - image->GetHeight() / 2);
     graphics->SetColor(Vela::Color(0, 0, 0, 255 - static_cast<int>(effect.params.alpha)));
-    graphics->FillRect(0, 0, kScreenWidth, kScreenHeight);
+    graphics->FillRect(0, 0, GameApp::kScreenWidth, GameApp::kScreenHeight);
     graphics->PopState();
 }
 

@@ -106,7 +106,8 @@ void Building::ReadBuildingTemplate()
     }
     animateImageRunning = true;
     level = GetIntGameValue("level");
-    buildTimeMs = GetIntGameValue("build_time_ms");
+    // Negative would read as an endless build (see LevelItem::ReadAmounts).
+    buildTimeMs = std::max(GetIntGameValue("build_time_ms"), 0);
     timeForAction = buildTimeMs;
     status = StatusFromText(GetGameValue("status"), status);
     isFortress = IsSubtype("fortress") || IsSubtype("fortress_wood") || IsSubtype("fortress2");
@@ -370,4 +371,4 @@ void Building::PlayWorkerHappy()
 
 void Building::GetInfoText(std::wstring&, const std::wstring&) {}
 
-void Building::DrawUpperLayer(Vela::Graphics*) {}
+void Building::DrawUpperPart(Vela::Graphics*) {}

@@ -98,8 +98,9 @@ public:
     virtual void GetInfoText(std::wstring& text, const std::wstring& linesColor);
     // Production period in ms ("gen_time").
     virtual int32_t GetGenTime();
-    // Drawn over every item by the buildings manager (nothing here).
-    virtual void DrawUpperLayer(Vela::Graphics* graphics);
+    // Drawn over every item by the buildings manager, before the rows on
+    // the valley (nothing here).
+    void DrawUpperPart(Vela::Graphics* graphics) override;
     // Turns the building into its next template. A missing next template is
     // fatal broken content.
     virtual void ApplyNextLevel();

@@ -134,6 +134,11 @@ counted::ptr<LevelItem> AnimalsManager::MakeAnimal(const NCell& cell)
     return made;
 }
 
+counted::ptr<BoardItem> AnimalsManager::GetCurrentAnimal()
+{
+    return currentAnimal;
+}
+
 bool AnimalsManager::HasActiveAnimal()
 {
     return currentAnimal.IsValid() && currentAnimal->IsActive();

@@ -44,8 +44,8 @@ public:
     int32_t GetShots() const override { return shots; }
     std::string GetTooltipId() const override { return tooltip; }
 
-    // Empty when no animal is on the board.
-    const counted::ptr<LevelItem>& GetCurrentAnimal() const { return currentAnimal; }
+    // Empty when no animal is on the board; the tutorial's arrow asks it too.
+    counted::ptr<BoardItem> GetCurrentAnimal() override;
     const NGenerateTimer& GetSpawnTimer() const { return spawnTimer; }
     const std::vector<NCell>& GetAllowedCells() const { return allowedCells; }
 

@@ -100,5 +100,5 @@ void BuildingsManager::GetStorehouses(std::vector<counted::ptr<Building>>& resul
 void BuildingsManager::DrawOverlays(Vela::Graphics* graphics)
 {
     for (const counted::ptr<Building>& building : buildings)
-        building->DrawUpperLayer(graphics);
+        building->DrawUpperPart(graphics);
 }

@@ -6,6 +6,7 @@
 #include "game/board/stock/Resources.h"
 #include "game/items/Animal.h"
 #include "game/items/LevelItem.h"
+#include "game/items/Rope.h"
 #include "game/items/buildings/Building.h"
 #include "game/logic/units/UnitsManager.h"
 #include "toolkit/events/Event.h"
@@ -208,8 +209,11 @@ void InteractionManager::ShowHoverTooltip(const ItemPtr& item, LevelItem& levelI
     tooltipText = tip.text;
     tooltipPinned = false;
     hoveredItem = item;
-    board->ShowTooltipOverRect(levelItem.centerX, levelItem.centerY, levelItem.halfWidth, levelItem.halfHeight,
-                               tip.backgroundIndex, tip.text);
+    // Over a rope's far end the tip stands over that end, not the rope.
+    ItemBox box { levelItem.centerX, levelItem.centerY, levelItem.halfWidth, levelItem.halfHeight };
+    if (const auto* rope = dynamic_cast<const Rope*>(&levelItem); rope && rope->HitTestEnd(lastX, lastY))
+        rope->GetSecondHitBox(box);
+    board->ShowTooltipOverRect(box.centreX, box.centreY, box.halfWidth, box.halfHeight, tip.backgroundIndex, tip.text);
 }
 
 void InteractionManager::ForgetTooltip()

@@ -19,6 +19,13 @@ constexpr double kAfternoon = static_cast<double>(0.4f);
 constexpr float kEveningTrigger = 0.2694f;
 constexpr double kEveningShare = static_cast<double>(0.246f);
 
+// A level time near the top of the range must still give a clock, not one
+// that wrapped negative: the steps saturate at the largest time.
+int32_t ClockMs(double ms)
+{
+    return ms >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
 } // namespace
 
 LevelManager::LevelManager(const Vela::GlobalValues* globalValues) : globals(globalValues)
@@ -39,14 +46,14 @@ int32_t LevelManager::TotalTimeFor(int32_t levelTimeMs, PlayMode mode)
 {
     int32_t t = levelTimeMs;
     if (mode == PlayMode::Easy)
-        t = static_cast<int32_t>(t * kEasyFactor);
+        t = ClockMs(t * kEasyFactor);
     else if (mode == PlayMode::Hard)
-        t = static_cast<int32_t>(t * kHardFactor);
+        t = ClockMs(t * kHardFactor);
     else if (mode == PlayMode::Normal)
-        t = static_cast<int32_t>(t * kNormalFactor);
+        t = ClockMs(t * kNormalFactor);
     const double asFloat = static_cast<double>(static_cast<float>(t));
-    const int32_t extra = static_cast<int32_t>(asFloat * kExtraShare);
-    return static_cast<int32_t>(extra + asFloat / kDayShare);
+    const int32_t extra = ClockMs(asFloat * kExtraShare);
+    return ClockMs(extra + asFloat / kDayShare);
 }
 
 void LevelManager::Init(LevelBoard* owner)

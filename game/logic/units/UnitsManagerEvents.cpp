@@ -10,6 +10,16 @@
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 
+#include <algorithm>
+
+namespace {
+
+// The castle's "units" comes from content. Far more workers than a board of
+// 64 x 44 cells can use; past it they would only exhaust memory in one tick.
+constexpr int32_t kMaxWorkersWanted = 1000;
+
+} // namespace
+
 // Game events: homecomings and their loads, the busy cursor, more workers.
 
 void UnitsManager::OnEvent(Event* event)
@@ -38,7 +48,7 @@ void UnitsManager::OnEvent(Event* event)
     case GameEventId::kGeneratorWorkEnded:
     case GameEventId::kGroundObstacleCleared: PlaySound("SND_UNIT_ACTION_COMPLETE"); break;
     case GameEventId::kWorkersWanted:
-        while (static_cast<int32_t>(units.size()) < event->GetValue())
+        while (static_cast<int32_t>(units.size()) < std::min(event->GetValue(), kMaxWorkersWanted))
             CreateWorker();
         break;
     default: break;

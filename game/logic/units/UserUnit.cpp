@@ -54,7 +54,8 @@ void UserUnit::Work(int32_t stateId, int32_t ms, const std::string& sound, int32
 {
     if (!sound.empty())
         SetSoundCels(stateId, sound, soundA, soundB);
-    SetState(stateId, ms);
+    // Work always ends: the state's "no limit" (-1) is never a work time.
+    SetState(stateId, std::max(ms, 0));
 }
 
 void UserUnit::StartWork()
@@ -152,6 +153,10 @@ void UserUnit::StartObstacle(const Durations& times)
         const bool woodenRoad = level >= 1 && level <= 4;
         target->timeForAction = times.action;
         Work(kStateRoad, times.action, woodenRoad ? "SND_BUILD_ROAD_WOOD" : "SND_BUILD_ROAD_STONE", 6);
+    } else {
+        // Any other obstacle is hacked away in its time: without a state
+        // the worker would stand at it for ever.
+        Work(kStateHack, times.move);
     }
     StartTarget();
 }

@@ -2,6 +2,7 @@
 #include "ZipWriter.h"
 
 #include "engine/files/KResource.h"
+#include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,48 @@ TEST(KResource, ZipSizeClaimsAreCheckedAgainstTheData)
         EXPECT_LT(k3test::peakMemoryKiB() - before, 64 * 1024) << claim.title;
         unmountAllArchives();
     }
+}
+
+// A directory whose records are broken part way gives the entries before the
+// break, and the log says that the archive is damaged and how much of it was read.
+TEST(KResource, ZipWithADamagedDirectoryReportsTheDamage)
+{
+    k3test::ResourceFolder folder;
+    k3test::writeZip(folder.file("whole.zip"), { { "one.txt", "first" }, { "two.txt", "second" } }, nullptr);
+    const std::string zip = k3test::readTextFile(folder.file("whole.zip"));
+    const size_t firstRecord = zip.find("PK\1\2");
+    const size_t secondRecord = zip.find("PK\1\2", firstRecord + 4);
+    ASSERT_NE(secondRecord, std::string::npos);
+    const struct {
+        size_t record;
+        const char* added;
+        const char* damage;
+        const char* one;
+    } cases[] = {
+        { firstRecord, "with 0 entries", "lists 2 entries, 0 could be read", "<missing>" },
+        { secondRecord, "with 1 entry", "lists 2 entries, 1 could be read", "first" },
+    };
+    for (const auto& c : cases) {
+        std::string damaged = zip;
+        damaged[c.record + 2] = 'x';
+        k3test::writeTextFile(folder.file("cut.zip"), damaged);
+        openLogFile(folder.file("log.txt").c_str(), "Test", "1", false);
+        ASSERT_EQ(mountArchive("cut.zip", 0, nullptr), K_RES_OK);
+        closeLogFile();
+        const std::string log = k3test::readTextFile(folder.file("log.txt"));
+        EXPECT_NE(log.find(std::string("Resource: added archive 'cut.zip' ") + c.added), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("Resource: archive 'cut.zip' is damaged: its directory ") + c.damage + ", ERROR"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(readWhole("one.txt"), c.one);
+        EXPECT_EQ(readWhole("two.txt"), "<missing>");
+        unmountAllArchives();
+    }
+    openLogFile(folder.file("log.txt").c_str(), "Test", "1", false);
+    ASSERT_EQ(mountArchive("whole.zip", 0, nullptr), K_RES_OK);
+    closeLogFile();
+    EXPECT_EQ(k3test::readTextFile(folder.file("log.txt")).find("damaged"), std::string::npos);
+    EXPECT_EQ(readWhole("two.txt"), "second");
 }
 
 // Each entry says whether it is encrypted: plain entries of an archive mounted

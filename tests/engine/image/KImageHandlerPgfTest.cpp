@@ -211,19 +211,33 @@ TEST(KImageHandlerPgf, DamagedFilesAndEncodingFail)
 {
     Bytes good = libpgfFile(gradient(8, 8, false), false);
     // Counts the library would index its arrays with (8 channels, 30 levels
-    // at most), a header size beyond the file and a height over the budget.
+    // at most), a header size beyond the file, a height over the budget, a
+    // file coded by regions, a quality beyond the bit planes, levels that
+    // claim more data than the file holds and a side too short for its levels.
     auto patched = [&](size_t offset, uint8_t value) {
         Bytes file = good;
         file[offset] = value;
         return file;
     };
+    // Coded by regions: 8 x 8 grey, one level, one block whose region
+    // header claims 32767 values, twice what a block holds.
+    const Bytes regions = { 'P', 'G', 'F', Version2 | PGFROI | Version5 | Version6 | Version7, 16, 0, 0, 0,
+                            8, 0, 0, 0, 8, 0, 0, 0, 1, 0, 8, 1, ImageModeGrayScale, 8, 0, 7,
+                            4, 0, 0, 0, 0, 0, 0xFF, 0x7F };
+    // 2048 x 5 RGB whose one level claims 788 MB the file does not hold.
+    const Bytes levelClaim = { 'P', 'G', 'F', 0x72, 16, 0, 0, 0, 0, 8, 0, 0, 5, 0, 0, 0, 1, 16, 24, 3, 3, 8, 0, 7,
+                               12, 0, 0, 0x2F, 0, 0, 0xFF, 0x7F };
+    // 2048 x 3 RGB with one level: libpgf writes levels only where each side
+    // is at least ten then.
+    const Bytes shortSide = { 'P', 'G', 'F', 0x72, 16, 0, 0, 0, 0, 8, 0, 0, 3, 0, 0, 0, 1, 16, 24, 3, 3, 8, 0, 7,
+                              4, 0, 0, 0, 0, 0, 0xFF, 0x7F, 1, 4 };
     for (Bytes file : { Bytes { 'P', 'G', 'F' }, Bytes(good.begin(), good.begin() + good.size() / 2), Bytes(40, 0x55),
                         patched(19, 70), patched(19, 0), patched(16, 31), patched(7, 0x7F),
-                        patched(15, 0x88) }) {
+                        patched(15, 0x88), regions, patched(17, MaxQuality + 1), levelClaim, shortSide }) {
         LogCapture log;
         bool ok = true;
         decode(K_IMAGE_PGF, file, &ok);
-        EXPECT_FALSE(ok);
+        EXPECT_FALSE(ok) << "file of " << file.size() << " bytes";
     }
     LogCapture log;
     EXPECT_TRUE(encode(K_IMAGE_PGF, gradient(2, 2, false)).empty());

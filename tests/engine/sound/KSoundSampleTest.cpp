@@ -2,11 +2,15 @@
 #include "engine/system/KLog.h"
 #include "platform/sound/SoundMixer.h"
 #include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +56,45 @@ TEST_F(KSoundSampleTest, VolumesFollowTheTableAndFullVolumeIsMinusTwelveHundredt
         sound.stopSample();
     }
     setGlobalVolumes(100, 100);
+}
+
+// A long sample's buffers take long to fill: that happens before the sound
+// lock is taken, so a service pass (which needs the lock) gets through while
+// the sample's bytes are being written. Then the sample plays what it holds.
+TEST_F(KSoundSampleTest, ASamplesBuffersAreFilledWithoutTheSoundLockAndPlayItsSound)
+{
+    const std::string path = file("ramp.wav", makeWav(ramp(3000), 2, 44100));
+    const std::thread::id loader = std::this_thread::get_id();
+    int fills = 0;
+    int passesThrough = 0;
+    std::vector<std::thread> passes;
+    platform::testing::onSecondaryUnlock([&] {
+        if (std::this_thread::get_id() != loader)
+            return;
+        fills++;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        passes.emplace_back([done] {
+            KSound::serviceStreams();
+            *done = true;
+        });
+        if (k3test::waitFor([&] { return done->load(); }))
+            passesThrough++;
+    });
+    KSound sound;
+    const bool loaded = sound.loadSample(path.c_str(), 100, false, 2);
+    platform::testing::onSecondaryUnlock({});
+    for (std::thread& pass : passes)
+        pass.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(fills, 1) << "one buffer filled, its copy shares the bytes";
+    EXPECT_EQ(passesThrough, fills) << "a service pass waited for the sound lock while the buffer was filled";
+
+    for (int play = 0; play < 2; play++) {
+        sound.playSample();
+        const std::vector<int16_t> out = pull(3000);
+        for (size_t i = 0; i < out.size(); i += 997)
+            ASSERT_NEAR(out[i], ramp(3000)[i] * gain(-12), 1.0) << "play " << play << " at " << i;
+    }
 }
 
 TEST_F(KSoundSampleTest, BuffersAreUsedRoundRobinAndTheirCountIsClampedToSixteen)

@@ -253,9 +253,10 @@ TEST_F(KVideoTest, OpeningChecksTheExtensionAndTheHeaders)
     EXPECT_FALSE(video.openVideo("missing.ogv", false, nullptr, nullptr, false, false));
     EXPECT_FALSE(video.openVideo("damaged.ogv", false, nullptr, nullptr, false, false));
     EXPECT_FALSE(video.openVideo("cut.ogv", true, nullptr, nullptr, false, false));
-    // A header's picture size is a claim: beyond 16384 a side the open fails
-    // before anything is allocated for it.
-    for (int side : { 16400, 1048560 }) {
+    // A header's picture size is a claim: beyond 16384 a side, or beyond
+    // what the whole video may take, the open fails before anything is
+    // allocated for it.
+    for (int side : { 8192, 16384, 16400, 1048560 }) {
         k3test::MovieRecipe huge = frames({ kRed });
         huge.claimedSide = side;
         movie("huge.ogv", huge);
@@ -272,7 +273,10 @@ TEST_F(KVideoTest, OpeningChecksTheExtensionAndTheHeaders)
     EXPECT_NE(log.find("KVideo: damaged.ogv: error parsing Theora stream headers; corrupt stream?"), std::string::npos);
     EXPECT_NE(log.find("KVideo: cut.ogv: end of file while searching for codec headers, ERROR"), std::string::npos);
     EXPECT_NE(log.find("KVideo: sound.ogg: no video stream found, WARNING"), std::string::npos);
-    EXPECT_NE(log.find("KVideo: huge.ogv: picture of 1048560x1048560 is too large, ERROR"), std::string::npos);
+    for (const char* side : { "8192", "16384", "1048560" })
+        EXPECT_NE(log.find(std::string("KVideo: huge.ogv: picture of ") + side + "x" + side + " is too large, ERROR"),
+                  std::string::npos)
+            << side;
     EXPECT_EQ(log.find("clip.avi"), std::string::npos);
 }
 

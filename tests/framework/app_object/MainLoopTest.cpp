@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/resources/ResourceErrorSource.h"
+#include "framework/resources/ResourceManager.h"
+#include "tests/framework/FrameworkTestSupport.h"
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -149,6 +154,65 @@ TEST(MainLoop, StartAfterShutdownDoesNothing)
     EXPECT_EQ(rig.window->processed, 0);
     EXPECT_FALSE(rig.window->terminated);
     EXPECT_TRUE(rig.widgets->calls.empty());
+}
+
+// A dialog, level or board tick that asks for content that is not there
+// ends the program through the resource error box, not an abort.
+TEST(MainLoop, AMissingResourceInAnUpdateOrADrawShowsTheResourceErrorAndEnds)
+{
+    for (const char* failing : { "U", "D" }) {
+        struct FailingWidgets : RecordingWidgetManager {
+            std::string failing;
+            bool UpdateFrame() override
+            {
+                RecordingWidgetManager::UpdateFrame();
+                if (failing == "U")
+                    Fail();
+                return true;
+            }
+            bool DrawScreen(Vela::AppGraphics* context) override
+            {
+                RecordingWidgetManager::DrawScreen(context);
+                if (failing == "D")
+                    Fail();
+                return true;
+            }
+            // The level that names the picture, inside a dialog.
+            [[noreturn]] static void Fail()
+            {
+                try {
+                    try {
+                        throw Vela::ResourceManagerException(L"Image resource not found: IMG_GONE");
+                    } catch (const Vela::ResourceManagerException& error) {
+                        Vela::ThrowNamingSourceFile(error, L"res/xml/levels/level07.xml");
+                    }
+                } catch (const Vela::ResourceManagerException& error) {
+                    Vela::ThrowNamingSourceFile(error, L"res/xml/dialogs.xml");
+                }
+            }
+        };
+        LoopRig rig;
+        auto* widgets = new FailingWidgets();
+        widgets->failing = failing;
+        delete rig.widgets;
+        rig.widgets = widgets;
+        rig.app.widgetManager = widgets;
+        rig.app.resourceManager = new Vela::ResourceManager();
+        rig.app.waitForVSync = false;
+        rig.quitAfter(60000); // a safety net: the error ends the loop long before
+        k3test::LogCapture log;
+        rig.app.Start();
+
+        EXPECT_TRUE(rig.app.IsShutdown()) << failing;
+        EXPECT_TRUE(rig.window->terminated) << failing;
+        EXPECT_LT(rig.clock.elapsed(), 1000.0) << failing;
+        EXPECT_EQ(std::count(widgets->calls.begin(), widgets->calls.end(), failing), 1) << "nothing after the error";
+        // The box itself is the system's; without a desktop its text is logged.
+        const std::string text = "Image resource not found: IMG_GONE (named in res/xml/levels/level07.xml)";
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find("ShowResourceError: " + text), std::string::npos) << logged;
+        EXPECT_NE(logged.find("ResourceManager Error: " + text), std::string::npos) << logged;
+    }
 }
 
 TEST(AppClock, NeverGoesBackAndMovesAtMostTwoHundredFiftyPerReading)

@@ -178,7 +178,7 @@ TEST(PropertyFiles, NeitherTheLocaleNorTheFolderNameGetsInTheWay)
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(PropertyFiles, BinaryReaderHeadersSectionsAndTruncation)
+TEST(PropertyFiles, BinaryReaderHeadersSectionsAndDamage)
 {
     struct Case {
         const char* what;
@@ -188,17 +188,23 @@ TEST(PropertyFiles, BinaryReaderHeadersSectionsAndTruncation)
     };
     const std::string magic = "skbp";
     const std::string intsA5 = bytes({ 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0 });
+    // A damaged file reports false; what came before the damage is kept.
     const Case cases[] = {
         { "magic only", magic, true, {} },
+        { "empty section", magic + bytes({ 2, 0, 0, 0, 0, 0, 0, 0 }) + intsA5, true, { { L"a", 5 } } },
         { "three bytes", "skb", false, {} },
         { "wrong fourth byte", "skbq" + intsA5, false, {} },
-        { "unknown kind costs four bytes", magic + bytes({ 7, 0, 0, 0 }) + intsA5, true, { { L"a", 5 } } },
-        { "empty and negative counts skip", magic + bytes({ 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF }) + intsA5, true,
+        { "unknown kind", magic + intsA5 + bytes({ 7, 0, 0, 0, 1, 0, 0, 0 }) + intsA5, false, { { L"a", 5 } } },
+        { "negative count", magic + intsA5 + bytes({ 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF }), false, { { L"a", 5 } } },
+        { "section header cut", magic + intsA5 + bytes({ 2, 0, 0 }), false, { { L"a", 5 } } },
+        { "cut inside the second entry's key",
+          magic + bytes({ 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0, 2, 0, 'b' }), false, { { L"a", 5 } } },
+        { "cut inside the second entry's value",
+          magic + bytes({ 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0, 1, 0, 'b', 7, 0 }), false, { { L"a", 5 } } },
+        { "cut before the second entry", magic + bytes({ 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0 }), false,
           { { L"a", 5 } } },
-        { "cut inside the second entry keeps the first",
-          magic + bytes({ 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0, 1, 0, 'b' }), true, { { L"a", 5 }, { L"b", 0 } } },
-        { "cut before the second entry", magic + bytes({ 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 'a', 5, 0, 0, 0 }), true,
-          { { L"a", 5 } } },
+        { "string vector with a negative length",
+          magic + intsA5 + bytes({ 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 'v', 0xFF, 0xFF, 0xFF, 0xFF }), false, { { L"a", 5 } } },
     };
     for (const Case& c : cases) {
         std::wstring path = k3test::dataFile("binary/case.dat");
@@ -206,10 +212,14 @@ TEST(PropertyFiles, BinaryReaderHeadersSectionsAndTruncation)
         VelaProperties store;
         store.SetInteger(L"kept", 1);
         VelaPropertiesParser parser(&store);
+        k3test::LogCapture log;
         EXPECT_EQ(parser.ParsePropertiesFileBinary(path), c.result) << c.what;
         auto expected = c.integers;
         expected[L"kept"] = 1;
         EXPECT_EQ(store.Integers(), expected) << c.what;
+        EXPECT_TRUE(store.StringVectors().empty()) << c.what;
+        const bool damaged = !c.result && c.file.size() >= 4 && c.file.compare(0, 4, magic) == 0;
+        EXPECT_EQ(log.text().find("is damaged at byte") != std::string::npos, damaged) << c.what;
     }
     VelaProperties store;
     VelaPropertiesParser parser(&store);

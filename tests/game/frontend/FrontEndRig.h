@@ -12,6 +12,7 @@
 #include "game/frontend/dialogs/MenuDialogMakers.h"
 #include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "tests/game/frontend/MenuLinks.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 #include "tests/ui/controls/ControlRig.h"
 #include "toolkit/machines/DialogSignalsGenerator.h"
@@ -115,7 +116,7 @@ public:
     std::unique_ptr<DialogManager> dialogs;
     RecordingHost profileHost;
     std::unique_ptr<ProfileManager> profiles;
-    testing::MenuLinks links;
+    MenuLinks links;
 
 protected:
     FrontEndRig() = default;
@@ -141,7 +142,7 @@ protected:
         DialogSignalsGenerator::Install();
         profiles = std::make_unique<ProfileManager>(profileHost);
         links.profiles = profiles.get();
-        testing::SetMenuLinks(&links);
+        FrontEndLinks::Install(&links);
         started = true;
     }
     // Dialogs go before the dialog manager and the content they use: a rig
@@ -151,11 +152,11 @@ protected:
         if (!started)
             return;
         started = false;
-        testing::SetMenuLinks(nullptr);
+        FrontEndLinks::Install(nullptr);
         TypedKeysBuffer::ReleaseInstance();
         Manager().RemoveAllWidgets();
         App()->ProcessDeleteQueue();
-        links = testing::MenuLinks();
+        links = MenuLinks();
         profiles.reset();
         dialogs.reset();
         host.reset();

@@ -169,8 +169,11 @@ TEST_F(ItemDrawingTest, ABridgeShowsItsUnbuiltBrokenAndBuiltCels)
                            "IMG_BRIDGE cel 1 at 32,16 | 0,0,0 a255 mode 1",
                        }));
     EXPECT_FALSE(broken->active);
-    EXPECT_EQ(world.boardParticles.size(), 1u);
-    EXPECT_FALSE(world.boardParticles[0]->emitting) << "the build sparkle stops with the build";
+    ASSERT_EQ(world.adopted.size(), 1u) << "the board takes the sparkle once the bridge is built";
+    auto* sparkle = dynamic_cast<FakeParticle*>(world.adopted[0].get());
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->GetName(), "BuildProgress");
+    EXPECT_FALSE(sparkle->emitting) << "the build sparkle stops with the build";
 }
 
 } // namespace

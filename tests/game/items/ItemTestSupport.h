@@ -94,7 +94,8 @@ public:
     {
         occupied[{ column, row }] = item;
     }
-    void FlagNotifyCell(LevelBoard*, int32_t column, int32_t row, LevelItem* item) override
+    void FlagNotifyCell(LevelBoard*, int32_t column, int32_t row, LevelItem* item,
+                        const counted::ptr<BoardItem>&) override
     {
         notified[{ column, row }] = item;
     }

@@ -292,8 +292,14 @@ TEST(MultiAnimObject, WithoutLoopItReportsEachPartThenTheEndAndStandsOnTheLastFr
     EXPECT_EQ(multi.GetCurrentPart(), second.operator->());
     EXPECT_EQ(multi.GetCurrentPart()->GetFrame(), 2);
     EXPECT_EQ(sounds.calls, (std::vector<std::string> { "play SND_HAMMER", "stop SND_HAMMER" }));
+    // Resumed, the finished sequence has no part to advance to: it goes on
+    // standing on the last frame and reports nothing more.
     multi.Play();
+    for (int i = 0; i < 5; i++)
+        multi.Update(10);
     EXPECT_EQ(multi.GetCurrentPart(), second.operator->()) << "a finished sequence does not start again";
+    EXPECT_EQ(multi.GetCurrentPart()->GetFrame(), 2);
+    EXPECT_EQ(log.notices.size(), 3u);
 }
 
 TEST(MultiAnimObject, PauseAndPlayResumeTheSamePartAndFrameAndLoopingWrapsToTheFirst)

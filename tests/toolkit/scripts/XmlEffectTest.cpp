@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -122,6 +123,33 @@ TEST_F(XmlEffectTest, ALoopingBlockRestartsFromItsFromValuesUntilStopped)
     EXPECT_EQ(Run(5, 20), golden);
     effect.Stop();
     EXPECT_EQ(Run(1, 20).back(), "x0 y5 a255 sx1 | dx0 dy0 a255 sx1 |");
+}
+
+// Scripts that restart themselves without end: a block that loops through a
+// wait of no time, and one whose two commands each restart it (its tweens
+// would double at every end). Updates stay bounded and the effect plays on.
+TEST_F(XmlEffectTest, SelfRestartingBlocksNeitherFreezeAnUpdateNorMultiplyWithoutBound)
+{
+    content.writeText("res/animations/restart.xml", R"(<animation><commands>
+        <wait id="none" type="wait" time="0"/><wait id="short" type="wait" time="10"/></commands><program>
+        <block id="instant"><command action="none" on_complete="again" block_on_complete="instant"/></block>
+        <block id="twice"><command action="short" on_complete="one" block_on_complete="twice"/>
+                          <command action="short" on_complete="two" block_on_complete="twice"/></block>
+        </program></animation>)");
+    for (const char* block : { "instant", "twice" }) {
+        effect.Load("restart");
+        effect.Prepare();
+        effect.RunBlock(block);
+        size_t busiest = 0;
+        for (int update = 0; update < 200; update++) {
+            listener.events.clear();
+            effect.Update(10);
+            busiest = std::max(busiest, listener.events.size());
+        }
+        EXPECT_GT(listener.events.size(), 0u) << block << " stopped playing";
+        // One update ends at most 257 chained tracks, or the bounded tweens.
+        EXPECT_LE(busiest, 257u + XmlEffect::kMaxRunningTweens) << block;
+    }
 }
 
 TEST_F(XmlEffectTest, StopNoHideEndsTheChainAndKeepsTheLastFrameShown)

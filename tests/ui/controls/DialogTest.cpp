@@ -122,6 +122,29 @@ TEST_F(Dialogs, DragStopsEightPixelsPastTheEdgeAndDoubleClicksDoNotDrag)
     EXPECT_FALSE(dialog->dragging);
 }
 
+TEST_F(Dialogs, RightAndMiddleButtonsDragToo)
+{
+    for (Uint8 which : { SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE }) {
+        SCOPED_TRACE(int(which));
+        Dialog* dialog = Show(0, L"Drag me", L"", L"");
+        const int startX = dialog->x;
+        const int startY = dialog->y;
+        rig.input.Motion(startX + 100, startY + 10);
+        rig.input.Button(which, true, startX + 100, startY + 10);
+        rig.input.Flush();
+        EXPECT_EQ(rig.Cursor(), 2);
+        rig.input.Motion(startX + 130, startY + 50);
+        rig.input.Flush();
+        EXPECT_EQ(dialog->x, startX + 30);
+        EXPECT_EQ(dialog->y, startY + 40);
+        rig.input.Button(which, false, startX + 130, startY + 50);
+        rig.input.Flush();
+        EXPECT_FALSE(dialog->dragging);
+        EXPECT_EQ(rig.Cursor(), 0);
+        rig.Manager().KillDialog("Message");
+    }
+}
+
 TEST_F(Dialogs, ReleasedAnswerBecomesTheResult)
 {
     Dialog* dialog = Show(Dialog::kOkCancel, L"Save", L"", L"");

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -138,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase { "y=\"010\" w=\"0x20\" h=\"12px\" x=\"-5\"", false, false, { -5, 8, 32, 12 } },
                       RectCase { "w=\"image\" h=\"parent\" x=\"abc\"", false, false, { 0, 0, 0, 0 } },
                       RectCase { "y=\"100\" h=\"10\" anchor=\"Bottom\"", false, false, { 0, 100, 0, 10 } },
-                      RectCase { "x=\"100\" w=\"10\" anchor=\"top\"", false, false, { 100, 0, 10, 0 } }));
+                      RectCase { "x=\"100\" w=\"10\" anchor=\"top\"", false, false, { 100, 0, 10, 0 } },
+                      // Numbers far off the screen stop short of overflowing the placing.
+                      RectCase { "x=\"center_screen\" w=\"-2147483648\"", false, false, { 33280, 0, -65536, 0 } },
+                      RectCase { "x=\"-2147483648\" w=\"2147483647\" anchor=\"top_right\"", false, false,
+                                 { -131072, 0, 65536, 0 } }));
 
 class BrokenDialogFile : public ::testing::Test {
 protected:
@@ -165,6 +170,32 @@ TEST_F(BrokenDialogFile, UnreadableFilesAndUnknownStylesAreFatalWithTheirTexts)
     // A style name that is a format stays plain text.
     const std::string unknown = Write("<root><dialogs><dialog id=\"A\" style=\"%s%n\"/></dialogs></root>");
     EXPECT_DEATH(XmlDialogManager(nullptr, unknown), "Control style '%s%n' was not found");
+}
+
+// Reading, building and freeing controls recurse: tens of thousands of
+// nested controls would overflow the stack, so deep nesting is a content
+// error and the nesting layouts use loads.
+TEST_F(BrokenDialogFile, ControlsNestedBeyondTheBoundAreFatalAndShallowerOnesLoad)
+{
+    auto nested = [](int depth) {
+        std::string text = "<root><dialogs><dialog id=\"A\"><controls>";
+        for (int i = 0; i < depth; i++)
+            text += "<control id=\"c" + std::to_string(i) + "\" type=\"panel\"><controls>";
+        for (int i = 0; i < depth; i++)
+            text += "</controls></control>";
+        return text + "</controls></dialog></dialogs></root>";
+    };
+    {
+        XmlDialogManager files(nullptr, Write(nested(31)));
+        counted::ptr<Vela::XmlDialogData> dialog = files.GetDialogData("A");
+        ASSERT_TRUE(dialog.IsValid());
+        const Vela::XmlControl* control = dialog.operator->();
+        int depth = 0;
+        for (; !control->GetChildren().empty(); depth++)
+            control = control->GetChildren().front().operator->();
+        EXPECT_EQ(depth, 31);
+    }
+    EXPECT_DEATH(XmlDialogManager(nullptr, Write(nested(40000))), "control 'c31' is nested more than 32 controls deep");
 }
 
 } // namespace

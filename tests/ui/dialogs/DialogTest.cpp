@@ -133,6 +133,65 @@ TEST_F(Dialogs, AMovableDialogDraggedByTheMouseTakesItsControlsAlong)
     rig.Manager().KillDialog(dialog);
 }
 
+// A game dialog that answers presses itself, through the form with the button.
+class PressingDialog : public LoggingDialog {
+public:
+    using LoggingDialog::LoggingDialog;
+    using LoggingDialog::MouseDown;
+    void MouseDown(int localX, int localY, int button, int clickCount) override
+    {
+        events.push_back("down " + std::to_string(localX) + "," + std::to_string(localY) + " button "
+                         + std::to_string(button) + " x" + std::to_string(clickCount));
+        LoggingDialog::MouseDown(localX, localY, button, clickCount);
+    }
+};
+
+TEST_F(Dialogs, ASubclassPressHandlerHearsEveryButtonAndKeepsTheDrag)
+{
+    auto* dialog = new PressingDialog(rig.App(), "Main");
+    rig.Manager().AddDialog(dialog);
+    auto& input = rig.controls.input;
+    const struct {
+        Uint8 which;
+        std::string heard;
+    } presses[] = { { SDL_BUTTON_LEFT, "down 200,5 button 0 x1" },
+                    { SDL_BUTTON_RIGHT, "down 200,5 button 1 x1" },
+                    { SDL_BUTTON_MIDDLE, "down 200,5 button 2 x1" } };
+    for (const auto& press : presses) {
+        dialog->events.clear();
+        const int atX = dialog->x + 200;
+        const int atY = dialog->y + 5;
+        input.Motion(atX, atY);
+        input.Button(press.which, true, atX, atY);
+        input.Motion(atX + 10, atY + 10);
+        input.Button(press.which, false, atX + 10, atY + 10);
+        input.Flush();
+        EXPECT_EQ(dialog->events, std::vector<std::string> { press.heard });
+        EXPECT_EQ(dialog->x, atX - 200 + 10) << "the base handling still drags";
+    }
+    rig.Manager().KillDialog(dialog);
+}
+
+TEST_F(Dialogs, ShowingAShownDialogAgainKeepsItsDimBehindAndItsControlsInFront)
+{
+    LoggingDialog* dialog = Show("Main");
+    Vela::Widget* button = dialog->FindControl("idTwoRows")->AsWidget();
+    LoggingDialog* other = Show("Plain");
+    rig.Manager().AddDialog(dialog);
+    EXPECT_EQ(rig.Manager().GetDialog("Main"), dialog);
+    EXPECT_TRUE(rig.Manager().IsBelow(other, dialog));
+    EXPECT_TRUE(rig.Manager().IsBelow(dialog, button));
+    auto self = std::find(rig.Manager().children.begin(), rig.Manager().children.end(), dialog);
+    ASSERT_NE(self, rig.Manager().children.begin());
+    EXPECT_EQ(*std::prev(self), dialog->blackWidget.get());
+    // The (movable) dialog would take the press and drag instead.
+    rig.controls.ClickAt(button->x + 30, button->y + 10);
+    EXPECT_EQ(dialog->events, std::vector<std::string> { "released idTwoRows" });
+    EXPECT_EQ(dialog->x, 312);
+    rig.Manager().KillDialog(other);
+    rig.Manager().KillDialog(dialog);
+}
+
 TEST_F(Dialogs, EnterAndEscapeBecomeKeycodeEventsOtherKeysNothing)
 {
     LoggingDialog* dialog = Show("Plain");

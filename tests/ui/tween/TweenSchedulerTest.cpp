@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -242,6 +243,45 @@ TEST(TweenScheduler, HandlersAddingAndRemovingTracksMidStepAdvanceEachTrackOnce)
     EXPECT_EQ(a, 0.0f);
     EXPECT_EQ(b, 0.0f);
     EXPECT_FLOAT_EQ(c, 10.0f);
+}
+
+// Content can chain tracks that end at once: each completion adds the next.
+// One step runs a bounded share of the chain and the next step goes on.
+TEST(TweenScheduler, AChainOfZeroLengthTracksGoesOnOverStepsInsteadOfFreezingOne)
+{
+    Rig rig;
+    int completions = 0;
+    rig.recorder.onComplete = [&](TweenTrack&) {
+        completions++;
+        TweenTrack next("loop", 0, 0, 0);
+        rig.scheduler.AddTween(next);
+    };
+    TweenTrack first("loop", 0, 0, 0);
+    rig.scheduler.AddTween(first);
+    rig.scheduler.Step(10);
+    // The track there was and 256 added during the step.
+    EXPECT_EQ(completions, 257);
+    EXPECT_TRUE(rig.scheduler.HasTweens());
+    rig.scheduler.Step(10);
+    EXPECT_EQ(completions, 2 * 257);
+}
+
+// Durations and elapsed times past the int range (a script's "time") ease
+// and end like long tracks rather than converting out of range.
+TEST(TweenScheduler, DurationsBeyondTheIntRangeStillEaseAndEnd)
+{
+    Rig rig;
+    float value = 0;
+    TweenTrack huge("huge", 3.0e9f, 0, 0);
+    huge.AddTarget(&value, 300);
+    rig.scheduler.AddTween(huge);
+    rig.scheduler.Step(1000);
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 0.01f);
+    for (int step = 0; step < 3; step++)
+        rig.scheduler.Step(2147483000);
+    EXPECT_EQ(rig.recorder.count("complete huge"), 1);
+    EXPECT_EQ(value, 300.0f);
 }
 
 TEST(TweenScheduler, EventsReachEveryListenerInOrderAndClearSilencesAll)

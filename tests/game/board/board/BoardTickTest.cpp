@@ -1,5 +1,6 @@
 #include "tests/game/board/board/BoardFakes.h"
 
+#include "framework/resources/ResourceManagerException.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <algorithm>
@@ -94,6 +95,19 @@ TEST_F(BoardTickTest, TimeOfATickCutShortReachesTheNextTick)
     EXPECT_EQ(LinesOf("units"), (std::vector<std::string>{"units:50"}));
     EXPECT_EQ(tree->updateMs - before, 50);
     EXPECT_EQ(board->GetPendingRunningTime(), 0);
+}
+
+// Unlike a missing manager, a picture the content names and the resources
+// lack is no state to play on: it leaves the tick for the frame to report.
+TEST_F(BoardTickTest, AMissingPictureLeavesTheTick)
+{
+    StartRunning();
+    tree->onUpdate = [](FakeItem& item) {
+        item.onUpdate = nullptr;
+        throw Vela::ResourceManagerException(L"Image resource not found: IMG_TREE_GONE");
+    };
+    EXPECT_THROW(Tick(30), Vela::ResourceManagerException);
+    EXPECT_NO_THROW(Tick(20));
 }
 
 TEST_F(BoardTickTest, MissingManagerCutsTheTickWithoutEscaping)

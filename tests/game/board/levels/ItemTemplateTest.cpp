@@ -62,6 +62,11 @@ TEST(ItemTemplate, BoundsComeFromTheBoundsElementOrTheTilesWithTheAnchorInside)
         // The bounds element wins; halves are arithmetic shifts.
         { R"(<template><tiles><tile sx="0" sy="0" pattern="111"/></tiles><bounds x="4" y="0x10" w="15" h="-3"/></template>)",
           { 11, 14, 7, -2, 49, 4, 4, 16 } },
+        // Numbers past any board stop short of overflowing the sums and squares.
+        { R"(<template><bounds x="2147483647" y="0" w="2147483647" h="4"/></template>)",
+          { 49152, 2, 16384, 2, 268435456, 4, 32768, 0 } },
+        { R"(<template><tiles><tile sx="2147483647" sy="0" pattern="1"/></tiles></template>)",
+          { 32776, 8, 32776, 8, 1074266176, 64, 0, 0 } },
     };
     for (const BoundsCase& c : cases) {
         TemplateBounds b = ReadTemplate(c.xml).bounds;

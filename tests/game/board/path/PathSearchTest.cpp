@@ -1,6 +1,8 @@
 #include "tests/game/board/path/PathGrid.h"
 #include "tests/game/board/path/PathScenarios.h"
 
+#include "framework/util/CountedPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,7 +343,119 @@ TEST(FindCellPath, BenchmarkRoutesAreUnchanged)
                     << scenario.name << ", " << nodesPerBlock << " per block, pass " << pass;
             }
         }
+        // The board's own search, asking the cells at every search and with
+        // their facts learnt once.
+        auto grid = scenario.BuildGrid(1);
+        BoardPathSearch frozen;
+        frozen.Freeze(*grid);
+        for (BoardPathSearch* search : { &grid->GetPathSearch(), &frozen }) {
+            uint64_t checksum = k3test::kPathChecksumStart;
+            for (const auto& [start, goal] : scenario.searches) {
+                std::vector<int32_t> states;
+                float cost = 0;
+                const PathResult result = search->Solve(*grid, grid->Index(start), grid->Index(goal), states, cost);
+                checksum = k3test::AddToPathChecksum(checksum, result, states);
+            }
+            EXPECT_EQ(checksum, expected.at(scenario.name)) << scenario.name << (search == &frozen ? ", frozen" : "");
+        }
     }
+}
+
+// A board whose cells change between searches, as the board's do: links
+// opened, closed and blocked, the target and the terrain-only rule switched.
+// The board's search takes the same nodes in the same order as the general
+// solver (same routes, costs and count of expanded nodes) on every search.
+TEST(BoardPathSearch, AgreesWithTheGeneralSolverAsTheBoardChanges)
+{
+    std::mt19937 random(51);
+    int solved = 0, differentExpansions = 0;
+    for (int board = 0; board < 40; ++board) {
+        const int height = 8 + int(random() % 37), width = 8 + int(random() % 57);
+        const unsigned walls = 10 + random() % 35;
+        std::vector<std::string> rows;
+        for (int r = 0; r < height; ++r) {
+            std::string row;
+            for (int c = 0; c < width; ++c) {
+                const unsigned roll = random() % 100;
+                row += roll < walls ? '0' : roll < walls + 4 ? 'B' : roll < walls + 7 ? 'T' : roll < walls + 9 ? 'S' : '.';
+            }
+            rows.push_back(row);
+        }
+        PathGrid grid(rows, 1);
+        std::vector<NCell> linkEnds;
+        for (int i = 0; i < 3; ++i) {
+            const NCell a{ int(random() % height), int(random() % width) }, b{ int(random() % height), int(random() % width) };
+            if (a == b || std::count(linkEnds.begin(), linkEnds.end(), a) || std::count(linkEnds.begin(), linkEnds.end(), b))
+                continue;
+            grid.Link(a, b);
+            linkEnds.insert(linkEnds.end(), { a, b });
+        }
+        for (int query = 0; query < 60; ++query) {
+            switch (random() % 6) {
+            case 0: grid.SetTarget(random() % 2 ? 'T' : 0); break;
+            case 1: grid.SetTerrainOnlyPaths(random() % 3 == 0); break;
+            case 2:
+                if (!linkEnds.empty())
+                    grid.SetLinkOpen(linkEnds[random() % linkEnds.size()], random() % 2 == 0);
+                break;
+            case 3:
+                if (!linkEnds.empty())
+                    grid.SetLinkBlocked(linkEnds[random() % linkEnds.size()], random() % 2 == 0);
+                break;
+            default: break;
+            }
+            const int32_t start = int32_t(random() % uint32_t(width * height));
+            const int32_t goal = int32_t(random() % uint32_t(width * height));
+            std::vector<int32_t> expected{ -1 }, states{ -1 };
+            float expectedCost = -1, cost = -2;
+            const PathResult expectedResult = grid.GetPathSolver().Solve(start, goal, expected, expectedCost);
+            const PathResult result = grid.GetPathSearch().Solve(grid, start, goal, states, cost);
+            ASSERT_EQ(result, expectedResult) << "board " << board << " query " << query;
+            ASSERT_EQ(states, expected) << "board " << board << " query " << query;
+            ASSERT_EQ(cost, expectedCost) << "board " << board << " query " << query;
+            if (result == PathStartIsGoal)
+                continue;
+            ASSERT_EQ(grid.GetPathSearch().ExpandedCount(), grid.GetPathSolver().ExpandedCount())
+                << "board " << board << " query " << query;
+            solved += result == PathSolved ? 1 : 0;
+            differentExpansions += grid.GetPathSearch().ExpandedCount() > 50 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(solved, 600);
+    EXPECT_GT(differentExpansions, 300) << "the searches were too short to tell";
+}
+
+TEST(BoardPathSearch, MissingCellRaisesAndTheNextSearchIsSound)
+{
+    class Holey : public PathGrid {
+    public:
+        using PathGrid::PathGrid;
+        int32_t missing = -1;
+
+    protected:
+        int32_t GetPathCellKind(int32_t index) const override
+        {
+            if (index == missing)
+                throw new counted::NullPointerException();
+            return PathGrid::GetPathCellKind(index);
+        }
+    } grid({ "....", "....", "...." });
+    grid.missing = 6;
+    std::vector<int32_t> states;
+    float cost = 0;
+    try {
+        grid.GetPathSearch().Solve(grid, 0, 11, states, cost);
+        ADD_FAILURE() << "cell 6 is missing";
+    } catch (counted::NullPointerException* exception) {
+        delete exception;
+    }
+    grid.missing = -1;
+    std::vector<int32_t> expected;
+    float expectedCost = 0;
+    ASSERT_EQ(grid.GetPathSolver().Solve(0, 11, expected, expectedCost), PathSolved);
+    EXPECT_EQ(grid.GetPathSearch().Solve(grid, 0, 11, states, cost), PathSolved);
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(cost, expectedCost);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/window/KWindow.h"
 #include "framework/resources/ResourceAccess.h"
+#include "framework/resources/ResourceManagerException.h"
 #include "game/board/scene/LevelScene.h"
 #include "platform/d3d/D3DTesting.h"
 #include "tests/game/board/picture/LevelPictureFixture.h"
@@ -65,7 +66,17 @@ TEST_P(LevelPicture, OverImagesRingFogAndVeilEachShowWhereTheyShould)
     const std::vector<uint32_t> plain = Frame("scene");
 
     // The road sign over-image, 128 x 96 centred on (640, 208), 2 pixels up
-    // and left.
+    // and left: its mask names it to a click where it covers the board.
+    int named = 0;
+    for (int y = 158; y < 158 + 96; y += 8)
+        for (int x = 574; x < 574 + 128; x += 8) {
+            const std::string tag = scene->GetOverImageTagAt(x, y);
+            EXPECT_EQ(tag.empty() ? "" : "sign", tag) << x << "," << y;
+            EXPECT_EQ(!tag.empty(), scene->IsPointCovered(x, y)) << x << "," << y;
+            named += !tag.empty();
+        }
+    EXPECT_GT(named, 20);
+    EXPECT_EQ(scene->GetOverImageTagAt(400, 208), "");
     scene->GetOverImages().Clear();
     const std::vector<uint32_t> noImage = Frame("scene_without_over_image");
     EXPECT_GT(Changed(plain, noImage, {574, 158, 128, 96}), 2000);
@@ -123,6 +134,37 @@ TEST_P(LevelPicture, WithoutAWaterPictureTheBoardRunsAndShowsItsBackdrop)
     EXPECT_TRUE(water.GetMesh().empty());
     EXPECT_GT(Blue(At(frame, 800, 10 + 33 * 16)), Red(At(frame, 800, 10 + 33 * 16))) << "the backdrop's own pond";
     EXPECT_GT(Green(At(frame, 900, 600)), Red(At(frame, 900, 600)));
+}
+
+// A level that names a background or over-image the resources lack: the
+// lookup's error leaves the set-up (the game shows it in its resource error
+// box), and the board plays a sound level after.
+TEST_P(LevelPicture, AMissingPictureOfTheLevelEndsItsSetUpAndTheBoardStaysUsable)
+{
+    using Change = void (*)(LevelDescription&);
+    const Change changes[] = {
+        [](LevelDescription& level) { level.bgImageId = "IMG_BG_NOT_SHIPPED"; },
+        [](LevelDescription& level) {
+            ASSERT_FALSE(level.overImages.empty());
+            level.overImages.front()->imageId = "IMG_OVER_NOT_SHIPPED";
+        },
+    };
+    for (Change change : changes) {
+        counted::ptr<LevelDescription> broken(new LevelDescription());
+        ASSERT_TRUE(broken->LoadLevelFile("level90"));
+        change(*broken);
+        try {
+            board->InitLevel(43, broken);
+            ADD_FAILURE() << "the level started without its picture";
+        } catch (const Vela::ResourceManagerException& error) {
+            EXPECT_NE(error.GetMessage().find(L"NOT_SHIPPED"), std::wstring::npos);
+        }
+        counted::ptr<LevelDescription> sound(new LevelDescription());
+        ASSERT_TRUE(sound->LoadLevelFile("level90"));
+        board->InitLevel(43, sound);
+        Run(100);
+        EXPECT_GT(Green(At(Frame("after_missing"), 900, 600)), 0);
+    }
 }
 
 } // namespace

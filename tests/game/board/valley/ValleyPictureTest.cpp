@@ -10,6 +10,8 @@
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/support/DrawnScreen.h"
 
+#include <cstdlib>
+
 namespace k3test {
 namespace {
 
@@ -107,6 +109,49 @@ TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
     const uint32_t cup = At(frame, chalice.GetImageCentreX(), chalice.pixelY + chalice.imageOffset.y + 14);
     EXPECT_GT(R(cup), 200) << std::hex << cup;
     EXPECT_GT(G(cup), 150) << std::hex << cup;
+}
+
+// The balloon station's upper cel is drawn before the rows, so the station's
+// own cel covers it where both have paint: where only the upper cel has
+// paint, the valley shows it.
+TEST_F(ValleyPicture, ABalloonStationShowsItsUpperCel)
+{
+    profiles.GetRecord() = ProfileImage().TutorialShown().Read();
+    host.clock = &now;
+    valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
+                                              std::make_unique<LevelScene>(90));
+    counted::ptr<BoardItem> placed = valley->CreateLevelItem("balloon_station");
+    auto& station = dynamic_cast<LevelItem&>(*placed);
+    station.SetCell(6, 6);
+    valley->PlaceItem(placed);
+    ASSERT_TRUE(station.IsVisible());
+    Vela::VelaImage* sheet = station.image;
+    ASSERT_NE(sheet, nullptr);
+    const uint32_t* bits = sheet->GetBits();
+    ASSERT_NE(bits, nullptr);
+    const Vela::VelaRect own = sheet->GetCelRectByIndex(station.frame);
+    const Vela::VelaRect upper = sheet->GetCelRectByIndex(station.frame + 1);
+    // The sheet's words keep red in the low byte.
+    auto pixel = [&](const Vela::VelaRect& cel, int x, int y) {
+        return bits[size_t(cel.y + y) * size_t(sheet->GetWidth()) + size_t(cel.x + x)];
+    };
+    auto rgb = [](uint32_t word) { return (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF); };
+    const std::vector<uint32_t> frame = Frame("balloon_station");
+    int checked = 0, shown = 0;
+    for (int y = 0; y < upper.height; y++)
+        for (int x = 0; x < upper.width; x++) {
+            const uint32_t word = pixel(upper, x, y);
+            if ((word >> 24) != 0xFF || (pixel(own, x, y) >> 24) != 0)
+                continue;
+            const uint32_t paint = rgb(word);
+            checked++;
+            const int atX = station.pixelX + station.imageOffset.x + x;
+            const int atY = station.pixelY + station.imageOffset.y + y;
+            const uint32_t seen = At(frame, atX, atY);
+            shown += std::abs(R(seen) - R(paint)) + std::abs(G(seen) - G(paint)) + std::abs(B(seen) - B(paint)) < 24;
+        }
+    ASSERT_GT(checked, 20) << "the upper cel has paint of its own";
+    EXPECT_GT(shown, checked * 9 / 10) << shown << " of " << checked;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,35 @@ TEST(GameStartup, ABrokenPictureShowsTheResourceErrorAndEndsTheProgram)
         EXPECT_TRUE(InOrder(log, steps)) << broken.picture << (boxShown ? " (box shown)" : " (box logged)");
         EXPECT_EQ(log.find(broken.never), std::string::npos) << broken.picture << ":\n" << log;
     }
+}
+
+// A dialog built from a layout that names a picture the resources lack:
+// the error box names the picture and the layout file, and the program
+// ends as when closed, the log finished and the player's files written.
+TEST(GameStartup, AMissingPictureOfADialogShowsTheResourceErrorNamingItsFileAndEnds)
+{
+    K3_REQUIRE_XVFB_DISPLAY(display);
+    std::ifstream shipped(std::string(K3_PROGRAM_FOLDER) + "/res/xml/dialogs.xml", std::ios::binary);
+    std::string layouts((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string shippedId = "IMAGE_BTN_MENU"; // the main menu's buttons
+    const size_t at = layouts.find("\"" + shippedId + "\"");
+    ASSERT_NE(at, std::string::npos);
+    layouts.replace(at + 1, shippedId.size(), "IMAGE_BTN_GONE");
+    ChangedContent content("res/xml/dialogs.xml", layouts);
+    k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
+    ASSERT_TRUE(game.Started());
+    bool boxShown = false;
+    const int code = game.WaitForExitAnswering("ResourceManager Error", k3test::kPatienceSeconds * 1000, boxShown);
+    EXPECT_EQ(code, 0);
+    const std::string log = game.Log();
+    const std::string failure = "Image resource not found: IMAGE_BTN_GONE (named in res/xml/dialogs.xml)";
+    std::vector<std::string> steps = { "GameApp: loading done", "ShowResourceError: ", failure };
+    if (!boxShown)
+        steps.push_back("ResourceManager Error: ");
+    steps.push_back("End log");
+    EXPECT_TRUE(InOrder(log, steps)) << (boxShown ? " (box shown)" : " (box logged)");
+    EXPECT_EQ(log.find("FATAL ERROR"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(game.DataFolder() + "scores.dat")) << "the high scores were not saved";
 }
 
 } // namespace

@@ -50,7 +50,12 @@ TEST(LevelTables, LevelListHasEveryLevelAndNothingOutsideThem)
                   "<level index=\"-1\" image=\"IMG_Y\"/>"
                   "</levels></root>");
     LevelListTable table;
+    k3test::LogCapture log;
     ASSERT_TRUE(table.Load());
+    const std::string logged = log.text();
+    for (const char* line : { "level index 44 in \"res/xml/levels/load_level.xml\" is outside 0 to 43, skipped.",
+                              "level index -1 in \"res/xml/levels/load_level.xml\" is outside 0 to 43, skipped." })
+        EXPECT_NE(logged.find(line), std::string::npos) << line << " not in\n" << logged;
     EXPECT_EQ(table.Entries().size(), 44u);
     EXPECT_EQ(table.Entries().at(1), (LevelListTable::Entry{ "IMG_L1B", "TEXT_L1B" }));
     EXPECT_EQ(table.Entries().at(43), (LevelListTable::Entry{ "IMG_L43", "" }));

@@ -48,6 +48,32 @@ TEST_F(Players, UsersFileGoldenBytes)
     EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA"));
 }
 
+// A list cut off inside its last name (a write cut short by an older game,
+// a copy) gives the names before it: the cut prefix is nobody.
+TEST_F(Players, AListCutInsideANameLeavesThatEntryOut)
+{
+    const struct {
+        const char* hex;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        { "04 00 41 4E 4E 41  04 00 42 4F", { L"ANNA" } },       // "BOBO" cut after "BO"
+        { "04 00 41 4E 4E 41  04", { L"ANNA" } },                // cut inside the count
+        { "04 00 41 4E 4E 41  02 00 41 D0", { L"ANNA" } },       // cut inside "Ж"
+        { "04 00 41 4E 4E 41  02 00 41 D0 96", { L"ANNA", L"AЖ" } },
+        { "04 00 41 4E 4E 41  00 00", { L"ANNA" } },              // an empty name is nobody either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        writeBytes(dataPath("users.dat"), hexBytes(c.hex));
+        EXPECT_EQ(storedPlayers(), c.names);
+    }
+    writeBytes(dataPath("users.dat"), hexBytes(cases[0].hex));
+    ProfileManager manager(host);
+    EXPECT_FALSE(manager.IsUserNameTaken(L"BO"));
+    EXPECT_TRUE(manager.AddUser(L"BOBO"));
+    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"ANNA", L"BOBO" }));
+}
+
 TEST_F(Players, AddingPlayers)
 {
     ProfileManager manager(host);
@@ -280,7 +306,7 @@ TEST_F(Players, FailedWritesAreReportedAndKeepTheOldFiles)
     EXPECT_FALSE(manager.SaveProfile());
     EXPECT_FALSE(manager.SaveScores());
     EXPECT_FALSE(manager.AddUser(L"BORIS"));
-    EXPECT_FALSE(manager.RenameProfile(L"ANNA", L"OLGA")); // the list could not be written: the file moves back
+    EXPECT_FALSE(manager.RenameProfile(L"ANNA", L"OLGA")); // not even written down: nothing moves
     platform::testing::failAtomicWritesAfter(-1);
 
     EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")), profile);

@@ -1,5 +1,11 @@
 #include "framework/properties/Buffer.h"
+#include "framework/util/StringUtils.h"
+#include "game/frontend/profiles/PlayerList.h"
+#include "platform/system/AtomicFile.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <chrono>
 #include <csignal>
@@ -46,6 +52,8 @@ public:
     void ShowMessage(const std::wstring&, const std::wstring&) override {}
     void ShowFatalErrorW(const std::wstring&) override {}
     void WriteUserNameSetting(const std::wstring&) override {}
+    void SaveUserNameSetting(const std::wstring&) override {}
+    std::wstring ReadUserNameSetting() override { return L""; }
     std::wstring GetText(const std::string&) override { return L""; }
     bool OpenFirstNameDialog(ProfileManager&) override { return false; }
 };
@@ -130,6 +138,170 @@ TEST_F(ProfileCrashSafety, KilledWritersNeverLeaveABrokenProfile)
     std::printf("profile intact after a killed writer: %d passed, %d failed\n", passed, failed);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(passed, 200);
+}
+
+// The "UserName" setting on the disk, as the game's settings file keeps it:
+// stored for the shut-down, or written at once when asked.
+class DiskSettingsHost : public ProfileHost {
+public:
+    void ShowMessage(const std::wstring&, const std::wstring& text) override { told.push_back(text); }
+    void ShowFatalErrorW(const std::wstring& text) override { told.push_back(text); }
+    void WriteUserNameSetting(const std::wstring&) override {}
+    void SaveUserNameSetting(const std::wstring& name) override
+    {
+        Vela::Buffer buffer;
+        buffer.WriteString(name);
+        Vela::WriteBufferToFile(k3test::dataFile("test_settings.dat"), buffer);
+    }
+    std::wstring ReadUserNameSetting() override
+    {
+        Vela::Buffer buffer;
+        return Vela::ReadBufferFromFile(k3test::dataFile("test_settings.dat"), buffer, true) ? buffer.ReadString()
+                                                                                            : std::wstring();
+    }
+    std::wstring GetText(const std::string&) override { return L""; }
+    bool OpenFirstNameDialog(ProfileManager&) override { return false; }
+
+    std::vector<std::wstring> told;
+};
+
+// Runs the work in a child process killed (SIGKILL) right before its disk
+// change number `step` (counted from 0). False when it was killed; true when
+// the work ended before reaching that step.
+bool RunKilledBeforeChange(int step, const std::function<void()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int changes = 0;
+        platform::testing::setFileChangeHook([&] {
+            if (changes++ == step)
+                raise(SIGKILL);
+        });
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed at step " << step;
+    return true;
+}
+
+std::vector<std::wstring> listedPlayers()
+{
+    std::vector<std::wstring> names;
+    PlayerList::Read(ProfileManager::DataFilePath(ProfileManager::kUsersFile), names);
+    return names;
+}
+
+bool hasScoreEntry(const ProfileManager& manager, int group, const std::wstring& name)
+{
+    const ScoreEntry* entries = manager.GetScoreTable().Group(group);
+    return std::any_of(entries, entries + ScoreTable::kPerGroup, [&](const ScoreEntry& entry) { return entry.name == name; });
+}
+
+// BOB, current, with a saved profile and score; ANNA before him in the list.
+void writeRenameFixture()
+{
+    for (const auto& entry : fs::directory_iterator(k3test::dataFolder()))
+        fs::remove_all(entry.path());
+    DiskSettingsHost host;
+    ProfileManager manager(host);
+    ASSERT_TRUE(manager.AddUser(L"ANNA"));
+    ASSERT_TRUE(manager.AddUser(L"BOB"));
+    FillGeneration(manager.GetRecord(), 1);
+    ASSERT_TRUE(manager.SaveProfile());
+    host.SaveUserNameSetting(L"BOB");
+}
+
+// Renaming touches the profile file, the list, the scores and the setting;
+// a writer killed before any one of its disk changes leaves a state the next
+// start makes whole: the player is listed under one name, has his file and
+// his score under it, and starts as current with all his progress.
+TEST_F(ProfileCrashSafety, ARenameKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
+{
+    const std::vector<uint8_t> progress = fileOfGeneration(1);
+    ProfileRecord generation;
+    FillGeneration(generation, 1);
+    const int block = generation.GetModeBlock();
+    int step = 0;
+    for (bool finished = false; !finished; step++) {
+        SCOPED_TRACE(testing::Message() << "killed before disk change " << step);
+        writeRenameFixture();
+        finished = RunKilledBeforeChange(step, [] {
+            DiskSettingsHost host;
+            ProfileManager manager(host);
+            manager.SetCurrentProfile(host.ReadUserNameSetting());
+            if (!manager.RenameProfile(L"BOB", L"ROBERT"))
+                _exit(2);
+        });
+
+        DiskSettingsHost host;
+        ProfileManager next(host);
+        next.SetCurrentProfile(host.ReadUserNameSetting());
+        const std::vector<std::wstring> names = listedPlayers();
+        ASSERT_EQ(names.size(), 2u);
+        const std::wstring& listed = names[1];
+        const std::wstring other = listed == L"BOB" ? L"ROBERT" : L"BOB";
+        EXPECT_TRUE(listed == L"BOB" || listed == L"ROBERT");
+        EXPECT_EQ(next.GetCurrentName(), listed);
+        EXPECT_TRUE(next.GetRecord() == generation) << "the progress is lost";
+        EXPECT_EQ(k3test::readBytes(Vela::ConvertToString(ProfileManager::ProfilePath(listed))), progress);
+        EXPECT_FALSE(fs::exists(Vela::ConvertToString(ProfileManager::ProfilePath(other))));
+        EXPECT_TRUE(hasScoreEntry(next, block, listed));
+        EXPECT_FALSE(hasScoreEntry(next, block, other));
+        EXPECT_FALSE(fs::exists(k3test::dataPath("rename.dat")));
+        EXPECT_TRUE(host.told.empty());
+        if (finished) {
+            EXPECT_EQ(listed, L"ROBERT");
+        }
+    }
+    std::printf("rename killed before each of its %d disk changes\n", step - 1);
+    EXPECT_GT(step, 8);
+}
+
+// A single-file save killed before any of its disk changes leaves the old
+// file or the new one, whole.
+TEST_F(ProfileCrashSafety, SingleFileSavesKilledAtAnyStepLeaveTheOldOrTheNewFile)
+{
+    struct Save {
+        const char* file;
+        std::function<void(ProfileManager&)> work;
+    };
+    const Save saves[] = {
+        { "profile_BOB.dat", [](ProfileManager& manager) { FillGeneration(manager.GetRecord(), 0); manager.SaveProfile(); } },
+        { "scores.dat", [](ProfileManager& manager) { manager.SubmitScore(L"BOB", 300000); manager.SaveScores(); } },
+        { "users.dat", [](ProfileManager& manager) { manager.AddUser(L"CARL"); } },
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.file);
+        writeRenameFixture();
+        const std::vector<uint8_t> before = k3test::readBytes(k3test::dataPath(save.file));
+        RunKilledBeforeChange(1000, [&] {
+            DiskSettingsHost host;
+            ProfileManager manager(host);
+            manager.SetCurrentProfile(L"BOB");
+            save.work(manager);
+        });
+        const std::vector<uint8_t> after = k3test::readBytes(k3test::dataPath(save.file));
+        ASSERT_NE(after, before);
+        int step = 0;
+        for (bool finished = false; !finished; step++) {
+            SCOPED_TRACE(testing::Message() << "killed before disk change " << step);
+            writeRenameFixture();
+            finished = RunKilledBeforeChange(step, [&] {
+                DiskSettingsHost host;
+                ProfileManager manager(host);
+                manager.SetCurrentProfile(L"BOB");
+                save.work(manager);
+            });
+            const std::vector<uint8_t> bytes = k3test::readBytes(k3test::dataPath(save.file));
+            EXPECT_TRUE(bytes == before || bytes == after);
+        }
+        EXPECT_GT(step, 3);
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "framework/util/StringUtils.h"
+#include "platform/system/AtomicFile.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 
 #include <filesystem>
@@ -113,57 +115,101 @@ TEST_F(ProfileFile, MissingFileGivesAFreshRecordWrittenAtTheNextSave)
     EXPECT_EQ(bytes[5 + 1256], 1);
 }
 
-// A file that did not load is never saved over, whatever later changes and
-// saves the game makes; the player is told once.
-TEST_F(ProfileFile, FilesThatFailToLoadAreLeftUntouched)
+// A profile the game cannot use is kept aside under a new name, never
+// deleted nor written over; the player is told once, with both places, and
+// goes on with a fresh record that is saved again.
+TEST_F(ProfileFile, DamagedFilesAreKeptAsideAndPlayIsSavedAgain)
 {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes; // empty: a file that cannot be read
-        const wchar_t* message;
-        const wchar_t* fatal;
+        const wchar_t* reason;
     };
     std::vector<uint8_t> newer = goldenProfile();
     newer[0] = 4;
+    const std::wstring otherVersion = L"Save file version is not equal to current one";
     const std::vector<Case> cases = {
-        { "newer version", newer, nullptr, L"Save file version is not equal to current one" },
-        { "version 0", std::vector<uint8_t>{ 0 }, nullptr, L"Save file version is not equal to current one" },
-        { "unreadable", {}, L"Message/Could not read contents of user profile", nullptr },
+        { "newer version", newer, otherVersion.c_str() },
+        { "empty", std::vector<uint8_t>{}, otherVersion.c_str() },
+        { "unreadable", {}, L"Could not read contents of user profile" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         host = k3test::RecordingHost();
         const std::string path = dataPath("profile_ANNA.dat");
-        if (c.bytes.empty())
+        const bool unreadable = std::string(c.name) == "unreadable";
+        if (unreadable)
             k3test::writeUnreadable(path);
         else
             writeBytes(path, c.bytes);
-        const std::vector<uint8_t> before = c.bytes;
+        // An earlier damaged file keeps its name.
+        writeBytes(path + ".damaged", { 0x55 });
 
         ProfileManager manager(host);
         manager.SetCurrentProfile(L"ANNA");
-        EXPECT_FALSE(manager.LoadProfile());
         EXPECT_TRUE(manager.GetRecord() == ProfileRecord());
-        if (c.fatal) {
-            EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>(2, c.fatal));
-        }
-        if (c.message) {
-            EXPECT_EQ(host.messages, std::vector<std::wstring>(2, c.message));
-        }
-
-        manager.GetRecord().timed = false;
-        EXPECT_FALSE(manager.SaveProfile());
-        manager.BeginLevelResult(3).state = LevelProgress::kWon;
-        EXPECT_FALSE(manager.CommitLevelResult());
-        manager.StoreMapVisit();
-        manager.CompleteNextLevel();
-        if (c.bytes.empty()) {
-            EXPECT_TRUE(k3test::isUntouchedUnreadable(path));
+        const std::string aside = path + ".damaged2";
+        ASSERT_EQ(host.messages.size(), 1u);
+        const std::wstring& told = host.messages[0];
+        EXPECT_EQ(told.find(std::wstring(L"Message/") + c.reason), 0u) << told;
+        EXPECT_NE(told.find(Vela::ConvertToWString(path)), std::wstring::npos) << told;
+        EXPECT_NE(told.find(Vela::ConvertToWString(aside)), std::wstring::npos) << told;
+        EXPECT_TRUE(host.fatalBoxes.empty());
+        if (unreadable) {
+            EXPECT_TRUE(k3test::isUntouchedUnreadable(aside));
         } else {
-            EXPECT_EQ(readBytes(path), before);
+            EXPECT_EQ(readBytes(aside), c.bytes);
         }
+        EXPECT_EQ(readBytes(path + ".damaged"), std::vector<uint8_t>{ 0x55 });
+
+        manager.BeginLevelResult(3).state = LevelProgress::kWon;
+        EXPECT_TRUE(manager.CommitLevelResult());
+        ASSERT_EQ(readBytes(path).size(), kProfileBytes);
+        EXPECT_EQ(readBytes(path)[9 + 28 * 3], LevelProgress::kWon);
+
+        // Told once: the next start finds the fresh file.
+        k3test::RecordingHost nextHost;
+        ProfileManager next(nextHost);
+        next.SetCurrentProfile(L"ANNA");
+        EXPECT_TRUE(nextHost.messages.empty());
+        EXPECT_EQ(next.GetRecord().CurrentMode().levels[3].state, LevelProgress::kWon);
     }
+}
+
+// A save that fails tells the player the file and the reason, once for a
+// run of failures; the record stays in memory through the reloads of the
+// screen changes, and the next save point writes it.
+TEST_F(ProfileFile, AFailedSaveIsToldKeptAndTriedAgain)
+{
+    ProfileManager manager(host);
+    manager.SetCurrentProfile(L"ANNA");
+    ASSERT_TRUE(manager.SaveProfile());
+    const std::string path = dataPath("profile_ANNA.dat");
+    const std::vector<uint8_t> before = readBytes(path);
+
+    platform::testing::failAtomicWritesAfter(100);
+    manager.BeginLevelResult(5).state = LevelProgress::kExpert;
+    EXPECT_FALSE(manager.CommitLevelResult());
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::wstring& told = host.messages[0];
+    EXPECT_NE(told.find(Vela::ConvertToWString(path)), std::wstring::npos) << told;
+    EXPECT_NE(told.find(L"No space left on device"), std::wstring::npos) << told;
+    EXPECT_TRUE(manager.IsSaveFailed());
+    EXPECT_EQ(readBytes(path), before);
+
+    EXPECT_TRUE(manager.LoadProfile()); // a screen change
+    EXPECT_EQ(manager.GetRecord().CurrentMode().levels[5].state, LevelProgress::kExpert);
+    manager.StoreMapVisit(); // the next save point fails too: not told again
+    EXPECT_EQ(host.messages.size(), 1u);
+
+    platform::testing::failAtomicWritesAfter(-1);
+    manager.SetIntroComicsShown(); // a save point that succeeds
+    EXPECT_FALSE(manager.IsSaveFailed());
+    EXPECT_EQ(readBytes(path)[9 + 28 * 5], LevelProgress::kExpert);
+    EXPECT_TRUE(manager.LoadProfile());
+    EXPECT_EQ(manager.GetRecord().CurrentMode().levels[5].state, LevelProgress::kExpert);
+    EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(ProfileFile, BetterResultRule)

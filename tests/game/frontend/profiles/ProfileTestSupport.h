@@ -26,6 +26,8 @@ public:
     }
     void ShowFatalErrorW(const std::wstring& text) override { fatalBoxes.push_back(text); }
     void WriteUserNameSetting(const std::wstring& name) override { userNameSetting = name; }
+    void SaveUserNameSetting(const std::wstring& name) override { userNameSetting = savedUserName = name; }
+    std::wstring ReadUserNameSetting() override { return savedUserName; }
     std::wstring GetText(const std::string& key) override { return key == "DEFAULT_L" ? language : L""; }
     bool OpenFirstNameDialog(ProfileManager&) override
     {
@@ -36,6 +38,7 @@ public:
     std::vector<std::wstring> messages;
     std::vector<std::wstring> fatalBoxes;
     std::wstring userNameSetting = L"(unset)";
+    std::wstring savedUserName; // as the settings file holds it
     std::wstring language = L"EN";
     int firstNameDialogs = 0;
     bool hasDialogManager = true;

@@ -1,3 +1,4 @@
+#include "framework/util/StringUtils.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 
 #include <filesystem>
@@ -90,37 +91,53 @@ TEST_F(ScoresFile, ShortFileReadsZeros)
     EXPECT_EQ(manager.GetScoreTable().At(7), ScoreEntry());
 }
 
-// The table that failed to load is shown built in and never written over,
-// neither by profile saves nor at shut-down.
-TEST_F(ScoresFile, FilesThatFailToLoadAreLeftUntouched)
+// A table the game cannot use is kept aside under a new name and the player
+// told once; the built-in table takes its place and high scores are written
+// again.
+TEST_F(ScoresFile, DamagedFilesAreKeptAsideAndScoresAreWrittenAgain)
 {
     std::vector<uint8_t> newer = goldenScores();
     newer[0] = 4;
-    for (bool unreadable : { false, true }) {
-        SCOPED_TRACE(unreadable ? "unreadable" : "other version");
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        { "other version", newer, L"Save file version is not equal to current one" },
+        { "empty", {}, L"Save file version is not equal to current one" },
+        { "unreadable", {}, L"Could not read contents of scores.dat" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
         host = k3test::RecordingHost();
         const std::string path = dataPath("scores.dat");
+        const bool unreadable = std::string(c.name) == "unreadable";
         if (unreadable)
             k3test::writeUnreadable(path);
         else
-            writeBytes(path, newer);
+            writeBytes(path, c.bytes);
         {
             ProfileManager manager(host);
-            const wchar_t* box = unreadable ? L"Could not read contents of scores.dat"
-                                            : L"Save file version is not equal to current one";
-            EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>{ box });
+            EXPECT_TRUE(host.fatalBoxes.empty());
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].find(std::wstring(L"Message/") + c.reason), 0u) << host.messages[0];
+            EXPECT_NE(host.messages[0].find(Vela::ConvertToWString(path + ".damaged")), std::wstring::npos);
             EXPECT_EQ(manager.GetModeScores()[0].name, L"MARTA");
             manager.SetCurrentProfile(L"ANNA");
-            EXPECT_TRUE(manager.SaveProfile()); // the profile itself is saved
+            EXPECT_TRUE(manager.SaveProfile());
             EXPECT_EQ(manager.GetModeScores()[6].name, L"ANNA");
-            EXPECT_FALSE(manager.SaveScores());
         }
         if (unreadable) {
-            EXPECT_TRUE(k3test::isUntouchedUnreadable(path));
+            EXPECT_TRUE(k3test::isUntouchedUnreadable(path + ".damaged"));
         } else {
-            EXPECT_EQ(readBytes(path), newer);
+            EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
         }
+        k3test::RecordingHost nextHost;
+        ProfileManager next(nextHost);
+        EXPECT_TRUE(nextHost.messages.empty() && nextHost.fatalBoxes.empty());
+        EXPECT_EQ(next.GetModeScores()[6].name, L"ANNA");
     }
 }
 

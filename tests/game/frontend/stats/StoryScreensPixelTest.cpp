@@ -16,6 +16,7 @@
 #include "game/frontend/flow/ComicsDlg.h"
 #include "game/frontend/flow/StatisticsDlg.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "tests/game/frontend/MenuLinks.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
@@ -51,11 +52,11 @@ protected:
             std::filesystem::remove_all(entry.path());
         profiles = std::make_unique<ProfileManager>(profileHost);
         links.profiles = profiles.get();
-        testing::SetMenuLinks(&links);
+        FrontEndLinks::Install(&links);
     }
     void TearDown() override
     {
-        testing::SetMenuLinks(nullptr);
+        FrontEndLinks::Install(nullptr);
         manager.RemoveAllWidgets(false, false);
         std::filesystem::current_path(previous);
         screen.Close();
@@ -91,7 +92,7 @@ protected:
     Vela::WidgetManager manager { nullptr };
     k3test::RecordingHost profileHost;
     std::unique_ptr<ProfileManager> profiles;
-    testing::MenuLinks links;
+    k3test::MenuLinks links;
 };
 
 TEST_F(StoryScreens, TheComicsPageShowsThroughTheFrameWithItsCaption)

@@ -89,6 +89,8 @@ TEST_F(AnimalsManagerTest, TheFirstAnimalComesAfterTheDelayAndAPeriodAndTheNextA
     EXPECT_TRUE(Current()->shaded) << "\"shaded_animals\"";
     EXPECT_EQ(Current()->hitsNeeded, 1);
     EXPECT_EQ(At<Animal>(12, 30), Current()) << "placed on the board";
+    IAnimalsSource& source = *manager;
+    EXPECT_EQ(RawPtr(source.GetCurrentAnimal()), static_cast<BoardItem*>(Current())) << "as the tutorial asks for it";
     EXPECT_EQ(events.Take({ GameEventId::kAnimalArrived }).size(), 1u);
 
     DriveOff();

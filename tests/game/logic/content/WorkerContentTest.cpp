@@ -21,6 +21,7 @@
 #include "game/logic/units/WorkerStates.h"
 #include "tests/framework/MediaTestSupport.h"
 #include "tests/game/board/board/BoardFakes.h"
+#include "tests/game/logic/content/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
@@ -89,64 +90,13 @@ constexpr int kHeight = 714;
 
 // The first level as shipped, with the real logic managers and every
 // picture loaded, on the software back end.
-class ShippedWorkerTest : public ::testing::Test {
+class ShippedWorkerTest : public ::testing::Test, protected ShippedLevelRig {
 protected:
-    void SetUp() override
-    {
-        mainThread();
-        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kWidth, kHeight));
-        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
-        for (const wchar_t* group : { L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE" })
-            ASSERT_TRUE(media.resources->LoadResources(group));
-        new EventsManager();
-        new Resources();
-        RegisterItemMakers();
-        RegisterLogicManagers();
-        SetItemWorld(&world);
-        board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
-        // The real scene, so the meadow lies under the worker.
-        board->AdoptScene(std::make_unique<LevelScene>(1, silence));
-        board->Resize(0, 0, kWidth, kHeight);
-        counted::ptr<LevelDescription> level(new LevelDescription());
-        ASSERT_TRUE(level->LoadLevelFile("level01"));
-        board->InitLevel(1, level);
-        EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
-        Tick(10);
-    }
-    void TearDown() override
-    {
-        board.reset();
-        SetItemWorld(nullptr);
-        ItemMakerTable::Clear();
-        ManagerMakerTable::Clear();
-        Resources::ReleaseInstance();
-        testing::DropEventsManager();
-        screen.Close();
-    }
+    void SetUp() override { Open(1, "level01", kWidth, kHeight); }
+    void TearDown() override { Close(); }
 
-    void Tick(uint32_t ms)
-    {
-        now += ms;
-        board->Update();
-    }
     UnitsManager& Units() { return dynamic_cast<UnitsManager&>(*board->GetUnitsManager()); }
-    // The board drawn and read back as 0xRRGGBB (K3_KEEP_READBACK=<folder>
-    // keeps it as <name>.png).
-    std::vector<uint32_t> Frame(const std::string& name)
-    {
-        return screen.Frame(name, [this](Vela::Graphics& g) { board->Draw(&g); });
-    }
-
     AtSourceRoot root;
-    DrawnScreen screen;
-    TestHost media;
-    RecordingHost boardHost;
-    struct : PictureSounds {
-        void Play(const std::string&) override {}
-    } silence;
-    LevelBoardWorld world;
-    std::unique_ptr<LevelBoard> board;
-    uint32_t now = 1000;
 };
 
 TEST_F(ShippedWorkerTest, AWorkerSentToTheFirstTreeWalksThroughTheCelsOfItsPicture)

@@ -1,5 +1,6 @@
 #include "framework/util/Vec2.h"
 #include "game/items/LevelItem.h"
+#include "game/items/Rope.h"
 #include "game/logic/managers/InteractionManager.h"
 #include "tests/game/logic/managers/LogicTestSupport.h"
 
@@ -50,6 +51,7 @@ protected:
         AddTemplate(*description, "castle", "building", "castle", {{0, 0}});
         AddTemplate(*description, "gate", "teleport", "teleport", {{0, 0}}, {{"start_cell", "0;1"}, {"locked", "true"}});
         AddTemplate(*description, "fox", "animation", "fox", {{0, 0}});
+        AddTemplate(*description, "line", "rope", "", {{0, 0}}, {{"start_cell", "0;-1"}, {"top_cell", "0;-4"}});
         AddItem(*description, "oak", 10, 10, "oak");
         AddItem(*description, "rock", 20, 10, "rock");
         AddItem(*description, "gift", 30, 10, "gift");
@@ -57,9 +59,10 @@ protected:
         AddItem(*description, "castle", 10, 30, "castle");
         AddItem(*description, "gate", 20, 30, "gate");
         AddItem(*description, "fox", 30, 30, "fox");
+        AddItem(*description, "line", 50, 10, "line");
         Init(description);
         units->freeCount = 3;
-        for (const char* tag : {"oak", "rock", "gift", "spawner", "castle", "gate", "fox"}) {
+        for (const char* tag : {"oak", "rock", "gift", "spawner", "castle", "gate", "fox", "line"}) {
             LevelItem& item = Item(tag);
             SetBox(item, item.cell.column * 16 + 8, item.cell.row * 16 + 8, 12, 12);
             item.SetCustomText(L"about " + std::wstring(tag, tag + std::strlen(tag)));
@@ -242,6 +245,20 @@ TEST_F(InteractionTest, HoverHighlightsAndKeepsAPinnedTooltip)
     EXPECT_EQ(logicScene.calls.back(), "tip hide");
     EXPECT_FALSE(board->GetSelectedItem().IsValid());
     EXPECT_EQ(RawPtr(rules->GetHoveredItem()), &Item("rock")) << "empty ground forgets the text only";
+}
+
+TEST_F(InteractionTest, OverARopesFarEndTheTooltipStandsOverThatEnd)
+{
+    auto& rope = dynamic_cast<Rope&>(Item("line"));
+    const Rope::HitBox end = rope.GetHitBox();
+    ASSERT_FALSE(rope.BaseElement::HitTest(end.centreX, end.centreY)) << "the end lies apart from the rope's box";
+    board->MouseMove(end.centreX, end.centreY);
+    EXPECT_EQ(logicScene.With("tip").back(), "tip over " + std::to_string(end.centreX) + ","
+                                                 + std::to_string(end.centreY) + " 12x12 bg0");
+    EXPECT_EQ(logicScene.tipTexts.back(), L"about line");
+    Hover("rock");
+    Hover("line");
+    EXPECT_EQ(logicScene.With("tip").back(), "tip over 808,168 12x12 bg0") << "over the rope itself, its own box";
 }
 
 TEST_F(InteractionTest, AnActiveAnimalWarnsOnEveryOtherTooltip)

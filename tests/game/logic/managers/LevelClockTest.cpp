@@ -43,6 +43,15 @@ TEST_F(LevelClockTest, TotalTimeFollowsTheModeWithSinglePrecisionFactors)
     }
 }
 
+// A level time near the top of the range still gives a running clock.
+TEST_F(LevelClockTest, TheLongestLevelTimesSaturateInsteadOfWrappingNegative)
+{
+    for (PlayMode mode : {PlayMode::Relaxed, PlayMode::Normal, PlayMode::Easy, PlayMode::Hard}) {
+        EXPECT_EQ(LevelManager::TotalTimeFor(INT32_MAX, mode), INT32_MAX);
+        EXPECT_GT(LevelManager::TotalTimeFor(1500000000, mode), 1500000000);
+    }
+}
+
 TEST_F(LevelClockTest, SetLevelTimeReadsTheProfilesMode)
 {
     Init(MakeLevel());

@@ -55,6 +55,9 @@ protected:
     // Bonus generators: tag, index, bonus count, what they give.
     void BonusGenerator(const std::string& tag, int index, int count, const std::string& gives = "boots1")
     {
+        // The product is a template of its own, as generators require.
+        if (!description->templates.count(gives))
+            AddTemplate(*description, gives, "bonus", gives.substr(0, gives.size() - 1), {{0, 0}});
         AddTemplate(*description, "gen_" + tag, "res_generator", "bonusgen", {{0, 0}},
                     {{"index", std::to_string(index)}, {"bonus_count", std::to_string(count)}, {"resources", gives},
                      {"probabilities", "1"}});

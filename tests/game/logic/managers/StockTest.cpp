@@ -40,6 +40,29 @@ TEST_F(StockTest, CountersStopAt999AndEveryChangeIsAnnounced)
     EXPECT_TRUE(StockEvents().empty());
 }
 
+// Opening stocks, gifts and needs come from content at any size: sums past
+// the int range saturate instead of wrapping to the other sign.
+TEST_F(StockTest, ExtremeStocksGiftsAndNeedsSaturate)
+{
+    struct Case {
+        int32_t stock, gift, after;
+    };
+    for (const Case& c : {Case{INT32_MAX, 1, 999}, Case{999, INT32_MAX, 999}, Case{INT32_MIN, -1, INT32_MIN},
+                          Case{-5, INT32_MIN, INT32_MIN}}) {
+        stock->food = c.stock;
+        stock->AddFood(c.gift);
+        EXPECT_EQ(stock->food, c.after) << c.stock << " + " << c.gift;
+    }
+    stock->ZeroAll();
+    stock->food = INT32_MIN;
+    EXPECT_EQ(stock->GetShortage(INT32_MAX, 0, 0, 0, 0).food, INT32_MAX);
+    FakeItem item;
+    item.needs = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    EXPECT_FALSE(stock->CanAfford(item)) << "the summed shortage must not wrap to affordable";
+    item.needs = {INT32_MIN, 0, 0, 0, 0};
+    EXPECT_TRUE(stock->CanAfford(item));
+}
+
 TEST_F(StockTest, AFullAddAnnouncesFoodWoodGoldStonesWater)
 {
     stock->ZeroAll();

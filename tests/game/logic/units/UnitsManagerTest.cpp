@@ -32,6 +32,16 @@ TEST_F(UnitsManagerTest, TheLevelStartsWithOneIdleWorkerAtTheCastleAndEvent62Add
     EXPECT_EQ(unitsManager->GetUnitsCount(), 3u) << "workers are never taken away";
 }
 
+// A castle's "units" of two thousand million would make them all in one
+// tick; the roster stops at its bound.
+TEST_F(UnitsManagerTest, ACastleAskingForCountlessWorkersGetsTheBoundedNumber)
+{
+    Begin();
+    EventsManager::Instance()->PostEvent(GameEventId::kWorkersWanted, nullptr, 2000000000);
+    Step();
+    EXPECT_EQ(unitsManager->GetUnitsCount(), 1000u);
+}
+
 TEST_F(UnitsManagerTest, AClickPaysTheCostPostsEvent21AndSendsTheWorker)
 {
     AddPile("berries", "food", {{"need_wood", "2"}, {"road_object", "true"}}, 10, 6, "berry_tag");

@@ -86,6 +86,25 @@ TEST_F(WorkerActionsTest, EachKindOfWorkHasItsStateTimeReportsAndHomecoming)
     }
 }
 
+// Content the work table does not foresee still gives work that ends: an
+// obstacle of an unknown subtype is hacked for its time, and a time of -1
+// (the state machines' "no limit") is no time at all.
+TEST_F(WorkerActionsTest, UnforeseenObstaclesAndNegativeTimesStillEndTheErrand)
+{
+    const WorkCase cases[] = {
+        {"obstacle", "mystery", {{"time_for_action_ms", "1000"}}, UserUnit::kStateHack, 101, {}},
+        {"obstacle", "stones", {{"time_for_action_ms", "-1"}}, UserUnit::kStateHack, 1, {}},
+        {"bridge", "", {{"time_for_action_ms", "-1"}}, UserUnit::kStateBridge, 1, {}},
+    };
+    for (const WorkCase& work : cases) {
+        SCOPED_TRACE(work.type + "/" + work.subtype + " " + work.values.begin()->second);
+        const auto shown = Run(work);
+        EXPECT_EQ(TicksOf(shown, work.workState), work.workTicks);
+        EXPECT_FALSE(Worker().IsBusy()) << "the errand ends";
+        Restart();
+    }
+}
+
 TEST_F(WorkerActionsTest, TheWorkerRestsAtHomeThenPostsEvent7AndIsIdle)
 {
     SetSetting(*level, "min_time_worker_in_building", "200");

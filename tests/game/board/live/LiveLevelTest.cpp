@@ -1,0 +1,183 @@
+// What the running game does with the board's parts, played through the
+// real screen, board, managers and items: bonuses reach their slots, comets
+// stay with their level, ladders and notify points work, completed items
+// free their cells, shaded items are tinted.
+
+#include "game/items/buildings/Building.h"
+#include "tests/game/board/live/LiveLevelRig.h"
+#include "toolkit/effects/EffectsLayer.h"
+
+
+namespace k3test {
+namespace {
+
+using LiveLevel = LiveLevelRig;
+
+const BonusSlot* RunningSlot(LevelManager& clock, int32_t kind)
+{
+    if (kind == LevelManager::kClockBonusKind)
+        return clock.GetClockSlot()->IsRunning() ? clock.GetClockSlot() : nullptr;
+    for (const BonusSlot& slot : clock.GetBonusSlots())
+        if (slot.kind == kind && slot.IsRunning())
+            return &slot;
+    return nullptr;
+}
+
+EffectsLayer& ScreenLayer(Game& game)
+{
+    return dynamic_cast<EffectsLayer&>(*game.GetEffectsLayer());
+}
+
+TEST_F(LiveLevel, EveryBonusKindAWorkerPicksUpFliesToItsSlotOnTheScreenAndRuns)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        { "bonus_boots", 1 }, { "bonus_clock", 2 }, { "bonus_res", 3 }, { "bonus_road", 4 }, { "bonus_action", 5 },
+    };
+    std::vector<Placed> placed = { { "castle", 4, 18 } };
+    for (size_t i = 0; i < std::size(cases); i++)
+        placed.push_back({ cases[i].name, 16 + 4 * int(i), 24 });
+    Play(Authored(placed));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Board().GetCarryBonus(), 0);
+
+    for (const Case& bonus : cases) {
+        SCOPED_TRACE(bonus.name);
+        LevelItem* item = Find(bonus.name);
+        ASSERT_NE(item, nullptr);
+        const int arrivedBefore = events.Count(GameEventId::kBonusCometArrived);
+        ASSERT_TRUE(Send(*item, [&] { return !OnBoard(item); })) << "no worker picked it up";
+        // The comet flies on the screen's layer, over the display.
+        ASSERT_TRUE(FramesUntil([&] { return ScreenLayer(*game).GetCometCount() > 0; }));
+        ASSERT_TRUE(FramesUntil([&] { return RunningSlot(Clock(), bonus.kind) != nullptr; }))
+            << "the bonus never reached its slot";
+        EXPECT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kBonusCometArrived) == arrivedBefore + 1; }));
+        EXPECT_TRUE(events.HasValue(GameEventId::kBonusActivated, bonus.kind));
+        EXPECT_EQ(RunningSlot(Clock(), bonus.kind)->durationMs, 20000) << "the level's bonus time";
+    }
+    EXPECT_EQ(events.Count(GameEventId::kBonusPickedUp), int(std::size(cases)));
+    EXPECT_EQ(Board().GetCarryBonus(), 1) << "the resource bonus runs";
+}
+
+TEST_F(LiveLevel, CometsStillFlyingWhenALevelEndsNeverLandInTheNextOne)
+{
+    const std::vector<Placed> placed = { { "castle", 4, 18 }, { "bonus_res", 20, 24 } };
+    Play(Authored(placed));
+    ASSERT_FALSE(HasFatalFailure());
+    // The houses' task of level 1, as a repaired house launches it.
+    const std::string task = "restore_township";
+    ASSERT_TRUE(Clock().FindTask(task).IsValid());
+    Board().LaunchTaskComet(task, 300, 300, 100, 10);
+    Board().LaunchBonusComet(3, 0, 300, 300);
+    ASSERT_GT(Scene().GetEffectsLayer().GetCometCount(), 0u);
+    ASSERT_GT(ScreenLayer(*game).GetCometCount(), 0u);
+
+    game->StopLevel(false);
+    Play(Authored(placed));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Scene().GetEffectsLayer().GetCometCount(), 0u);
+    EXPECT_EQ(ScreenLayer(*game).GetCometCount(), 0u);
+    Frames(600);
+    EXPECT_EQ(events.Count(GameEventId::kTaskCometArrived), 0);
+    EXPECT_EQ(events.Count(GameEventId::kBonusCometArrived), 0);
+    EXPECT_EQ(RunningSlot(Clock(), 3), nullptr);
+    const counted::ptr<LevelTask> houses = Clock().FindTask(task);
+    ASSERT_TRUE(houses.IsValid());
+    EXPECT_EQ(houses->remaining, houses->target) << "no house counts before one is repaired";
+}
+
+// A wall across the board at row 12; the ladder stands in it, its foot on
+// the castle's side. The berries beyond are reached only over it.
+TEST_F(LiveLevel, ALadderInAWallIsBuildableThenCarriesWorkersOver)
+{
+    Play(Authored({ { "castle", 4, 18 }, { "ladder", 10, 12 }, { "berries", 10, 8 } }, { { 12, {} } }));
+    ASSERT_FALSE(HasFatalFailure());
+    LevelItem* ladder = Find("ladder");
+    LevelItem* berries = Find("berries");
+    ASSERT_TRUE(ladder && berries);
+    EXPECT_TRUE(ladder->IsAccessible()) << "the flood finds the ladder at its foot";
+    EXPECT_FALSE(berries->IsAccessible());
+
+    ASSERT_TRUE(Send(*ladder, [&] { return ladder->IsCompleted(); })) << "the ladder was never built";
+    EXPECT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kLadderBuilt) == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return berries->IsAccessible(); }));
+    const int32_t food = Resources::Instance().food;
+    ASSERT_TRUE(Send(*berries, [&] { return !OnBoard(berries); })) << "nobody climbed to the berries";
+    EXPECT_TRUE(FramesUntil([&] { return Resources::Instance().food > food; })) << "the food came home";
+}
+
+// The only gap in the wall at row 30 is the notify point's cell.
+TEST_F(LiveLevel, ANotifyPointReportsOnceWhenTheFirstWorkerWalksThroughIt)
+{
+    Play(Authored({ { "castle", 4, 18 }, { "notify_point", 20, 30, "authored_pass" }, { "berries", 20, 36 },
+                    { "stones", 24, 36 } },
+                  { { 30, { 20 } } }));
+    ASSERT_FALSE(HasFatalFailure());
+    LevelItem* berries = Find("berries");
+    LevelItem* stones = Find("stones");
+    ASSERT_TRUE(berries && stones);
+    ASSERT_TRUE(Send(*berries, [&] { return !OnBoard(berries); }));
+    ASSERT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kItemActionDone, "authored_pass") > 0; }));
+    ASSERT_TRUE(Send(*stones, [&] { return !OnBoard(stones); }));
+    Frames(300);
+    EXPECT_EQ(events.Count(GameEventId::kItemActionDone, "authored_pass"), 1) << "a point reports once";
+}
+
+// Walls at rows 37 and 38 leave one way through: the two cells a pile of
+// rocks stands on. Placed cleared, the rocks keep no cell.
+TEST_F(LiveLevel, AnItemPlacedCompletedLeavesItsCellsOpen)
+{
+    for (bool completed : { false, true }) {
+        SCOPED_TRACE(completed ? "placed cleared" : "placed whole");
+        std::map<std::string, std::string> values;
+        if (completed)
+            values["action_complete"] = "true";
+        Play(Authored({ { "castle", 4, 18 }, { "rocks", 30, 37, "", values }, { "berries", 30, 41 } },
+                      { { 37, { 30, 31 } }, { 38, { 30, 31 } } }));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Board().GetItemAt(37, 30).IsValid(), !completed);
+        EXPECT_EQ(Board().GetItemAt(38, 31).IsValid(), !completed);
+        EXPECT_EQ(Find("berries")->IsAccessible(), completed);
+        game->StopLevel(false);
+    }
+}
+
+// The road from the castle to the berries crosses a pile of rocks (two
+// cells of it) and nothing else.
+TEST_F(LiveLevel, TheRoadNeedsLeaveTheBlockingCellsAsTheBoardsLastPath)
+{
+    Play(Authored({ { "castle", 4, 18 }, { "rocks", 30, 37 }, { "berries", 30, 41 } },
+                  { { 37, { 30, 31 } }, { 38, { 30, 31 } } }));
+    ASSERT_FALSE(HasFatalFailure());
+    LevelBoard::ItemPtr berries = Board().FindItemRef(Find("berries"));
+    const ResourceAmounts needs = Board().GetRoadNeedsToCastle(berries);
+    EXPECT_EQ(needs.food, 1) << "the rocks' need";
+    const std::vector<NCell>& path = Board().GetLastPath();
+    ASSERT_FALSE(path.empty());
+    for (const NCell& cell : path)
+        EXPECT_EQ(RawPtr(Board().GetItemAt(cell.row, cell.column)), RawPtr(Board().FindItemRef(Find("rocks"))))
+            << cell.row << "," << cell.column;
+}
+
+// A burning house is drawn in the board's shade: each channel of its
+// picture scaled by the global grey over 255.
+TEST_F(LiveLevel, ABurningHouseIsDrawnInTheShadeColourOfTheGlobals)
+{
+    Play(Authored({ { "castle", 4, 18 }, { "house_1", 30, 20, "burning", { { "broken_at_start", "true" } } } }));
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t grey = app.globals->GetInteger("SHADE_COLOR_VALUE");
+    ASSERT_GT(grey, 0);
+    ASSERT_LT(grey, 255);
+    EXPECT_EQ(Board().GetShadeColour(), Vela::Color(grey, grey, grey));
+    auto* house = dynamic_cast<Building*>(Find("burning"));
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(house->IsBrokenAtStart());
+
+    EXPECT_GT(ShadedShare(*house, grey), 0.9);
+}
+
+} // namespace
+} // namespace k3test
