@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <strings.h>
 #include <utility>
 
@@ -99,8 +100,13 @@ bool ensureVideo(const std::wstring& className)
         std::string name = toUtf8(className.c_str());
         SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
         // SDL's X11 driver reads the class from the environment only; a
-        // class the user set there is left alone.
-        setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+        // class the user set there is left alone. Without a screen (the
+        // offscreen driver) nothing reads it, and the environment is not
+        // written then: a thread SDL started for sound may read it at the
+        // same moment, and a write under a reader can crash that reader.
+        const char* driver = getenv("SDL_VIDEODRIVER");
+        if (!driver || std::string_view(driver) != "offscreen")
+            setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
     }
     // Double clicks as the desktop system counts them: within 500 ms and a
     // 4-pixel square around the first click.
