@@ -1,8 +1,11 @@
 #include "platform/d3d/SoftPresenter.h"
 
 #include "platform/d3d/SoftSurface.h"
+#include "platform/system/SdlHints.h"
 
 #include <SDL.h>
+
+#include <string>
 
 namespace platform::d3d {
 
@@ -49,12 +52,11 @@ bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
     if (!window_)
         return false;
     if (!renderer_) {
+        // The hints say that the window's surface is not to be backed by an
+        // OpenGL renderer without a display; they are normally written when
+        // video starts, and here only if video was started past this layer.
+        SdlHints::applyOnce(std::string());
         const bool noDisplay = wantsSoftwareRenderer();
-        // Else SDL backs the window's surface with a texture of an OpenGL
-        // renderer, the very context this avoids; the environment may
-        // still ask for it.
-        if (noDisplay)
-            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         const Uint32 kind = noDisplay ? SDL_RENDERER_SOFTWARE : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, kind | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         // An SDL that cannot pace its software renderer still shows frames.

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundMixer.h"
 
 #include "platform/sound/IDirectSoundBuffer.h"
+#include "platform/system/SdlHints.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,7 @@ HRESULT SoundMixer::openOutput()
     if (outputOpened)
         return openResult;
     outputOpened = true;
+    SdlHints::applyOnce(std::string());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         device = openDevice(this, &SoundMixer::deviceCallback);
         if (device == 0)

@@ -1,12 +1,12 @@
 #include "platform/win32/Win32State.h"
 
+#include "platform/system/SdlHints.h"
 #include "platform/system/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <set>
-#include <string_view>
 #include <strings.h>
 #include <utility>
 
@@ -94,28 +94,7 @@ bool ensureVideo(const std::wstring& className)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    // The X11 driver reads the class (WM_CLASS) when video starts: a second
-    // process then finds the first one's windows by the same class name.
-    if (!className.empty()) {
-        std::string name = toUtf8(className.c_str());
-        SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
-        // SDL's X11 driver reads the class from the environment only; a
-        // class the user set there is left alone. Without a screen (the
-        // offscreen driver) nothing reads it, and the environment is not
-        // written then: a thread SDL started for sound may read it at the
-        // same moment, and a write under a reader can crash that reader.
-        const char* driver = getenv("SDL_VIDEODRIVER");
-        if (!driver || std::string_view(driver) != "offscreen")
-            setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
-    }
-    // Double clicks as the desktop system counts them: within 500 ms and a
-    // 4-pixel square around the first click.
-    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
-    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
-    // A click that activates the window is also delivered as a click.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The window procedure decides about the screen saver (SC_SCREENSAVE).
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SdlHints::applyOnce(className.empty() ? std::string() : toUtf8(className.c_str()));
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
