@@ -76,7 +76,7 @@ public:
     // Posts 85 when every task is done; launches the comet of a resource
     // task the stock covers once only resource tasks are left.
     void CheckTaskList();
-    const std::vector<counted::ptr<LevelTask>>& GetTasks() const { return tasks; }
+    const std::vector<counted::ptr<LevelTask>>& GetTasks() const override { return tasks; }
     bool IsTimeOver() const { return timeOver; }
     bool AreTasksComplete() const { return tasksComplete; }
     bool HasClock() const { return totalMs > 0; }

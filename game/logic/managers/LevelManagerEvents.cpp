@@ -66,6 +66,9 @@ void LevelManager::OnEvent(Event* event)
         ScoreObstacle(*event, true);
         break;
     case GameEventId::kBuildingFinished:
+    // A built ladder reports with its own id but carries the ladder's value
+    // of the building table, so it scores as a finished building does.
+    case GameEventId::kLadderBuilt:
         ScoreBuildingDone(event->GetValue());
         break;
     case GameEventId::kTaskCometArrived:

@@ -101,8 +101,12 @@ TEST_F(LiveLevel, ALadderInAWallIsBuildableThenCarriesWorkersOver)
     EXPECT_TRUE(ladder->IsAccessible()) << "the flood finds the ladder at its foot";
     EXPECT_FALSE(berries->IsAccessible());
 
+    const int32_t score = Resources::Instance().score;
     ASSERT_TRUE(Send(*ladder, [&] { return ladder->IsCompleted(); })) << "the ladder was never built";
     EXPECT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kLadderBuilt) == 1; }));
+    // Nothing else on the way to the ladder and up it scores.
+    ASSERT_GT(app.globals->GetInteger("S_ladder"), 0);
+    EXPECT_EQ(Resources::Instance().score - score, app.globals->GetInteger("S_ladder")) << "the ladder's score";
     ASSERT_TRUE(FramesUntil([&] { return berries->IsAccessible(); }));
     const int32_t food = Resources::Instance().food;
     ASSERT_TRUE(Send(*berries, [&] { return !OnBoard(berries); })) << "nobody climbed to the berries";
