@@ -6,6 +6,7 @@
 
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Cottage.h"
 #include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
@@ -28,23 +29,11 @@ const Rgb kGold { 245, 200, 40 };
 const Rgb kWater { 60, 130, 220 };
 const Rgb kSkin { 235, 190, 150 };
 
-// Walls, a gabled roof of the kind's colour and a door; the wall's plaque
-// (a light disc) carries the kind's emblem, painted by the caller.
-void House(ShapeSheet& s, Rgb wall, Rgb roof, double roofShare = 0.45)
-{
-    double w = s.celW;
-    double h = s.celH;
-    double eave = h * roofShare;
-    s.Fill(Rect(2, eave, w - 2, h - 1), wall);
-    s.Fill(Rect(2, h - 3, w - 2, h - 1), Shade(wall, 0.8));
-    s.Fill(Triangle(0, eave + 1, w / 2, 1, w, eave + 1), roof);
-    s.Fill(Triangle(4, eave, w / 2, 5, w - 4, eave), Shade(roof, 1.15));
-    s.Fill(Rect(w / 2 - 4, h - 11, w / 2 + 4, h - 1), kDoor);
-}
-
+// A light disc on the wall that carries the kind's emblem.
 void Plaque(ShapeSheet& s, double cx, double cy)
 {
-    s.Fill(Disc(cx, cy, 6.5), { 245, 240, 225 });
+    s.Fill(Disc(cx, cy, 7.0), { 70, 50, 35 });
+    s.Fill(Disc(cx, cy, 6.0), { 245, 240, 225 });
 }
 
 // Emblems, centred on (cx, cy) and about 10 pixels across.
@@ -112,15 +101,13 @@ void LogsEmblem(ShapeSheet& s, double cx, double cy)
         s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(kWood, 1.2) : kWood);
 }
 
-// One building picture with a plaque and an emblem.
+// One building picture with a plaque and an emblem on its front wall.
 bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
 {
     ShapeSheet s(w, h);
-    House(s, kWall, roof);
-    double cx = w * 0.27;
-    double cy = h * 0.68;
-    Plaque(s, cx, cy);
-    emblem(s, cx, cy);
+    const WallSpot spot = PaintCottage(s, { kWall, roof, 0.45, false, false });
+    Plaque(s, spot.x, spot.y);
+    emblem(s, spot.x, spot.y);
     return s.Save(path);
 }
 
@@ -166,7 +153,7 @@ bool Stonepit(const std::string& path)
 bool Storehouse(const std::string& path)
 {
     ShapeSheet s(64, 48);
-    House(s, { 200, 170, 120 }, { 150, 100, 60 }, 0.4);
+    PaintCottage(s, { { 200, 170, 120 }, { 150, 100, 60 }, 0.4, false, false });
     CratesEmblem(s, 16, 38);
     CratesEmblem(s, 48, 38);
     return s.Save(path);

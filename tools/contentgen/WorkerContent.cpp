@@ -23,8 +23,20 @@ using contentgen::Sound;
 
 constexpr double kTau = 2.0 * std::numbers::pi;
 
-// A figure sheet: cel size, the ground point the figure stands on, cels a
-// row and the facing each row shows.
+// The figure is posed in body units and painted this many pixels a unit,
+// so a worker stands about two cells tall on the board's 16-pixel cells and
+// what it carries reads at a glance.
+constexpr double kFigureScale = 1.375;
+
+// A ground point given in pixels of the cel, in the body units the
+// painters place shapes in.
+constexpr Point Body(double x, double y) { return { x / kFigureScale, y / kFigureScale }; }
+
+// A figure sheet: cel size in pixels, the ground point the figure stands on
+// (in body units), cels a row and the facing each row shows. The game draws
+// a cel centred two pixels above its cell's top-left corner plus 8, so the
+// ground point keeps its distance below the cel's middle at every size:
+// 11 pixels for walkers and workers, 10 in a boat, 12 on a rope.
 struct SheetPlan {
     int celW, celH;
     Point ground;
@@ -39,14 +51,15 @@ const std::vector<int> kLadderRows = { 2, 4, 6 };
 // Right, up, down, left.
 const std::vector<int> kActionRows = { 2, 4, 0, 6 };
 
-const SheetPlan kWalk = { 32, 32, { 16, 27 }, 8, kEightFacings };
-const SheetPlan kWork = { 40, 40, { 20, 31 }, 8, kEightFacings };
+const SheetPlan kWalk = { 48, 64, Body(24, 43), 8, kEightFacings };
+const SheetPlan kWork = { 64, 72, Body(32, 47), 8, kEightFacings };
 
 using PosePainter = std::function<void(CelSheet&, int facing, int cel)>;
 
 bool PaintSheet(const std::string& path, const SheetPlan& plan, const PosePainter& paint)
 {
     CelSheet sheet(plan.celW, plan.celH, plan.cels, static_cast<int>(plan.rowFacings.size()));
+    sheet.SetScale(kFigureScale);
     for (size_t row = 0; row < plan.rowFacings.size(); row++)
         for (int cel = 0; cel < plan.cels; cel++) {
             sheet.Cel(cel, static_cast<int>(row));
@@ -330,7 +343,7 @@ void PaintCargo(CelSheet& sheet, Point at, Load load)
 // alternate sides, the cargo at the stern.
 bool Boats(const std::string& images)
 {
-    const SheetPlan plan = { 40, 40, { 20, 30 }, 4, kEightFacings };
+    const SheetPlan plan = { 56, 56, Body(28, 38), 4, kEightFacings };
     return PaintLoadSheets(images, "pers_on_boat", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
         const Point c = plan.ground;
         for (int up = 0; up < 3; up++)
@@ -359,7 +372,7 @@ bool Boats(const std::string& images)
 // Hanging from a runner by both hands, legs swinging.
 bool Ropes(const std::string& images)
 {
-    const SheetPlan plan = { 32, 36, { 16, 30 }, 4, kEightFacings };
+    const SheetPlan plan = { 48, 60, Body(24, 42), 4, kEightFacings };
     return PaintLoadSheets(images, "pers_run_rope", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
         Pose pose;
         pose.facing = facing;
@@ -379,7 +392,7 @@ bool Ropes(const std::string& images)
 // leaning ladder; hands and feet take the rungs in turn.
 bool Ladders(const std::string& images)
 {
-    const SheetPlan plan = { 32, 32, { 16, 27 }, 8, kLadderRows };
+    const SheetPlan plan = { 48, 64, Body(24, 43), 8, kLadderRows };
     return PaintLoadSheets(images, "pers_on_ladder", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
         const double step = std::sin(Phase(cel, 8));
         Pose pose;

@@ -194,6 +194,8 @@ public:
     {
         if (pose.legs && pose.lift < 4)
             sheet.Fill(Ellipse(ground.x, ground.y, 5.5, 2.2), palette::kDark, 0.3);
+        // Facing the viewer, a sack or logs are behind the head and show
+        // round it; facing away, they cover the back of the head.
         const bool backFirst = axes.dy > 0.2;
         if (backFirst)
             PaintBackLoad();
@@ -207,11 +209,9 @@ public:
         PaintHead();
         if (std::abs(axes.py) <= 0.3)
             PaintArm(FarSide());
-        PaintArm(-FarSide());
         if (!backFirst)
             PaintBackLoad();
-        if (pose.load == Load::Wood)
-            PaintLogs();
+        PaintArm(-FarSide());
         PaintTool();
     }
 
@@ -290,24 +290,38 @@ private:
             sheet.Fill(Disc(c.x + axes.dx * 3.9, c.y + 1.0, 1.0), palette::kSkin);
     }
 
+    // A full sack on the shoulders, bigger than the head and rising above
+    // it, so it shows from every side: tied at the top, with a fold.
     void PaintBackLoad()
     {
-        if (pose.load == Load::Bag) {
-            const Point sack = At(pose.lean - 2.6, 0.6, 15.5 - pose.crouch);
-            sheet.Fill(Ellipse(sack.x, sack.y, 3.6, 3.8), palette::kSack);
-            sheet.Fill(Disc(sack.x, sack.y - 3.6, 1.2), palette::kWood);
-        }
+        if (pose.load == Load::Wood)
+            PaintLogs();
+        if (pose.load != Load::Bag)
+            return;
+        const Point sack = At(pose.lean - 1.6, -0.8, 22.5 - pose.crouch);
+        sheet.Fill(Ellipse(sack.x, sack.y, 5.6, 4.6), palette::kSackShade);
+        sheet.Fill(Ellipse(sack.x - 0.6, sack.y - 0.6, 4.6, 3.7), palette::kSack);
+        sheet.Fill(Segment(sack.x - 2.5, sack.y + 1.2, sack.x + 1.5, sack.y + 2.2, 0.35), palette::kSackShade);
+        sheet.Fill(Ellipse(sack.x + 0.6, sack.y - 4.6, 1.8, 1.1), palette::kSackShade);
+        sheet.Fill(Box(sack.x - 0.4, sack.y - 4.4, sack.x + 1.6, sack.y - 3.4), palette::kWood);
     }
 
-    // Logs lie across the right shoulder at a slant, so they show from
-    // every side.
+    // A bundle of three logs across the right shoulder at a slant, so it
+    // shows from every side, their cut ends light with a ring.
     void PaintLogs()
     {
-        for (double up : { 16.4, 18.2 }) {
-            const Point tail = At(pose.lean - 4.5, 0.5, up - pose.crouch);
-            const Point front = At(pose.lean + 3.5, 5.5, up + 0.4 - pose.crouch);
+        struct Log {
+            double up, side;
+        };
+        for (const Log& log : { Log{ 16.8, 0.0 }, Log{ 16.8, 2.6 }, Log{ 19.2, 1.3 } }) {
+            const Point tail = At(pose.lean - 5.0, log.side - 3.5, log.up - pose.crouch);
+            const Point front = At(pose.lean + 5.0, log.side + 6.5, log.up + 0.5 - pose.crouch);
             sheet.Fill(Segment(tail.x, tail.y, front.x, front.y, 1.5), palette::kWood);
-            sheet.Fill(Disc(front.x, front.y, 1.2), palette::kWoodLight);
+            sheet.Fill(Segment(tail.x, tail.y - 0.6, front.x, front.y - 0.6, 0.5), palette::kWoodBark);
+            for (const Point& end : { tail, front }) {
+                sheet.Fill(Disc(end.x, end.y, 1.5), palette::kWoodLight);
+                sheet.Fill(Disc(end.x, end.y, 0.5), palette::kWood);
+            }
         }
     }
 
@@ -365,8 +379,11 @@ private:
             sheet.Fill(Box(hand.x - 0.5, hand.y - 3.5, hand.x + 0.5, hand.y + 0.5), palette::kCap);
             break;
         }
-        if (pose.load == Load::Water)
+        // A yoke's worth: a full pail in either hand.
+        if (pose.load == Load::Water) {
             Bucket(Hand(1.0), palette::kWater);
+            Bucket(Hand(-1.0), palette::kWater);
+        }
         if (pose.tool == Tool::Basket) {
             const Point left = Hand(-1.0);
             sheet.Fill(Ellipse(left.x, left.y + 2.0, 3.0, 2.3), palette::kWood);
@@ -389,11 +406,11 @@ private:
 
     void Bucket(Point hand, Rgb liquid)
     {
-        sheet.Fill(Segment(hand.x, hand.y, hand.x - 1.8, hand.y + 2.0, 0.4), palette::kIron);
-        sheet.Fill(Segment(hand.x, hand.y, hand.x + 1.8, hand.y + 2.0, 0.4), palette::kIron);
-        sheet.Fill(Box(hand.x - 2.4, hand.y + 2.0, hand.x + 2.4, hand.y + 6.2), palette::kWoodLight);
-        sheet.Fill(Box(hand.x - 2.4, hand.y + 3.6, hand.x + 2.4, hand.y + 4.4), palette::kIron);
-        sheet.Fill(Ellipse(hand.x, hand.y + 2.2, 2.2, 0.8), liquid);
+        sheet.Fill(Segment(hand.x, hand.y, hand.x - 2.2, hand.y + 2.0, 0.4), palette::kIron);
+        sheet.Fill(Segment(hand.x, hand.y, hand.x + 2.2, hand.y + 2.0, 0.4), palette::kIron);
+        sheet.Fill(Box(hand.x - 2.8, hand.y + 2.0, hand.x + 2.8, hand.y + 6.8), palette::kWoodLight);
+        sheet.Fill(Box(hand.x - 2.8, hand.y + 3.8, hand.x + 2.8, hand.y + 4.6), palette::kIron);
+        sheet.Fill(Ellipse(hand.x, hand.y + 2.2, 2.7, 1.1), liquid);
     }
 
     CelSheet& sheet;

@@ -113,7 +113,9 @@ inline constexpr Rgb kWoodLight{200, 150, 90};
 inline constexpr Rgb kIron{150, 156, 166};
 inline constexpr Rgb kWater{70, 140, 230};
 inline constexpr Rgb kBlackWater{60, 40, 70};
-inline constexpr Rgb kSack{214, 184, 120};
+inline constexpr Rgb kSack{226, 196, 130};
+inline constexpr Rgb kSackShade{176, 142, 84};
+inline constexpr Rgb kWoodBark{110, 68, 34};
 inline constexpr Rgb kGold{240, 200, 60};
 inline constexpr Rgb kDark{40, 30, 25};
 } // namespace palette

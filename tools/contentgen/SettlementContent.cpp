@@ -1,0 +1,115 @@
+// The castle and the dwelling houses. The castle is the one building of
+// grey stone, with towers and a keep under a blue roof; the houses are
+// timbered cottages, the small one under a red roof, the big one two
+// storeys under a blue-grey one, so the three are told apart at a glance.
+
+#include "tools/contentgen/SettlementContent.h"
+
+#include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/ShapeSheet.h"
+
+using namespace contentgen;
+
+namespace {
+
+const Rgb kStone { 176, 174, 182 };
+const Rgb kDark { 40, 30, 25 };
+const Rgb kCastleRoof { 60, 84, 170 };
+const Rgb kTowerRoof { 190, 58, 44 };
+
+// Stone courses: a darker joint every four rows, the vertical joints
+// staggered from one course to the next.
+void Masonry(ShapeSheet& s, double x0, double y0, double x1, double y1, Rgb stone)
+{
+    s.Fill(Rect(x0, y0, x1, y1), stone);
+    const Rgb joint = Shade(stone, 0.78);
+    s.Fill([=](double x, double y) {
+        if (x < x0 || x >= x1 || y < y0 || y >= y1)
+            return false;
+        const int row = static_cast<int>((y - y0) / 4);
+        const bool course = y - y0 - row * 4 < 1;
+        const double shift = row % 2 ? 3 : 0;
+        const int column = static_cast<int>(x - x0 + shift);
+        return course || column % 6 == 0;
+    }, joint);
+}
+
+// A row of merlons along the top of a wall.
+void Battlement(ShapeSheet& s, double x0, double x1, double top, Rgb stone)
+{
+    for (double x = x0; x + 3 <= x1; x += 5)
+        s.Fill(Rect(x, top, x + 3, top + 4), stone);
+    s.Fill(Rect(x0, top + 3, x1, top + 4), Shade(stone, 0.7));
+}
+
+// A round tower's body and a pointed roof.
+void Tower(ShapeSheet& s, double x0, double x1, double top, double bottom)
+{
+    Masonry(s, x0, top + 8, x1, bottom, kStone);
+    s.Fill(Rect(x1 - 3, top + 8, x1, bottom), Shade(kStone, 0.8));
+    const double cx = (x0 + x1) / 2;
+    s.Fill(Rect(cx - 0.8, top + 14, cx + 0.8, top + 19), kDark);
+    s.Fill(Triangle(x0 - 1.5, top + 9, cx, top - 2, x1 + 1.5, top + 9), kTowerRoof);
+    s.Fill(Triangle(cx, top - 2, x1 + 1.5, top + 9, cx + 1, top + 9), Shade(kTowerRoof, 0.72));
+    s.Fill(Rect(x0 - 1.5, top + 8, x1 + 1.5, top + 9), Shade(kTowerRoof, 0.55));
+}
+
+bool Castle(const std::string& path)
+{
+    ShapeSheet s(64, 48);
+    s.Fill(Rect(6, 30, 64, 48), kDark, 70);
+    // The keep behind the curtain wall, its roof carrying the pennants.
+    Masonry(s, 20, 12, 44, 30, Shade(kStone, 0.92));
+    s.Fill(Rect(41, 12, 44, 30), Shade(kStone, 0.75));
+    s.Fill(Triangle(17, 13, 32, 3, 47, 13), kCastleRoof);
+    s.Fill(Triangle(32, 3, 47, 13, 33, 13), Shade(kCastleRoof, 0.72));
+    s.Fill(Rect(17, 12, 47, 13), Shade(kCastleRoof, 0.55));
+    for (double x : { 26.0, 37.0 }) {
+        s.Fill(Rect(x - 1.5, 17, x + 1.5, 22), kDark);
+        s.Fill(Rect(x - 0.5, 18, x + 0.5, 22), { 250, 226, 130 });
+    }
+    // The curtain wall with its battlement, and the gate under an arch.
+    Battlement(s, 9, 56, 22, kStone);
+    Masonry(s, 8, 26, 56, 46, kStone);
+    s.Fill(Rect(8, 44, 56, 46), Shade(kStone, 0.65));
+    s.Fill(Rect(24, 34, 40, 46), kDark);
+    s.Fill(Disc(32, 34, 8), kDark);
+    s.Fill(Rect(26, 35, 38, 46), { 120, 72, 34 });
+    s.Fill(Disc(32, 35, 6), { 120, 72, 34 });
+    for (double x = 28; x < 38; x += 3)
+        s.Fill(Rect(x, 30, x + 1, 46), { 70, 70, 78 });
+    s.Fill(Rect(26, 38, 38, 39), { 70, 70, 78 });
+    // Two towers at the front corners.
+    Tower(s, 1, 13, 10, 47);
+    Tower(s, 51, 62, 10, 47);
+    return s.Save(path);
+}
+
+bool House(const std::string& path)
+{
+    ShapeSheet s(32, 32);
+    const WallSpot spot = PaintCottage(s, { { 236, 218, 172 }, { 196, 62, 44 }, 0.5, true, false });
+    s.Fill(Rect(spot.x - 3, spot.y - 3, spot.x + 3, spot.y + 3), kDark);
+    s.Fill(Rect(spot.x - 2, spot.y - 2, spot.x + 2, spot.y + 2), { 250, 226, 130 });
+    return s.Save(path);
+}
+
+bool BigHouse(const std::string& path)
+{
+    ShapeSheet s(48, 40);
+    const WallSpot spot = PaintCottage(s, { { 244, 236, 210 }, { 70, 96, 160 }, 0.42, true, true });
+    s.Fill(Rect(spot.x - 3, spot.y - 2, spot.x + 3, spot.y + 4), kDark);
+    s.Fill(Rect(spot.x - 2, spot.y - 1, spot.x + 2, spot.y + 3), { 250, 226, 130 });
+    return s.Save(path);
+}
+
+} // namespace
+
+bool writeSettlementContent(const std::string& root)
+{
+    const std::string images = root + "images/";
+    bool done = Castle(images + "castle.png");
+    done &= House(images + "house.png");
+    done &= BigHouse(images + "house_big.png");
+    return done;
+}
