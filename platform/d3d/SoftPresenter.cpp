@@ -123,8 +123,13 @@ bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
         SDL_UpdateTexture(texture_, nullptr, backBuffer.row(0), int(backBuffer.pitch()));
     else
         SDL_UpdateTexture(texture_, nullptr, backBuffer.argb(), w * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Only a window larger than the frame has a border to clear; otherwise
+    // the copy covers every pixel and clearing first is a pass for nothing.
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || outputWidth > w || outputHeight > h) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_Rect dst = {0, 0, w, h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
