@@ -3,6 +3,7 @@
 #include "engine/sound/KSound.h"
 #include "engine/system/KInput.h"
 #include "engine/system/KMiscTools.h"
+#include "engine/system/KSysThread.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/SystemCursors.h"
 
@@ -92,7 +93,7 @@ void AppServices::setGlobalVolumes(int music, int sound)
 
 void AppServices::waitMilliseconds(uint32_t milliseconds)
 {
-    ::waitMilliseconds(milliseconds, false);
+    KSysThread::sleep(milliseconds);
 }
 
 } // namespace Vela

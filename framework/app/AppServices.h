@@ -36,7 +36,9 @@ public:
     virtual void resumeAllSounds();
     virtual void setGlobalVolumes(int music, int sound);
 
-    // Busy wait, no event pumping.
+    // Gives the processor up for that long (no event pumping): an idle game
+    // between two frames, or waiting for the loading thread, must not keep a
+    // core busy reading the clock.
     virtual void waitMilliseconds(uint32_t milliseconds);
 };
 

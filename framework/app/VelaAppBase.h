@@ -250,7 +250,21 @@ private:
     void ApplyVolumes();
     void TakeFocusSound(bool focused);
     bool EnsureDebugDisplay();
+    // How one pass paces its frames (see MainLoopPass).
+    struct FramePace {
+        bool vsync = false;
+        double frameMs = 10;
+        double stepsPerFrame = 1;
+        // Shortest time between two presents; 0 when updates alone pace them.
+        double minFrameMs = 0;
+    };
+
     void MainLoopPass();
+    FramePace CurrentFramePace();
+    void DecideStep(int32_t now, const FramePace& pace);
+    void CheckVSync(int32_t now);
+    void DrawOrWait(double available, bool drawFirst, const FramePace& pace);
+    void CatchUpStep(const FramePace& pace);
     void ShutdownAfterLoop();
 
     // Main-loop state of one run of Start.
@@ -263,6 +277,9 @@ private:
         int updatesWithoutDraw = 0;
         bool updatedSinceDraw = true;
         int state = 0;
+        // Application time from which the next frame may be presented, when
+        // frames are held to the display's rate.
+        double nextFrameTime = 0;
     } loop;
 
     int appliedMusicVolume = 47;

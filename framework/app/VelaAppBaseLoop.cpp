@@ -103,16 +103,7 @@ void VelaAppBase::MainLoopPass()
         Shutdown();
     int32_t now = GetAppTime();
     updateDepth++;
-    bool vsync = waitForVSync && !vsyncBroken;
-    double frameMs = kStepMs;
-    double stepsPerFrame = 1;
-    if (waitForVSync) {
-        int refresh = window->getDisplayFrequency();
-        if (refresh == 0)
-            refresh = 60;
-        frameMs = static_cast<float>(1000.0f / static_cast<float>(refresh));
-        stepsPerFrame = static_cast<float>(1000.0f / static_cast<float>(refresh * 10));
-    }
+    const FramePace pace = CurrentFramePace();
 
     switch (loop.state) {
     case 0:
@@ -120,77 +111,12 @@ void VelaAppBase::MainLoopPass()
         if (!ProcessEvents(0))
             loop.state = 1;
         break;
-    case 1: {
-        if (loadingFailed.load(std::memory_order_acquire) || IsShutdown())
-            break;
-        double available;
-        if (vsync) {
-            available = loop.pending;
-        } else {
-            addPending(loop.pending, loop.lastTime, GetAppTime());
-            available = loop.pending;
-        }
-        loop.updatesWithoutDraw++;
-        bool drawFirst = loop.updatesWithoutDraw >= kUpdatesBeforeDraw && loadingCompleted;
-        bool due = false;
-        if (!drawFirst) {
-            if (vsync)
-                due = !loop.updatedSinceDraw || available >= std::floor(0.75 * frameMs);
-            else
-                due = available >= frameMs;
-        }
-        if (due) {
-            vsyncCheckCount++;
-            if (vsyncCheckCount >= kUpdatesPerCheck) {
-                if (static_cast<uint32_t>(now - loop.lastCheckTime) > kCheckMinimumMs) {
-                    loop.checkFailures = 0;
-                } else if (++loop.checkFailures >= kChecksToDistrust) {
-                    vsyncBroken = true;
-                }
-                loop.lastCheckTime = now;
-                vsyncCheckCount = 0;
-            }
-            UpdateFrames();
-            loop.state = 2;
-            loop.updatedSinceDraw = true;
-            break;
-        }
-        if (IsShutdown())
-            break;
-        loop.state = 3;
-        loop.updatesWithoutDraw = 0;
-        if (loop.updatedSinceDraw) {
-            GetAppTime();
-            Draw(graphics);
-            GetAppTime();
-            FinishFrame(loop.lastTime, loop.pending);
-            loop.updatedSinceDraw = false;
-        } else {
-            int milliseconds = static_cast<int>(frameMs - available);
-            if (milliseconds > 0)
-                services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
-        }
+    case 1:
+        if (!loadingFailed.load(std::memory_order_acquire) && !IsShutdown())
+            DecideStep(now, pace);
         break;
-    }
     case 2:
-        loop.state = 3;
-        loop.stepAccumulator += stepsPerFrame - 1;
-        while (loop.stepAccumulator >= 1) {
-            if (IsShutdown())
-                break;
-            loop.updatesWithoutDraw++;
-            UpdateFrames();
-            loop.stepAccumulator -= 1;
-        }
-        if (!IsShutdown()) {
-            UpdateFTimeAcc(static_cast<float>(stepsPerFrame));
-            loop.pending -= frameMs;
-            if (vsync) {
-                loop.pending -= static_cast<double>(0.2f);
-                if (loop.pending < 0)
-                    loop.pending = 0;
-            }
-        }
+        CatchUpStep(pace);
         break;
     default:
         loop.state = 0;
@@ -203,6 +129,118 @@ void VelaAppBase::MainLoopPass()
         fontManager->Purge(false);
     if (imageManager)
         imageManager->Purge(false);
+}
+
+VelaAppBase::FramePace VelaAppBase::CurrentFramePace()
+{
+    FramePace pace;
+    pace.vsync = waitForVSync && !vsyncBroken;
+    int refresh = window->getDisplayFrequency();
+    if (refresh == 0)
+        refresh = 60;
+    if (waitForVSync) {
+        pace.frameMs = static_cast<float>(1000.0f / static_cast<float>(refresh));
+        pace.stepsPerFrame = static_cast<float>(1000.0f / static_cast<float>(refresh * 10));
+    } else {
+        // Without the setting every 10 ms update would be followed by a
+        // frame: 100 presents a second that no display shows. Frames keep
+        // to the display's rate instead; the updates keep theirs.
+        pace.minFrameMs = 1000.0 / refresh;
+    }
+    return pace;
+}
+
+void VelaAppBase::DecideStep(int32_t now, const FramePace& pace)
+{
+    if (!pace.vsync)
+        addPending(loop.pending, loop.lastTime, GetAppTime());
+    const double available = loop.pending;
+    loop.updatesWithoutDraw++;
+    const bool drawFirst = loop.updatesWithoutDraw >= kUpdatesBeforeDraw && loadingCompleted;
+    bool due = false;
+    if (!drawFirst) {
+        if (pace.vsync)
+            due = !loop.updatedSinceDraw || available >= std::floor(0.75 * pace.frameMs);
+        else
+            due = available >= pace.frameMs;
+    }
+    if (due) {
+        CheckVSync(now);
+        UpdateFrames();
+        loop.state = 2;
+        loop.updatedSinceDraw = true;
+        return;
+    }
+    if (IsShutdown())
+        return;
+    loop.state = 3;
+    loop.updatesWithoutDraw = 0;
+    DrawOrWait(available, drawFirst, pace);
+}
+
+void VelaAppBase::CheckVSync(int32_t now)
+{
+    vsyncCheckCount++;
+    if (vsyncCheckCount < kUpdatesPerCheck)
+        return;
+    if (static_cast<uint32_t>(now - loop.lastCheckTime) > kCheckMinimumMs) {
+        loop.checkFailures = 0;
+    } else if (++loop.checkFailures >= kChecksToDistrust) {
+        vsyncBroken = true;
+    }
+    loop.lastCheckTime = now;
+    vsyncCheckCount = 0;
+}
+
+void VelaAppBase::DrawOrWait(double available, bool drawFirst, const FramePace& pace)
+{
+    // Without vertical sync loop.lastTime is the time this pass read.
+    const double untilFrame = loop.nextFrameTime - loop.lastTime;
+    const bool frameHeld = pace.minFrameMs > 0 && !drawFirst && untilFrame > 0;
+    if (loop.updatedSinceDraw && !frameHeld) {
+        if (pace.minFrameMs > 0) {
+            if (-untilFrame >= pace.minFrameMs) // a late frame does not make the next ones early
+                loop.nextFrameTime = loop.lastTime;
+            loop.nextFrameTime += pace.minFrameMs;
+        }
+        GetAppTime();
+        Draw(graphics);
+        GetAppTime();
+        FinishFrame(loop.lastTime, loop.pending);
+        loop.updatedSinceDraw = false;
+        return;
+    }
+    double rest = pace.frameMs - available;
+    if (loop.updatedSinceDraw)
+        rest = std::min(rest, untilFrame);
+    // The clock counts whole milliseconds: rounding up waits until the first
+    // reading at which the update or frame is due, where rounding down would
+    // leave the loop spinning through the last fraction.
+    const int milliseconds = static_cast<int>(std::ceil(rest));
+    if (milliseconds > 0)
+        services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
+}
+
+void VelaAppBase::CatchUpStep(const FramePace& pace)
+{
+    loop.state = 3;
+    loop.stepAccumulator += pace.stepsPerFrame - 1;
+    while (loop.stepAccumulator >= 1) {
+        if (IsShutdown())
+            return;
+        loop.updatesWithoutDraw++;
+        UpdateFrames();
+        loop.stepAccumulator -= 1;
+    }
+    if (IsShutdown())
+        return;
+    UpdateFTimeAcc(static_cast<float>(pace.stepsPerFrame));
+    loop.pending -= pace.frameMs;
+    if (pace.vsync) {
+        loop.pending -= static_cast<double>(0.2f);
+        if (loop.pending < 0)
+            loop.pending = 0;
+    }
 }
 
 void VelaAppBase::UpdateFrames()

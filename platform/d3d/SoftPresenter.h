@@ -24,8 +24,13 @@ public:
     // True where the frame is better shown by SDL's software renderer: a
     // video driver with no display, and no render driver asked for.
     static bool wantsSoftwareRenderer();
+    // True for an OpenGL renderer whose driver draws on the processor.
+    static bool rasterisesOnTheProcessor(SDL_Renderer* renderer);
 
 private:
+    SDL_Renderer* createRenderer(bool vsync);
+    SDL_Renderer* createSoftwareRenderer(bool vsync);
+
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

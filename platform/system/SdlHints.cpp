@@ -4,17 +4,10 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <string_view>
 
 namespace platform {
 
 namespace {
-
-bool requestedDriverIs(std::string_view wanted)
-{
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    return driver && wanted == driver;
-}
 
 void applyApplicationName(const std::string& name)
 {
@@ -38,14 +31,14 @@ void applyInputHints()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-// Without a display (offscreen or dummy video) a window surface backed by
-// an OpenGL renderer is only Mesa's software rasteriser; the software
-// device presents straight to the surface there. The environment may
+// The software device presents to the window's surface only where an
+// OpenGL renderer would rasterise on the processor anyway (no display, or a
+// display without a graphics driver); a surface backed by such a renderer
+// would bring back the very context that path avoids. The environment may
 // still ask for acceleration.
-void applyNoDisplayHints()
+void applySurfaceHints()
 {
-    if (requestedDriverIs("offscreen") || requestedDriverIs("dummy"))
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 } // namespace
@@ -57,7 +50,7 @@ void SdlHints::applyOnce(const std::string& applicationName)
         if (!applicationName.empty())
             applyApplicationName(applicationName);
         applyInputHints();
-        applyNoDisplayHints();
+        applySurfaceHints();
     });
 }
 

@@ -63,7 +63,8 @@ TEST(MainLoop, WithoutVSyncUpdatesEveryTenMillisecondsAndDrawsOnlyAfterAnUpdate)
     rig.app.Start();
 
     EXPECT_NEAR(rig.updates(), 200, 2);
-    // Each cycle: update, fractional update, draw, wait the rest of the step.
+    // Each cycle: update, fractional update, then a draw when a frame is due,
+    // and a wait for the rest of the step.
     for (size_t i = 1; i < rig.widgets->calls.size(); i++) {
         if (rig.widgets->calls[i] == "D") {
             EXPECT_EQ(rig.widgets->calls[i - 1], "F") << "draw at call " << i << " without an update before it";
@@ -144,6 +145,92 @@ TEST(MainLoop, AStallIsMadeUpByAtMostTwentyStepsAndAfterLoadingByAtMostTen)
         // One reading adds at most 250 ms: the application clock lost the stall.
         EXPECT_LT(rig.app.appTime, 2000) << loaded;
     }
+}
+
+// Without the vertical-sync setting the updates alone would draw 100 frames
+// a second; frames keep to the display's rate (60 Hz when it reports none)
+// while the updates keep theirs, and every frame still follows an update.
+TEST(MainLoop, WithoutVSyncFramesKeepToTheDisplayRate)
+{
+    struct Case {
+        int refresh;
+        int frames; // in 3 s
+    };
+    for (const Case& c : { Case { 60, 180 }, Case { 0, 180 }, Case { 50, 150 }, Case { 144, 300 } }) {
+        LoopRig rig;
+        rig.app.waitForVSync = false;
+        rig.app.loadingCompleted = true;
+        rig.window->refresh = c.refresh;
+        rig.quitAfter(3000);
+        rig.app.Start();
+
+        EXPECT_NEAR(rig.updates(), 300, 2) << c.refresh;
+        EXPECT_NEAR(rig.window->flips, c.frames, 2) << c.refresh;
+        EXPECT_LE(rig.longestUpdateRun(), 2) << c.refresh;
+        for (size_t i = 1; i < rig.widgets->calls.size(); i++) {
+            if (rig.widgets->calls[i] == "D") {
+                EXPECT_EQ(rig.widgets->calls[i - 1], "F") << c.refresh << ": draw at call " << i;
+            }
+        }
+    }
+}
+
+// When neither an update nor a frame is due the loop hands the rest of the
+// time to the wait: here the clock moves only in waits (presents take no
+// time), so a loop that ran passes without waiting would spin on one
+// reading for ever.
+TEST(MainLoop, WaitsUntilTheNextUpdateOrFrameInsteadOfSpinning)
+{
+    struct Case {
+        const char* name;
+        bool waitForVSync;
+        bool vsyncBroken;
+        int refresh;
+    };
+    const Case cases[] = { { "timer pacing at 60 Hz", true, true, 60 },
+                           { "timer pacing at 75 Hz", true, true, 75 },
+                           { "no vsync, 60 Hz display", false, false, 60 },
+                           { "no vsync, no rate reported", false, false, 0 } };
+    for (const Case& c : cases) {
+        LoopRig rig;
+        rig.app.waitForVSync = c.waitForVSync;
+        rig.app.vsyncBroken = c.vsyncBroken;
+        rig.app.loadingCompleted = true;
+        rig.window->refresh = c.refresh;
+        double lastReading = -1;
+        int passesOnOneReading = 0, mostPassesOnOneReading = 0;
+        rig.window->onProcess = [&](FakeWindow& w) {
+            if (rig.clock.elapsed() == lastReading) {
+                mostPassesOnOneReading = std::max(mostPassesOnOneReading, ++passesOnOneReading);
+            } else {
+                passesOnOneReading = 0;
+                lastReading = rig.clock.elapsed();
+            }
+            if (rig.clock.elapsed() >= 2000 || passesOnOneReading > 50)
+                w.quit = true;
+        };
+        rig.app.Start();
+
+        // An update, a frame and the wait: three input passes at most.
+        EXPECT_LE(mostPassesOnOneReading, 3) << c.name;
+        EXPECT_GE(rig.clock.elapsed(), 2000) << c.name;
+        EXPECT_NEAR(rig.updates(), 200, 5) << c.name; // the first frame has nothing to catch up
+        EXPECT_EQ(rig.services->waited, static_cast<uint32_t>(rig.clock.elapsed())) << c.name;
+    }
+}
+
+// The application's own wait sleeps: it never reads the clock in a loop.
+TEST(AppServicesWait, GivesTheProcessorUpInsteadOfPollingTheClock)
+{
+    int readings = 0;
+    uint64_t now = 5000;
+    platform::testing::setMonotonicClock([&] {
+        readings++;
+        return now++;
+    });
+    Vela::AppServices().waitMilliseconds(3);
+    platform::testing::setMonotonicClock(nullptr);
+    EXPECT_LE(readings, 1);
 }
 
 TEST(MainLoop, StartAfterShutdownDoesNothing)

@@ -4,6 +4,7 @@
 #include "tests/support/XvfbDisplay.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
+#include "platform/d3d/SoftPresenter.h"
 #include "tests/support/WindowedPresent.h"
 
 #include <SDL.h>
@@ -77,6 +78,76 @@ struct Screenshot {
     }
 };
 
+// The whole X screen, dumped with xwd from outside the program.
+bool captureScreen(const std::string& display, Screenshot& shot)
+{
+    std::string path = testing::TempDir() + "present.xwd";
+    std::string command = "xwd -root -silent -display '" + display + "' -out '" + path + "'";
+    bool loaded = std::system(command.c_str()) == 0 && shot.load(path);
+    std::remove(path.c_str());
+    return loaded;
+}
+
+// An X server without a graphics driver only offers OpenGL through Mesa's
+// processor rasteriser: the device then shows its frames through SDL's
+// software renderer and the window's own surface (no OpenGL context, no
+// rasteriser threads copying a finished picture every frame), and the frame
+// still reaches the screen. SDL decides once per process how window
+// surfaces are shown, so this runs before any other window has one.
+TEST(PresentXvfb, AnOpenGLRendererThatDrawsOnTheProcessorIsPassedOver)
+{
+    K3_USE_XVFB_DISPLAY(display);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        // What SDL would pick on this server on its own.
+        SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(probe, nullptr) << SDL_GetError();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_Renderer* gl = SDL_CreateRenderer(probe, -1, 0);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        ASSERT_NE(gl, nullptr) << SDL_GetError();
+        EXPECT_TRUE(SoftPresenter::rasterisesOnTheProcessor(gl));
+        SDL_DestroyRenderer(gl);
+        SDL_DestroyWindow(probe);
+    }
+    SDL_Window* window = SDL_CreateWindow("present", 60, 50, 160, 120, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    IDirect3D9* d3d = Direct3DCreate9(D3D9_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp = k3test::WindowedPresent(0, 0, D3DPRESENT_INTERVAL_ONE);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, makeDeviceWindow(window), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                &device),
+              D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF30A050, 1.0f, 0);
+    int wx = 0, wy = 0;
+    Screenshot shot;
+    ASSERT_TRUE(k3test::waitFor(
+        [&] {
+            SDL_PumpEvents();
+            if (device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK)
+                return false;
+            SDL_GetWindowPosition(window, &wx, &wy);
+            return captureScreen(display, shot) && shot.rgb(uint32_t(wx + 80), uint32_t(wy + 60)) == 0x30A050u;
+        },
+        std::chrono::milliseconds(50)))
+        << "the frame never reached the screen";
+
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info {};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    // Set when SDL shows a window's surface through an accelerated renderer.
+    EXPECT_EQ(SDL_GetWindowData(window, "_SDL_WindowTextureData"), nullptr);
+
+    device->Release();
+    d3d->Release();
+    platform::testing::resetD3D();
+    SDL_DestroyWindow(window);
+}
+
 TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
 {
     K3_USE_XVFB_DISPLAY(display);
@@ -109,16 +180,12 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window, &wx, &wy);
 
-    std::string path = testing::TempDir() + "present.xwd";
-    std::string command = "xwd -root -silent -display '" + std::string(display) + "' -out '" + path + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     Screenshot shot;
-    ASSERT_TRUE(shot.load(path));
+    ASSERT_TRUE(captureScreen(display, shot));
     EXPECT_EQ(shot.rgb(uint32_t(wx + 10), uint32_t(wy + 10)), 0xE01020u);
     EXPECT_EQ(shot.rgb(uint32_t(wx + 79), uint32_t(wy + 119)), 0xE01020u);
     EXPECT_EQ(shot.rgb(uint32_t(wx + 80), uint32_t(wy + 60)), 0x2040C0u);
     EXPECT_EQ(shot.rgb(uint32_t(wx + 159), uint32_t(wy + 0)), 0x2040C0u);
-    std::remove(path.c_str());
 
     device->Release();
     d3d->Release();
