@@ -42,6 +42,10 @@ inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 inline int32_t address(int32_t i, int32_t n, uint32_t mode)
 {
+    // Inside the texture every mode reads the texel itself; the division
+    // of the repeating modes is paid only outside.
+    if (uint32_t(i) < uint32_t(n))
+        return i;
     if (mode == D3DTADDRESS_WRAP) {
         i %= n;
         return i < 0 ? i + n : i;
@@ -66,19 +70,22 @@ inline int32_t toInt(double t)
     return double(i) > t ? i - 1 : i;
 }
 
+// (a * (256 - w) + b * w + 128) >> 8 per channel, w in 0..255: two
+// channels at a time in 16-bit fields, where the sum (at most 65408)
+// cannot carry into the next one.
+inline uint32_t mixChannels(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t v = 256 - w;
+    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 // Bilinear weights in 1/256, rounded after each direction (the vector
 // paths compute the same).
 inline uint32_t lerp(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t fx, uint32_t fy)
 {
-    uint32_t out = 0;
-    for (uint32_t shift = 0; shift < 32; shift += 8) {
-        uint32_t a = (c0 >> shift) & 255, b = (c1 >> shift) & 255, c = (c2 >> shift) & 255,
-                 d = (c3 >> shift) & 255;
-        uint32_t top = (a * (256 - fx) + b * fx + 128) >> 8;
-        uint32_t bottom = (c * (256 - fx) + d * fx + 128) >> 8;
-        out |= ((top * (256 - fy) + bottom * fy + 128) >> 8) << shift;
-    }
-    return out;
+    return mixChannels(mixChannels(c0, c1, fx), mixChannels(c2, c3, fx), fy);
 }
 
 // lerp() of the texel pairs p0[0..1] and p1[0..1].
@@ -335,10 +342,74 @@ struct StageSampler {
         uint32_t c = one(level0);
         if (mipFrac == 0)
             return c;
-        uint32_t d = one(level1);
-        return lerp(c, d, c, d, mipFrac, 0);
+        return mixChannels(c, one(level1), mipFrac);
     }
 };
+
+#if defined(__SSE2__)
+// sampleLinear() at four pixels whose texel pairs all lie inside `lv`:
+// false, with nothing written, when one does not or a coordinate is beyond
+// toInt()'s plain range (where toInt() is floor()).
+K3_AVX2 inline bool linearFour(const TexLevel& lv, __m256d u, __m256d v, uint32_t* out)
+{
+    const __m256d low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+    const __m256d scale = _mm256_set1_pd(256.0), half = _mm256_set1_pd(127.5);
+    __m256d tu = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(u, _mm256_set1_pd(double(lv.w))), scale), half);
+    __m256d tv = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(double(lv.h))), scale), half);
+    __m256d plain = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(tu, low, _CMP_GT_OQ), _mm256_cmp_pd(tu, high, _CMP_LT_OQ)),
+                                  _mm256_and_pd(_mm256_cmp_pd(tv, low, _CMP_GT_OQ), _mm256_cmp_pd(tv, high, _CMP_LT_OQ)));
+    if (_mm256_movemask_pd(plain) != 0xF)
+        return false;
+    __m128i iu = _mm256_cvtpd_epi32(_mm256_floor_pd(tu)), iv = _mm256_cvtpd_epi32(_mm256_floor_pd(tv));
+    __m128i xs = _mm_srai_epi32(iu, 8), ys = _mm_srai_epi32(iv, 8);
+    const __m128i none = _mm_set1_epi32(-1);
+    __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(xs, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.w - 1), xs)),
+                                   _mm_and_si128(_mm_cmpgt_epi32(ys, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.h - 1), ys)));
+    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 0xF)
+        return false;
+    alignas(16) int32_t x[4], y[4], fx[4], fy[4];
+    const __m128i weight = _mm_set1_epi32(255);
+    _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fx), _mm_and_si128(iu, weight));
+    _mm_store_si128(reinterpret_cast<__m128i*>(fy), _mm_and_si128(iv, weight));
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t* r0 = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
+        out[k] = lerpPairs(r0, r0 + lv.w, uint32_t(fx[k]), uint32_t(fy[k]));
+    }
+    return true;
+}
+
+// StageSampler::fetch() with a linear filter along an affine span, four
+// pixels at a time: the coordinates as the scalar path computes them (a
+// product and a sum, no fused step), the texels of the pixels wholly inside
+// the levels through the vector filter, the rest through fetch(). Returns
+// the pixels written.
+K3_AVX2 int32_t linearSpanAvx2(const StageSampler& ss, double uRow, double udx, double vRow, double vdx, int32_t x0,
+                               int32_t n, uint32_t* out)
+{
+    const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes);
+        __m256d u = _mm256_add_pd(_mm256_set1_pd(uRow), _mm256_mul_pd(_mm256_set1_pd(udx), x));
+        __m256d v = _mm256_add_pd(_mm256_set1_pd(vRow), _mm256_mul_pd(_mm256_set1_pd(vdx), x));
+        uint32_t other[4];
+        bool done = linearFour(ss.level0, u, v, out + i);
+        if (done && ss.mipFrac != 0) {
+            done = linearFour(ss.level1, u, v, other);
+            for (int k = 0; done && k < 4; ++k)
+                out[i + k] = mixChannels(out[i + k], other[k], ss.mipFrac);
+        }
+        for (int k = 0; !done && k < 4; ++k) {
+            double at = double(x0 + i + k);
+            out[i + k] = ss.fetch(uRow + udx * at, vRow + vdx * at);
+        }
+    }
+    _mm256_zeroupper();
+    return i;
+}
+#endif
 
 inline uint32_t argument(uint32_t which, uint32_t tex, uint32_t current, uint32_t diffuse)
 {
@@ -449,7 +520,11 @@ struct SoftRasterizer::Impl {
     SoftBlend::Simd simd = SoftBlend::Simd::Sse2;
     bool wide = false;
     std::vector<uint8_t> depthMask;
-    // Aligned spans: the stage as one multiply, and 1:1 point sampling.
+    // Turned or sheared triangles of one colour and one texture, without
+    // depth or perspective: the general path without its per-pixel choices.
+    bool affine = false;
+    // Aligned and affine spans: the stage as one multiply; aligned ones:
+    // 1:1 point sampling.
     bool scaled = false, unitPoint = false;
     uint32_t scale = kWhite;
     int32_t pointOffset = 0;
@@ -727,10 +802,12 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         t.mode = Impl::Mode::Aligned;
     else
         t.mode = Impl::Mode::General;
+    t.scaled = t.diffuseConstant && t.stageScale(pipe_.stage[0], t.scale);
+    t.affine = t.mode == Impl::Mode::General && !pipe_.zTest && !pipe_.zWrite && !t.perspective &&
+               t.diffuseConstant && !t.stage1 && pipe_.stage[0].colorOp != D3DTOP_DISABLE && t.tex[0].bound;
     if (t.mode == Impl::Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
         const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
-        t.scaled = t.stageScale(pipe_.stage[0], t.scale);
         // One texel per pixel with point sampling: texel = pixel + offset.
         t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
         if (t.unitPoint)
@@ -838,6 +915,10 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         break;
     }
     case Impl::Mode::General: {
+        if (t.affine) {
+            shadeAffine(y, x0, n, out);
+            break;
+        }
         double qRow = t.q.row(y), qdx = t.q.dx;
         double cRow[4], cdx[4], uRow[2], udx[2], vRow[2], vdx[2];
         for (int k = 0; k < 4; ++k) {
@@ -935,6 +1016,35 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     if (!target.isDirect32()) {
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
+    }
+}
+
+// What the general path computes for an affine triangle (1/w is 1, the
+// diffuse constant, no depth, one stage): the texel at each pixel, then the
+// stage with the constant colour.
+void SoftRasterizer::shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out)
+{
+    Impl& t = *impl_;
+    const SoftStage& st = pipe_.stage[0];
+    const uint32_t set = st.texCoordIndex & 1;
+    const double uRow = t.u[set].row(y), udx = t.u[set].dx;
+    const double vRow = t.v[set].row(y), vdx = t.v[set].dx;
+    const StageSampler& ss = t.tex[0];
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (t.wide && ss.filter == D3DTEXF_LINEAR)
+        i = linearSpanAvx2(ss, uRow, udx, vRow, vdx, x0, n, out);
+#endif
+    for (; i < n; ++i) {
+        double x = double(x0 + i);
+        out[i] = ss.fetch(uRow + udx * x, vRow + vdx * x);
+    }
+    if (!t.scaled) {
+        const uint32_t d = t.constantDiffuse;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = combine(st, out[i], d, d);
+    } else if (t.scale != kWhite) {
+        SoftBlend::modulateSpan(out, n, t.scale, t.simd);
     }
 }
 
@@ -1045,6 +1155,7 @@ void SoftRasterizer::point(const SoftVertex& p)
     }
     t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
     t.mode = Impl::Mode::General;
+    t.affine = false;
     shadeSpan(int32_t(py), int32_t(px), int32_t(px) + 1);
 }
 
