@@ -40,6 +40,52 @@ inline int64_t floorDiv(int64_t a, int64_t b)
 
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
+// One edge of a triangle row by row: with M = A * x + K - bias at x = 0,
+// the pixels x >= -floor(M / A) (A > 0) or x <= floor(M / -A) (A < 0)
+// are inside, and a flat edge (A = 0) keeps the row only while M >= 0. M
+// grows by a constant per row, so the quotient is carried with its
+// remainder instead of divided again: the same bounds, no division.
+class EdgeWalk {
+public:
+    void start(int64_t a, int64_t m, int64_t step)
+    {
+        kind_ = a > 0 ? 1 : (a < 0 ? -1 : 0);
+        m_ = m;
+        step_ = step;
+        if (kind_ == 0)
+            return;
+        divisor_ = a > 0 ? a : -a;
+        q_ = floorDiv(m, divisor_);
+        r_ = m - q_ * divisor_;
+        stepQ_ = floorDiv(step, divisor_);
+        stepR_ = step - stepQ_ * divisor_;
+    }
+    void bound(int64_t& lo, int64_t& hi, bool& empty) const
+    {
+        if (kind_ > 0)
+            lo = std::max(lo, -q_);
+        else if (kind_ < 0)
+            hi = std::min(hi, q_);
+        else if (m_ < 0)
+            empty = true;
+    }
+    void next()
+    {
+        m_ += step_;
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= divisor_) {
+            r_ -= divisor_;
+            ++q_;
+        }
+    }
+
+private:
+    int kind_ = 0;
+    int64_t m_ = 0, step_ = 0;
+    int64_t divisor_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+};
+
 inline int32_t address(int32_t i, int32_t n, uint32_t mode)
 {
     // Inside the texture every mode reads the texel itself; the division
@@ -347,10 +393,101 @@ struct StageSampler {
 };
 
 #if defined(__SSE2__)
-// sampleLinear() at four pixels whose texel pairs all lie inside `lv`:
-// false, with nothing written, when one does not or a coordinate is beyond
-// toInt()'s plain range (where toInt() is floor()).
-K3_AVX2 inline bool linearFour(const TexLevel& lv, __m256d u, __m256d v, uint32_t* out)
+// lerpPairs() for two pixels whose texel pairs start at `a` and `b`, the
+// second rows one `pitch` below, with weights fx[0..1] and fy[0..1]: the
+// result in the low four channels of each half, as lerpTwo() gives it.
+K3_AVX2 inline __m256i lerpTwoRows(const uint32_t* a, const uint32_t* b, int32_t pitch, const int32_t* fx,
+                                   const int32_t* fy)
+{
+    const __m256i round = _mm256_set1_epi16(128);
+    int16_t a0 = int16_t(256 - fx[0]), a1 = int16_t(fx[0]), b0 = int16_t(256 - fx[1]), b1 = int16_t(fx[1]);
+    const __m256i wx = _mm256_set_epi16(b1, b1, b1, b1, b0, b0, b0, b0, a1, a1, a1, a1, a0, a0, a0, a0);
+    auto across = [&](const uint32_t* pa, const uint32_t* pb) K3_AVX2 {
+        __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        __m256i t = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(both), wx);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_si256(t, 8)), round), 8);
+    };
+    __m256i top = across(a, b), bottom = across(a + pitch, b + pitch);
+    const __m256i wy0 = _mm256_setr_m128i(_mm_set1_epi16(int16_t(256 - fy[0])), _mm_set1_epi16(int16_t(256 - fy[1])));
+    const __m256i wy1 = _mm256_setr_m128i(_mm_set1_epi16(int16_t(fy[0])), _mm_set1_epi16(int16_t(fy[1])));
+    __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wy0), _mm256_mullo_epi16(bottom, wy1)),
+                                 round);
+    return _mm256_srli_epi16(v, 8);
+}
+
+// mixChannels() of four pixel pairs.
+K3_AVX2 inline __m128i mixFour(__m128i c, __m128i d, uint32_t w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c), _mm256_set1_epi16(int16_t(256 - w))),
+                                 _mm256_mullo_epi16(_mm256_cvtepu8_epi16(d), _mm256_set1_epi16(int16_t(w))));
+    t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+}
+
+// Whether address() along a side of `size` texels has a vector form here:
+// clamping, or repeating a power of two.
+inline bool addressesFour(int32_t size, uint32_t mode)
+{
+    return mode != D3DTADDRESS_MIRROR && (mode != D3DTADDRESS_WRAP || (size & (size - 1)) == 0);
+}
+
+// address() of four texel indices for a mode addressesFour() accepts.
+K3_AVX2 inline __m128i addressFour(__m128i i, int32_t size, uint32_t mode)
+{
+    if (mode == D3DTADDRESS_WRAP)
+        return _mm_and_si128(i, _mm_set1_epi32(size - 1));
+    return _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+}
+
+// Each of four pixels' weight in all four of its 16-bit channels.
+K3_AVX2 inline __m256i spreadWeights(__m128i w)
+{
+    __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(w, w), _mm_packs_epi32(w, w));
+    return _mm256_setr_m128i(_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
+}
+
+// mixChannels() per channel of 16-bit channels with per-channel weights.
+K3_AVX2 inline __m256i mix16(__m256i a, __m256i b, __m256i w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                                 _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+// lerp() at four pixels from texel indices xs, ys (before addressing) and
+// weights fx, fy, the four texels of each read one by one.
+K3_AVX2 inline void linearFourAt(const TexLevel& lv, const SoftSampler& s, __m128i xs, __m128i ys, __m128i fx,
+                                 __m128i fy, uint32_t* out)
+{
+    const __m128i one = _mm_set1_epi32(1), pitch = _mm_set1_epi32(lv.w);
+    __m128i xa = addressFour(xs, lv.w, s.addressU), xb = addressFour(_mm_add_epi32(xs, one), lv.w, s.addressU);
+    __m128i ya = _mm_mullo_epi32(addressFour(ys, lv.h, s.addressV), pitch);
+    __m128i yb = _mm_mullo_epi32(addressFour(_mm_add_epi32(ys, one), lv.h, s.addressV), pitch);
+    alignas(16) int32_t at[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(ya, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(ya, xb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(yb, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(yb, xb));
+    __m256i c[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const int32_t* i = at[corner];
+        c[corner] = _mm256_cvtepu8_epi16(_mm_setr_epi32(int32_t(lv.px[i[0]]), int32_t(lv.px[i[1]]),
+                                                        int32_t(lv.px[i[2]]), int32_t(lv.px[i[3]])));
+    }
+    const __m256i wx = spreadWeights(fx), wy = spreadWeights(fy);
+    __m256i v = mix16(mix16(c[0], c[1], wx), mix16(c[2], c[3], wx), wy);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+// sampleLinear() at the first `count` of four pixels: false, with nothing
+// written, when a coordinate is beyond toInt()'s plain range (where
+// toInt() is floor()).
+// Pixels whose texel pairs lie inside the level go through the vector
+// filter, the others through the address modes.
+K3_AVX2 inline bool linearFour(const TexLevel& lv, const SoftSampler& s, __m256d u, __m256d v, int32_t count,
+                               uint32_t* out)
 {
     const __m256d low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
     const __m256d scale = _mm256_set1_pd(256.0), half = _mm256_set1_pd(127.5);
@@ -365,49 +502,72 @@ K3_AVX2 inline bool linearFour(const TexLevel& lv, __m256d u, __m256d v, uint32_
     const __m128i none = _mm_set1_epi32(-1);
     __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(xs, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.w - 1), xs)),
                                    _mm_and_si128(_mm_cmpgt_epi32(ys, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.h - 1), ys)));
-    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 0xF)
-        return false;
+    const int insideLanes = _mm_movemask_ps(_mm_castsi128_ps(inside));
     alignas(16) int32_t x[4], y[4], fx[4], fy[4];
     const __m128i weight = _mm_set1_epi32(255);
     _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
     _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
     _mm_store_si128(reinterpret_cast<__m128i*>(fx), _mm_and_si128(iu, weight));
     _mm_store_si128(reinterpret_cast<__m128i*>(fy), _mm_and_si128(iv, weight));
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t* r0 = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
-        out[k] = lerpPairs(r0, r0 + lv.w, uint32_t(fx[k]), uint32_t(fy[k]));
+    if (insideLanes == 0xF) {
+        const uint32_t* p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
+        __m256i ab = lerpTwoRows(p[0], p[1], lv.w, fx, fy);
+        __m256i cd = lerpTwoRows(p[2], p[3], lv.w, fx + 2, fy + 2);
+        // As in lerpFourAt: halves (a, c) and (b, d), packed and interleaved back.
+        __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
+        __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(ac, bd));
+        return true;
+    }
+    if (addressesFour(lv.w, s.addressU) && addressesFour(lv.h, s.addressV)) {
+        linearFourAt(lv, s, xs, ys, _mm_and_si128(iu, weight), _mm_and_si128(iv, weight), out);
+        return true;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (insideLanes & (1 << k)) {
+            const uint32_t* r0 = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
+            out[k] = lerpPairs(r0, r0 + lv.w, uint32_t(fx[k]), uint32_t(fy[k]));
+            continue;
+        }
+        int32_t xa = address(x[k], lv.w, s.addressU), xb = address(x[k] + 1, lv.w, s.addressU);
+        const uint32_t* r0 = lv.px + size_t(address(y[k], lv.h, s.addressV)) * size_t(lv.w);
+        const uint32_t* r1 = lv.px + size_t(address(y[k] + 1, lv.h, s.addressV)) * size_t(lv.w);
+        out[k] = fx[k] == 0 && fy[k] == 0 ? r0[xa] : lerp(r0[xa], r0[xb], r1[xa], r1[xb], uint32_t(fx[k]), uint32_t(fy[k]));
     }
     return true;
 }
 
 // StageSampler::fetch() with a linear filter along an affine span, four
-// pixels at a time: the coordinates as the scalar path computes them (a
-// product and a sum, no fused step), the texels of the pixels wholly inside
-// the levels through the vector filter, the rest through fetch(). Returns
-// the pixels written.
-K3_AVX2 int32_t linearSpanAvx2(const StageSampler& ss, double uRow, double udx, double vRow, double vdx, int32_t x0,
-                               int32_t n, uint32_t* out)
+// pixels at a time (a short last group repeats its last pixel): the
+// coordinates as the scalar path computes them (a product and a sum, no
+// fused step), the texels of the pixels wholly inside the levels through
+// the vector filter, the rest through fetch().
+K3_AVX2 void linearSpanAvx2(const StageSampler& ss, double uRow, double udx, double vRow, double vdx, int32_t x0,
+                            int32_t n, uint32_t* out)
 {
-    const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes);
+    const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0), last = _mm256_set1_pd(double(x0 + n - 1));
+    for (int32_t i = 0; i < n; i += 4) {
+        const int32_t count = std::min(4, n - i);
+        __m256d x = _mm256_min_pd(_mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes), last);
         __m256d u = _mm256_add_pd(_mm256_set1_pd(uRow), _mm256_mul_pd(_mm256_set1_pd(udx), x));
         __m256d v = _mm256_add_pd(_mm256_set1_pd(vRow), _mm256_mul_pd(_mm256_set1_pd(vdx), x));
-        uint32_t other[4];
-        bool done = linearFour(ss.level0, u, v, out + i);
+        alignas(16) uint32_t texels[4] = {}, other[4] = {};
+        bool done = linearFour(ss.level0, ss.s, u, v, count, texels);
         if (done && ss.mipFrac != 0) {
-            done = linearFour(ss.level1, u, v, other);
-            for (int k = 0; done && k < 4; ++k)
-                out[i + k] = mixChannels(out[i + k], other[k], ss.mipFrac);
+            done = linearFour(ss.level1, ss.s, u, v, count, other);
+            if (done)
+                _mm_store_si128(reinterpret_cast<__m128i*>(texels),
+                                mixFour(_mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(other)), ss.mipFrac));
         }
-        for (int k = 0; !done && k < 4; ++k) {
+        for (int k = 0; k < count; ++k) {
             double at = double(x0 + i + k);
-            out[i + k] = ss.fetch(uRow + udx * at, vRow + vdx * at);
+            out[i + k] = done ? texels[k] : ss.fetch(uRow + udx * at, vRow + vdx * at);
         }
     }
     _mm256_zeroupper();
-    return i;
 }
 #endif
 
@@ -677,20 +837,18 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
     if (!prepare(*in[0], *in[1], *in[2]))
         return;
 
+    // A * x + K >= bias, x in pixels, K = Dx * (y * kSub - Py) + (A / -kSub) * Px.
+    EdgeWalk edges[3];
+    for (int i = 0; i < 3; ++i)
+        edges[i].start(A[i], Dx[i] * (int64_t(y0) * kSub - Py[i]) + (A[i] / -kSub) * Px[i] - bias[i], Dx[i] * kSub);
     for (int32_t y = y0; y <= y1; ++y) {
         int64_t lo = bx0, hi = bx1;
-        int64_t Yp = int64_t(y) * kSub;
-        for (int i = 0; i < 3; ++i) {
-            int64_t K = Dx[i] * (Yp - Py[i]) + (A[i] / -kSub) * Px[i];
-            // A * x + K >= bias, x in pixels.
-            if (A[i] > 0)
-                lo = std::max(lo, ceilDiv(bias[i] - K, A[i]));
-            else if (A[i] < 0)
-                hi = std::min(hi, floorDiv(K - bias[i], -A[i]));
-            else if (K < bias[i])
-                hi = lo - 1;
+        bool empty = false;
+        for (EdgeWalk& edge : edges) {
+            edge.bound(lo, hi, empty);
+            edge.next();
         }
-        if (lo <= hi)
+        if (!empty && lo <= hi)
             shadeSpan(y, int32_t(lo), int32_t(hi + 1));
     }
 }
@@ -1032,8 +1190,10 @@ void SoftRasterizer::shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out
     const StageSampler& ss = t.tex[0];
     int32_t i = 0;
 #if defined(__SSE2__)
-    if (t.wide && ss.filter == D3DTEXF_LINEAR)
-        i = linearSpanAvx2(ss, uRow, udx, vRow, vdx, x0, n, out);
+    if (t.wide && ss.filter == D3DTEXF_LINEAR) {
+        linearSpanAvx2(ss, uRow, udx, vRow, vdx, x0, n, out);
+        i = n;
+    }
 #endif
     for (; i < n; ++i) {
         double x = double(x0 + i);
