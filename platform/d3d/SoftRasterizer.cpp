@@ -539,15 +539,24 @@ K3_AVX2 inline bool linearFour(const TexLevel& lv, const SoftSampler& s, __m256d
     return true;
 }
 
-// StageSampler::fetch() with a linear filter along an affine span, four
-// pixels at a time (a short last group repeats its last pixel): the
-// coordinates as the scalar path computes them (a product and a sum, no
-// fused step), the texels of the pixels wholly inside the levels through
-// the vector filter, the rest through fetch().
-K3_AVX2 void linearSpanAvx2(const StageSampler& ss, double uRow, double udx, double vRow, double vdx, int32_t x0,
-                            int32_t n, uint32_t* out)
+// SoftBlend::modulate() of four pixels by one colour.
+K3_AVX2 inline __m128i modulateFour(__m128i pixels, __m256i colour)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(pixels), colour), _mm256_set1_epi16(128));
+    t = _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); // (t + (t >> 8)) >> 8 for every 16-bit t
+    return _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+}
+
+// StageSampler::fetch() with a linear filter along an affine span, each
+// texel then multiplied by `scale` (white leaves it), four pixels at a time
+// (a short last group repeats its last pixel): the coordinates as the
+// scalar path computes them (a product and a sum, no fused step), the
+// vector filter where the coordinates are plain numbers, fetch() where not.
+K3_AVX2 void linearSpanAvx2(const StageSampler& ss, uint32_t scale, double uRow, double udx, double vRow, double vdx,
+                            int32_t x0, int32_t n, uint32_t* out)
 {
     const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0), last = _mm256_set1_pd(double(x0 + n - 1));
+    const __m256i colour = _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(scale)));
     for (int32_t i = 0; i < n; i += 4) {
         const int32_t count = std::min(4, n - i);
         __m256d x = _mm256_min_pd(_mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes), last);
@@ -562,10 +571,20 @@ K3_AVX2 void linearSpanAvx2(const StageSampler& ss, double uRow, double udx, dou
                                 mixFour(_mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
                                         _mm_load_si128(reinterpret_cast<const __m128i*>(other)), ss.mipFrac));
         }
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; !done && k < count; ++k) {
             double at = double(x0 + i + k);
-            out[i + k] = done ? texels[k] : ss.fetch(uRow + udx * at, vRow + vdx * at);
+            texels[k] = ss.fetch(uRow + udx * at, vRow + vdx * at);
         }
+        __m128i group = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        if (scale != kWhite)
+            group = modulateFour(group, colour);
+        if (count == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), group);
+            continue;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels), group);
+        for (int k = 0; k < count; ++k)
+            out[i + k] = texels[k];
     }
     _mm256_zeroupper();
 }
@@ -1188,14 +1207,18 @@ void SoftRasterizer::shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out
     const double uRow = t.u[set].row(y), udx = t.u[set].dx;
     const double vRow = t.v[set].row(y), vdx = t.v[set].dx;
     const StageSampler& ss = t.tex[0];
-    int32_t i = 0;
 #if defined(__SSE2__)
     if (t.wide && ss.filter == D3DTEXF_LINEAR) {
-        linearSpanAvx2(ss, uRow, udx, vRow, vdx, x0, n, out);
-        i = n;
+        linearSpanAvx2(ss, t.scaled ? t.scale : kWhite, uRow, udx, vRow, vdx, x0, n, out);
+        if (!t.scaled) {
+            const uint32_t d = t.constantDiffuse;
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = combine(st, out[i], d, d);
+        }
+        return;
     }
 #endif
-    for (; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         double x = double(x0 + i);
         out[i] = ss.fetch(uRow + udx * x, vRow + vdx * x);
     }
