@@ -393,15 +393,37 @@ struct StageSampler {
 };
 
 #if defined(__SSE2__)
+// The horizontal weights of lerpPairs() for pixels k and k + 1 of four
+// (16-bit weights w: 256 - w in the low four channels of each half, w in the
+// high four), and the vertical ones (one weight per half).
+struct FourWeights {
+    __m256i across[2], down[2];
+};
+
+K3_AVX2 inline FourWeights fourWeights(__m128i fx, __m128i fy)
+{
+    FourWeights out;
+    const __m128i f = _mm_packs_epi32(fx, fx);
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_sub_epi16(_mm_set1_epi16(256), f), f);
+    const __m128i spread[2] = {_mm_unpacklo_epi16(pairs, pairs), _mm_unpackhi_epi16(pairs, pairs)};
+    const __m128i g = _mm_packs_epi32(fy, fy);
+    const __m128i g2 = _mm_unpacklo_epi16(g, g);
+    const __m128i rows[2] = {_mm_unpacklo_epi32(g2, g2), _mm_unpackhi_epi32(g2, g2)};
+    for (int half = 0; half < 2; ++half) {
+        out.across[half] = _mm256_setr_m128i(_mm_unpacklo_epi32(spread[half], spread[half]),
+                                             _mm_unpackhi_epi32(spread[half], spread[half]));
+        out.down[half] = _mm256_setr_m128i(_mm_unpacklo_epi64(rows[half], rows[half]),
+                                           _mm_unpackhi_epi64(rows[half], rows[half]));
+    }
+    return out;
+}
+
 // lerpPairs() for two pixels whose texel pairs start at `a` and `b`, the
-// second rows one `pitch` below, with weights fx[0..1] and fy[0..1]: the
-// result in the low four channels of each half, as lerpTwo() gives it.
-K3_AVX2 inline __m256i lerpTwoRows(const uint32_t* a, const uint32_t* b, int32_t pitch, const int32_t* fx,
-                                   const int32_t* fy)
+// second rows one `pitch` below: the result in the low four channels of
+// each half, as lerpTwo() gives it.
+K3_AVX2 inline __m256i lerpTwoRows(const uint32_t* a, const uint32_t* b, int32_t pitch, __m256i wx, __m256i wy1)
 {
     const __m256i round = _mm256_set1_epi16(128);
-    int16_t a0 = int16_t(256 - fx[0]), a1 = int16_t(fx[0]), b0 = int16_t(256 - fx[1]), b1 = int16_t(fx[1]);
-    const __m256i wx = _mm256_set_epi16(b1, b1, b1, b1, b0, b0, b0, b0, a1, a1, a1, a1, a0, a0, a0, a0);
     auto across = [&](const uint32_t* pa, const uint32_t* pb) K3_AVX2 {
         __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
@@ -409,8 +431,7 @@ K3_AVX2 inline __m256i lerpTwoRows(const uint32_t* a, const uint32_t* b, int32_t
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_si256(t, 8)), round), 8);
     };
     __m256i top = across(a, b), bottom = across(a + pitch, b + pitch);
-    const __m256i wy0 = _mm256_setr_m128i(_mm_set1_epi16(int16_t(256 - fy[0])), _mm_set1_epi16(int16_t(256 - fy[1])));
-    const __m256i wy1 = _mm256_setr_m128i(_mm_set1_epi16(int16_t(fy[0])), _mm_set1_epi16(int16_t(fy[1])));
+    const __m256i wy0 = _mm256_sub_epi16(_mm256_set1_epi16(256), wy1);
     __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wy0), _mm256_mullo_epi16(bottom, wy1)),
                                  round);
     return _mm256_srli_epi16(v, 8);
@@ -503,18 +524,14 @@ K3_AVX2 inline bool linearFour(const TexLevel& lv, const SoftSampler& s, __m256d
     __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(xs, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.w - 1), xs)),
                                    _mm_and_si128(_mm_cmpgt_epi32(ys, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.h - 1), ys)));
     const int insideLanes = _mm_movemask_ps(_mm_castsi128_ps(inside));
-    alignas(16) int32_t x[4], y[4], fx[4], fy[4];
     const __m128i weight = _mm_set1_epi32(255);
-    _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
-    _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
-    _mm_store_si128(reinterpret_cast<__m128i*>(fx), _mm_and_si128(iu, weight));
-    _mm_store_si128(reinterpret_cast<__m128i*>(fy), _mm_and_si128(iv, weight));
+    const __m128i fxs = _mm_and_si128(iu, weight), fys = _mm_and_si128(iv, weight);
     if (insideLanes == 0xF) {
-        const uint32_t* p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
-        __m256i ab = lerpTwoRows(p[0], p[1], lv.w, fx, fy);
-        __m256i cd = lerpTwoRows(p[2], p[3], lv.w, fx + 2, fy + 2);
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(lv.w)), xs));
+        const FourWeights w = fourWeights(fxs, fys);
+        __m256i ab = lerpTwoRows(lv.px + at[0], lv.px + at[1], lv.w, w.across[0], w.down[0]);
+        __m256i cd = lerpTwoRows(lv.px + at[2], lv.px + at[3], lv.w, w.across[1], w.down[1]);
         // As in lerpFourAt: halves (a, c) and (b, d), packed and interleaved back.
         __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
         __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
@@ -522,9 +539,14 @@ K3_AVX2 inline bool linearFour(const TexLevel& lv, const SoftSampler& s, __m256d
         return true;
     }
     if (addressesFour(lv.w, s.addressU) && addressesFour(lv.h, s.addressV)) {
-        linearFourAt(lv, s, xs, ys, _mm_and_si128(iu, weight), _mm_and_si128(iv, weight), out);
+        linearFourAt(lv, s, xs, ys, fxs, fys, out);
         return true;
     }
+    alignas(16) int32_t x[4], y[4], fx[4], fy[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fx), fxs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fy), fys);
     for (int k = 0; k < count; ++k) {
         if (insideLanes & (1 << k)) {
             const uint32_t* r0 = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
