@@ -1,24 +1,32 @@
 // Twenty particle-library effects of 500 live particles each, updated and
-// drawn for 1000 frames of 10 ms through NSprayEffect, our library and the
+// drawn each frame of 10 ms through NSprayEffect, our library and the
 // application's particle device. The drawing is timed twice: into a context
 // that takes the triangles and rasterizes nothing (the game's own cost: the
 // library's quads, the device's batches, the context's checks) and onto the
-// Direct3D 9 software device with the flip (the same plus the software
-// rasterizer, which a hardware back end does not pay). Prints the times per
-// frame and, last, update plus the game's drawing as a share of the 16.7 ms
-// frame budget (bar: below 1).
+// Direct3D 9 software device into a 1024 x 768 back buffer with the flip
+// (the same plus the software rasterizer, which a hardware back end does not
+// pay), in wall-clock time with the device's threads and in processor time
+// of all threads. Prints the times per frame and, last, update plus the
+// drawing on the software device as a share of the 16.7 ms frame budget
+// (bar 0.5; exit status 2 above it). Argument: the frames timed (default
+// 300).
 
+#include "engine/image/KImage.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "framework/app/VelaAppBase.h"
 #include "framework/media/VelaEnginePicture.h"
+#include "platform/d3d/SoftAdapter.h"
+#include "platform/d3d/SoftDevice.h"
 #include "toolkit/particles/NSprayEffect.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,9 +39,10 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kEffects = 20;
-constexpr int kFrames = 1000;
+constexpr int kDefaultFrames = 300;
 constexpr int kWarmUpFrames = 200; // two lives: the effects are full
 constexpr double kBudgetMs = 16.7;
+constexpr double kBar = 0.5;
 
 // 500 particles a second living one second: 500 alive once warmed up.
 constexpr const char* kEffectText = "spray 1\n"
@@ -76,10 +85,28 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+uint64_t FileDigest(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    uint64_t h = 1469598103934665603ull;
+    for (char c; file.get(c);)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+// Processor time of every thread of the process, rasterizing workers included.
+double ProcessMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int kFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "k3_spray_bench";
     std::filesystem::create_directories(folder / "res/fx");
     std::ofstream(folder / "res/fx/BenchSparks.spray") << kEffectText;
@@ -114,6 +141,7 @@ int main()
     Clock::duration updating {};
     Clock::duration converting {};
     Clock::duration rasterizing {};
+    double rasterProcessor = 0;
     for (int frame = 0; frame < kFrames; frame++) {
         const Clock::time_point start = Clock::now();
         for (auto& effect : effects)
@@ -122,11 +150,13 @@ int main()
         for (auto& effect : effects)
             effect->Draw(&sink);
         const Clock::time_point converted = Clock::now();
+        const double processorBefore = ProcessMilliseconds();
         g.BeginFrame();
         for (auto& effect : effects)
             effect->Draw(&g);
         window->flipBackBuffer(false);
         Vela::Graphics::ForgetDeviceState();
+        rasterProcessor += ProcessMilliseconds() - processorBefore;
         rasterizing += Clock::now() - converted;
         converting += converted - updated;
         updating += updated - start;
@@ -134,15 +164,34 @@ int main()
     const double update = Milliseconds(updating) / kFrames;
     const double convert = Milliseconds(converting) / kFrames;
     const double raster = Milliseconds(rasterizing) / kFrames;
-    std::printf("%d effects, %lld triangles per frame, %d frames\n", kEffects, sink.triangles / kFrames, kFrames);
+    // One more frame, read back: its digest is the same before and after a
+    // change that must not change a pixel (same frame count given).
+    for (auto& effect : effects)
+        effect->Update(10);
+    g.BeginFrame();
+    for (auto& effect : effects)
+        effect->Draw(&g);
+    const std::filesystem::path shot = folder / "frame.bmp";
+    const bool saved = window->saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, kWidth, kHeight);
+    Vela::Graphics::ForgetDeviceState();
+
+    const double processor = rasterProcessor / kFrames;
+    const double share = (update + raster) / kBudgetMs;
+    std::printf("%d effects, %lld triangles per frame, %d frames, %dx%d\n", kEffects, sink.triangles / kFrames,
+                kFrames, kWidth, kHeight);
+    std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
+                platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
     std::printf("update per frame: %.3f ms\n", update);
     std::printf("draw per frame up to the context (library, device, batches): %.3f ms\n", convert);
-    std::printf("draw per frame on the software device, with the flip: %.3f ms (share of the budget %.3f)\n", raster,
-                raster / kBudgetMs);
-    std::printf("update+draw share of the 16.7 ms budget: %.3f\n", (update + convert) / kBudgetMs);
-
+    std::printf("draw per frame on the software device, with the flip: %.3f ms, processor time of all threads "
+                "%.3f ms\n",
+                raster, processor);
+    if (saved)
+        std::printf("digest of the frame after the timed ones: %016llx\n",
+                    static_cast<unsigned long long>(FileDigest(shot)));
+    std::printf("update+draw on the software device, share of the 16.7 ms budget: %.3f (bar %.1f)\n", share, kBar);
     effects.clear();
     app.reset();
     Vela::SetGraphicsHost(nullptr);
-    return 0;
+    return share <= kBar ? 0 : 2;
 }

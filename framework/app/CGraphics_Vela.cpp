@@ -117,7 +117,8 @@ int CGraphics_Vela::RenderQuads(SprayGraphics::IVertexBuffer* buffer, uint32_t f
         return 0;
     const uint32_t stride = buffer->GetStride();
     const uint8_t* vertex = buffer->GetMemory() + size_t{ firstQuad } * 4 * stride;
-    int collected = 0;
+    batch.resize(size_t{ quadCount } * 6);
+    VelaTriVertex* out = batch.data();
     for (uint32_t quad = 0; quad < quadCount; quad++) {
         VelaTriVertex corners[4];
         for (VelaTriVertex& corner : corners) {
@@ -125,25 +126,20 @@ int CGraphics_Vela::RenderQuads(SprayGraphics::IVertexBuffer* buffer, uint32_t f
             vertex += stride;
         }
         // Triangles A-B-C and D-A-C.
-        VelaTriVertex* out = batch.data() + size_t(collected) * 6;
         const int order[6] = { 0, 1, 2, 3, 0, 2 };
         for (int i = 0; i < 6; i++)
-            out[i] = corners[order[i]];
-        if (++collected == int(kBatchQuads)) {
-            DrawBatch(collected);
-            collected = 0;
-        }
+            *out++ = corners[order[i]];
     }
-    if (collected > 0)
-        DrawBatch(collected);
+    if (quadCount > 0)
+        DrawBatch(quadCount);
     currentGraphics->SetDrawMode(1);
     return 0;
 }
 
-void CGraphics_Vela::DrawBatch(int quads)
+void CGraphics_Vela::DrawBatch(uint32_t quads)
 {
     currentGraphics->SetDrawMode(drawMode);
-    currentGraphics->DrawTexturedTriangles(currentTexture->GetImage(), batch.data(), quads * 2);
+    currentGraphics->DrawTexturedTriangles(currentTexture->GetImage(), batch.data(), int(quads * 2));
 }
 
 } // namespace Vela

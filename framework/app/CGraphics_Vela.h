@@ -4,8 +4,8 @@
 #include "platform/particles/IDevice.h"
 #include "platform/particles/ISprayParticleLibrary.h"
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Vela {
 
@@ -18,9 +18,6 @@ class VelaAppBase;
 // set before rendering. Main thread only; rendering never nests.
 class CGraphics_Vela : public SprayGraphics::IDevice {
 public:
-    // Quads drawn per triangle call.
-    static constexpr uint32_t kBatchQuads = 100;
-
     explicit CGraphics_Vela(VelaAppBase* app) : app(app) {}
     ~CGraphics_Vela() override = default;
     CGraphics_Vela(const CGraphics_Vela&) = delete;
@@ -38,8 +35,9 @@ public:
     int SetTransform(const float* matrix) override;
     // Not owned; must be one of this device's textures (or null).
     int SetTexture(int stage, SprayGraphics::ITexture* texture) override;
-    // -1 without a buffer or when the quads lie outside it (nothing drawn);
-    // 0 otherwise, also when there is no context or texture to draw with.
+    // All the quads in one triangle call. -1 without a buffer or when the
+    // quads lie outside it (nothing drawn); 0 otherwise, also when there is
+    // no context or texture to draw with.
     int RenderQuads(SprayGraphics::IVertexBuffer* buffer, uint32_t firstQuad, uint32_t quadCount) override;
     int Flush() override;
 
@@ -53,10 +51,11 @@ public:
 
 private:
     static bool QuadsFit(SprayGraphics::IVertexBuffer* buffer, uint32_t firstQuad, uint32_t quadCount);
-    void DrawBatch(int quads);
+    void DrawBatch(uint32_t quads);
 
-    // Collected triangles of one batch: six vertices per quad.
-    std::array<VelaTriVertex, kBatchQuads * 6> batch {};
+    // Collected triangles of one batch: six vertices per quad. Kept from
+    // call to call, so it grows to the largest batch once.
+    std::vector<VelaTriVertex> batch;
 };
 
 // The outside particle library's interface as the application uses it.

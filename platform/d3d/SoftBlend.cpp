@@ -54,6 +54,17 @@ inline uint32_t channel(uint32_t s, uint32_t d)
     return (r > 255 ? 255 : r) << Shift;
 }
 
+// One to three pixels, written out: a loop would become a library call
+// that costs more than the copy.
+inline void copyFew(uint32_t* to, const uint32_t* from, int32_t count)
+{
+    to[0] = from[0];
+    if (count > 1)
+        to[1] = from[1];
+    if (count > 2)
+        to[2] = from[2];
+}
+
 #if defined(__SSE2__)
 // Two pixels as eight 16-bit channels (b, g, r, a, b, g, r, a).
 inline __m128i mul8x(__m128i a, __m128i b)
@@ -229,6 +240,18 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4<S, D>(s, d));
     }
+    // Short spans are common (small turned sprites): the last one to three
+    // pixels go through the same four-pixel arithmetic in a copy.
+    if (i < count) {
+        alignas(16) uint32_t s[4] = {}, d[4] = {};
+        const int32_t rest = count - i;
+        copyFew(s, src + i, rest);
+        copyFew(d, dst + i, rest);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), blend4<S, D>(_mm_load_si128(reinterpret_cast<const __m128i*>(s)),
+                                                                     _mm_load_si128(reinterpret_cast<const __m128i*>(d))));
+        copyFew(dst + i, d, rest);
+        return;
+    }
 #endif
     blendScalar<S, D>(dst, src, i, count);
 }
@@ -338,6 +361,17 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, S
         __m128i lo = mul8x(_mm_unpacklo_epi8(p, zero), c);
         __m128i hi = mul8x(_mm_unpackhi_epi8(p, zero), c);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(lo, hi));
+    }
+    if (i < count) {
+        // The rest through the same arithmetic in a copy (see blendSpan).
+        alignas(16) uint32_t rest[4] = {};
+        copyFew(rest, pixels + i, count - i);
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+        __m128i lo = mul8x(_mm_unpacklo_epi8(p, zero), c);
+        __m128i hi = mul8x(_mm_unpackhi_epi8(p, zero), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_packus_epi16(lo, hi));
+        copyFew(pixels + i, rest, count - i);
+        return;
     }
 #endif
     for (; i < count; ++i)

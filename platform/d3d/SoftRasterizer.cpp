@@ -40,8 +40,58 @@ inline int64_t floorDiv(int64_t a, int64_t b)
 
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
+// One edge of a triangle row by row: with M = A * x + K - bias at x = 0,
+// the pixels x >= -floor(M / A) (A > 0) or x <= floor(M / -A) (A < 0)
+// are inside, and a flat edge (A = 0) keeps the row only while M >= 0. M
+// grows by a constant per row, so the quotient is carried with its
+// remainder instead of divided again: the same bounds, no division.
+class EdgeWalk {
+public:
+    void start(int64_t a, int64_t m, int64_t step)
+    {
+        kind_ = a > 0 ? 1 : (a < 0 ? -1 : 0);
+        m_ = m;
+        step_ = step;
+        if (kind_ == 0)
+            return;
+        divisor_ = a > 0 ? a : -a;
+        q_ = floorDiv(m, divisor_);
+        r_ = m - q_ * divisor_;
+        stepQ_ = floorDiv(step, divisor_);
+        stepR_ = step - stepQ_ * divisor_;
+    }
+    void bound(int64_t& lo, int64_t& hi, bool& empty) const
+    {
+        if (kind_ > 0)
+            lo = std::max(lo, -q_);
+        else if (kind_ < 0)
+            hi = std::min(hi, q_);
+        else if (m_ < 0)
+            empty = true;
+    }
+    void next()
+    {
+        m_ += step_;
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= divisor_) {
+            r_ -= divisor_;
+            ++q_;
+        }
+    }
+
+private:
+    int kind_ = 0;
+    int64_t m_ = 0, step_ = 0;
+    int64_t divisor_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+};
+
 inline int32_t address(int32_t i, int32_t n, uint32_t mode)
 {
+    // Inside the texture every mode reads the texel itself; the division
+    // of the repeating modes is paid only outside.
+    if (uint32_t(i) < uint32_t(n))
+        return i;
     if (mode == D3DTADDRESS_WRAP) {
         i %= n;
         return i < 0 ? i + n : i;
@@ -66,19 +116,22 @@ inline int32_t toInt(double t)
     return double(i) > t ? i - 1 : i;
 }
 
+// (a * (256 - w) + b * w + 128) >> 8 per channel, w in 0..255: two
+// channels at a time in 16-bit fields, where the sum (at most 65408)
+// cannot carry into the next one.
+inline uint32_t mixChannels(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t v = 256 - w;
+    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 // Bilinear weights in 1/256, rounded after each direction (the vector
 // paths compute the same).
 inline uint32_t lerp(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t fx, uint32_t fy)
 {
-    uint32_t out = 0;
-    for (uint32_t shift = 0; shift < 32; shift += 8) {
-        uint32_t a = (c0 >> shift) & 255, b = (c1 >> shift) & 255, c = (c2 >> shift) & 255,
-                 d = (c3 >> shift) & 255;
-        uint32_t top = (a * (256 - fx) + b * fx + 128) >> 8;
-        uint32_t bottom = (c * (256 - fx) + d * fx + 128) >> 8;
-        out |= ((top * (256 - fy) + bottom * fy + 128) >> 8) << shift;
-    }
-    return out;
+    return mixChannels(mixChannels(c0, c1, fx), mixChannels(c2, c3, fx), fy);
 }
 
 // lerp() of the texel pairs p0[0..1] and p1[0..1].
@@ -335,10 +388,229 @@ struct StageSampler {
         uint32_t c = one(level0);
         if (mipFrac == 0)
             return c;
-        uint32_t d = one(level1);
-        return lerp(c, d, c, d, mipFrac, 0);
+        return mixChannels(c, one(level1), mipFrac);
     }
 };
+
+#if defined(__SSE2__)
+// The horizontal weights of lerpPairs() for pixels k and k + 1 of four
+// (16-bit weights w: 256 - w in the low four channels of each half, w in the
+// high four), and the vertical ones (one weight per half).
+struct FourWeights {
+    __m256i across[2], down[2];
+};
+
+K3_AVX2 inline FourWeights fourWeights(__m128i fx, __m128i fy)
+{
+    FourWeights out;
+    const __m128i f = _mm_packs_epi32(fx, fx);
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_sub_epi16(_mm_set1_epi16(256), f), f);
+    const __m128i spread[2] = {_mm_unpacklo_epi16(pairs, pairs), _mm_unpackhi_epi16(pairs, pairs)};
+    const __m128i g = _mm_packs_epi32(fy, fy);
+    const __m128i g2 = _mm_unpacklo_epi16(g, g);
+    const __m128i rows[2] = {_mm_unpacklo_epi32(g2, g2), _mm_unpackhi_epi32(g2, g2)};
+    for (int half = 0; half < 2; ++half) {
+        out.across[half] = _mm256_setr_m128i(_mm_unpacklo_epi32(spread[half], spread[half]),
+                                             _mm_unpackhi_epi32(spread[half], spread[half]));
+        out.down[half] = _mm256_setr_m128i(_mm_unpacklo_epi64(rows[half], rows[half]),
+                                           _mm_unpackhi_epi64(rows[half], rows[half]));
+    }
+    return out;
+}
+
+// lerpPairs() for two pixels whose texel pairs start at `a` and `b`, the
+// second rows one `pitch` below: the result in the low four channels of
+// each half, as lerpTwo() gives it.
+K3_AVX2 inline __m256i lerpTwoRows(const uint32_t* a, const uint32_t* b, int32_t pitch, __m256i wx, __m256i wy1)
+{
+    const __m256i round = _mm256_set1_epi16(128);
+    auto across = [&](const uint32_t* pa, const uint32_t* pb) K3_AVX2 {
+        __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        __m256i t = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(both), wx);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_si256(t, 8)), round), 8);
+    };
+    __m256i top = across(a, b), bottom = across(a + pitch, b + pitch);
+    const __m256i wy0 = _mm256_sub_epi16(_mm256_set1_epi16(256), wy1);
+    __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wy0), _mm256_mullo_epi16(bottom, wy1)),
+                                 round);
+    return _mm256_srli_epi16(v, 8);
+}
+
+// mixChannels() of four pixel pairs.
+K3_AVX2 inline __m128i mixFour(__m128i c, __m128i d, uint32_t w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c), _mm256_set1_epi16(int16_t(256 - w))),
+                                 _mm256_mullo_epi16(_mm256_cvtepu8_epi16(d), _mm256_set1_epi16(int16_t(w))));
+    t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+}
+
+// Whether address() along a side of `size` texels has a vector form here:
+// clamping, or repeating a power of two.
+inline bool addressesFour(int32_t size, uint32_t mode)
+{
+    return mode != D3DTADDRESS_MIRROR && (mode != D3DTADDRESS_WRAP || (size & (size - 1)) == 0);
+}
+
+// address() of four texel indices for a mode addressesFour() accepts.
+K3_AVX2 inline __m128i addressFour(__m128i i, int32_t size, uint32_t mode)
+{
+    if (mode == D3DTADDRESS_WRAP)
+        return _mm_and_si128(i, _mm_set1_epi32(size - 1));
+    return _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+}
+
+// Each of four pixels' weight in all four of its 16-bit channels.
+K3_AVX2 inline __m256i spreadWeights(__m128i w)
+{
+    __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(w, w), _mm_packs_epi32(w, w));
+    return _mm256_setr_m128i(_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
+}
+
+// mixChannels() per channel of 16-bit channels with per-channel weights.
+K3_AVX2 inline __m256i mix16(__m256i a, __m256i b, __m256i w)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                                 _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+// lerp() at four pixels from texel indices xs, ys (before addressing) and
+// weights fx, fy, the four texels of each read one by one.
+K3_AVX2 inline void linearFourAt(const TexLevel& lv, const SoftSampler& s, __m128i xs, __m128i ys, __m128i fx,
+                                 __m128i fy, uint32_t* out)
+{
+    const __m128i one = _mm_set1_epi32(1), pitch = _mm_set1_epi32(lv.w);
+    __m128i xa = addressFour(xs, lv.w, s.addressU), xb = addressFour(_mm_add_epi32(xs, one), lv.w, s.addressU);
+    __m128i ya = _mm_mullo_epi32(addressFour(ys, lv.h, s.addressV), pitch);
+    __m128i yb = _mm_mullo_epi32(addressFour(_mm_add_epi32(ys, one), lv.h, s.addressV), pitch);
+    alignas(16) int32_t at[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(ya, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(ya, xb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(yb, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(yb, xb));
+    __m256i c[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const int32_t* i = at[corner];
+        c[corner] = _mm256_cvtepu8_epi16(_mm_setr_epi32(int32_t(lv.px[i[0]]), int32_t(lv.px[i[1]]),
+                                                        int32_t(lv.px[i[2]]), int32_t(lv.px[i[3]])));
+    }
+    const __m256i wx = spreadWeights(fx), wy = spreadWeights(fy);
+    __m256i v = mix16(mix16(c[0], c[1], wx), mix16(c[2], c[3], wx), wy);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+// sampleLinear() at the first `count` of four pixels: false, with nothing
+// written, when a coordinate is beyond toInt()'s plain range (where
+// toInt() is floor()).
+// Pixels whose texel pairs lie inside the level go through the vector
+// filter, the others through the address modes.
+K3_AVX2 inline bool linearFour(const TexLevel& lv, const SoftSampler& s, __m256d u, __m256d v, int32_t count,
+                               uint32_t* out)
+{
+    const __m256d low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+    const __m256d scale = _mm256_set1_pd(256.0), half = _mm256_set1_pd(127.5);
+    __m256d tu = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(u, _mm256_set1_pd(double(lv.w))), scale), half);
+    __m256d tv = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(v, _mm256_set1_pd(double(lv.h))), scale), half);
+    __m256d plain = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(tu, low, _CMP_GT_OQ), _mm256_cmp_pd(tu, high, _CMP_LT_OQ)),
+                                  _mm256_and_pd(_mm256_cmp_pd(tv, low, _CMP_GT_OQ), _mm256_cmp_pd(tv, high, _CMP_LT_OQ)));
+    if (_mm256_movemask_pd(plain) != 0xF)
+        return false;
+    __m128i iu = _mm256_cvtpd_epi32(_mm256_floor_pd(tu)), iv = _mm256_cvtpd_epi32(_mm256_floor_pd(tv));
+    __m128i xs = _mm_srai_epi32(iu, 8), ys = _mm_srai_epi32(iv, 8);
+    const __m128i none = _mm_set1_epi32(-1);
+    __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(xs, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.w - 1), xs)),
+                                   _mm_and_si128(_mm_cmpgt_epi32(ys, none), _mm_cmpgt_epi32(_mm_set1_epi32(lv.h - 1), ys)));
+    const int insideLanes = _mm_movemask_ps(_mm_castsi128_ps(inside));
+    const __m128i weight = _mm_set1_epi32(255);
+    const __m128i fxs = _mm_and_si128(iu, weight), fys = _mm_and_si128(iv, weight);
+    if (insideLanes == 0xF) {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(lv.w)), xs));
+        const FourWeights w = fourWeights(fxs, fys);
+        __m256i ab = lerpTwoRows(lv.px + at[0], lv.px + at[1], lv.w, w.across[0], w.down[0]);
+        __m256i cd = lerpTwoRows(lv.px + at[2], lv.px + at[3], lv.w, w.across[1], w.down[1]);
+        // As in lerpFourAt: halves (a, c) and (b, d), packed and interleaved back.
+        __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(ab, cd), _mm256_setzero_si256());
+        __m128i ac = _mm256_castsi256_si128(packed), bd = _mm256_extracti128_si256(packed, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(ac, bd));
+        return true;
+    }
+    if (addressesFour(lv.w, s.addressU) && addressesFour(lv.h, s.addressV)) {
+        linearFourAt(lv, s, xs, ys, fxs, fys, out);
+        return true;
+    }
+    alignas(16) int32_t x[4], y[4], fx[4], fy[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fx), fxs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fy), fys);
+    for (int k = 0; k < count; ++k) {
+        if (insideLanes & (1 << k)) {
+            const uint32_t* r0 = lv.px + size_t(y[k]) * size_t(lv.w) + x[k];
+            out[k] = lerpPairs(r0, r0 + lv.w, uint32_t(fx[k]), uint32_t(fy[k]));
+            continue;
+        }
+        int32_t xa = address(x[k], lv.w, s.addressU), xb = address(x[k] + 1, lv.w, s.addressU);
+        const uint32_t* r0 = lv.px + size_t(address(y[k], lv.h, s.addressV)) * size_t(lv.w);
+        const uint32_t* r1 = lv.px + size_t(address(y[k] + 1, lv.h, s.addressV)) * size_t(lv.w);
+        out[k] = fx[k] == 0 && fy[k] == 0 ? r0[xa] : lerp(r0[xa], r0[xb], r1[xa], r1[xb], uint32_t(fx[k]), uint32_t(fy[k]));
+    }
+    return true;
+}
+
+// SoftBlend::modulate() of four pixels by one colour.
+K3_AVX2 inline __m128i modulateFour(__m128i pixels, __m256i colour)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(pixels), colour), _mm256_set1_epi16(128));
+    t = _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); // (t + (t >> 8)) >> 8 for every 16-bit t
+    return _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+}
+
+// StageSampler::fetch() with a linear filter along an affine span, each
+// texel then multiplied by `scale` (white leaves it), four pixels at a time
+// (a short last group repeats its last pixel): the coordinates as the
+// scalar path computes them (a product and a sum, no fused step), the
+// vector filter where the coordinates are plain numbers, fetch() where not.
+K3_AVX2 void linearSpanAvx2(const StageSampler& ss, uint32_t scale, double uRow, double udx, double vRow, double vdx,
+                            int32_t x0, int32_t n, uint32_t* out)
+{
+    const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0), last = _mm256_set1_pd(double(x0 + n - 1));
+    const __m256i colour = _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(scale)));
+    for (int32_t i = 0; i < n; i += 4) {
+        const int32_t count = std::min(4, n - i);
+        __m256d x = _mm256_min_pd(_mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes), last);
+        __m256d u = _mm256_add_pd(_mm256_set1_pd(uRow), _mm256_mul_pd(_mm256_set1_pd(udx), x));
+        __m256d v = _mm256_add_pd(_mm256_set1_pd(vRow), _mm256_mul_pd(_mm256_set1_pd(vdx), x));
+        alignas(16) uint32_t texels[4] = {}, other[4] = {};
+        bool done = linearFour(ss.level0, ss.s, u, v, count, texels);
+        if (done && ss.mipFrac != 0) {
+            done = linearFour(ss.level1, ss.s, u, v, count, other);
+            if (done)
+                _mm_store_si128(reinterpret_cast<__m128i*>(texels),
+                                mixFour(_mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(other)), ss.mipFrac));
+        }
+        for (int k = 0; !done && k < count; ++k) {
+            double at = double(x0 + i + k);
+            texels[k] = ss.fetch(uRow + udx * at, vRow + vdx * at);
+        }
+        __m128i group = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        if (scale != kWhite)
+            group = modulateFour(group, colour);
+        if (count == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), group);
+            continue;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels), group);
+        for (int k = 0; k < count; ++k)
+            out[i + k] = texels[k];
+    }
+    _mm256_zeroupper();
+}
+#endif
 
 inline uint32_t argument(uint32_t which, uint32_t tex, uint32_t current, uint32_t diffuse)
 {
@@ -449,7 +721,11 @@ struct SoftRasterizer::Impl {
     SoftBlend::Simd simd = SoftBlend::Simd::Sse2;
     bool wide = false;
     std::vector<uint8_t> depthMask;
-    // Aligned spans: the stage as one multiply, and 1:1 point sampling.
+    // Turned or sheared triangles of one colour and one texture, without
+    // depth or perspective: the general path without its per-pixel choices.
+    bool affine = false;
+    // Aligned and affine spans: the stage as one multiply; aligned ones:
+    // 1:1 point sampling.
     bool scaled = false, unitPoint = false;
     uint32_t scale = kWhite;
     int32_t pointOffset = 0;
@@ -602,20 +878,18 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
     if (!prepare(*in[0], *in[1], *in[2]))
         return;
 
+    // A * x + K >= bias, x in pixels, K = Dx * (y * kSub - Py) + (A / -kSub) * Px.
+    EdgeWalk edges[3];
+    for (int i = 0; i < 3; ++i)
+        edges[i].start(A[i], Dx[i] * (int64_t(y0) * kSub - Py[i]) + (A[i] / -kSub) * Px[i] - bias[i], Dx[i] * kSub);
     for (int32_t y = y0; y <= y1; ++y) {
         int64_t lo = bx0, hi = bx1;
-        int64_t Yp = int64_t(y) * kSub;
-        for (int i = 0; i < 3; ++i) {
-            int64_t K = Dx[i] * (Yp - Py[i]) + (A[i] / -kSub) * Px[i];
-            // A * x + K >= bias, x in pixels.
-            if (A[i] > 0)
-                lo = std::max(lo, ceilDiv(bias[i] - K, A[i]));
-            else if (A[i] < 0)
-                hi = std::min(hi, floorDiv(K - bias[i], -A[i]));
-            else if (K < bias[i])
-                hi = lo - 1;
+        bool empty = false;
+        for (EdgeWalk& edge : edges) {
+            edge.bound(lo, hi, empty);
+            edge.next();
         }
-        if (lo <= hi)
+        if (!empty && lo <= hi)
             shadeSpan(y, int32_t(lo), int32_t(hi + 1));
     }
 }
@@ -727,10 +1001,12 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         t.mode = Impl::Mode::Aligned;
     else
         t.mode = Impl::Mode::General;
+    t.scaled = t.diffuseConstant && t.stageScale(pipe_.stage[0], t.scale);
+    t.affine = t.mode == Impl::Mode::General && !pipe_.zTest && !pipe_.zWrite && !t.perspective &&
+               t.diffuseConstant && !t.stage1 && pipe_.stage[0].colorOp != D3DTOP_DISABLE && t.tex[0].bound;
     if (t.mode == Impl::Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
         const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
-        t.scaled = t.stageScale(pipe_.stage[0], t.scale);
         // One texel per pixel with point sampling: texel = pixel + offset.
         t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
         if (t.unitPoint)
@@ -838,6 +1114,10 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         break;
     }
     case Impl::Mode::General: {
+        if (t.affine) {
+            shadeAffine(y, x0, n, out);
+            break;
+        }
         double qRow = t.q.row(y), qdx = t.q.dx;
         double cRow[4], cdx[4], uRow[2], udx[2], vRow[2], vdx[2];
         for (int k = 0; k < 4; ++k) {
@@ -935,6 +1215,41 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
     if (!target.isDirect32()) {
         uint32_t unit = SoftFormat::unitBytes(target.format());
         SoftFormat::encodeRow(target.format(), dst, target.row(uint32_t(y)) + size_t(x0) * unit, uint32_t(n));
+    }
+}
+
+// What the general path computes for an affine triangle (1/w is 1, the
+// diffuse constant, no depth, one stage): the texel at each pixel, then the
+// stage with the constant colour.
+void SoftRasterizer::shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out)
+{
+    Impl& t = *impl_;
+    const SoftStage& st = pipe_.stage[0];
+    const uint32_t set = st.texCoordIndex & 1;
+    const double uRow = t.u[set].row(y), udx = t.u[set].dx;
+    const double vRow = t.v[set].row(y), vdx = t.v[set].dx;
+    const StageSampler& ss = t.tex[0];
+#if defined(__SSE2__)
+    if (t.wide && ss.filter == D3DTEXF_LINEAR) {
+        linearSpanAvx2(ss, t.scaled ? t.scale : kWhite, uRow, udx, vRow, vdx, x0, n, out);
+        if (!t.scaled) {
+            const uint32_t d = t.constantDiffuse;
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = combine(st, out[i], d, d);
+        }
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i) {
+        double x = double(x0 + i);
+        out[i] = ss.fetch(uRow + udx * x, vRow + vdx * x);
+    }
+    if (!t.scaled) {
+        const uint32_t d = t.constantDiffuse;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = combine(st, out[i], d, d);
+    } else if (t.scale != kWhite) {
+        SoftBlend::modulateSpan(out, n, t.scale, t.simd);
     }
 }
 
@@ -1045,6 +1360,7 @@ void SoftRasterizer::point(const SoftVertex& p)
     }
     t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
     t.mode = Impl::Mode::General;
+    t.affine = false;
     shadeSpan(int32_t(py), int32_t(px), int32_t(px) + 1);
 }
 

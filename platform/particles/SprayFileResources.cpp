@@ -65,9 +65,19 @@ bool SprayFileResources::MakeTextures()
     return true;
 }
 
+uint32_t SprayFileResources::BatchQuads() const
+{
+    uint32_t quads = kMinBatchQuads;
+    for (const EmitterDescription& emitter : description.emitters)
+        quads = std::max(quads, emitter.max);
+    return quads;
+}
+
+// One buffer for all of an emitter's particles: each draw of an emitter is
+// one batch, so one draw call on the device, however many particles live.
 bool SprayFileResources::MakeVertexBuffer()
 {
-    constexpr uint32_t vertices = kBatchQuads * 4;
+    const uint32_t vertices = BatchQuads() * 4;
     SprayGraphics::IVertexBuffer* made = nullptr;
     if (link->GetDevice()->CreateVertexBuffer(&made, vertices, sizeof(SprayGraphics::SprayVertex), 0) != 0 || !made)
         return false;
@@ -93,8 +103,9 @@ void SprayFileResources::DrawQuads(const SprayGraphics::SprayVertex* corners, ui
 {
     if (quadCount == 0 || !EnsureDeviceObjects())
         return;
-    for (uint32_t first = 0; first < quadCount; first += kBatchQuads)
-        DrawBatch(corners + size_t{ first } * 4, std::min(kBatchQuads, quadCount - first), blend, texture);
+    const uint32_t batchQuads = vertexBuffer->GetVertexCount() / 4;
+    for (uint32_t first = 0; first < quadCount; first += batchQuads)
+        DrawBatch(corners + size_t{ first } * 4, std::min(batchQuads, quadCount - first), blend, texture);
 }
 
 void SprayFileResources::DrawBatch(const SprayGraphics::SprayVertex* corners, uint32_t quadCount, BlendKind blend, int texture)

@@ -21,8 +21,8 @@ class SprayDeviceLink;
 // the file or any instance still needs it.
 class SprayFileResources {
 public:
-    // Quads per vertex buffer, so per RenderQuads call.
-    static constexpr uint32_t kBatchQuads = 256;
+    // Quads a vertex buffer holds at the least.
+    static constexpr uint32_t kMinBatchQuads = 256;
 
     SprayFileResources(EffectDescription description, std::shared_ptr<SprayDeviceLink> link);
     ~SprayFileResources();
@@ -34,13 +34,16 @@ public:
     // made yet; false when there is no device or it refused.
     bool EnsureDeviceObjects();
     void FreeDeviceObjects();
-    // Draws quadCount quads (4 corners each) in batches, blend and texture
-    // set before each batch.
+    // Draws quadCount quads (4 corners each), blend and texture set before:
+    // in one batch when the count is within the file's largest emitter's
+    // live particles, as an emitter's draw always is.
     void DrawQuads(const SprayGraphics::SprayVertex* corners, uint32_t quadCount, BlendKind blend, int texture);
 
 private:
     bool MakeTextures();
     bool MakeVertexBuffer();
+    // Quads of the vertex buffer: every live particle of the largest emitter.
+    uint32_t BatchQuads() const;
     void DrawBatch(const SprayGraphics::SprayVertex* corners, uint32_t quadCount, BlendKind blend, int texture);
 
     EffectDescription description;

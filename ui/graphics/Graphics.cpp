@@ -17,7 +17,11 @@ namespace Vela {
 
 namespace {
 
-constexpr int kBatchQuads = 500;
+// Vertices of a context's batch: in a screen context a particle effect of
+// 1000 live particles (two triangles each) is one draw call. Copies are
+// made for a clip while drawing, frame after frame: they keep a small one.
+constexpr int kBatchVertices = 6 * 1024;
+constexpr int kCopyBatchVertices = 500;
 
 // The image whose picture is between begin and end of render-to-target,
 // shared by every context, with the picture it was begun on. Atomic only
@@ -120,7 +124,7 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other), AppGraphics()
         MakeScreenTarget();
     batch = createRenderBatch();
     if (batch)
-        batch->allocateVertexBuffer(kBatchQuads, KBatch::kScreenVertices);
+        batch->allocateVertexBuffer(kCopyBatchVertices, KBatch::kScreenVertices);
 }
 
 Graphics::~Graphics()
@@ -146,7 +150,7 @@ void Graphics::InitDefaults()
     translateX = translateY = 0;
     batch = createRenderBatch();
     if (batch)
-        batch->allocateVertexBuffer(kBatchQuads, KBatch::kScreenVertices);
+        batch->allocateVertexBuffer(kBatchVertices, KBatch::kScreenVertices);
 }
 
 void Graphics::MakeScreenTarget()

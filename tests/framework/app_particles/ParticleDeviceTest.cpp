@@ -92,15 +92,13 @@ TEST_F(ParticleDeviceTest, BlendFactorsChooseAdditiveOnlyForSourceAlphaOverOne)
     }
 }
 
-TEST_F(ParticleDeviceTest, QuadsBecomeTwoTrianglesInBatchesOfAHundredWithTheirLayoutRead)
+TEST_F(ParticleDeviceTest, QuadsBecomeTwoTrianglesInOneBatchWithTheirLayoutRead)
 {
     auto buffer = Quads(260);
     device.SetBlendFactors(4, 1);
     ASSERT_EQ(device.RenderQuads(buffer.get(), 10, 250), 0);
-    ASSERT_EQ(screen.batches.size(), 3u);
-    EXPECT_EQ(screen.batches[0].vertices.size(), 600u);
-    EXPECT_EQ(screen.batches[1].vertices.size(), 600u);
-    EXPECT_EQ(screen.batches[2].vertices.size(), 300u);
+    ASSERT_EQ(screen.batches.size(), 1u);
+    EXPECT_EQ(screen.batches[0].vertices.size(), 1500u);
     for (const BatchRecorder::Batch& batch : screen.batches) {
         EXPECT_EQ(batch.drawMode, 0);
         EXPECT_EQ(batch.image, static_cast<Vela::CTexture_Vela*>(texture.get())->GetImage());
@@ -117,7 +115,7 @@ TEST_F(ParticleDeviceTest, QuadsBecomeTwoTrianglesInBatchesOfAHundredWithTheirLa
         EXPECT_FLOAT_EQ(v[i].u, corners[i] / 10.0f);
         EXPECT_FLOAT_EQ(v[i].v, 1 - corners[i] / 10.0f);
     }
-    EXPECT_EQ(screen.batches[2].vertices.back().x, 259.0f);
+    EXPECT_EQ(screen.batches[0].vertices.back().x, 259.0f);
 }
 
 TEST_F(ParticleDeviceTest, QuadsOutsideTheBufferAreRefusedUndrawn)

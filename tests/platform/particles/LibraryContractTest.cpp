@@ -74,13 +74,15 @@ TEST(ParticleLibrary, AfterLoadMakesWhiteSpritesAndOneVertexBufferThroughTheDevi
     EXPECT_EQ(corner[3], 0);
 }
 
-TEST(ParticleLibrary, EveryBatchSetsBlendAndTextureBeforeItsQuads)
+TEST(ParticleLibrary, EachEmitterDrawsAllItsParticlesInOneBatchWithBlendAndTextureSetBefore)
 {
     Library lib;
     RecordingDevice device;
     lib.library->SetDevice(&device);
     EffectDriver effect(lib.library, kTwoEmitters);
     const auto textures = device.Calls("createTexture");
+    ASSERT_EQ(device.Calls("buffer").size(), 1u);
+    EXPECT_EQ(device.Calls("buffer")[0].count, 300u * 4) << "room for the largest emitter's live particles";
     effect.Update(0.016f, 100, 100, true);
     device.calls.clear();
     effect.Render();
@@ -88,14 +90,14 @@ TEST(ParticleLibrary, EveryBatchSetsBlendAndTextureBeforeItsQuads)
     std::vector<std::string> order;
     for (const DeviceCall& call : device.calls)
         order.push_back(call.op);
-    EXPECT_EQ(order, (std::vector<std::string>{ "blend", "texture", "quads", "blend", "texture", "quads", "blend", "texture", "quads" }));
+    EXPECT_EQ(order, (std::vector<std::string>{ "blend", "texture", "quads", "blend", "texture", "quads" }));
     const auto blends = device.Calls("blend");
     const auto sets = device.Calls("texture");
     const auto quads = device.Calls("quads");
-    const int expectedBlend[3][2] = { { 4, 1 }, { 4, 1 }, { 4, 5 } };
-    const uint32_t expectedCount[3] = { 256, 44, 3 };
-    const void* expectedTexture[3] = { textures[0].object, textures[0].object, textures[1].object };
-    for (size_t i = 0; i < 3; i++) {
+    const int expectedBlend[2][2] = { { 4, 1 }, { 4, 5 } };
+    const uint32_t expectedCount[2] = { 300, 3 };
+    const void* expectedTexture[2] = { textures[0].object, textures[1].object };
+    for (size_t i = 0; i < 2; i++) {
         EXPECT_EQ(blends[i].a, expectedBlend[i][0]);
         EXPECT_EQ(blends[i].b, expectedBlend[i][1]);
         EXPECT_EQ(sets[i].object, expectedTexture[i]);
@@ -175,7 +177,7 @@ TEST(ParticleLibrary, ShutDownFreesDeviceObjectsAndLaterReleasesAreSafe)
     late->Update(0.1f, 0, 0, true);
     early->ReleaseFileFirst(); // its instances keep working without the file
     early->Render();
-    EXPECT_EQ(device->Calls("quads").size(), 3u);
+    EXPECT_EQ(device->Calls("quads").size(), 2u) << "one batch per emitter";
     early.reset();
 
     // The application's order: the device goes, then the library.
@@ -202,7 +204,7 @@ TEST(ParticleLibrary, AnotherDeviceGetsItsOwnObjects)
     EXPECT_EQ(first.counts->textures + first.counts->buffers, 0);
     effect.Render();
     EXPECT_EQ(second.counts->textures, 2);
-    EXPECT_EQ(second.Calls("quads").size(), 3u);
+    EXPECT_EQ(second.Calls("quads").size(), 2u);
     EXPECT_TRUE(first.Calls("quads").empty());
 }
 
