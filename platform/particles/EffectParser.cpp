@@ -44,6 +44,17 @@ std::string Printable(std::string_view word)
     return out;
 }
 
+// A word in quotes, as the messages show it. Built step by step: GCC 12
+// at -O3 warns falsely (restrict) about a one-character literal added to
+// a temporary string.
+std::string Quoted(std::string_view word)
+{
+    std::string out(1, '"');
+    out += Printable(word);
+    out += '"';
+    return out;
+}
+
 bool IsPlainName(std::string_view name)
 {
     if (name.empty() || name.size() > kMaxNameLength)
@@ -152,7 +163,7 @@ void EffectParser::ParseEmitterKey(const Words& words)
 {
     const std::string_view key = words[0];
     if (!keysSeen.insert(std::string(key)).second)
-        Fail("\"" + Printable(key) + "\" is given twice");
+        Fail(Quoted(key) + " is given twice");
     if (key == "texture") {
         NeedWords(words, 2);
         for (size_t i = 0; i < effect.textures.size(); i++)
@@ -239,11 +250,11 @@ float EffectParser::Number(const Words& words, size_t index, float low, float hi
     float value = 0.0f;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value))
-        Fail("\"" + Printable(word) + "\" is not a number");
+        Fail(Quoted(word) + " is not a number");
     if (value < low || value > high) {
         char range[64];
         std::snprintf(range, sizeof range, "%g..%g", static_cast<double>(low), static_cast<double>(high));
-        Fail("\"" + std::string(words[0]) + "\" value " + Printable(word) + " is outside " + range);
+        Fail(Quoted(words[0]) + " value " + Printable(word) + " is outside " + range);
     }
     return value;
 }
@@ -254,9 +265,9 @@ uint32_t EffectParser::Count(const Words& words, size_t index, uint32_t high) co
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error == std::errc::result_out_of_range || (error == std::errc{} && value > high))
-        Fail("\"" + Printable(words[0]) + "\" value " + Printable(word) + " is above " + std::to_string(high));
+        Fail(Quoted(words[0]) + " value " + Printable(word) + " is above " + std::to_string(high));
     if (error != std::errc{} || end != word.data() + word.size())
-        Fail("\"" + Printable(word) + "\" is not a whole number");
+        Fail(Quoted(word) + " is not a whole number");
     return value;
 }
 

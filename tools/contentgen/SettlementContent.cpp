@@ -85,22 +85,26 @@ bool Castle(const std::string& path)
     return s.Save(path);
 }
 
+// A cottage with its lamp lit in the wall spot; `lampTop` and `lampBottom`
+// reach above and below the spot, the lamp's frame a pixel round it.
+bool LitCottage(const std::string& path, int width, int height, const CottageLook& look, int lampTop,
+                int lampBottom)
+{
+    ShapeSheet s(width, height);
+    const WallSpot spot = PaintCottage(s, look);
+    s.Fill(Rect(spot.x - 3, spot.y - lampTop, spot.x + 3, spot.y + lampBottom), kDark);
+    s.Fill(Rect(spot.x - 2, spot.y - lampTop + 1, spot.x + 2, spot.y + lampBottom - 1), { 250, 226, 130 });
+    return s.Save(path);
+}
+
 bool House(const std::string& path)
 {
-    ShapeSheet s(32, 32);
-    const WallSpot spot = PaintCottage(s, { { 236, 218, 172 }, { 196, 62, 44 }, 0.5, true, false });
-    s.Fill(Rect(spot.x - 3, spot.y - 3, spot.x + 3, spot.y + 3), kDark);
-    s.Fill(Rect(spot.x - 2, spot.y - 2, spot.x + 2, spot.y + 2), { 250, 226, 130 });
-    return s.Save(path);
+    return LitCottage(path, 32, 32, { { 236, 218, 172 }, { 196, 62, 44 }, 0.5, true, false }, 3, 3);
 }
 
 bool BigHouse(const std::string& path)
 {
-    ShapeSheet s(48, 40);
-    const WallSpot spot = PaintCottage(s, { { 244, 236, 210 }, { 70, 96, 160 }, 0.42, true, true });
-    s.Fill(Rect(spot.x - 3, spot.y - 2, spot.x + 3, spot.y + 4), kDark);
-    s.Fill(Rect(spot.x - 2, spot.y - 1, spot.x + 2, spot.y + 3), { 250, 226, 130 });
-    return s.Save(path);
+    return LitCottage(path, 48, 40, { { 244, 236, 210 }, { 70, 96, 160 }, 0.42, true, true }, 2, 4);
 }
 
 } // namespace

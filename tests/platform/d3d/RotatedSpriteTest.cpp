@@ -79,6 +79,7 @@ protected:
 
 TEST_F(RotatedSprite, EveryFilterAndAddressModeKeepsItsPixels)
 {
+    TearDown();
     create(kWidth, kHeight, D3DFMT_X8R8G8B8);
     bindTarget(kWidth, kHeight);
     IDirect3DTexture9* t = noiseChain();
