@@ -4,8 +4,11 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
+#include "game/board/levels/OverImageRecord.h"
+#include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/GroundPainter.h"
+#include "tools/levelgen/OverImageBlock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,9 +37,10 @@ bool DecodeGroundPicture(const ContentIndex& index, const std::string& id, KImag
 }
 
 // The first cell whose pixels differ from the painter's, as text; empty
-// when the picture is the painted one.
+// when the picture is the painted one. An opaque picture's alpha is not
+// compared; an over-image's is.
 template <typename Paint>
-std::string FirstDifferentCell(const KImage& image, Paint paint)
+std::string FirstDifferentCell(const KImage& image, Paint paint, bool opaque = true)
 {
     if (image.getWidth() != GroundPainter::kWidth || image.getHeight() != GroundPainter::kHeight)
         return "is " + std::to_string(image.getWidth()) + " x " + std::to_string(image.getHeight())
@@ -45,10 +49,49 @@ std::string FirstDifferentCell(const KImage& image, Paint paint)
     const uint32_t* pixels = image.getPixels();
     for (int y = 0; y < GroundPainter::kHeight; y++)
         for (int x = 0; x < GroundPainter::kWidth; x++)
-            if ((pixels[y * GroundPainter::kWidth + x] | 0xFF000000u) != paint(x, y))
+            if ((pixels[y * GroundPainter::kWidth + x] | (opaque ? 0xFF000000u : 0u)) != paint(x, y))
                 return "differs from its ground map at column " + std::to_string(x / GroundPainter::kCell) + ", row "
                     + std::to_string(y / GroundPainter::kCell);
     return {};
+}
+
+const OverImageRecord* FindCanopy(const LevelDescription& level)
+{
+    for (const auto& image : level.overImages)
+        if (image.IsValid() && image->tag == CanopyPainter::kTag)
+            return &*image;
+    return nullptr;
+}
+
+// The crowns over the forest's edge: the level names the picture the map
+// paints, where the generator puts it, over the items and never clicked.
+void CheckCanopy(const ContentIndex& index, const GroundMap& map, const LevelDescription& level,
+                 const std::string& where, FaultList& faults)
+{
+    const CanopyPainter canopy(map);
+    const OverImageRecord* record = FindCanopy(level);
+    const std::string id = level.bgImageId + "_OVER";
+    if (!canopy.HasEdge()) {
+        if (record)
+            faults.Add(where, "canopy over-image on a map with no forest edge (run k3_levelgen)");
+        return;
+    }
+    if (!record) {
+        faults.Add(where, "no canopy over-image '" + id + "' over the forest's edge (run k3_levelgen)");
+        return;
+    }
+    if (record->imageId != id || record->x != CanopyPainter::CentreX() || record->y != CanopyPainter::CentreY()
+        || record->overRoad || record->selectable) {
+        faults.Add(where, "canopy over-image is not " + OverImageBlock::Entry(id) + " (run k3_levelgen)");
+        return;
+    }
+    KImage picture;
+    std::string problem;
+    if (!DecodeGroundPicture(index, id, picture, problem))
+        faults.Add(where, problem);
+    else if (std::string differs = FirstDifferentCell(picture, [&](int x, int y) { return canopy.Pixel(x, y); }, false);
+             !differs.empty())
+        faults.Add(where, "canopy over-image '" + id + "' " + differs + " (run k3_levelgen)");
 }
 
 } // namespace
@@ -87,5 +130,6 @@ bool LevelGroundCheck::Run(const ContentIndex& index, const std::string& name, c
         if (std::string differs = FirstDifferentCell(mask, [&](int x, int y) { return painter.MaskPixel(x, y); });
             !differs.empty())
             faults.Add(where, "water mask '" + maskId + "' " + differs + " (run k3_levelgen)");
+    CheckCanopy(index, map, level, where, faults);
     return true;
 }

@@ -244,23 +244,42 @@ Shape fishShape()
 }
 
 // Rings spreading on the water where the fish goes in or comes out.
-Shape ring(double cx, double cy, double radius)
+Shape ring(double cx, double cy, double radius, double width = 1.4)
 {
     const Shape outer = ellipse(cx, cy, radius, radius * 0.45);
-    const Shape inner = ellipse(cx, cy, radius - 1.4, std::max(0.1, radius * 0.45 - 1.4));
+    const Shape inner = ellipse(cx, cy, radius - width, std::max(0.1, radius * 0.45 - width));
     return [=](double x, double y) { return outer(x, y) && !inner(x, y); };
+}
+
+// The resting strip: the fish's dark back just under the surface, its tail
+// beating, inside two rings that spread and fade, so a fish spot reads on
+// the board's water at a glance.
+bool writeFishRipple(const std::string& root)
+{
+    constexpr int rw = 32, rh = 24;
+    const double cx = rw / 2.0, cy = rh / 2.0 + 2;
+    Canvas ripple(rw * 4, rh);
+    for (int frame = 0; frame < 4; frame++) {
+        const int x0 = frame * rw;
+        const double wag = (frame % 2 == 0 ? 1 : -1) * 0.18;
+        const Shape fish = rotated(fishShape(), cx, cy, -0.2 + wag * 0.3);
+        const Shape tail = rotated(fishShape(), cx, cy, -0.2 + wag);
+        ripple.fill(x0, 0, rw, rh, [=](double x, double y) { return fish(x, y) || (x < cx - 4 && tail(x, y)); },
+                    { 14, 30, 56 }, 0.75);
+        // The leading ring spreads to the cel's edge; the one behind it follows.
+        const double leading = 7 + 2.5 * frame, following = leading - 4;
+        ripple.fill(x0, 0, rw, rh, grown(ring(cx, cy, leading, 2.0), 0.6), { 20, 50, 90 }, 0.35);
+        ripple.fill(x0, 0, rw, rh, ring(cx, cy, leading, 2.0), { 235, 246, 255 }, 0.95 - 0.15 * frame);
+        if (frame > 0)
+            ripple.fill(x0, 0, rw, rh, ring(cx, cy, following, 1.4), { 235, 246, 255 }, 0.7 - 0.1 * frame);
+    }
+    return ripple.save(root + "images/fish_ripple.png");
 }
 
 bool writeFish(const std::string& root)
 {
     bool done = true;
-    // The resting strip: a faint ring spreading from where the fish hides.
-    constexpr int rw = 32, rh = 24;
-    Canvas ripple(rw * 4, rh);
-    for (int frame = 0; frame < 4; frame++)
-        ripple.fill(frame * rw, 0, rw, rh, ring(rw / 2.0, rh - 8, 4 + 3 * frame), { 225, 240, 255 },
-                    0.7 - 0.15 * frame);
-    done &= ripple.save(root + "images/fish_ripple.png");
+    done &= writeFishRipple(root);
     // The jump: out of the water on the left, over an arc, back in on the
     // right, with rings at both ends.
     constexpr int jw = 48, jh = 40, frames = 8;

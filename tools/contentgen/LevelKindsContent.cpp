@@ -311,16 +311,22 @@ bool WriteDriftwood(const std::string& at)
     return s.Save(at + "driftwood.png");
 }
 
-// Gold lumps on a grey stone, glinting, 16 x 16.
+// Three fat gold lumps on a flat grey stone, lit from the top left with a
+// glint, filling their cell so they read as gold beside the grey rocks, 16 x 16.
 bool WriteGoldNugget(const std::string& at)
 {
     ShapeSheet s(16, 16, 1, 1, kKindRim);
-    Shadow(s, 8, 13, 7, 2);
-    s.Fill(Ellipse(8, 11, 6.5, 3.5), kStone);
-    s.Fill(Ellipse(6, 9, 3.2, 2.6), kGold);
-    s.Fill(Ellipse(10.5, 10, 2.5, 2), Shade(kGold, 0.9));
-    s.Fill(Disc(5.2, 8.2, 1), { 255, 240, 170 });
-    Glint(s, 11.5, 5.5, 3);
+    Shadow(s, 8, 14, 7, 1.8);
+    s.Fill(Ellipse(8, 12.5, 6.5, 2.6), kStone);
+    const struct {
+        double x, y, rx, ry;
+    } lumps[] = { { 6.5, 8.5, 4.4, 3.6 }, { 11, 10.5, 3.3, 2.7 }, { 3.6, 11.5, 2.4, 1.9 } };
+    for (const auto& lump : lumps) {
+        s.Fill(Ellipse(lump.x, lump.y, lump.rx, lump.ry), Shade(kGold, 0.72));
+        s.Fill(Ellipse(lump.x - 0.5, lump.y - 0.5, lump.rx - 0.9, lump.ry - 0.8), kGold);
+        s.Fill(Disc(lump.x - lump.rx * 0.4, lump.y - lump.ry * 0.4, 0.9), { 255, 244, 190 });
+    }
+    Glint(s, 12, 5, 3);
     return s.Save(at + "gold_nugget.png");
 }
 

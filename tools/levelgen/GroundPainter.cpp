@@ -187,29 +187,36 @@ uint32_t GroundPainter::Road(int x, int y) const
     return PackGround(dirt);
 }
 
+GroundPainter::Crown GroundPainter::LatticeCrown(int column, int row)
+{
+    const uint32_t h = GroundHash(column, row, 5);
+    return { column * kCrownStep + 6.0 + int(h % 7) - 3, row * kCrownStep + 6.0 + int((h >> 8) % 7) - 3,
+             7.5 + (h >> 16) % 3 };
+}
+
+uint32_t GroundPainter::CrownColour(double reach, double lit)
+{
+    return PackGround(ShadeGround({ 46, 112, 48 }, static_cast<int>(22 * lit) - static_cast<int>(18 * reach * reach)));
+}
+
 uint32_t GroundPainter::Forest(int x, int y) const
 {
-    // Crowns on a jittered 12-pixel lattice, lit from the top left.
-    GroundColour canopy { 30, 76, 36 };
+    // Crowns lit from the top left over a dark understorey.
     double best = 2.0;
     double lit = 0;
-    for (int gy = y / 12 - 1; gy <= y / 12 + 1; gy++)
-        for (int gx = x / 12 - 1; gx <= x / 12 + 1; gx++) {
-            const uint32_t h = GroundHash(gx, gy, 5);
-            const double cx = gx * 12 + 6 + int(h % 7) - 3, cy = gy * 12 + 6 + int((h >> 8) % 7) - 3;
-            const double radius = 7.5 + (h >> 16) % 3;
-            const double d = std::hypot(x - cx, y - cy) / radius;
+    for (int gy = y / kCrownStep - 1; gy <= y / kCrownStep + 1; gy++)
+        for (int gx = x / kCrownStep - 1; gx <= x / kCrownStep + 1; gx++) {
+            const Crown crown = LatticeCrown(gx, gy);
+            const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
             if (d < best) {
                 best = d;
-                lit = ((cx - x) + (cy - y)) / radius;
+                lit = ((crown.x - x) + (crown.y - y)) / crown.radius;
             }
         }
-    if (best < 1.0)
-        canopy = ShadeGround({ 46, 112, 48 }, static_cast<int>(22 * lit) - static_cast<int>(18 * best * best));
     const Border open = NearestBorder(x, y, WalkableDiffers);
     if (open.kind && open.distance < 1)
         return PackGround({ 18, 44, 20 });
-    return PackGround(canopy);
+    return best < 1.0 ? CrownColour(best, lit) : PackGround({ 30, 76, 36 });
 }
 
 uint32_t GroundPainter::Rock(int x, int y) const

@@ -15,6 +15,16 @@ public:
     static constexpr int kCell = 16;
     static constexpr int kWidth = GroundMap::kColumns * kCell;
     static constexpr int kHeight = GroundMap::kRows * kCell;
+    // The forest's crowns stand on a jittered lattice this many pixels wide;
+    // the canopy over-image leans the same crowns out over the open ground.
+    static constexpr int kCrownStep = 12;
+    struct Crown {
+        double x, y, radius;
+    };
+    static Crown LatticeCrown(int column, int row);
+    // A crown's green at `reach` (distance over radius, 0 at its centre),
+    // lit from the top left by `lit` (-1..1).
+    static uint32_t CrownColour(double reach, double lit);
 
     explicit GroundPainter(const GroundMap& map) : map(map) {}
     std::vector<uint32_t> Paint() const;

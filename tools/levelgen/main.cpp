@@ -2,15 +2,21 @@
 // the content folder given (normally res/): the background picture
 // "images/ground_<level>.png" at the board's size (with its water mask
 // "images/ground_<level>_alpha.png" where it has water) and the passabilities
-// block of "xml/levels/<level>.xml", rewritten in place. Both come from the
-// one map, so they cannot disagree; running it again gives the same bytes.
+// block of "xml/levels/<level>.xml", rewritten in place. Where forest meets
+// open ground, the crowns leaning over the edge go into the over-image
+// "images/ground_<level>_over.png", and the level file's over-images get its
+// entry (image id "IMG_BG_<LEVEL>_OVER"). All come from the one map, so they
+// cannot disagree; running it again gives the same bytes.
 
 #include "engine/image/KImage.h"
+#include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/GroundPainter.h"
+#include "tools/levelgen/OverImageBlock.h"
 #include "tools/levelgen/PassabilityBlock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +44,8 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels)
     return done;
 }
 
-bool RewriteLevel(const std::string& path, const GroundMap& map, std::string& problem)
+// canopyId: the canopy over-image's id, empty when the level has none.
+bool RewriteLevel(const std::string& path, const GroundMap& map, const std::string& canopyId, std::string& problem)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -48,11 +55,18 @@ bool RewriteLevel(const std::string& path, const GroundMap& map, std::string& pr
     std::ostringstream text;
     text << in.rdbuf();
     std::string level = text.str();
-    if (!PassabilityBlock::Replace(level, map, problem))
+    if (!PassabilityBlock::Replace(level, map, problem) || !OverImageBlock::Replace(level, canopyId, problem))
         return false;
     std::ofstream out(path, std::ios::binary);
     out << level;
     return static_cast<bool>(out);
+}
+
+std::string CanopyId(const std::string& name)
+{
+    std::string id = "IMG_BG_" + name + "_OVER";
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return id;
 }
 
 bool MakeLevel(const std::filesystem::path& root, const std::string& name)
@@ -60,10 +74,14 @@ bool MakeLevel(const std::filesystem::path& root, const std::string& name)
     const std::filesystem::path levels = root / "xml/levels";
     GroundMap map;
     std::string problem;
-    bool done = map.Load((levels / (name + ".ground")).string(), problem)
-        && RewriteLevel((levels / (name + ".xml")).string(), map, problem);
+    bool done = map.Load((levels / (name + ".ground")).string(), problem);
+    const CanopyPainter canopy(map);
+    done = done
+        && RewriteLevel((levels / (name + ".xml")).string(), map, canopy.HasEdge() ? CanopyId(name) : "", problem);
     const GroundPainter painter(map);
     const std::filesystem::path images = root / "images";
+    if (done && canopy.HasEdge() && !WritePng((images / ("ground_" + name + "_over.png")).string(), canopy.Paint()))
+        problem = "the canopy over-image cannot be written";
     if (done && !WritePng((images / ("ground_" + name + ".png")).string(), painter.Paint()))
         problem = "the picture cannot be written";
     if (done && painter.HasWater()

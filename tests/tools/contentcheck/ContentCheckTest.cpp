@@ -134,6 +134,11 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
           R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
           "ground map at column" },
+        { "canopy that takes clicks", "res/xml/levels/level01.xml", R"(tag="canopy" over_road="0" selectable="0")",
+          R"(tag="canopy" over_road="0" selectable="1")", "res/xml/levels/level01.xml: canopy over-image is not " },
+        { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
+          R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
+          "differs from its ground map at column" },
         { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",

@@ -1,9 +1,11 @@
 // The level ground maps: what they accept, the passabilities they give, the
 // ground their painter shows for each kind and the level-file block the
-// generator writes.
+// generator writes, and the forest canopy over-image with its entry.
 
+#include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/GroundPainter.h"
+#include "tools/levelgen/OverImageBlock.h"
 #include "tools/levelgen/PassabilityBlock.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,86 @@ TEST(PassabilityBlock, TakesTheLevelFilesPlaceOrGoesBeforeItsEnd)
     EXPECT_EQ(bare, "<root>\n  " + block + "\n</root>\n");
     std::string broken = "<root>";
     EXPECT_FALSE(PassabilityBlock::Replace(broken, map, problem));
+    EXPECT_EQ(problem, "the level file has no </root>");
+}
+
+// A forest block with a road above it, grass on its right and grass below:
+// crowns lean out a few pixels over the road and the grass beside, shade
+// falls past them, and nothing reaches a cell's middle, the grass below (the
+// forest stands behind what walks there), or anywhere over water or rock.
+TEST(CanopyPainter, CrownsLeanAFewPixelsOverTheOpenGroundInFrontOfTheForest)
+{
+    std::vector<std::string> top(11, std::string(10, 'T') + std::string(10, '.') + "RR~~");
+    for (int row = 0; row < 3; row++)
+        top[size_t(row)] = std::string(24, '=');
+    GroundMap map;
+    std::string problem;
+    ASSERT_TRUE(map.Parse(GroundText('.', top), problem)) << problem;
+    const CanopyPainter canopy(map);
+    EXPECT_TRUE(canopy.HasEdge());
+    const int cell = GroundPainter::kCell;
+    auto alpha = [&](int x, int y) { return int(canopy.Pixel(x, y) >> 24); };
+
+    int overGrass = 0, overRoad = 0, shade = 0;
+    for (int y = 3 * cell; y < 11 * cell; y++)
+        for (int x = 10 * cell; x < 10 * cell + CanopyPainter::kReach + 3; x++) {
+            overGrass += alpha(x, y) >= 200 ? 1 : 0;
+            shade += alpha(x, y) > 0 && alpha(x, y) < 100 ? 1 : 0;
+            const uint32_t word = canopy.Pixel(x, y);
+            if (alpha(x, y) >= 200) {
+                EXPECT_GT(int(word >> 8 & 0xFF), int(word & 0xFF) + 20) << "a green crown at " << x << ", " << y;
+            }
+        }
+    for (int x = 0; x < 10 * cell; x++)
+        for (int y = 3 * cell - CanopyPainter::kReach; y < 3 * cell; y++)
+            overRoad += alpha(x, y) >= 200 ? 1 : 0;
+    EXPECT_GT(overGrass, 8 * cell) << "crowns along most of the grass edge";
+    EXPECT_GT(overRoad, 6 * cell) << "crowns along the road edge";
+    EXPECT_GT(shade, 2 * cell) << "their shade on the grass";
+
+    for (int y = 0; y < GroundPainter::kHeight; y++)
+        for (int x = 0; x < GroundPainter::kWidth; x++) {
+            const int column = x / cell, row = y / cell, inX = x % cell, inY = y % cell;
+            const bool middle = inX >= 6 && inX < 10 && inY >= 6 && inY < 10;
+            const bool inFront = column <= 10 && row >= 2 && row <= 10;
+            if (middle || !inFront || map.At(row, column) == 'R' || map.At(row, column) == '~') {
+                ASSERT_EQ(alpha(x, y), 0) << "clear at " << x << ", " << y;
+            }
+        }
+
+    GroundMap behind;
+    ASSERT_TRUE(behind.Parse(GroundText('.', { std::string(GroundMap::kColumns, 'T') }), problem)) << problem;
+    EXPECT_FALSE(CanopyPainter(behind).HasEdge()) << "open ground only below the forest";
+    GroundMap bare;
+    ASSERT_TRUE(bare.Parse(GroundText('.', { "==RR~~" }), problem)) << problem;
+    EXPECT_FALSE(CanopyPainter(bare).HasEdge());
+    EXPECT_EQ(CanopyPainter(bare).Pixel(40, 8), 0u);
+}
+
+TEST(OverImageBlock, PutsTheCanopyFirstAmongTheOverImagesOnceAndTakesItOut)
+{
+    const std::string entry = OverImageBlock::Entry("IMG_BG_LEVEL09_OVER");
+    EXPECT_EQ(entry, "<img image_id=\"IMG_BG_LEVEL09_OVER\" x=\"" + std::to_string(GroundPainter::kWidth / 2 + 2)
+                         + "\" y=\"" + std::to_string(714 - GroundPainter::kHeight / 2 + 2)
+                         + "\" tag=\"canopy\" over_road=\"0\" selectable=\"0\"/>");
+    const std::string other = "    <img image_id=\"IMG_PILE\" x=\"1\" y=\"2\" tag=\"pile\" over_road=\"0\" selectable=\"1\"/>\n";
+    const std::string withOther = "<root>\n  <over_images>\n" + other + "  </over_images>\n</root>\n";
+    const std::string withBoth = "<root>\n  <over_images>\n    " + entry + "\n" + other + "  </over_images>\n</root>\n";
+    std::string problem;
+    for (int run = 0; run < 2; run++) {
+        std::string level = run == 0 ? withOther : withBoth;
+        ASSERT_TRUE(OverImageBlock::Replace(level, "IMG_BG_LEVEL09_OVER", problem));
+        EXPECT_EQ(level, withBoth) << "run " << run;
+    }
+    std::string level = withBoth;
+    ASSERT_TRUE(OverImageBlock::Replace(level, "", problem));
+    EXPECT_EQ(level, withOther);
+
+    std::string bare = "<root>\n</root>\n";
+    ASSERT_TRUE(OverImageBlock::Replace(bare, "IMG_X_OVER", problem));
+    EXPECT_EQ(bare, "<root>\n  <over_images>\n    " + OverImageBlock::Entry("IMG_X_OVER") + "\n  </over_images>\n</root>\n");
+    std::string broken = "<root>";
+    EXPECT_FALSE(OverImageBlock::Replace(broken, "IMG_X_OVER", problem));
     EXPECT_EQ(problem, "the level file has no </root>");
 }
 

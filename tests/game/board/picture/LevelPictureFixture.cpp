@@ -35,6 +35,12 @@ std::string AuthoredLevelWithExtras()
     // ground the shipped level is painted with.
     const std::string ground = "bgimage_id=\"IMG_BG_LEVEL02\"";
     level.replace(level.find(ground), ground.size(), "bgimage_id=\"IMG_BG_MEADOW_POND\"");
+    // The shipped level's own over-images (its forest canopy) belong to its
+    // ground, not the meadow's.
+    if (const size_t images = level.find("<over_images>"); images != std::string::npos) {
+        const std::string closing = "</over_images>\n";
+        level.erase(images, level.find(closing, images) + closing.size() - images);
+    }
     const std::string settings = "<settings ";
     level.replace(level.find(settings), settings.size(),
                   settings + "show_tiles=\"true\" weather_latency_ms=\"600000\" weather_pause_min_ms=\"600000\" "

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tools/levelgen/GroundMap.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The forest's edge crowns leaning a few pixels out over the open ground and
+// roads beside it or above it, with their shade, as a transparent picture at the board's
+// size that the board draws over its items: workers and piles along a forest
+// edge pass under the trees. The band stays narrow (never reaching a cell's
+// middle), so nothing a player clicks is hidden. Pixels are engine words with
+// alpha; the same map always gives the same pixels.
+class CanopyPainter {
+public:
+    // How far a crown may reach past the forest's cells, in pixels.
+    static constexpr int kReach = 4;
+    // The level file's over-image entry carries this tag.
+    static constexpr const char* kTag = "canopy";
+
+    explicit CanopyPainter(const GroundMap& map) : map(map) {}
+    std::vector<uint32_t> Paint() const;
+    uint32_t Pixel(int x, int y) const;
+    // Whether any forest cell borders open ground beside or below it, so
+    // there is a canopy to draw.
+    bool HasEdge() const;
+    // The over-image's centre on the board: where it lies exactly over the
+    // ground picture (the board draws its over-images two pixels up and left
+    // of their place).
+    static int CentreX();
+    static int CentreY();
+
+private:
+    // Pixels between (x, y) and the nearest cell whose walkability is
+    // `walkable` (looking for forest: a forest cell), among the eight around
+    // its own that could lean over it or be leant over; kReach + 1 when none
+    // is near.
+    int GapTo(int x, int y, bool walkable) const;
+    // The reach (distance over radius) of the forest crown nearest to its
+    // edge over (x, y), 2 or more when no forest crown covers it.
+    double ForestCrownReach(int x, int y, double& lit) const;
+    // Whether a leaning crown two pixels up and left shades (x, y).
+    bool Shaded(int x, int y) const;
+
+    const GroundMap& map;
+};
