@@ -1,0 +1,126 @@
+#include "FuzzLevelPlay.h"
+
+#include "FuzzContent.h"
+
+#include "game/board/board/BoardHost.h"
+#include "game/board/board/Game.h"
+#include "game/board/board/GameScreenHost.h"
+#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/ItemMakerTable.h"
+#include "game/board/levels/LevelDescription.h"
+#include "game/board/managers/ManagerMakerTable.h"
+#include "game/board/stock/Resources.h"
+#include "game/items/ItemMakers.h"
+#include "game/items/ItemWorld.h"
+#include "game/items/LevelBoardWorld.h"
+#include "game/items/LevelItem.h"
+#include "game/logic/LogicMakers.h"
+#include "toolkit/events/EventsManager.h"
+#include "toolkit/events/GameEventIds.h"
+
+#include <vector>
+
+namespace k3fuzz {
+namespace {
+
+// The game screen's host: the level under test and a board on the fuzz
+// target's clock.
+class FuzzScreenHost : public GameScreenHost {
+public:
+    counted::ptr<LevelDescription> GetLevelDescription() override { return level; }
+    LevelBoard* CreateBoard() override
+    {
+        auto* board = new LevelBoard([this] { return now; }, &boardHost);
+        InstallLevelScene(*board);
+        return board;
+    }
+
+    counted::ptr<LevelDescription> level;
+    BoardHost boardHost;
+    uint32_t now = 1000;
+};
+
+// The per-level singletons, gone however the level ends.
+struct LevelSingletons {
+    LevelSingletons()
+    {
+        new EventsManager();
+        new Resources();
+    }
+    ~LevelSingletons()
+    {
+        Resources::ReleaseInstance();
+        testing::DropEventsManager();
+    }
+};
+
+// Reads the level as the game does; null when the game would refuse it.
+counted::ptr<LevelDescription> ReadLevel(int index, const std::string& name)
+{
+    counted::ptr<LevelDescription> level(new LevelDescription());
+    std::vector<std::string> errors;
+    level->CollectContentErrors(&errors);
+    const bool loaded = level->LoadLevel(index, name);
+    level->CollectContentErrors(nullptr);
+    if (!loaded || !errors.empty())
+        return counted::ptr<LevelDescription>();
+    for (const std::string& group : { level->resSection, level->episodeSection })
+        if (!group.empty() && !LoadGroup(group))
+            return counted::ptr<LevelDescription>();
+    return level;
+}
+
+void ClickEveryItem(LevelBoard& board)
+{
+    for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board.GetItems())) {
+        auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item));
+        if (!levelItem || !levelItem->IsVisible())
+            continue;
+        board.MouseDown(levelItem->centerX, levelItem->centerY, 0, 1);
+        board.MouseUp(levelItem->centerX, levelItem->centerY, 0, 1);
+    }
+}
+
+void Play(FuzzScreenHost& host, int index, int steps, uint32_t stepMs)
+{
+    Game game(&host);
+    game.StartLevel(index);
+    LevelBoard& board = *game.GetBoard();
+    EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
+    for (int step = 0; step < steps; step++) {
+        host.now += stepMs;
+        board.Update();
+        if (step == 10)
+            ClickEveryItem(board);
+    }
+    game.StopLevel(false);
+}
+
+} // namespace
+
+void StartLevelWorld()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    for (const char* group : { "LEVELS_SHARED", "EP01", "INGAME_INTERFACE", "TUTORIAL" })
+        LoadGroup(group);
+    RegisterItemMakers();
+    RegisterLogicManagers();
+    static LevelBoardWorld world;
+    SetItemWorld(&world);
+}
+
+bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs)
+{
+    LevelSingletons singletons;
+    FuzzScreenHost host;
+    host.level = ReadLevel(index, name);
+    if (!host.level.IsValid())
+        return false;
+    Play(host, index, steps, stepMs);
+    return true;
+}
+
+} // namespace k3fuzz
