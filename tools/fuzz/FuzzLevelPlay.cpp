@@ -81,13 +81,15 @@ void ClickEveryItem(LevelBoard& board)
     }
 }
 
-void Play(FuzzScreenHost& host, int index, int steps, uint32_t stepMs)
+void Play(FuzzScreenHost& host, int index, int steps, uint32_t stepMs, const std::function<void(LevelBoard&, int)>& onStep)
 {
     Game game(&host);
     game.StartLevel(index);
     LevelBoard& board = *game.GetBoard();
     EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
     for (int step = 0; step < steps; step++) {
+        if (onStep)
+            onStep(board, step);
         host.now += stepMs;
         board.Update();
         if (step == 10)
@@ -112,14 +114,14 @@ void StartLevelWorld()
     SetItemWorld(&world);
 }
 
-bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs)
+bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs, const std::function<void(LevelBoard&, int)>& onStep)
 {
     LevelSingletons singletons;
     FuzzScreenHost host;
     host.level = ReadLevel(index, name);
     if (!host.level.IsValid())
         return false;
-    Play(host, index, steps, stepMs);
+    Play(host, index, steps, stepMs, onStep);
     return true;
 }
 

@@ -7,7 +7,10 @@
 // clock of its own.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class LevelBoard;
 
 namespace k3fuzz {
 
@@ -19,6 +22,9 @@ void StartLevelWorld();
 // game would accept it, plays it for `steps` ticks of `stepMs`. Content
 // errors leave as the fatal-error host's exception or the resource
 // manager's. False when the level was refused without an exception.
-bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs);
+// `onStep`, when given, runs before each tick with the board and the
+// tick's number.
+bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
+               const std::function<void(LevelBoard&, int)>& onStep = {});
 
 } // namespace k3fuzz

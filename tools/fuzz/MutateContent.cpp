@@ -26,6 +26,8 @@
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/stock/Resources.h"
 #include "game/frontend/flow/ComicsXml.h"
+#include "game/items/buildings/Building.h"
+#include "game/logic/companions/BrokeManager.h"
 #include "game/frontend/flow/Dot.h"
 #include "game/frontend/flow/NMapField.h"
 #include "game/frontend/levels/AchievementsTable.h"
@@ -209,10 +211,36 @@ std::string Changed(const std::string& shipped, const Change* change)
 void PlayLevelWithGlobals(int index)
 {
     Vela::gVelaAppBase->globals->Load("res/xml/globals.xml");
-    const std::string name = (index < 10 ? "0" : "") + std::to_string(index);
     constexpr int kSteps = 250; // 5 s of level time
-    const bool played = k3fuzz::PlayLevel(index, name, kSteps, 20);
+    const bool played = k3fuzz::PlayLevel(index, "0" + std::to_string(index), kSteps, 20);
     std::fprintf(stderr, "level %d %s\n", index, played ? "played" : "not loaded");
+}
+
+// Level 2 breaks its farm on the schedule once the farm is ready. The farm
+// starts broken and the few clicks of a short run do not mend it, so the run
+// repairs it as an arriving worker does (finishing the work tells the
+// schedule), then plays past the shipped 60 s.
+void MendFarm(LevelBoard& board)
+{
+    auto* farm = dynamic_cast<Building*>(RawPtr(BrokeManager::FindItemByTag(board, "farm")));
+    if (!farm)
+        return;
+    // A burning farm is put out first, and mended by the next round.
+    for (int round = 0; round < 3 && farm->GetStatus() != BuildingStatus::Normal; round++) {
+        farm->StartRepair();
+        farm->FinishWork();
+    }
+}
+
+void PlayBrokenSchedule()
+{
+    Vela::gVelaAppBase->globals->Load("res/xml/globals.xml");
+    constexpr int kSteps = 3500; // 70 s of level time
+    const bool played = k3fuzz::PlayLevel(2, "02", kSteps, 20, [](LevelBoard& board, int step) {
+        if (step == 20)
+            MendFarm(board);
+    });
+    std::fprintf(stderr, "level 2 %s\n", played ? "played" : "not loaded");
 }
 
 // The level scene the game screen gives its boards.
@@ -368,7 +396,7 @@ std::vector<Target> Targets()
 {
     std::vector<Target> targets;
     targets.push_back({ "globals.xml", [](const Change*) { PlayLevelWithGlobals(1); } });
-    targets.push_back({ "broken.xml", [](const Change*) { PlayLevelWithGlobals(2); } });
+    targets.push_back({ "broken.xml", [](const Change*) { PlayBrokenSchedule(); } });
     targets.push_back({ "levels/map.xml", [](const Change*) { LoadMap(); } });
     targets.push_back({ "levels/achievements.xml", [](const Change*) { LoadAchievements(); } });
     targets.push_back({ "levels/level_valley.xml", [](const Change*) { LoadValley(); } });
