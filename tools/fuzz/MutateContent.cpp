@@ -542,6 +542,11 @@ private:
         if (done == 0) {
             if (std::chrono::steady_clock::now() - child.started < std::chrono::seconds(kTimeBoundSeconds))
                 return false;
+            // Where it hangs, for the finding's log (when a debugger is at hand).
+            const std::string stacks = "timeout 60 gdb -batch -p " + std::to_string(child.pid) +
+                                       " -ex 'thread apply all bt' >> " + child.log + " 2>&1";
+            if (std::system(stacks.c_str()) != 0)
+                std::fprintf(stderr, "no stacks of the hung child %d\n", static_cast<int>(child.pid));
             kill(child.pid, SIGKILL);
             waitpid(child.pid, &status, 0);
             std::error_code ignored;
