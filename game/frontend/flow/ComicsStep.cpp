@@ -2,6 +2,17 @@
 
 #include "ui/graphics/Graphics.h"
 
+#include <cmath>
+
+namespace {
+
+// Content can push a layer so far (a huge zoom around a shifted centre)
+// that its place passes the screen's integer coordinates; it is off every
+// screen long before that and is not drawn.
+constexpr float kFarOff = 1.0e6f;
+
+} // namespace
+
 void ComicsStep::Begin(int timeMs)
 {
     // No picture is drawn at zoom 0, and the zoom centre's shift divides by
@@ -34,7 +45,10 @@ void ComicsStep::Draw(Vela::Graphics* graphics, float originX, float originY)
     if (!image || currentZoom <= 0)
         return;
     const float scale = currentZoom / 100.0f;
+    const float x = originX + drawX, y = originY + drawY;
+    if (!(std::fabs(x) < kFarOff && std::fabs(y) < kFarOff && scale < kFarOff))
+        return;
     transform.Reset();
     transform.Scale(scale, scale);
-    graphics->DrawImageTransform(image, transform, originX + drawX, originY + drawY);
+    graphics->DrawImageTransform(image, transform, x, y);
 }

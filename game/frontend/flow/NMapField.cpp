@@ -5,6 +5,7 @@
 #include "framework/media/NPlayer.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/picture/WaterBG.h"
 #include "game/frontend/dialogs/FrontEnd.h"
@@ -25,6 +26,8 @@
 namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+// The decorations stand on the board's cells.
+constexpr int kMapCellSize = LevelBoard::kCellSize;
 constexpr int kCampaignLevels = 40;
 constexpr int kAllLevels = 43;
 // The map's water shows stronger than a level's.
@@ -151,6 +154,16 @@ void NMapField::LoadPoints()
     ReadPoints(root.child("dots"));
 }
 
+// A dot or a decoration off the map is drawn nowhere, and its place would
+// pass the screen's integer coordinates once turned into pixels.
+void NMapField::CheckOnMap(const char* what, double x, double y, int width, int height)
+{
+    if (x >= 0 && y >= 0 && x <= width && y <= height)
+        return;
+    Vela::FatalError(std::string("NMapField: a ") + what + " of " + kMapPath + " lies off the map at " + std::to_string(x)
+                     + ", " + std::to_string(y));
+}
+
 void NMapField::ReadItems(const pugi::xml_node& items)
 {
     mapItems.clear();
@@ -161,7 +174,9 @@ void NMapField::ReadItems(const pugi::xml_node& items)
         if (!item.IsValid())
             Vela::FatalError("NMapField::LoadPoints Invalid LevelItem in XML");
         item->SetBoard(nullptr);
-        item->SetCell(entry.attribute("x").as_int(), entry.attribute("y").as_int());
+        const int column = entry.attribute("x").as_int(), row = entry.attribute("y").as_int();
+        CheckOnMap("item", column, row, kWidth / kMapCellSize, (kHeight - kBoardTop) / kMapCellSize);
+        item->SetCell(column, row);
         if (auto* levelItem = dynamic_cast<LevelItem*>(item.operator->()))
             levelItem->SetMapLook(true);
         mapItems.push_back(item);
@@ -181,8 +196,9 @@ void NMapField::ReadPoints(const pugi::xml_node& dotsNode)
             ignored++;
             continue;
         }
-        points.push_back(MapPoint { point.attribute("x").as_float(),
-                                    point.attribute("y").as_float() + static_cast<float>(kBoardTop), 0 });
+        const float x = point.attribute("x").as_float(), y = point.attribute("y").as_float();
+        CheckOnMap("point", x, y, kWidth, kHeight - kBoardTop);
+        points.push_back(MapPoint { x, y + static_cast<float>(kBoardTop), 0 });
     }
     if (ignored > 0)
         logMessage("NMapField: %d points of %s after the %d levels are ignored", ignored, kMapPath, kMaxDots);

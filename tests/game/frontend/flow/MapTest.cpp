@@ -285,6 +285,33 @@ TEST_F(Map, WithoutPointsTheMapStillWorks)
     }
 }
 
+// Coordinates far off the map would overflow once turned into pixels or
+// cells: the map file is refused with the content error box instead.
+TEST_F(Map, PointsAndItemsOffTheMapAreRefused)
+{
+    const char* const files[] = {
+        "<map><dots><point x=\"2147483647\" y=\"10\"/></dots><items/></map>",
+        "<map><dots><point x=\"10\" y=\"-2147483648\"/></dots><items/></map>",
+        "<map><dots><point x=\"1e12\" y=\"10\"/></dots><items/></map>",
+        "<map><dots/><items><item name=\"map_trees\" x=\"2147483647\" y=\"3\"/></items></map>",
+        "<map><dots/><items><item name=\"map_trees\" x=\"3\" y=\"-1\"/></items></map>",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        FlowRig changed;
+        ASSERT_TRUE(changed.Start([file](const std::filesystem::path& res) {
+            k3test::writeTextFile((res / "xml/levels/map.xml").string(), file);
+        }));
+        changed.AddPlayer();
+        EXPECT_EXIT(
+            {
+                changed.dialogs->OpenMap(false);
+                changed.Fade();
+            },
+            ::testing::ExitedWithCode(1), "a (point|item) of res/xml/levels/map.xml lies off the map");
+    }
+}
+
 TEST_F(Map, PointsBeyondTheLevelsAreIgnored)
 {
     ASSERT_TRUE(rig.Start([](const std::filesystem::path& res) {

@@ -10,6 +10,7 @@
 #include "tests/ui/dialogs/DialogRig.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,23 @@ TEST_P(ComicsPages, AStartZoomOfNoughtIsDrawnAtFullSize)
     EXPECT_TRUE(std::isfinite(layer.drawX) && std::isfinite(layer.drawY));
     EXPECT_NEAR(layer.drawX, -16.0f, 1e-3f);
     EXPECT_TRUE(Near(At(Shot(page, "comics-nought-end"), int(kOriginX) + 16, int(kOriginY) + 16), kRed));
+}
+
+// A zoom that runs to the largest number around a shifted centre puts the
+// layer billions of pixels away: it is off the screen and not drawn, and
+// nothing beyond the screen's integer coordinates reaches the drawing.
+TEST_P(ComicsPages, ALayerZoomedFarOffTheScreenIsNotDrawn)
+{
+    WriteLayerPage("far", 1000, "image_shift=\"0,0\" moved_shift=\"0,0\" zoom_center_shift=\"100,100\" "
+                                "zoom_start=\"100\" zoom_end=\"2147483647\"");
+    ComicsXml page;
+    ASSERT_TRUE(page.Load("far"));
+    for (int step = 0; step < 100; step++)
+        page.Step();
+    const ComicsStep& layer = page.layers[0];
+    ASSERT_GT(std::fabs(layer.drawX), 2.0e9f) << "about the integer limit";
+    const auto frame = Shot(page, "comics-far");
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), static_cast<std::ptrdiff_t>(frame.size()));
 }
 
 TEST_P(ComicsPages, WhatAPageFileMayLackOrGetWrong)
