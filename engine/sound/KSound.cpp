@@ -11,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -212,6 +213,45 @@ uint32_t readLittle32(const uint8_t* bytes)
 uint16_t readLittle16(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// A secondary buffer of the given size and format; null, with the reason in
+// the log, when the device refuses it.
+IDirectSoundBuffer* makeSecondary(const WAVEFORMATEX& format, DWORD bytes)
+{
+    DSBUFFERDESC description;
+    description.dwFlags = kSecondaryFlags;
+    description.dwBufferBytes = bytes;
+    description.lpwfxFormat = const_cast<WAVEFORMATEX*>(&format);
+    IDirectSoundBuffer* buffer = nullptr;
+    HRESULT result = gSystem->device->CreateSoundBuffer(&description, &buffer, nullptr);
+    if (FAILED(result)) {
+        logMessage("Sound: CreateSoundBuffer (secondary) returned 0x%X, ERROR", hex(result));
+        return nullptr;
+    }
+    return buffer;
+}
+
+// Locks the whole buffer and lets `write` fill its one or two parts (each
+// with its offset in the whole); false, with the reason in the log, when
+// the lock fails.
+bool writeLocked(IDirectSoundBuffer* buffer, DWORD bytes, const char* what,
+                 const std::function<void(uint8_t*, DWORD, DWORD)>& write)
+{
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    DWORD bytes1 = 0;
+    DWORD bytes2 = 0;
+    HRESULT result = buffer->Lock(0, bytes, &part1, &bytes1, &part2, &bytes2, 0);
+    if (FAILED(result)) {
+        logMessage("Sound: Lock (%s) returned 0x%X, ERROR", what, hex(result));
+        return false;
+    }
+    write(static_cast<uint8_t*>(part1), bytes1, 0);
+    if (part2)
+        write(static_cast<uint8_t*>(part2), bytes2, bytes1);
+    buffer->Unlock(part1, bytes1, part2, bytes2);
+    return true;
 }
 
 } // namespace
@@ -435,29 +475,11 @@ IDirectSoundBuffer* KSound::createSecondaryBuffer(uint32_t bytes)
 {
     if (!gSystem->device)
         return nullptr;
-    DSBUFFERDESC description;
-    description.dwFlags = kSecondaryFlags;
-    description.dwBufferBytes = bytes;
-    description.lpwfxFormat = &format;
-    IDirectSoundBuffer* buffer = nullptr;
-    HRESULT result = gSystem->device->CreateSoundBuffer(&description, &buffer, nullptr);
-    if (FAILED(result)) {
-        logMessage("Sound: CreateSoundBuffer (secondary) returned 0x%X, ERROR", hex(result));
-        return nullptr;
-    }
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    result = buffer->Lock(0, bytes, &part1, &bytes1, &part2, &bytes2, 0);
-    if (FAILED(result)) {
-        logMessage("Sound: Lock (create secondary) returned 0x%X, ERROR", hex(result));
-        return buffer;
-    }
-    std::memset(part1, 0, bytes1);
-    if (part2)
-        std::memset(part2, 0, bytes2);
-    buffer->Unlock(part1, bytes1, part2, bytes2);
+    IDirectSoundBuffer* buffer = makeSecondary(format, bytes);
+    // A buffer that cannot be locked is kept unwritten: the stream still plays.
+    if (buffer)
+        writeLocked(buffer, bytes, "create secondary",
+                    [](uint8_t* part, DWORD partBytes, DWORD) { std::memset(part, 0, partBytes); });
     return buffer;
 }
 
@@ -517,30 +539,14 @@ KSound::SampleBuffers::~SampleBuffers()
 
 IDirectSoundBuffer* KSound::createFilledBuffer(const WAVEFORMATEX& sampleFormat, const std::vector<uint8_t>& pcm)
 {
-    DSBUFFERDESC description;
-    description.dwFlags = kSecondaryFlags;
-    description.dwBufferBytes = static_cast<DWORD>(pcm.size());
-    description.lpwfxFormat = const_cast<WAVEFORMATEX*>(&sampleFormat);
-    IDirectSoundBuffer* buffer = nullptr;
-    HRESULT result = gSystem->device->CreateSoundBuffer(&description, &buffer, nullptr);
-    if (FAILED(result)) {
-        logMessage("Sound: CreateSoundBuffer (secondary) returned 0x%X, ERROR", hex(result));
-        return nullptr;
-    }
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    result = buffer->Lock(0, static_cast<DWORD>(pcm.size()), &part1, &bytes1, &part2, &bytes2, 0);
-    if (FAILED(result)) {
-        logMessage("Sound: Lock (sample) returned 0x%X, ERROR", hex(result));
+    const DWORD bytes = static_cast<DWORD>(pcm.size());
+    IDirectSoundBuffer* buffer = makeSecondary(sampleFormat, bytes);
+    if (buffer && !writeLocked(buffer, bytes, "sample", [&pcm](uint8_t* part, DWORD partBytes, DWORD offset) {
+            std::memcpy(part, pcm.data() + offset, partBytes);
+        })) {
         buffer->Release();
         return nullptr;
     }
-    std::memcpy(part1, pcm.data(), bytes1);
-    if (part2)
-        std::memcpy(part2, pcm.data() + bytes1, bytes2);
-    buffer->Unlock(part1, bytes1, part2, bytes2);
     return buffer;
 }
 
