@@ -29,7 +29,7 @@ TEST(AutomaticPlayer, WinsEveryShippedLevelBeforeItsClockEnds)
 {
     AtSourceRoot root;
     std::vector<PlayedLevel> table;
-    for (const ShippedLevel& shipped : kShippedLevels) {
+    for (const ShippedLevel& shipped : ShippedLevels()) {
         LevelRig rig;
         rig.SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());

@@ -1,11 +1,12 @@
 // Every kind of item and building the game makes is met somewhere in the
-// episode: placed on one of its four levels, made there by a building or a
+// campaign: placed on one of its levels, made there by a building or a
 // generator, or sent by its animal generator. A kind nobody ever meets is a
 // kind nobody ever tested by playing.
 
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/LevelDescription.h"
 #include "tests/support/AtSourceRoot.h"
+#include "tests/support/ShippedLevelFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,18 @@ Kind KindOf(const ItemTemplate& record)
     return { record.GetType(), kNamedSubtypes.count(subtype) ? subtype : "*" };
 }
 
-// What the four levels hold, with the products of their buildings and
+// What the levels hold, with the products of their buildings and
 // generators and their animals.
 std::set<Kind> KindsMet(std::set<std::string>& unknownNames)
 {
     std::set<Kind> met;
-    for (const char* file : { "level01", "level02", "level03", "level04" }) {
+    for (const std::string& file : ShippedLevelFiles("res/xml/levels")) {
         LevelDescription level;
         EXPECT_TRUE(level.LoadLevelFile(file)) << file;
         auto meet = [&](const std::string& name) {
             counted::ptr<ItemTemplate> record = level.GetTemplate(name);
             if (!record.IsValid()) {
-                unknownNames.insert(std::string(file) + ": " + name);
+                unknownNames.insert(file + ": " + name);
                 return;
             }
             met.insert(KindOf(*record));

@@ -70,7 +70,7 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
 {
     AtSourceRoot root;
     std::vector<std::vector<uint32_t>> frames;
-    for (const ShippedLevel& shipped : kShippedLevels) {
+    for (const ShippedLevel& shipped : ShippedLevels()) {
         SCOPED_TRACE(shipped.file);
         GroundMap map;
         std::string problem;
@@ -81,7 +81,7 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         rig.Load(shipped);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        frames.push_back(rig.Frame(std::string(shipped.file) + "_opening"));
+        frames.push_back(rig.Frame(shipped.file + "_opening"));
         const std::vector<uint32_t>& frame = frames.back();
         const std::vector<bool> covered = CoveredByItems(rig.Board());
         int seen = 0, wrong = 0, roads = 0;

@@ -19,6 +19,7 @@
 #include "tests/game/board/board/BoardFakes.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/DrawnScreen.h"
+#include "tests/support/ShippedLevelFiles.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 
@@ -31,14 +32,20 @@
 
 namespace k3test {
 
-// A shipped level: its file and its number in the episode.
+// A shipped level: its file and its number in the campaign.
 struct ShippedLevel {
-    const char* file;
+    std::string file;
     int index;
 };
 
-inline constexpr ShippedLevel kShippedLevels[] = { { "level01", 1 }, { "level02", 2 }, { "level03", 3 },
-                                                   { "level04", 4 } };
+// Every level in res/xml/levels under the current folder (the source root).
+inline std::vector<ShippedLevel> ShippedLevels()
+{
+    std::vector<ShippedLevel> levels;
+    for (const std::string& file : ShippedLevelFiles("res/xml/levels"))
+        levels.push_back({ file, ShippedLevelNumber(file) });
+    return levels;
+}
 
 // What a level's play came to, for the table.
 struct PlayedLevel {

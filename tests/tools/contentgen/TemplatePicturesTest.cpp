@@ -1,3 +1,5 @@
+#include "tests/support/ShippedLevelFiles.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -49,13 +51,13 @@ std::vector<Template> Templates(pugi::xml_document& document)
     return all;
 }
 
-// The template names the episode's four levels place.
+// The template names the shipped levels place.
 std::set<std::string> PlacedNames()
 {
     std::set<std::string> names;
-    for (const char* level : { "level01.xml", "level02.xml", "level03.xml", "level04.xml" }) {
+    for (const std::string& level : ShippedLevelFiles(kRes / "xml/levels")) {
         pugi::xml_document document;
-        EXPECT_TRUE(document.load_file((kRes / "xml/levels" / level).c_str())) << level;
+        EXPECT_TRUE(document.load_file((kRes / "xml/levels" / (level + ".xml")).c_str())) << level;
         for (const pugi::xml_node item : document.child("root").child("items").children("item"))
             names.insert(item.attribute("name").value());
     }
