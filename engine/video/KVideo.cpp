@@ -666,6 +666,12 @@ void KVideo::convertFrame(FrameSlot& slot)
 
 // --- Playing -----------------------------------------------------------------------------
 
+int32_t KVideo::getQueuedAudioBuffers()
+{
+    Guard guard(lock);
+    return static_cast<int32_t>(filledAudio.size());
+}
+
 int32_t KVideo::fillAudio(void* video, void* destination, int32_t bytes)
 {
     auto* self = static_cast<KVideo*>(video);

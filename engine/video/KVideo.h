@@ -55,6 +55,10 @@ public:
     int32_t getDecodedFrames() const { return decodedFrames.load(); }
     int32_t getDroppedFrames() const { return droppedFrames.load(); }
     int32_t getPostProcessingLevel() const { return postProcessingLevel.load(); }
+    // How far the decoder is ahead of the sound: audio buffers decoded and
+    // not yet handed to the sound, and whether the file is decoded to its end.
+    int32_t getQueuedAudioBuffers();
+    bool isDecodingDone() const { return decodingDone.load(); }
 
     static KList<KVideo>& list();
 

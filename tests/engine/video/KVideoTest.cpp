@@ -307,6 +307,13 @@ TEST_F(KVideoSoundTest, SoundOfTheMoviePlaysThroughACallbackStream)
     for (int piece = 0; piece < 20; piece++) {
         std::vector<int16_t> out(2 * 2048);
         platform::testing::mixFrames(out.data(), 2048);
+        // The test mixes as fast as it can call the mixer: the stream takes
+        // its next piece once the decoder has caught up, as the mixer's own
+        // pace lets it in the game. Otherwise a busy machine starves the
+        // decoder and the missing sound plays as silence.
+        ASSERT_TRUE(k3test::waitFor([&] {
+            return video.getQueuedAudioBuffers() == KVideo::kAudioBuffers || video.isDecodingDone();
+        }));
         KSound::serviceStreams();
         video.readFrame();
         for (size_t i = 0; i < out.size(); i += 2) {
