@@ -2,6 +2,7 @@
 
 #include "platform/particles/IVertexBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace Vela {
 // stride bytes that the device reads when it draws. Locking is free.
 class CVertexBuffer_Vela : public SprayGraphics::IVertexBuffer {
 public:
-    CVertexBuffer_Vela(uint32_t vertexCount, uint32_t stride, uint32_t value)
-        : memory(size_t{ vertexCount } * stride), value(value), stride(stride), vertexCount(vertexCount) {}
+    // The library's usage value is accepted and ignored: the device has no use for it.
+    CVertexBuffer_Vela(uint32_t vertexCount, uint32_t stride, uint32_t /*usage*/)
+        : memory(std::size_t{ vertexCount } * stride), stride(stride), vertexCount(vertexCount) {}
 
     int OnDeviceLost() override { return 0; }
     int OnDeviceRestored() override { return 0; }
@@ -24,7 +26,6 @@ public:
 
 private:
     std::vector<uint8_t> memory;
-    uint32_t value; // as given at creation; the device has no use for it
     uint32_t stride;
     uint32_t vertexCount;
 };
