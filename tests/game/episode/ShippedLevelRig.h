@@ -2,25 +2,13 @@
 
 #include "framework/app/GlobalValues.h"
 #include "framework/util/StringUtils.h"
-#include "game/board/board/LevelBoard.h"
-#include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/levels/LevelTask.h"
-#include "game/board/managers/ManagerMakerTable.h"
-#include "game/board/scene/LevelScene.h"
-#include "game/board/stock/Resources.h"
-#include "game/items/ItemMakers.h"
-#include "game/items/ItemWorld.h"
-#include "game/items/LevelBoardWorld.h"
 #include "game/items/LevelItem.h"
-#include "game/logic/LogicMakers.h"
 #include "game/logic/managers/LevelManager.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/game/board/board/ShippedBoardBase.h"
 #include "tests/support/AutoPlayer.h"
-#include "tests/support/DrawnScreen.h"
 #include "tests/support/ShippedLevelFiles.h"
-#include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>
@@ -78,18 +66,13 @@ constexpr uint32_t kLookEveryMs = 200;
 
 // One shipped level on the real board, managers, units and items, with the
 // game's globals so that its work scores; no drawing.
-class LevelRig {
+class LevelRig : protected ShippedBoardBase {
 public:
     void SetUp()
     {
-        mainThread();
-        ASSERT_TRUE(screen.Open(kRendererDirect3D9, kRigWidth, kRigHeight));
-        ASSERT_TRUE(media.resources->ParseResourcesFile(L"res/xml/resources.xml"));
+        OpenBoardWorld(kRigWidth, kRigHeight);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         globals.Load("res/xml/globals.xml");
-        new EventsManager();
-        new Resources();
-        RegisterItemMakers();
-        RegisterLogicManagers();
         ManagerMakerTable::Register(ManagerSlot::Level,
                                     [this] { return counted::ptr<BaseManager>(new LevelManager(&globals)); });
         // Birds, fish, help, tutorials and breaks do not touch the tasks.
@@ -97,18 +80,8 @@ public:
             if (!ManagerMakerTable::Has(static_cast<ManagerSlot>(slot)))
                 ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
                                             [] { return counted::ptr<BaseManager>(new BaseManager()); });
-        SetItemWorld(&world);
     }
-    ~LevelRig()
-    {
-        board.reset();
-        SetItemWorld(nullptr);
-        ItemMakerTable::Clear();
-        ManagerMakerTable::Clear();
-        Resources::ReleaseInstance();
-        testing::DropEventsManager();
-        screen.Close();
-    }
+    ~LevelRig() { CloseBoardWorld(); }
 
     void Load(const ShippedLevel& shipped)
     {
@@ -121,9 +94,7 @@ public:
             ASSERT_TRUE(media.resources->LoadResources(Vela::ConvertToWString(group))) << group;
         ASSERT_TRUE(level->settings.count("leveltime_ms"));
         levelTimeMs = level->settings.at("leveltime_ms")->AsInt();
-        board = std::make_unique<LevelBoard>([this] { return now; }, &boardHost);
-        board->AdoptScene(std::make_unique<QuietScene>(silence));
-        board->Resize(0, 0, kRigWidth, kRigHeight);
+        StandBoard(std::make_unique<QuietScene>(silence), kRigWidth, kRigHeight);
         board->InitLevel(shipped.index, level);
         ApplyLevelSettings(*level);
         EventsManager::Instance()->PostEvent(GameEventId::kLevelStarted, nullptr, 0);
@@ -158,12 +129,8 @@ public:
         return played;
     }
 
-    // The board as the level opens, drawn by its real scene and read back as
-    // 0xRRGGBB (K3_KEEP_READBACK=<folder> keeps it as <name>.png).
-    std::vector<uint32_t> Frame(const std::string& name)
-    {
-        return screen.Frame(name, [this](Vela::Graphics& g) { board->Draw(&g); });
-    }
+    // The board as the level opens, drawn by its real scene.
+    using ShippedBoardBase::Frame;
     LevelBoard& Board() { return *board; }
 
     size_t CountKind(const std::string& kindTag)
@@ -191,23 +158,9 @@ private:
         Clock().SetDefaultBonusTime(number("bonustime_ms"));
     }
 
-    void Tick(uint32_t ms)
-    {
-        now += ms;
-        board->Update();
-    }
     LevelManager& Clock() { return dynamic_cast<LevelManager&>(*board->GetLevelManager()); }
 
-    DrawnScreen screen;
-    TestHost media;
     Vela::GlobalValues globals;
-    RecordingHost boardHost;
-    struct : PictureSounds {
-        void Play(const std::string&) override {}
-    } silence;
-    LevelBoardWorld world;
-    std::unique_ptr<LevelBoard> board;
-    uint32_t now = 1000;
     int levelTimeMs = 0;
 };
 
