@@ -223,7 +223,7 @@ void Rail(ShapeSheet& s, double top, double postTop, double postBottom)
 // A bridge over a stream, 32 x 24 on its two cells, the stream showing
 // through from the board's ground: the frame only (posts, the two beams the
 // deck lies on and both rails), the whole deck, and the deck broken through
-// in the middle. The front rail (rows 13 to 15, posts 12 to 19) is the one
+// in the middle. The front rail (rows 9 to 11, posts 8 to 19) is the one
 // the level's ground over-image repeats over the items, so it must stay
 // where tools/levelgen/BridgeRails draws it.
 bool WriteBridge(const std::string& at)
@@ -231,7 +231,7 @@ bool WriteBridge(const std::string& at)
     ShapeSheet s(32, 24, 3, 1, kKindRim);
     for (int cel = 0; cel < 3; cel++) {
         s.Cel(cel);
-        Rail(s, 1, 0, 8);
+        Rail(s, 1, 0, 6);
         for (double y : { 7.0, 14.0 })
             s.Fill(Rect(0, y, 32, y + 2), Shade(kWood, 0.6));
         if (cel == 1)
@@ -244,7 +244,7 @@ bool WriteBridge(const std::string& at)
         }
         if (cel != 0)
             s.Fill(Rect(1, 17, 31, 19), Shade(kWood, 0.55));
-        Rail(s, 13, 12, 20);
+        Rail(s, 9, 8, 20);
     }
     return s.Save(at + "bridge.png");
 }

@@ -9,15 +9,16 @@
 // its posts, as a transparent picture at the board's size that the board
 // draws over its items: a worker crossing walks on the deck the bridge item
 // draws and behind this rail, as the board is seen from the south. The rail
-// runs along the lower part of the deck's row, below a crossing worker's
-// knees, and covers the front rail the bridge item's own picture has, so a
+// runs across the deck's row just above where a crossing worker's feet
+// stand (four pixels above its ground point, at row * 16 + 9), hiding the
+// shins, and covers the front rail the bridge item's own picture has, so a
 // bridge looks the same whether or not someone is on it. Pixels are engine
 // words with alpha; the same map always gives the same pixels.
 class BridgeRails {
 public:
     // The rail's rows, counted down from the top of the deck's cell row.
-    static constexpr int kRailTop = 9;
-    static constexpr int kRailBottom = 12;
+    static constexpr int kRailTop = 5;
+    static constexpr int kRailBottom = 8;
     // The posts reach down to the deck's front edge.
     static constexpr int kPostBottom = 16;
 
