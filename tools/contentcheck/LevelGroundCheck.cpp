@@ -5,14 +5,19 @@
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/levels/OverImageRecord.h"
+#include "tools/levelgen/BridgeRails.h"
 #include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
+#include "tools/levelgen/GroundOverPainter.h"
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/OverImageBlock.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,21 +68,22 @@ const OverImageRecord* FindCanopy(const LevelDescription& level)
     return nullptr;
 }
 
-// The crowns over the forest's edge: the level names the picture the map
-// paints, where the generator puts it, over the items and never clicked.
-void CheckCanopy(const ContentIndex& index, const GroundMap& map, const LevelDescription& level,
-                 const std::string& where, FaultList& faults)
+// The crowns over the forest's edge and the bridges' front rails: the level
+// names the picture the map paints, where the generator puts it, over the
+// items and never clicked.
+void CheckOverImage(const ContentIndex& index, const GroundMap& map, const LevelDescription& level,
+                    const std::string& where, FaultList& faults)
 {
-    const CanopyPainter canopy(map);
+    const GroundOverPainter over(map);
     const OverImageRecord* record = FindCanopy(level);
     const std::string id = level.bgImageId + "_OVER";
-    if (!canopy.HasEdge()) {
+    if (!over.Any()) {
         if (record)
-            faults.Add(where, "canopy over-image on a map with no forest edge (run k3_levelgen)");
+            faults.Add(where, "canopy over-image on a map with no forest edge or bridge (run k3_levelgen)");
         return;
     }
     if (!record) {
-        faults.Add(where, "no canopy over-image '" + id + "' over the forest's edge (run k3_levelgen)");
+        faults.Add(where, "no canopy over-image '" + id + "' over the forest's edge or the bridges (run k3_levelgen)");
         return;
     }
     if (record->imageId != id || record->x != CanopyPainter::CentreX() || record->y != CanopyPainter::CentreY()
@@ -89,9 +95,41 @@ void CheckCanopy(const ContentIndex& index, const GroundMap& map, const LevelDes
     std::string problem;
     if (!DecodeGroundPicture(index, id, picture, problem))
         faults.Add(where, problem);
-    else if (std::string differs = FirstDifferentCell(picture, [&](int x, int y) { return canopy.Pixel(x, y); }, false);
+    else if (std::string differs = FirstDifferentCell(picture, [&](int x, int y) { return over.Pixel(x, y); }, false);
              !differs.empty())
         faults.Add(where, "canopy over-image '" + id + "' " + differs + " (run k3_levelgen)");
+}
+
+std::string CellText(std::pair<int, int> cell)
+{
+    return "column " + std::to_string(cell.first) + ", row " + std::to_string(cell.second);
+}
+
+// The map's bridges are where the level's bridge items are, cell for cell:
+// the rails stand over the deck the item draws, and an item off the map's
+// bridges would have rails nowhere (or rails over open water).
+void CheckBridges(const GroundMap& map, const LevelDescription& level, const std::string& where, FaultList& faults)
+{
+    std::set<std::pair<int, int>> decks; // column, row
+    for (const counted::ptr<ItemTemplate>& item : level.items) {
+        const counted::ptr<ItemTemplate> kind = level.GetTemplate(item->name);
+        if (!kind.IsValid() || kind->GetType() != "bridge")
+            continue;
+        const int column = std::atoi(item->GetAttribute("x").c_str()), row = std::atoi(item->GetAttribute("y").c_str());
+        for (const TileOffset& tile : kind->tiles) {
+            const std::pair<int, int> cell { column + tile.column, row + tile.row };
+            decks.insert(cell);
+            if (map.At(cell.second, cell.first) != 'H')
+                faults.Add(where, "bridge '" + item->name + "' at " + CellText({ column, row }) + " covers "
+                                      + CellText(cell) + ", which its ground map does not draw as a bridge ('H')");
+        }
+    }
+    const BridgeRails rails(map);
+    for (const BridgeRails::Bridge& bridge : rails.Bridges())
+        for (int column = bridge.firstColumn; column <= bridge.lastColumn; column++)
+            if (!decks.count({ column, bridge.row }))
+                faults.Add(where, "the ground map's bridge at " + CellText({ column, bridge.row })
+                                      + " has no bridge item over it");
 }
 
 } // namespace
@@ -130,6 +168,7 @@ bool LevelGroundCheck::Run(const ContentIndex& index, const std::string& name, c
         if (std::string differs = FirstDifferentCell(mask, [&](int x, int y) { return painter.MaskPixel(x, y); });
             !differs.empty())
             faults.Add(where, "water mask '" + maskId + "' " + differs + " (run k3_levelgen)");
-    CheckCanopy(index, map, level, where, faults);
+    CheckOverImage(index, map, level, where, faults);
+    CheckBridges(map, level, where, faults);
     return true;
 }

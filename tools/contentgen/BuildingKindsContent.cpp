@@ -7,7 +7,9 @@
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/DefenceContent.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/contentgen/WorksContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,119 +113,12 @@ bool Building(const std::string& path, int w, int h, Rgb roof, const std::functi
     return s.Save(path);
 }
 
-// The goldmine: a rocky hill with a tunnel; cels 10 and above glow and show
-// one more heap of gold per level (cel - 9).
-bool Goldmine(const std::string& path)
-{
-    ShapeSheet s(48, 48, 13);
-    for (int cel = 0; cel < 13; cel++) {
-        s.Cel(cel);
-        bool lit = cel >= 10;
-        s.Fill(Ellipse(24, 34, 23, 22), { 125, 110, 95 });
-        s.Fill(Ellipse(16, 24, 8, 6), { 145, 130, 115 });
-        s.Fill(Ellipse(33, 20, 7, 5), { 140, 125, 110 });
-        s.Fill(Ellipse(24, 40, 9, 11), lit ? Rgb { 120, 90, 30 } : Rgb { 30, 25, 25 });
-        s.Fill(Rect(13, 28, 16, 47), kWood);
-        s.Fill(Rect(32, 28, 35, 47), kWood);
-        s.Fill(Rect(13, 27, 35, 30), kWood);
-        if (lit) {
-            s.Fill(Disc(24, 35, 3.5), { 255, 240, 150 });
-            for (int heap = 0; heap < cel - 9; heap++)
-                s.Fill(Ellipse(19 + heap * 5, 45, 2.5, 2), kGold);
-        } else {
-            s.Fill(Ellipse(40, 44, 3, 2), Shade(kGold, 0.8));
-        }
-    }
-    return s.Save(path);
-}
-
-bool Stonepit(const std::string& path)
-{
-    ShapeSheet s(48, 48);
-    s.Fill(Rect(2, 30, 46, 47), Shade(kStone, 0.85));
-    s.Fill(Rect(6, 18, 42, 31), kStone);
-    s.Fill(Rect(12, 8, 36, 19), Shade(kStone, 1.15));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(8 + i * 12, 38, 16 + i * 12, 44), Shade(kStone, 1.25));
-    s.Fill(Segment(30, 6, 38, 14, 0.9), kWood);
-    s.Fill(Rect(35, 4, 41, 8), { 90, 90, 100 });
-    return s.Save(path);
-}
-
 bool Storehouse(const std::string& path)
 {
     ShapeSheet s(64, 48);
     PaintCottage(s, { { 200, 170, 120 }, { 150, 100, 60 }, 0.4, false, false });
     CratesEmblem(s, 16, 38);
     CratesEmblem(s, 48, 38);
-    return s.Save(path);
-}
-
-bool Market(const std::string& path)
-{
-    ShapeSheet s(48, 40);
-    s.Fill(Rect(4, 18, 44, 39), kWall);
-    for (int i = 0; i < 6; i++)
-        s.Fill(Triangle(i * 8, 18, i * 8 + 4, 8, i * 8 + 8, 18), i % 2 ? Rgb { 245, 245, 240 } : Rgb { 210, 50, 50 });
-    s.Fill(Rect(0, 8, 48, 10), { 210, 50, 50 });
-    s.Fill(Rect(8, 26, 40, 30), kWood);
-    for (int i = 0; i < 4; i++)
-        s.Fill(Disc(12 + i * 8, 24, 2.5), i % 2 ? kFood : kGold);
-    return s.Save(path);
-}
-
-bool Guardtower(const std::string& path)
-{
-    ShapeSheet s(32, 56);
-    s.Fill(Rect(8, 14, 24, 55), kStone);
-    s.Fill(Rect(4, 10, 28, 16), Shade(kStone, 1.1));
-    for (int i = 0; i < 4; i++)
-        s.Fill(Rect(4 + i * 7, 5, 8 + i * 7, 10), Shade(kStone, 1.1));
-    s.Fill(Rect(14, 24, 18, 32), { 30, 25, 25 });
-    s.Fill(Rect(12, 44, 20, 55), kDoor);
-    s.Fill(Segment(16, 5, 16, 0, 0.6), kWood);
-    s.Fill(Triangle(16, 0, 24, 2, 16, 4), { 200, 40, 40 });
-    return s.Save(path);
-}
-
-// A gate: two posts under an arch with wooden doors.
-bool Gate(const std::string& path)
-{
-    ShapeSheet s(32, 48);
-    s.Fill(Rect(0, 8, 7, 47), kStone);
-    s.Fill(Rect(25, 8, 32, 47), kStone);
-    s.Fill(Rect(0, 6, 32, 14), Shade(kStone, 1.1));
-    s.Fill(Rect(7, 14, 25, 47), kWood);
-    s.Fill(Rect(15.5, 14, 16.5, 47), Shade(kWood, 0.6));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(7, 20 + i * 9, 25, 22 + i * 9), Shade(kWood, 0.7));
-    return s.Save(path);
-}
-
-// Fortresses: crenellated walls round a keep; the wooden one a palisade of
-// pointed stakes, the second stone one bigger with red banners.
-bool Fortress(const std::string& path, bool wooden, bool banners)
-{
-    ShapeSheet s(64, 48);
-    Rgb wall = wooden ? kWood : kStone;
-    if (wooden) {
-        for (int i = 0; i < 16; i++) {
-            s.Fill(Rect(i * 4, 18, i * 4 + 3.5, 47), Shade(wall, i % 2 ? 0.9 : 1.05));
-            s.Fill(Triangle(i * 4, 18, i * 4 + 1.75, 13, i * 4 + 3.5, 18), Shade(wall, 1.1));
-        }
-    } else {
-        s.Fill(Rect(0, 18, 64, 47), wall);
-        for (int i = 0; i < 8; i++)
-            s.Fill(Rect(i * 8, 13, i * 8 + 5, 18), wall);
-    }
-    s.Fill(Rect(20, 4, 44, 30), Shade(kStone, 1.15));
-    for (int i = 0; i < 3; i++)
-        s.Fill(Rect(20 + i * 9, 0, 26 + i * 9, 4), Shade(kStone, 1.15));
-    s.Fill(Rect(27, 34, 37, 47), kDoor);
-    if (banners) {
-        s.Fill(Rect(8, 22, 14, 34), { 200, 40, 40 });
-        s.Fill(Rect(50, 22, 56, 34), { 200, 40, 40 });
-    }
     return s.Save(path);
 }
 
@@ -530,15 +425,9 @@ bool Buildings(const std::string& root)
     done &= Building(at + "b_workshop.png", 48, 48, { 70, 150, 110 }, GearEmblem);
     done &= Building(at + "b_barracks.png", 48, 48, { 180, 40, 40 }, SpearsEmblem);
     done &= Building(at + "b_farm_sign.png", 48, 32, { 200, 180, 60 }, WheatEmblem);
-    done &= Goldmine(at + "b_goldmine.png");
-    done &= Stonepit(at + "b_stonepit.png");
     done &= Storehouse(at + "b_storehouse.png");
-    done &= Market(at + "b_market.png");
-    done &= Guardtower(at + "b_guardtower.png");
-    done &= Gate(at + "b_gate.png");
-    done &= Fortress(at + "b_fortress.png", false, false);
-    done &= Fortress(at + "b_fortress_wood.png", true, false);
-    done &= Fortress(at + "b_fortress2.png", false, true);
+    done &= writeWorksContent(root);
+    done &= writeDefenceContent(root);
     return done;
 }
 

@@ -197,48 +197,55 @@ bool WriteCave(const std::string& at)
     return s.Save(at + "cave.png");
 }
 
-// The water of a stream running down through the picture, with ripples.
-void Stream(ShapeSheet& s, double top, double bottom)
-{
-    s.Fill(Rect(8, top, 24, bottom), kWater);
-    for (int i = 0; i < 3; i++) {
-        const double y = top + 3 + i * (bottom - top - 6) / 2;
-        s.Fill(Segment(11, y, 14, y + 1, 0.5), Shade(kWater, 1.5));
-        s.Fill(Segment(18, y + 2, 21, y + 3, 0.5), Shade(kWater, 1.5));
-    }
-}
-
-// Deck planks across the stream, from x0 to x1; each plank a lighter
-// stripe with a dark seam.
+// Deck planks across the bridge from x0 to x1, each a lighter stripe with
+// a dark seam, lit from the top left.
 void Planks(ShapeSheet& s, double x0, double x1, Rgb wood)
 {
     for (double x = x0; x < x1; x += 4) {
-        s.Fill(Rect(x, 7, std::min(x + 4, x1), 18), wood);
-        s.Fill(Rect(x, 7, x + 1, 18), Shade(wood, 0.7));
+        s.Fill(Rect(x, 5, std::min(x + 4, x1), 17), Shade(wood, int(x) % 8 < 4 ? 1.08 : 0.96));
+        s.Fill(Rect(x, 5, x + 1, 17), Shade(wood, 0.68));
     }
 }
 
-// A bridge over a stream, 32 x 24 on its two cells: the stakes only, the
-// whole deck with its rails, and the deck broken through in the middle.
+// A rail along the bridge, lit on top, from x 1 to 31 at rows top..top + 3,
+// on three posts (both ends and the joint between the two cells).
+void Rail(ShapeSheet& s, double top, double postTop, double postBottom)
+{
+    for (double x : { 1.0, 15.0, 28.0 }) {
+        s.Fill(Rect(x, postTop, x + 3, postBottom), Shade(kWood, 0.9));
+        s.Fill(Rect(x, postTop, x + 1, postBottom), Shade(kWood, 1.15));
+    }
+    s.Fill(Rect(1, top, 31, top + 3), kWood);
+    s.Fill(Rect(1, top, 31, top + 1), Shade(kWood, 1.25));
+    s.Fill(Rect(1, top + 2, 31, top + 3), Shade(kWood, 0.8));
+}
+
+// A bridge over a stream, 32 x 24 on its two cells, the stream showing
+// through from the board's ground: the frame only (posts, the two beams the
+// deck lies on and both rails), the whole deck, and the deck broken through
+// in the middle. The front rail (rows 9 to 11, posts 8 to 19) is the one
+// the level's ground over-image repeats over the items, so it must stay
+// where tools/levelgen/BridgeRails draws it.
 bool WriteBridge(const std::string& at)
 {
     ShapeSheet s(32, 24, 3, 1, kKindRim);
     for (int cel = 0; cel < 3; cel++) {
         s.Cel(cel);
-        Stream(s, 0, 24);
-        for (double x : { 6.0, 26.0 })
-            for (double y : { 6.0, 19.0 })
-                s.Fill(Rect(x - 1.5, y - 3, x + 1.5, y + 3), Shade(kWood, 0.8));
+        Rail(s, 1, 0, 6);
+        for (double y : { 7.0, 14.0 })
+            s.Fill(Rect(0, y, 32, y + 2), Shade(kWood, 0.6));
+        if (cel == 1)
+            Planks(s, 1, 31, kWood);
+        if (cel == 2) {
+            Planks(s, 1, 13, Shade(kWood, 0.85));
+            Planks(s, 21, 31, Shade(kWood, 0.85));
+            s.Fill(Segment(13, 7, 16, 13, 1.2), Shade(kWood, 0.7));
+            s.Fill(Segment(21, 15, 19, 19, 1.2), Shade(kWood, 0.7));
+        }
+        if (cel != 0)
+            s.Fill(Rect(1, 17, 31, 19), Shade(kWood, 0.55));
+        Rail(s, 9, 8, 20);
     }
-    s.Cel(1);
-    Planks(s, 2, 30, kWood);
-    s.Fill(Rect(2, 5, 30, 7), Shade(kWood, 0.8));
-    s.Fill(Rect(2, 18, 30, 20), Shade(kWood, 0.8));
-    s.Cel(2);
-    Planks(s, 2, 12, Shade(kWood, 0.85));
-    Planks(s, 21, 30, Shade(kWood, 0.85));
-    s.Fill(Segment(12, 9, 16, 14, 1.2), Shade(kWood, 0.7));
-    s.Fill(Segment(20, 16, 17, 20, 1.2), Shade(kWood, 0.7));
     return s.Save(at + "bridge.png");
 }
 

@@ -6,6 +6,7 @@
 #include "tools/contentgen/SettlementContent.h"
 
 #include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/Masonry.h"
 #include "tools/contentgen/ShapeSheet.h"
 
 using namespace contentgen;
@@ -16,31 +17,6 @@ const Rgb kStone { 176, 174, 182 };
 const Rgb kDark { 40, 30, 25 };
 const Rgb kCastleRoof { 60, 84, 170 };
 const Rgb kTowerRoof { 190, 58, 44 };
-
-// Stone courses: a darker joint every four rows, the vertical joints
-// staggered from one course to the next.
-void Masonry(ShapeSheet& s, double x0, double y0, double x1, double y1, Rgb stone)
-{
-    s.Fill(Rect(x0, y0, x1, y1), stone);
-    const Rgb joint = Shade(stone, 0.78);
-    s.Fill([=](double x, double y) {
-        if (x < x0 || x >= x1 || y < y0 || y >= y1)
-            return false;
-        const int row = static_cast<int>((y - y0) / 4);
-        const bool course = y - y0 - row * 4 < 1;
-        const double shift = row % 2 ? 3 : 0;
-        const int column = static_cast<int>(x - x0 + shift);
-        return course || column % 6 == 0;
-    }, joint);
-}
-
-// A row of merlons along the top of a wall.
-void Battlement(ShapeSheet& s, double x0, double x1, double top, Rgb stone)
-{
-    for (double x = x0; x + 3 <= x1; x += 5)
-        s.Fill(Rect(x, top, x + 3, top + 4), stone);
-    s.Fill(Rect(x0, top + 3, x1, top + 4), Shade(stone, 0.7));
-}
 
 // A round tower's body and a pointed roof.
 void Tower(ShapeSheet& s, double x0, double x1, double top, double bottom)

@@ -9,7 +9,7 @@ namespace {
 
 bool IsGroundKind(char kind)
 {
-    return std::string_view(".=TR~^").find(kind) != std::string_view::npos;
+    return std::string_view(".=TR~^H").find(kind) != std::string_view::npos;
 }
 
 } // namespace

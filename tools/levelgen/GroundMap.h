@@ -8,6 +8,9 @@
 // are both made from, so that what a player sees walkable is walkable.
 //   .  open ground (grass)     =  road
 //   T  forest   R  rock   ~  water   ^  cliff   (all blocked)
+//   H  a bridge's deck over water: blocked ground like the water under it,
+//      since the level's bridge item carries the workers across; its front
+//      rail stands in the over-image, over whoever crosses
 // Lines starting with '#' are comments.
 class GroundMap {
 public:
@@ -21,6 +24,8 @@ public:
     // Off the map counts as the nearest cell on it, so edges paint plainly.
     char At(int row, int column) const;
     static bool IsWalkableKind(char kind) { return kind == '.' || kind == '='; }
+    // Water, open or under a bridge's deck.
+    static bool IsWaterKind(char kind) { return kind == '~' || kind == 'H'; }
     bool IsWalkable(int row, int column) const { return IsWalkableKind(At(row, column)); }
     // The row as the level file's passabilities carry it: '1' walkable.
     std::string PassabilityRow(int row) const;

@@ -83,7 +83,7 @@ std::vector<uint32_t> GroundPainter::PaintWaterMask() const
 
 uint32_t GroundPainter::MaskPixel(int x, int y) const
 {
-    if (map.At(y / kCell, x / kCell) != '~')
+    if (Kind(y / kCell, x / kCell) != '~')
         return PackGround({ 0, 0, 0 });
     const Border land = NearestBorder(x, y, IsWaterAgainstLand);
     const int open = land.kind ? std::min(255, 255 * land.distance / 5) : 255;
@@ -94,9 +94,17 @@ bool GroundPainter::HasWater() const
 {
     for (int row = 0; row < GroundMap::kRows; row++)
         for (int column = 0; column < GroundMap::kColumns; column++)
-            if (map.At(row, column) == '~')
+            if (Kind(row, column) == '~')
                 return true;
     return false;
+}
+
+// A bridge's deck is the bridge item's picture; the ground under it is the
+// stream's.
+char GroundPainter::Kind(int row, int column) const
+{
+    const char kind = map.At(row, column);
+    return GroundMap::IsWaterKind(kind) ? '~' : kind;
 }
 
 uint32_t GroundPainter::Pixel(int x, int y) const
@@ -109,7 +117,7 @@ uint32_t GroundPainter::Pixel(int x, int y) const
 // keep their straight edges, and a cell's middle is always its own ground.
 char GroundPainter::RaggedKind(int x, int y) const
 {
-    const char own = map.At(y / kCell, x / kCell);
+    const char own = Kind(y / kCell, x / kCell);
     const Border border = NearestBorder(x, y, KindDiffers);
     if (own == '=' || !border.kind || border.kind == '=' || border.distance > 3)
         return own;
@@ -137,14 +145,14 @@ uint32_t GroundPainter::PaintKind(char kind, int x, int y) const
 GroundPainter::Border GroundPainter::NearestBorder(int x, int y, bool (*differs)(char, char)) const
 {
     const int row = y / kCell, column = x / kCell;
-    const char own = map.At(row, column);
+    const char own = Kind(row, column);
     Border nearest;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             const int r = row + dr, c = column + dc;
             if ((dr == 0 && dc == 0) || r < 0 || c < 0 || r >= GroundMap::kRows || c >= GroundMap::kColumns)
                 continue;
-            const char other = map.At(r, c);
+            const char other = Kind(r, c);
             if (!differs(own, other))
                 continue;
             const int left = c * kCell, top = r * kCell;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "game/board/picture/WaterBG.h"
 #include "tools/levelgen/GroundMap.h"
 
 #include <cstdint>
 #include <vector>
 
 // Paints a level's background from its ground map at the board's size (16
-// pixels a cell): grass, roads with worn edges, forest canopy, rock, water
+// pixels a cell; the board draws its background up from its bottom edge, so
+// the picture reaches down past the last row, which it carries on): grass, roads with worn edges, forest canopy, rock, water
 // with its shore and cliffs with their strata. Pixels are engine words (red
 // in the low byte); the same map always gives the same pixels, so a shipped
 // picture can be checked against its map by painting it again.
@@ -14,7 +16,10 @@ class GroundPainter {
 public:
     static constexpr int kCell = 16;
     static constexpr int kWidth = GroundMap::kColumns * kCell;
-    static constexpr int kHeight = GroundMap::kRows * kCell;
+    // As tall as the board, so that it lies on the cells' grid: row r's
+    // ground is at r * kCell, where the board places row r's items.
+    static constexpr int kHeight = WaterBG::kBottom;
+    static_assert(kHeight >= GroundMap::kRows * kCell);
     // The forest's crowns stand on a jittered lattice this many pixels wide;
     // the canopy over-image leans the same crowns out over the open ground.
     static constexpr int kCrownStep = 12;
@@ -43,6 +48,7 @@ private:
         int distance = kCell;
     };
     Border NearestBorder(int x, int y, bool (*differs)(char own, char other)) const;
+    char Kind(int row, int column) const;
     char RaggedKind(int x, int y) const;
     uint32_t PaintKind(char kind, int x, int y) const;
 

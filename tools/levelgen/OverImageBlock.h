@@ -2,11 +2,13 @@
 
 #include <string>
 
-// The canopy's entry in a level file's over-images, so the generator can put
-// it in (or take it out) and the validator knows what it should read.
+// The entry of the ground's over-image (the forest canopy and the bridges'
+// front rails, under the canopy's tag) in a level file's over-images, so
+// the generator can put it in (or take it out) and the validator knows what
+// it should read.
 class OverImageBlock {
 public:
-    // The `img` element of the canopy picture `imageId`: at the board's
+    // The `img` element of the over-image `imageId`: at the board's
     // corner, drawn over the items, never clicked.
     static std::string Entry(const std::string& imageId);
     // Puts the entry first in the file's over-images (opening the list

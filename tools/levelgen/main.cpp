@@ -3,14 +3,15 @@
 // "images/ground_<level>.png" at the board's size (with its water mask
 // "images/ground_<level>_alpha.png" where it has water) and the passabilities
 // block of "xml/levels/<level>.xml", rewritten in place. Where forest meets
-// open ground, the crowns leaning over the edge go into the over-image
-// "images/ground_<level>_over.png", and the level file's over-images get its
-// entry (image id "IMG_BG_<LEVEL>_OVER"). All come from the one map, so they
-// cannot disagree; running it again gives the same bytes.
+// open ground, the crowns leaning over the edge, and over each bridge its
+// front rail, go into the over-image "images/ground_<level>_over.png", and
+// the level file's over-images get its entry (image id "IMG_BG_<LEVEL>_OVER").
+// All come from the one map, so they cannot disagree; running it again gives
+// the same bytes.
 
 #include "engine/image/KImage.h"
-#include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
+#include "tools/levelgen/GroundOverPainter.h"
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/OverImageBlock.h"
 #include "tools/levelgen/PassabilityBlock.h"
@@ -44,7 +45,7 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels)
     return done;
 }
 
-// canopyId: the canopy over-image's id, empty when the level has none.
+// canopyId: the over-image's id, empty when the level has none.
 bool RewriteLevel(const std::string& path, const GroundMap& map, const std::string& canopyId, std::string& problem)
 {
     std::ifstream in(path, std::ios::binary);
@@ -75,13 +76,12 @@ bool MakeLevel(const std::filesystem::path& root, const std::string& name)
     GroundMap map;
     std::string problem;
     bool done = map.Load((levels / (name + ".ground")).string(), problem);
-    const CanopyPainter canopy(map);
-    done = done
-        && RewriteLevel((levels / (name + ".xml")).string(), map, canopy.HasEdge() ? CanopyId(name) : "", problem);
+    const GroundOverPainter over(map);
+    done = done && RewriteLevel((levels / (name + ".xml")).string(), map, over.Any() ? CanopyId(name) : "", problem);
     const GroundPainter painter(map);
     const std::filesystem::path images = root / "images";
-    if (done && canopy.HasEdge() && !WritePng((images / ("ground_" + name + "_over.png")).string(), canopy.Paint()))
-        problem = "the canopy over-image cannot be written";
+    if (done && over.Any() && !WritePng((images / ("ground_" + name + "_over.png")).string(), over.Paint()))
+        problem = "the over-image cannot be written";
     if (done && !WritePng((images / ("ground_" + name + ".png")).string(), painter.Paint()))
         problem = "the picture cannot be written";
     if (done && painter.HasWater()

@@ -1,6 +1,7 @@
 // Each shipped level as it opens, drawn by its real scene and read back:
 // wherever nothing stands on it, the board shows the ground its map paints,
-// so a road on screen is a road the workers walk. With K3_KEEP_READBACK set
+// each cell where the board places that cell's items, so a road on screen is
+// a road the workers walk. With K3_KEEP_READBACK set
 // the frames are kept, with a contact sheet of the four openings
 // (tools/levelgen/contact-sheet makes it).
 
@@ -20,9 +21,6 @@
 
 namespace k3test {
 namespace {
-
-// The board's picture starts 10 pixels down the 714-pixel board.
-constexpr int kGroundTop = 10;
 
 bool GroundNear(uint32_t rgb, uint32_t engineWord, int tolerance)
 {
@@ -89,12 +87,12 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         for (int row = 0; row < GroundMap::kRows; row++)
             for (int column = 0; column < GroundMap::kColumns; column++) {
                 // Water moves; the rest of the ground holds still.
-                if (map.At(row, column) == '~' || covered[size_t(row * GroundMap::kColumns + column)])
+                if (GroundMap::IsWaterKind(map.At(row, column)) || covered[size_t(row * GroundMap::kColumns + column)])
                     continue;
                 const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
                 seen++;
                 roads += map.At(row, column) == '=' ? 1 : 0;
-                if (!GroundNear(frame.at(size_t(y + kGroundTop) * kRigWidth + size_t(x)), painter.Pixel(x, y), 8)) {
+                if (!GroundNear(frame.at(size_t(y) * kRigWidth + size_t(x)), painter.Pixel(x, y), 8)) {
                     wrong++;
                     wrongCells += " (" + std::to_string(column) + ", " + std::to_string(row) + ")";
                 }

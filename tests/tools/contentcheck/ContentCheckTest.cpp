@@ -139,6 +139,11 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
           R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
           "differs from its ground map at column" },
+        { "bridge off its map's bridge", "res/xml/levels/level04.xml", R"(name="bridge" x="36" y="38")",
+          R"(name="bridge" x="35" y="38")", "res/xml/levels/level04.xml: bridge 'bridge' at column 35, row 38 covers "
+          "column 35, row 38, which its ground map does not draw as a bridge ('H')" },
+        { "map's bridge with no bridge item", "res/xml/levels/level04.xml", R"(<item name="bridge" x="36" y="38"/>)", "",
+          "res/xml/levels/level04.xml: the ground map's bridge at column 37, row 38 has no bridge item over it" },
         { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",

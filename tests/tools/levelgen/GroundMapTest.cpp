@@ -1,9 +1,12 @@
 // The level ground maps: what they accept, the passabilities they give, the
 // ground their painter shows for each kind and the level-file block the
-// generator writes, and the forest canopy over-image with its entry.
+// generator writes, and the over-image (forest canopy, bridge rails) with
+// its entry.
 
+#include "tools/levelgen/BridgeRails.h"
 #include "tools/levelgen/CanopyPainter.h"
 #include "tools/levelgen/GroundMap.h"
+#include "tools/levelgen/GroundOverPainter.h"
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/OverImageBlock.h"
 #include "tools/levelgen/PassabilityBlock.h"
@@ -175,6 +178,64 @@ TEST(CanopyPainter, CrownsLeanAFewPixelsOverTheOpenGroundInFrontOfTheForest)
     ASSERT_TRUE(bare.Parse(GroundText('.', { "==RR~~" }), problem)) << problem;
     EXPECT_FALSE(CanopyPainter(bare).HasEdge());
     EXPECT_EQ(CanopyPainter(bare).Pixel(40, 8), 0u);
+}
+
+// A road crossing a stream on a two-cell bridge: the deck's cells are
+// blocked water on the ground (the bridge item carries the workers), and the
+// over-image holds the bridge's front rail across the lower part of the
+// deck's row, where it stands in front of a crossing worker's legs, leaving
+// the rest of the deck and everything else clear.
+TEST(BridgeRails, TheFrontRailCrossesTheDeckInFrontOfWhoeverWalksThere)
+{
+    std::vector<std::string> top(6, std::string(10, '.') + "~~" + std::string(10, '.'));
+    top[2] = std::string(10, '=') + "HH" + std::string(10, '=');
+    GroundMap map;
+    std::string problem;
+    ASSERT_TRUE(map.Parse(GroundText('.', top), problem)) << problem;
+    EXPECT_EQ(map.PassabilityRow(2).substr(8, 6), "110011");
+    const GroundPainter painter(map);
+    const Rgb underDeck = PixelOf(painter, 10, 2), water = PixelOf(painter, 10, 4);
+    EXPECT_TRUE(underDeck.b > underDeck.r + 60) << "the stream runs on under the deck";
+    EXPECT_EQ(painter.MaskPixel(10 * GroundPainter::kCell + 8, 2 * GroundPainter::kCell + 8),
+              painter.MaskPixel(10 * GroundPainter::kCell + 8, 4 * GroundPainter::kCell + 8));
+    EXPECT_TRUE(water.b > water.r + 60);
+
+    const BridgeRails rails(map);
+    ASSERT_EQ(rails.Bridges().size(), 1u);
+    EXPECT_EQ(rails.Bridges()[0].row, 2);
+    EXPECT_EQ(rails.Bridges()[0].firstColumn, 10);
+    EXPECT_EQ(rails.Bridges()[0].lastColumn, 11);
+    const int cell = GroundPainter::kCell, deckTop = 2 * cell, left = 10 * cell, right = 12 * cell;
+    for (int x = left + 1; x < right - 1; x++)
+        for (int y = deckTop + BridgeRails::kRailTop; y < deckTop + BridgeRails::kRailBottom; y++) {
+            const uint32_t word = rails.Pixel(x, y);
+            ASSERT_EQ(word >> 24, 0xFFu) << "rail at " << x << ", " << y;
+            ASSERT_TRUE((word & 0xFF) > (word >> 8 & 0xFF) && (word >> 8 & 0xFF) > (word >> 16 & 0xFF))
+                << "wood brown at " << x << ", " << y;
+        }
+    int open = 0;
+    for (int y = 0; y < GroundPainter::kHeight; y++)
+        for (int x = 0; x < GroundPainter::kWidth; x++) {
+            const bool nearDeck = x >= left - 1 && x <= right && y >= deckTop + BridgeRails::kRailTop - 2
+                && y <= deckTop + BridgeRails::kPostBottom;
+            if (!nearDeck) {
+                ASSERT_EQ(rails.Pixel(x, y), 0u) << "clear at " << x << ", " << y;
+            }
+            const bool upperDeck = x >= left && x < right && y >= deckTop && y < deckTop + BridgeRails::kRailTop - 2;
+            open += upperDeck && rails.Pixel(x, y) == 0 ? 1 : 0;
+        }
+    EXPECT_EQ(open, 2 * cell * (BridgeRails::kRailTop - 2)) << "the deck behind the rail shows, a worker on it too";
+
+    // With no forest edge the over-image is the rails alone; with neither
+    // there is none.
+    const GroundOverPainter over(map);
+    EXPECT_TRUE(over.Any());
+    for (int y = deckTop; y < deckTop + 2 * cell; y++)
+        for (int x = left - cell; x < right + cell; x++)
+            ASSERT_EQ(over.Pixel(x, y), rails.Pixel(x, y));
+    GroundMap bare;
+    ASSERT_TRUE(bare.Parse(GroundText('.', { "==~~==" }), problem)) << problem;
+    EXPECT_FALSE(GroundOverPainter(bare).Any());
 }
 
 TEST(OverImageBlock, PutsTheCanopyFirstAmongTheOverImagesOnceAndTakesItOut)

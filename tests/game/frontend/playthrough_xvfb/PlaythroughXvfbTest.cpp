@@ -34,8 +34,8 @@ constexpr const char* kPlayer = "TESTER";
 constexpr int kStartSeconds = 150;
 constexpr int kScreenSeconds = 60;
 // The game's clocks run at its frame rate, which a sanitizer build on a
-// busy machine brings down to a fraction of real time: level 2's tenth of
-// its nine minutes and level 1's repairs take minutes there.
+// busy machine brings down to a fraction of real time: the last tenth of
+// level 2's clock and level 1's repairs take minutes there.
 constexpr int kTimeOutSeconds = 300;
 constexpr int kLevelOneSeconds = 300;
 constexpr int kFireSeconds = 20;
