@@ -3,8 +3,9 @@
 // - live: the board's search asks the grid for the cells' facts at every
 //   search, Boost for a cell's steps at every expansion, as the board's cells
 //   change between searches;
-// - frozen: made beforehand, every cell's facts for ours and the steps as
-//   compressed rows for Boost, so that only the two searches are compared.
+// - frozen: made beforehand, every cell's facts and open steps for ours and
+//   the steps as compressed rows for Boost, so that only the two searches
+//   are compared.
 // The general PathSolver over the graph interface, which the board's search
 // must agree with, is timed beside them, and the time of its graph calls
 // alone: Boost's time over that is the most any solver over the interface

@@ -145,10 +145,24 @@ K3_AVX2 inline __m256i mul8y(__m256i a, __m256i b)
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-K3_AVX2 inline __m256i alphasy(__m256i v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+// The alpha of each pixel of an unpacked half as 16-bit words, picked
+// straight out of the packed pixels: lo the first two pixels of each
+// 128-bit lane (as unpacklo spreads them), hi the last two. Inverted
+// pixels give 255 - alpha.
+K3_AVX2 inline __m256i alphaWords(__m256i packed, bool hi)
+{
+    const int8_t a = hi ? 11 : 3, b = hi ? 15 : 7;
+    const __m256i pick = _mm256_setr_epi8(a, -1, a, -1, a, -1, a, -1, b, -1, b, -1, b, -1, b, -1, a, -1, a, -1, a,
+                                          -1, a, -1, b, -1, b, -1, b, -1, b, -1);
+    return _mm256_shuffle_epi8(packed, pick);
+}
 
+K3_AVX2 inline __m256i inverted(__m256i v) { return _mm256_xor_si256(v, _mm256_set1_epi32(-1)); }
+
+// The factor for one unpacked half: `s` and `d` unpacked, `sp` and `dp`
+// the packed pixels.
 template <uint32_t F>
-K3_AVX2 inline __m256i factory(__m256i s, __m256i d, __m256i sa, __m256i da)
+K3_AVX2 inline __m256i factory(__m256i s, __m256i d, __m256i sp, __m256i dp, bool hi)
 {
     const __m256i full = _mm256_set1_epi16(255);
     if constexpr (F == D3DBLEND_ZERO)
@@ -160,46 +174,52 @@ K3_AVX2 inline __m256i factory(__m256i s, __m256i d, __m256i sa, __m256i da)
     else if constexpr (F == D3DBLEND_INVSRCCOLOR)
         return _mm256_sub_epi16(full, s);
     else if constexpr (F == D3DBLEND_SRCALPHA)
-        return sa;
+        return alphaWords(sp, hi);
     else if constexpr (F == D3DBLEND_INVSRCALPHA)
-        return _mm256_sub_epi16(full, sa);
+        return alphaWords(inverted(sp), hi);
     else if constexpr (F == D3DBLEND_DESTALPHA)
-        return da;
+        return alphaWords(dp, hi);
     else if constexpr (F == D3DBLEND_INVDESTALPHA)
-        return _mm256_sub_epi16(full, da);
+        return alphaWords(inverted(dp), hi);
     else if constexpr (F == D3DBLEND_DESTCOLOR)
         return d;
     else if constexpr (F == D3DBLEND_INVDESTCOLOR)
         return _mm256_sub_epi16(full, d);
     else {
-        __m256i f = _mm256_min_epi16(sa, _mm256_sub_epi16(full, da));
+        __m256i f = _mm256_min_epi16(alphaWords(sp, hi), alphaWords(inverted(dp), hi));
         const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
         return _mm256_or_si256(_mm256_andnot_si256(alphaLanes, f), _mm256_and_si256(alphaLanes, full));
     }
 }
 
+// One term of the sum for eight pixels: `v` (packed; vLo and vHi
+// unpacked) times factor F, as bytes.
 template <uint32_t F>
-K3_AVX2 inline __m256i termy(__m256i v, __m256i vLo, __m256i vHi, __m256i sLo, __m256i sHi, __m256i dLo,
-                             __m256i dHi)
+K3_AVX2 inline __m256i termy(__m256i v, __m256i vLo, __m256i vHi, __m256i s, __m256i d)
 {
+    const __m256i zero = _mm256_setzero_si256();
     if constexpr (F == D3DBLEND_ONE)
         return v;
     else if constexpr (F == D3DBLEND_ZERO)
-        return _mm256_setzero_si256();
+        return zero;
     else {
-        __m256i lo = mul8y(vLo, factory<F>(sLo, dLo, alphasy(sLo), alphasy(dLo)));
-        __m256i hi = mul8y(vHi, factory<F>(sHi, dHi, alphasy(sHi), alphasy(dHi)));
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        __m256i lo = mul8y(vLo, factory<F>(sLo, dLo, s, d, false));
+        __m256i hi = mul8y(vHi, factory<F>(sHi, dHi, s, d, true));
         return _mm256_packus_epi16(lo, hi);
     }
 }
 
+// The alphas are picked from the packed pixels rather than spread from
+// the unpacked ones: fewer steps for the same words.
 template <uint32_t S, uint32_t D>
 K3_AVX2 inline __m256i blend8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
     __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-    return _mm256_adds_epu8(termy<S>(s, sLo, sHi, sLo, sHi, dLo, dHi), termy<D>(d, dLo, dHi, sLo, sHi, dLo, dHi));
+    return _mm256_adds_epu8(termy<S>(s, sLo, sHi, s, d), termy<D>(d, dLo, dHi, s, d));
 }
 #endif
 

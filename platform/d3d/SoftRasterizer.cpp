@@ -86,6 +86,21 @@ private:
     int64_t divisor_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
 };
 
+// A blend reads the target before it writes it, and each row of a 32-bit
+// target of the screen's width lies on a page of its own, where the
+// processor does not fetch ahead by itself: a sprite's rows would wait for
+// memory one after the other. The rows a span will blend two rows on are
+// asked for while this one blends.
+constexpr int32_t kFetchAheadRows = 2;
+
+inline void fetchAhead(const uint32_t* pixels, int32_t n)
+{
+    const char* bytes = reinterpret_cast<const char*>(pixels);
+    for (int32_t b = 0; b < n * 4; b += 64)
+        __builtin_prefetch(bytes + b);
+    __builtin_prefetch(bytes + n * 4 - 1);
+}
+
 inline int32_t address(int32_t i, int32_t n, uint32_t mode)
 {
     // Inside the texture every mode reads the texel itself; the division
@@ -1193,6 +1208,8 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                 out[i] = dst[i];
     }
     if (t.blend) {
+        if (target.isDirect32() && y + kFetchAheadRows < pipe_.clipY1)
+            fetchAhead(target.row32(uint32_t(y + kFetchAheadRows)) + x0, n);
         if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
             SoftBlend::copyOpaque(dst, dst, n, t.simd);
         if (mask) {
@@ -1292,8 +1309,49 @@ void SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
     int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
     if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
         return;
-    for (int32_t y = y0; y < y1; ++y)
-        shadeSpan(y, x0, x1);
+    if (blendsTexelsInPlace())
+        blendRows(y0, y1, x0, x1);
+    else
+        for (int32_t y = y0; y < y1; ++y)
+            shadeSpan(y, x0, x1);
+}
+
+// The game's most common rectangle: a sprite at whole pixels, its texels
+// blended as they are into a 32-bit target. shadeSpan() takes the same
+// steps for it, one row at a time.
+bool SoftRasterizer::blendsTexelsInPlace() const
+{
+    const Impl& t = *impl_;
+    return t.mode == Impl::Mode::Aligned && t.unitPoint && t.scaled && t.scale == kWhite && t.blend &&
+           pipe_.target->isDirect32() &&
+           !(pipe_.target->format() == D3DFMT_X8R8G8B8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend));
+}
+
+void SoftRasterizer::blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    Impl& t = *impl_;
+    const int32_t n = x1 - x0;
+    const StageSampler& ss = t.tex[0];
+    const TexLevel& lv = ss.level0;
+    const Plane& v = t.v[pipe_.stage[0].texCoordIndex & 1];
+    const int32_t first = x0 + t.pointOffset;
+    SoftSurface& target = *pipe_.target;
+    const bool x8 = target.format() == D3DFMT_X8R8G8B8;
+    if (first < 0 || first + n > lv.w) {
+        for (int32_t y = y0; y < y1; ++y)
+            shadeSpan(y, x0, x1);
+        return;
+    }
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t* source =
+            lv.px + size_t(address(toInt(v.row(y) * lv.h), lv.h, ss.s.addressV)) * size_t(lv.w) + first;
+        uint32_t* dst = target.row32(uint32_t(y)) + x0;
+        if (y + kFetchAheadRows < pipe_.clipY1)
+            fetchAhead(target.row32(uint32_t(y + kFetchAheadRows)) + x0, n);
+        t.blend(dst, source, n);
+        if (x8)
+            SoftBlend::copyOpaque(dst, dst, n, t.simd);
+    }
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)

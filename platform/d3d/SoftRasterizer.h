@@ -107,6 +107,8 @@ private:
     bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
+    bool blendsTexelsInPlace() const;
+    void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 
     std::unique_ptr<Impl> impl_;
     SoftPipeline pipe_;

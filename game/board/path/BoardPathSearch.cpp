@@ -17,37 +17,58 @@ PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int
     // States off the grid are no cells: the general search knows what they mean.
     if (startState < 0 || goalState < 0 || startState >= cells || goalState >= cells)
         return graph.GetPathSolver().Solve(startState, goalState, pathOut, costOut);
-    // Nodes left open must leave the list before the next search, also when
-    // the board raises.
+    // Cells left open must leave the list before the next search, also
+    // when the board raises.
     struct ClearAfterSearch {
-        PathOpenList& open;
+        BoardOpenList& open;
         ~ClearAfterSearch() { open.Clear(); }
     } clearOpen{ open };
     expanded = 0;
     goalRow = goalState / columns;
     goalColumn = goalState % columns;
-    PathNode* start = NodeOf(startState);
-    start->Reinit(frame, uint32_t(startState), 0, Estimate(startState / columns, startState % columns), nullptr);
-    open.Push(start);
-    while (PathNode* node = open.Pop()) {
-        node->inOpen = false;
-        const int32_t state = int32_t(node->state);
+    CellRecord& first = open.RecordOf(startState);
+    first.costFromStart = 0;
+    first.parent = -1;
+    first.mark = (search << 2) | kOpen;
+    open.Push(startState, 0 + Estimate(startState / columns, startState % columns));
+    while (!open.Empty()) {
+        const int32_t state = open.Pop();
+        CellRecord& record = open.RecordOf(state);
         if (state == goalState) {
-            PathSolver::BuildPath(node, startState, goalState, pathOut);
-            costOut = node->costFromStart;
+            record.mark &= ~kOpen;
+            BuildPath(startState, goalState, pathOut);
+            costOut = record.costFromStart;
             return PathSolved;
         }
-        node->inClosed = true;
+        record.mark = (record.mark & ~kOpen) | kClosed;
         ++expanded;
         const int32_t row = state / columns, column = state % columns;
         if ((Facts(graph, state) & kLinkEnd) && graph.IsCellLinkUsable(state))
-            ExpandListed(graph, node);
-        else if (row > 0 && column > 0 && row + 1 < rows && column + 1 < columns)
-            ExpandInside(graph, node, row, column);
+            ExpandListed(graph, state);
         else
-            ExpandRing(graph, node, row, column);
+            FollowSteps(state, row, column, frozen ? steps[size_t(state)] : StepsOf(graph, row, column));
     }
     return PathNotFound;
+}
+
+// As PathSolver::BuildPath: the start, the cells between, the goal.
+void BoardPathSearch::BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const
+{
+    pathOut.clear();
+    size_t count = 1;
+    for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0; cell = open.RecordOf(cell).parent)
+        ++count;
+    if (count < 3) {
+        pathOut = { startState, goalState };
+        return;
+    }
+    pathOut.resize(count);
+    pathOut.front() = startState;
+    pathOut.back() = goalState;
+    size_t index = count - 2;
+    for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0 && open.RecordOf(cell).parent >= 0;
+         cell = open.RecordOf(cell).parent)
+        pathOut[index--] = cell;
 }
 
 void BoardPathSearch::Freeze(BoardPathGraph& graph)
@@ -55,14 +76,18 @@ void BoardPathSearch::Freeze(BoardPathGraph& graph)
     Prepare(graph);
     for (int32_t index = 0; index < columns * rows; ++index)
         Learn(graph, index);
+    // The open steps of every cell too, as a graph made beforehand lists them.
+    steps.assign(facts.size(), 0);
+    for (int32_t index = 0; index < columns * rows; ++index)
+        steps[size_t(index)] = uint8_t(StepsOf(graph, index / columns, index % columns));
     frozen = true;
 }
 
 void BoardPathSearch::Reset()
 {
     columns = rows = 0;
-    nodes.clear();
     facts.clear();
+    steps.clear();
     frozen = false;
 }
 
@@ -71,19 +96,24 @@ void BoardPathSearch::Reset()
 void BoardPathSearch::Prepare(BoardPathGraph& graph)
 {
     const int32_t newColumns = graph.GetPathColumns(), newRows = graph.GetPathRows();
-    if (newColumns != columns || newRows != rows || nodes.empty()) {
+    if (newColumns != columns || newRows != rows || facts.empty()) {
         columns = newColumns;
         rows = newRows;
         const size_t cells = size_t(std::max(columns * rows, 0));
-        nodes.assign(cells, PathNode{});
+        open.Reserve(int32_t(cells));
+        open.ResetRecords(CellRecord{ 0, -1, 0 });
         facts.assign(cells, 0);
-        frame = 0;
+        search = 0;
         factFrame = 0;
         frozen = false;
         for (int k = 0; k < 8; ++k)
             offsets[k] = BoardPathGraph::kPathSteps[k].rowOffset * columns + BoardPathGraph::kPathSteps[k].columnOffset;
     }
-    ++frame;
+    // The search number lives in 30 bits above the flags.
+    if (++search == (uint32_t(1) << 30)) {
+        open.ResetRecords(CellRecord{ 0, -1, 0 });
+        search = 1;
+    }
     if (frozen)
         return;
     // The search number lives in 24 bits beside the facts.
@@ -106,23 +136,24 @@ uint32_t BoardPathSearch::Learn(BoardPathGraph& graph, int32_t index)
     return known;
 }
 
-PathNode* BoardPathSearch::NodeOf(int32_t state)
-{
-    PathNode* node = &nodes[size_t(state)];
-    if (node->frame != frame)
-        node->Reinit(frame, uint32_t(state), NoStepCost, NoStepCost, nullptr);
-    return node;
-}
-
 float BoardPathSearch::Estimate(int32_t row, int32_t column) const
 {
     return BoardPathGraph::DistanceEstimate(row - goalRow, column - goalColumn);
 }
 
+// The open steps around a cell as bits (bit k for kPathSteps[k]): inside
+// the grid's edges or along them.
+uint32_t BoardPathSearch::StepsOf(BoardPathGraph& graph, int32_t row, int32_t column)
+{
+    if (row > 0 && column > 0 && row + 1 < rows && column + 1 < columns)
+        return InsideSteps(graph, row * columns + column);
+    return RingSteps(graph, row, column);
+}
+
 // The eight steps around a cell of the grid as the board's graph lists them:
 // a straight neighbour is also a side of two diagonal steps, and a diagonal
 // between two blocked sides is refused without looking at its cell.
-void BoardPathSearch::ExpandRing(BoardPathGraph& graph, PathNode* node, int32_t row, int32_t column)
+uint32_t BoardPathSearch::RingSteps(BoardPathGraph& graph, int32_t row, int32_t column)
 {
     const bool inside[8] = {
         column + 1 < columns, row + 1 < rows && column + 1 < columns,
@@ -131,33 +162,25 @@ void BoardPathSearch::ExpandRing(BoardPathGraph& graph, PathNode* node, int32_t 
         row > 0,              row > 0 && column + 1 < columns,
     };
     const int32_t origin = row * columns + column;
-    int32_t index[8];
-    for (int k = 0; k < 8; ++k)
-        index[k] = origin + offsets[k];
     bool sideBlocked[8] = {};
-    bool valid[8] = {};
+    uint32_t open = 0;
     for (int k = 0; k < 8; k += 2) {
         if (!inside[k])
             continue;
-        const uint32_t cell = Facts(graph, index[k]);
+        const uint32_t cell = Facts(graph, origin + offsets[k]);
         sideBlocked[k] = !(cell & kWalkable);
-        valid[k] = (cell & kEnterable) != 0;
+        open |= (cell & kEnterable) ? uint32_t(1) << k : 0u;
     }
     for (int k = 1; k < 8; k += 2)
-        valid[k] = inside[k] && !(sideBlocked[k - 1] && sideBlocked[(k + 1) % 8]) &&
-                   (Facts(graph, index[k]) & kEnterable);
-    for (int k = 0; k < 8; ++k) {
-        const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        if (valid[k])
-            Relax(node, index[k], row + step.rowOffset, column + step.columnOffset, step.cost);
-    }
+        if (inside[k] && !(sideBlocked[k - 1] && sideBlocked[(k + 1) % 8]) &&
+            (Facts(graph, origin + offsets[k]) & kEnterable))
+            open |= uint32_t(1) << k;
+    return open;
 }
 
-// ExpandRing for a cell off the grid's edges, where every cell around exists:
-// the open steps gathered as bits first, then followed in the ring's order.
-void BoardPathSearch::ExpandInside(BoardPathGraph& graph, PathNode* node, int32_t row, int32_t column)
+// RingSteps for a cell off the grid's edges, where every cell around exists.
+uint32_t BoardPathSearch::InsideSteps(BoardPathGraph& graph, int32_t origin)
 {
-    const int32_t origin = row * columns + column;
     const uint32_t east = Facts(graph, origin + offsets[0]), south = Facts(graph, origin + offsets[2]);
     const uint32_t west = Facts(graph, origin + offsets[4]), north = Facts(graph, origin + offsets[6]);
     auto bit = [](uint32_t facts, int k) { return (facts & kEnterable) ? uint32_t(1) << k : 0u; };
@@ -170,39 +193,48 @@ void BoardPathSearch::ExpandInside(BoardPathGraph& graph, PathNode* node, int32_
     open |= diagonal(3, south | west);
     open |= diagonal(5, west | north);
     open |= diagonal(7, north | east);
+    return open;
+}
+
+// The open steps followed in the ring's order.
+void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t open)
+{
     while (open) {
         const int k = std::countr_zero(open);
         open &= open - 1;
         const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        Relax(node, origin + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
+        Relax(cell, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
     }
 }
 
 // A usable link cell, rare on a board, takes the graph's own listing.
-void BoardPathSearch::ExpandListed(BoardPathGraph& graph, PathNode* node)
+void BoardPathSearch::ExpandListed(BoardPathGraph& graph, int32_t cell)
 {
     listed.clear();
-    graph.BoardPathGraph::ListNeighbours(int32_t(node->state), listed);
+    graph.BoardPathGraph::ListNeighbours(cell, listed);
     for (const StateCost& entry : listed)
         if (entry.cost != NoStepCost)
-            Relax(node, entry.state, entry.state / columns, entry.state % columns, entry.cost);
+            Relax(cell, entry.state, entry.state / columns, entry.state % columns, entry.cost);
 }
 
 // A closed cell reached more cheaply takes the new route but is not
 // expanded again.
-void BoardPathSearch::Relax(PathNode* node, int32_t state, int32_t row, int32_t column, float stepCost)
+void BoardPathSearch::Relax(int32_t from, int32_t cell, int32_t row, int32_t column, float stepCost)
 {
-    PathNode* child = NodeOf(state);
-    const float newCost = node->costFromStart + stepCost;
-    const bool known = child->inOpen || child->inClosed;
-    if (known && !(child->costFromStart > newCost))
+    CellRecord& child = open.RecordOf(cell);
+    const float newCost = open.RecordOf(from).costFromStart + stepCost;
+    const bool known = Touched(child);
+    if (known && !(child.costFromStart > newCost))
         return;
-    child->parent = node;
-    child->costFromStart = newCost;
-    child->estimateToGoal = Estimate(row, column);
-    child->totalCost = PathNode::SumCosts(child->costFromStart, child->estimateToGoal);
-    if (!known)
-        open.Push(child);
-    else if (child->inOpen)
-        open.Update(child);
+    child.parent = from;
+    child.costFromStart = newCost;
+    // As PathNode::SumCosts: both parts are finite here. A closed cell's
+    // total is not kept: only the list reads totals, of its open cells.
+    const float total = newCost + Estimate(row, column);
+    if (!known) {
+        child.mark = (search << 2) | kOpen;
+        open.Push(cell, total);
+    } else if (child.mark & kOpen) {
+        open.Update(cell, total);
+    }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "game/board/path/PathNode.h"
-#include "game/board/path/PathOpenList.h"
+#include "game/board/path/BoardOpenList.h"
 #include "game/board/path/PathSolver.h"
 
 #include <cstdint>
@@ -11,9 +10,11 @@ class BoardPathGraph;
 
 // The board's own A*: the same order, ties, costs, estimate and no-reopen
 // rule as PathSolver over the board's graph, so it finds the same routes, but
-// it steps from a cell to the cells around it in place, with one node per
-// cell in a flat table. A cell's facts (kind, walkable, enterable) are asked
-// of the board once per search, or once for good after Freeze.
+// it steps from a cell to the cells around it in place, with a 16-byte record
+// per cell in a flat table and its open cells in the general open list's
+// order on cell indexes (BoardOpenList). A cell's facts
+// (kind, walkable, enterable) are asked of the board once per search, or
+// once for good after Freeze.
 class BoardPathSearch {
 public:
     BoardPathSearch() = default;
@@ -45,24 +46,35 @@ private:
     }
     uint32_t Learn(BoardPathGraph& graph, int32_t index);
     void Prepare(BoardPathGraph& graph);
-    PathNode* NodeOf(int32_t state);
     float Estimate(int32_t row, int32_t column) const;
-    void ExpandRing(BoardPathGraph& graph, PathNode* node, int32_t row, int32_t column);
-    void ExpandInside(BoardPathGraph& graph, PathNode* node, int32_t row, int32_t column);
-    void ExpandListed(BoardPathGraph& graph, PathNode* node);
-    void Relax(PathNode* node, int32_t state, int32_t row, int32_t column, float stepCost);
+    uint32_t StepsOf(BoardPathGraph& graph, int32_t row, int32_t column);
+    uint32_t RingSteps(BoardPathGraph& graph, int32_t row, int32_t column);
+    uint32_t InsideSteps(BoardPathGraph& graph, int32_t origin);
+    void FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t open);
+    void ExpandListed(BoardPathGraph& graph, int32_t cell);
+    void Relax(int32_t from, int32_t cell, int32_t row, int32_t column, float stepCost);
+    void BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const;
 
-    std::vector<PathNode> nodes;
+    // A cell's record (BoardOpenList::Record): `mark` holds the search's
+    // number above the two flags, so that an older search's record reads as
+    // untouched.
+    using CellRecord = BoardOpenList::Record;
+    static constexpr uint32_t kOpen = 1;
+    static constexpr uint32_t kClosed = 2;
+    bool Touched(const CellRecord& record) const { return (record.mark >> 2) == search; }
+
     std::vector<uint32_t> facts;
+    // Frozen: each cell's open steps as bits, learnt with its facts.
+    std::vector<uint8_t> steps;
     // The index step to each of the eight cells around, for this grid.
     int32_t offsets[8] = {};
-    PathOpenList open;
+    BoardOpenList open;
     std::vector<StateCost> listed;
     int32_t columns = 0;
     int32_t rows = 0;
     int32_t goalRow = 0;
     int32_t goalColumn = 0;
-    int32_t frame = 0;
+    uint32_t search = 0;
     uint32_t factFrame = 0;
     bool frozen = false;
     uint32_t expanded = 0;

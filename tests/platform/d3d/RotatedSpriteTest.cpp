@@ -1,7 +1,8 @@
 // Turned, scaled sprites of one colour each, as particles are drawn: they
 // take the rasterizer's per-pixel path with every filter, mip filter and
-// address mode. The pixels are pinned by a digest so that a faster path
-// must give exactly what the per-pixel path gave.
+// address mode. Sprites at whole pixels, one texel per pixel, take the
+// rasterizer's row copies instead. The pixels are pinned by digests so that
+// a faster path must give exactly what the slower one gave.
 
 #include "DeviceFixture.h"
 
@@ -112,6 +113,88 @@ TEST_F(RotatedSprite, EveryFilterAndAddressModeKeepsItsPixels)
         EXPECT_EQ(got, c.expected) << "filter " << c.filter << " mip " << c.mip << " address " << c.address;
     }
     t->Release();
+}
+
+// Sprites at whole pixels with point sampling, one texel per pixel, as the
+// game draws most pictures: blended with the factor pairs the game uses,
+// into both 32-bit target formats, on one thread and in bands, with sprites
+// across the target's edges, texture windows that run past the texture and
+// tinted ones beside white ones. The texture's sides are powers of two, so
+// that texel steps are exact, as a 1:1 sprite needs.
+class WholePixelSprite : public DeviceFixture {
+protected:
+    static constexpr uint32_t kWidth = 160, kHeight = 120, kTexW = 64, kTexH = 32;
+
+    // Clear and opaque runs beside random alpha, so that the blend loops'
+    // shortcuts and their arithmetic both show.
+    IDirect3DTexture9* sprite()
+    {
+        std::vector<uint32_t> pixels(kTexW * kTexH);
+        uint32_t seed = 31;
+        for (uint32_t y = 0; y < kTexH; ++y)
+            for (uint32_t x = 0; x < kTexW; ++x) {
+                uint32_t noise = spriteRandom(seed);
+                uint32_t alpha = (x + y) % 23 < 6 ? 0 : ((x * 3 + y) % 17 < 7 ? 255 : spriteRandom(seed) & 255);
+                pixels[y * kTexW + x] = (alpha << 24) | (noise & 0xFFFFFF);
+            }
+        return texture(kTexW, kTexH, pixels);
+    }
+
+    void drawSprites(uint32_t& seed, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            float x = float(int(spriteRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
+            float y = float(int(spriteRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
+            uint32_t w = 1 + spriteRandom(seed) % 60, h = 1 + spriteRandom(seed) % 44;
+            int32_t tx = int32_t(spriteRandom(seed) % 70) - 10, ty = int32_t(spriteRandom(seed) % 40) - 5;
+            uint32_t colour = i % 4 == 3 ? (spriteRandom(seed) | 0x40000000u) : 0xFFFFFFFFu;
+            quad(x, y, x + float(w), y + float(h), float(tx) / kTexW, float(ty) / kTexH, float(tx + int32_t(w)) / kTexW,
+                 float(ty + int32_t(h)) / kTexH, colour);
+        }
+    }
+
+    uint64_t drawAll(D3DFORMAT format, uint32_t threads, uint32_t srcBlend, uint32_t destBlend, uint32_t address)
+    {
+        TearDown();
+        create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        if (format == D3DFMT_A8R8G8B8)
+            bindTarget(kWidth, kHeight);
+        IDirect3DTexture9* t = sprite();
+        device->SetTexture(0, t);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, srcBlend);
+        device->SetRenderState(D3DRS_DESTBLEND, destBlend);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80203040u, 1.0f, 0);
+        uint32_t seed = 4242;
+        drawSprites(seed, 150);
+        const uint64_t digest = pixelDigest(readBack());
+        t->Release();
+        return digest;
+    }
+};
+
+TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsOnOneThreadAndInBands)
+{
+    struct Case {
+        D3DFORMAT format;
+        uint32_t srcBlend, destBlend, address;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 0x7116d868b41cf90cull},
+        {D3DFMT_A8R8G8B8, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTADDRESS_WRAP, 0x74899543816e26ecull},
+        {D3DFMT_X8R8G8B8, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 0xb14fc142ab1ae840ull},
+        {D3DFMT_X8R8G8B8, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTADDRESS_MIRROR, 0x3d6379869c77ff62ull},
+        {D3DFMT_X8R8G8B8, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DTADDRESS_CLAMP, 0x2c036d47329ef84dull},
+        {D3DFMT_A8R8G8B8, D3DBLEND_SRCALPHASAT, D3DBLEND_INVSRCCOLOR, D3DTADDRESS_WRAP, 0x4330089680923e24ull},
+    };
+    for (const Case& c : cases)
+        for (uint32_t threads : {1u, 3u})
+            EXPECT_EQ(drawAll(c.format, threads, c.srcBlend, c.destBlend, c.address), c.expected)
+                << "format " << c.format << " blend " << c.srcBlend << "/" << c.destBlend << " address " << c.address
+                << " threads " << threads;
 }
 
 } // namespace

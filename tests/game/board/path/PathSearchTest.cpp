@@ -260,8 +260,9 @@ struct RandomMap {
 };
 
 // Random maps: the solver agrees with the plain reading above on every path
-// and cost, with one store kept across all searches; every step of a path is
-// a step the rules allow, and no cell comes twice.
+// and cost, with one store kept across all searches, and so does the board's
+// search with the map frozen; every step of a path is a step the rules
+// allow, and no cell comes twice.
 TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
 {
     constexpr int kRandomMaps = 300;
@@ -272,6 +273,8 @@ TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
         PathGrid grid(layout.rows, 1);
         layout.Configure(grid);
         PathSolver costs(&grid, 3);
+        BoardPathSearch frozen;
+        frozen.Freeze(grid);
         const int height = int(layout.rows.size()), width = int(layout.rows[0].size());
         for (int query = 0; query < 25; ++query) {
             const NCell start{ int(random() % height), int(random() % width) };
@@ -284,6 +287,13 @@ TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
             float cost = -1;
             ASSERT_EQ(costs.Solve(grid.Index(start), grid.Index(goal), states, cost), result);
             ASSERT_EQ(cost, expectedCost);
+            std::vector<int32_t> frozenStates{ -1 };
+            float frozenCost = -1;
+            ASSERT_EQ(frozen.Solve(grid, grid.Index(start), grid.Index(goal), frozenStates, frozenCost), result);
+            ASSERT_EQ(frozenCost, expectedCost) << "map " << map << " query " << query;
+            if (result == PathSolved) {
+                ASSERT_EQ(frozenStates, expected) << "map " << map << " query " << query;
+            }
             if (result != PathSolved) {
                 ASSERT_TRUE(path.empty());
                 continue;

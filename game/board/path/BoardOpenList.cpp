@@ -1,0 +1,210 @@
+#include "game/board/path/BoardOpenList.h"
+
+#include "game/board/path/Graph.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// The buckets of PathOpenList: a 16th of a straight step each, room below
+// the first total, totals beyond the range in the end buckets.
+constexpr int32_t kBucketsPerCost = 16;
+constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
+constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
+constexpr int32_t kNone = -1;
+
+} // namespace
+
+BoardOpenList::BoardOpenList()
+    : buckets(kBucketCount, Bucket{ kNone, kNone }), occupied(kBucketCount / 64, 0),
+      occupiedWords(kBucketCount / 64 / 64, 0)
+{
+    Reserve(0);
+}
+
+void BoardOpenList::Reserve(int32_t cells)
+{
+    if (int32_t(links.size()) == cells + 1)
+        return;
+    head = cells;
+    links.assign(size_t(cells) + 1, Link{ kNone, kNone, NoStepCost, 0, Record{ 0, kNone, 0 } });
+    links[size_t(head)].next = links[size_t(head)].prev = head;
+}
+
+void BoardOpenList::ResetRecords(const Record& blank)
+{
+    for (Link& link : links)
+        link.record = blank;
+}
+
+void BoardOpenList::Push(int32_t cell, float total)
+{
+    if (!based) {
+        // Clamped: the first total may be as large as NoStepCost.
+        const double scaled = std::floor(double(total) * double(kBucketsPerCost));
+        zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
+        based = true;
+    }
+    Link& link = links[size_t(cell)];
+    link.total = total;
+    link.bucket = BucketOf(total);
+    InsertAfter(LastNotAbove(total), cell);
+}
+
+void BoardOpenList::Update(int32_t cell, float total)
+{
+    Link& link = links[size_t(cell)];
+    if (total == link.total)
+        return;
+    const int32_t before = link.prev, after = link.next;
+    const bool moves = (before != head && TotalOf(before) > total) || total > TotalOf(after);
+    Unlink(cell);
+    link.total = total;
+    link.bucket = BucketOf(total);
+    // Ahead of every equal or dearer cell; otherwise in its old place, which
+    // is after every cheaper or equal one.
+    InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
+}
+
+int32_t BoardOpenList::Pop()
+{
+    const int32_t cell = links[size_t(head)].next;
+    Unlink(cell);
+    return cell;
+}
+
+void BoardOpenList::Clear()
+{
+    while (!Empty())
+        Unlink(links[size_t(head)].next);
+    based = false;
+}
+
+int32_t BoardOpenList::BucketOf(float total) const
+{
+    const double bucket = std::floor(double(total) * double(kBucketsPerCost)) + double(zeroBucket);
+    if (!(bucket > 0))
+        return 0;
+    return bucket >= kBucketCount ? kBucketCount - 1 : int32_t(bucket);
+}
+
+int32_t BoardOpenList::LastNotAbove(float total) const
+{
+    // Most new cells are the dearest yet.
+    const int32_t last = links[size_t(head)].prev;
+    if (TotalOf(last) <= total)
+        return last;
+    const int32_t bucket = BucketOf(total);
+    if (int32_t cell = buckets[size_t(bucket)].last; cell != kNone) {
+        while (cell != head && TotalOf(cell) > total)
+            cell = links[size_t(cell)].prev;
+        return cell;
+    }
+    const int32_t below = OccupiedBelow(bucket);
+    return below < 0 ? head : buckets[size_t(below)].last;
+}
+
+int32_t BoardOpenList::FirstNotBelow(float total) const
+{
+    const int32_t first = links[size_t(head)].next;
+    if (TotalOf(first) >= total)
+        return first;
+    const int32_t bucket = BucketOf(total);
+    if (int32_t cell = buckets[size_t(bucket)].first; cell != kNone) {
+        while (cell != head && TotalOf(cell) < total)
+            cell = links[size_t(cell)].next;
+        return cell;
+    }
+    const int32_t above = OccupiedAbove(bucket);
+    return above < 0 ? head : buckets[size_t(above)].first;
+}
+
+int32_t BoardOpenList::OccupiedBelow(int32_t bucket) const
+{
+    const int32_t word = bucket / 64;
+    const uint64_t bits = occupied[size_t(word)] & ((uint64_t(1) << (bucket % 64)) - 1);
+    if (bits)
+        return word * 64 + 63 - std::countl_zero(bits);
+    const int32_t below = HighestBitBelow(occupiedWords, word);
+    return below < 0 ? -1 : below * 64 + 63 - std::countl_zero(occupied[size_t(below)]);
+}
+
+int32_t BoardOpenList::OccupiedAbove(int32_t bucket) const
+{
+    const int32_t word = bucket / 64;
+    const uint64_t bits = bucket % 64 == 63 ? 0 : occupied[size_t(word)] & (~uint64_t(0) << (bucket % 64 + 1));
+    if (bits)
+        return word * 64 + std::countr_zero(bits);
+    const int32_t above = LowestBitAbove(occupiedWords, word);
+    return above < 0 ? -1 : above * 64 + std::countr_zero(occupied[size_t(above)]);
+}
+
+int32_t BoardOpenList::HighestBitBelow(const std::vector<uint64_t>& bitSet, int32_t index)
+{
+    int32_t word = index / 64;
+    uint64_t bits = bitSet[size_t(word)] & ((uint64_t(1) << (index % 64)) - 1);
+    while (bits == 0) {
+        if (--word < 0)
+            return -1;
+        bits = bitSet[size_t(word)];
+    }
+    return word * 64 + 63 - std::countl_zero(bits);
+}
+
+int32_t BoardOpenList::LowestBitAbove(const std::vector<uint64_t>& bitSet, int32_t index)
+{
+    int32_t word = index / 64;
+    uint64_t bits = index % 64 == 63 ? 0 : bitSet[size_t(word)] & (~uint64_t(0) << (index % 64 + 1));
+    while (bits == 0) {
+        if (++word >= int32_t(bitSet.size()))
+            return -1;
+        bits = bitSet[size_t(word)];
+    }
+    return word * 64 + std::countr_zero(bits);
+}
+
+void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    Link& before = links[size_t(place)];
+    link.prev = place;
+    link.next = before.next;
+    links[size_t(before.next)].prev = cell;
+    before.next = cell;
+    const int32_t index = link.bucket;
+    Bucket& bucket = buckets[size_t(index)];
+    if (bucket.first == kNone) {
+        bucket.first = bucket.last = cell;
+        uint64_t& word = occupied[size_t(index / 64)];
+        if (!word)
+            occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
+        word |= uint64_t(1) << (index % 64);
+        return;
+    }
+    if (link.next == bucket.first)
+        bucket.first = cell;
+    if (link.prev == bucket.last)
+        bucket.last = cell;
+}
+
+void BoardOpenList::Unlink(int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    const int32_t index = link.bucket;
+    Bucket& bucket = buckets[size_t(index)];
+    if (bucket.first == cell && bucket.last == cell) {
+        bucket.first = bucket.last = kNone;
+        uint64_t& word = occupied[size_t(index / 64)];
+        word &= ~(uint64_t(1) << (index % 64));
+        if (!word)
+            occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
+    } else if (bucket.first == cell) {
+        bucket.first = link.next;
+    } else if (bucket.last == cell) {
+        bucket.last = link.prev;
+    }
+    links[size_t(link.prev)].next = link.next;
+    links[size_t(link.next)].prev = link.prev;
+}
