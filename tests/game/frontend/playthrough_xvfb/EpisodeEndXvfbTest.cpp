@@ -1,10 +1,10 @@
 // The end of the first episode in the built game under a real X server: a
 // new player wins levels 1 to 9 with the map's developer keys and level 10
-// with the board's, sees the comics that
-// close the episode, comes back to the map and opens level 11, the first
-// level of the second episode, on its water. Each screen is known by its log
-// line; the player's file is read back; a picture of every checkpoint is
-// kept beside the first playthrough's.
+// with the board's, sees the comics that close the episode, comes back to
+// the map and opens level 11, the first level of the second episode, on its
+// water. Each screen is known by its log line; the player's file is read
+// back; a picture of every checkpoint is kept beside the first
+// playthrough's.
 
 #include "Playthrough.h"
 
