@@ -18,6 +18,14 @@ int RouteNumber(const std::string& text)
     return Vela::ParseDecimalPrefix(text.c_str());
 }
 
+// A level's item may set a game value of its own over its template's, as
+// the game reads it.
+std::string PlacedGameValue(const ItemTemplate& item, const ItemTemplate& kind, const std::string& key)
+{
+    const std::string own = item.GetGameValue(key);
+    return own.empty() ? kind.GetGameValue(key) : own;
+}
+
 } // namespace
 
 LevelRouteCheck::LevelRouteCheck(const LevelDescription& level, std::string where)
@@ -57,9 +65,9 @@ void LevelRouteCheck::PlaceItems()
             placed.cells.push_back({ placed.at.first + tile.column, placed.at.second + tile.row });
         if (placed.cells.empty())
             placed.cells.push_back(placed.at);
-        placed.roadObject = kind->GetGameValue("road_object") == "true";
+        placed.roadObject = PlacedGameValue(*item, *kind, "road_object") == "true";
         for (const char* resource : kResourceNames)
-            if (kind->GetGameValueInt(std::string("gives_") + resource) > 0)
+            if (Vela::ParseDecimalPrefix(PlacedGameValue(*item, *kind, std::string("gives_") + resource).c_str()) > 0)
                 placed.gives.insert(resource);
         if (kind->GetSubtype() == "castle" && start.first < 0) {
             std::istringstream offset(kind->GetGameValue("start_cell"));

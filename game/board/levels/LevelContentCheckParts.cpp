@@ -157,9 +157,15 @@ void LevelContentCheck::CheckTutorial(const std::string& where, const LevelDescr
         CheckText(tutorial, step->text);
         if (!step->roadTag.empty() && !tags.count(step->roadTag))
             Error(tutorial, "road_tag '" + step->roadTag + "' is carried by no item");
-        for (const TutorialTask::Arrow& arrow : step->arrows)
-            if (!arrow.first.empty() && arrow.first != "time_bar" && !tags.count(arrow.first))
+        for (const TutorialTask::Arrow& arrow : step->arrows) {
+            // "animal" points at whichever animal has come out, on a level
+            // that lets them come.
+            if (arrow.first == "animal" && level.animalName.empty())
+                Error(tutorial, "arrow tag 'animal' points at an animal, and no animal comes on the level");
+            else if (!arrow.first.empty() && arrow.first != "time_bar" && arrow.first != "animal"
+                     && !tags.count(arrow.first))
                 Error(tutorial, "arrow tag '" + arrow.first + "' is carried by no item");
+        }
         for (const counted::ptr<TutorialCondition>& condition : step->conditions) {
             if (!ConditionTypes().count(condition->type))
                 Error(tutorial, "condition type '" + condition->type + "' is unknown");

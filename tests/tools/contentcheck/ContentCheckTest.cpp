@@ -148,6 +148,9 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",
           "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
+        { "road object only by the item's own value", "res/xml/levels/level05.xml",
+          R"(tag="logs_sawmill"><gamevalues road_object="true"/>)", R"(tag="logs_sawmill"><gamevalues/>)",
+          "res/xml/levels/level05.xml: task 'sawmill': only 0 of the 1 items it counts can be reached" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };

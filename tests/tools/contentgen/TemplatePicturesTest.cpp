@@ -75,9 +75,12 @@ std::vector<int> CelsShown(const Template& t, int cels)
     if (cels == 1)
         return shown;
     const std::string subtype = t.attr("subtype");
-    if (t.node.child("gamevalues").attribute("status").value() == std::string("place"))
+    const std::string status = t.node.child("gamevalues").attribute("status").value();
+    if (status == "place")
         shown.push_back(frame + 1);
-    if (subtype == "fence_l" || subtype == "fence_r" || t.attr("type") == "bridge")
+    // A whole fence broken at the start shows its broken cels two on; a
+    // broken fence's own template names those cels already.
+    if (((subtype == "fence_l" || subtype == "fence_r") && status != "broken") || t.attr("type") == "bridge")
         shown.push_back(frame + 2);
     if (t.attr("type") == "bridge")
         shown.push_back(frame + 1);

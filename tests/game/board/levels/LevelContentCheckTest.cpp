@@ -92,6 +92,9 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
           "template 'rocks': type 'boulder' and subtype 'res_stones' make no item" },
         { "tutorial.xml", R"(arrow_tag="restore_township")", R"(arrow_tag="house_q")",
           "level01.xml (res/xml/tutorial.xml): arrow tag 'house_q' is carried by no item" },
+        { "tutorial.xml", R"(arrow_tag="restore_township")", R"(arrow_tag="animal")",
+          "level01.xml (res/xml/tutorial.xml): arrow tag 'animal' points at an animal, and no animal comes on the "
+          "level" },
         { "tutorial.xml", R"(type="on_start")", R"(type="on_begin")",
           "condition type 'on_begin' is unknown" },
         { "levels/level03.xml", R"(x="48" y="14")", R"(x="63" y="14")",

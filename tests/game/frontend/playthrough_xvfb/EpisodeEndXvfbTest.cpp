@@ -1,0 +1,336 @@
+// The end of the first episode in the built game under a real X server: a
+// new player wins levels 1 to 9 with the map's developer keys and level 10
+// with the board's, sees the comics that close the episode, comes back to
+// the map and opens level 11, the first level of the second episode, on its
+// water. Each screen is known by its log line; the player's file is read
+// back; a picture of every checkpoint is kept beside the first
+// playthrough's.
+
+#include "Playthrough.h"
+
+#include "framework/properties/Buffer.h"
+#include "game/frontend/profiles/ProfileRecord.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Named: the build joins this file with the first playthrough's, whose
+// helpers of the same names stand in an unnamed namespace.
+namespace episode_end {
+
+constexpr const char* kSettings = "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
+constexpr const char* kPlayer = "TESTER";
+constexpr const char* kDeveloperKeys = "KWDF72";
+constexpr int kStartSeconds = 150;
+constexpr int kScreenSeconds = 60;
+// Comics pages of a few seconds each, at a sanitizer build's frame rate.
+constexpr int kComicsSeconds = 180;
+// after_episode_comics_1, _1_2 and _1_3; the pages cross-fade over a second.
+constexpr int kComicsPages = 3;
+constexpr int kPageFadeMs = 2500;
+constexpr int kWonLevels = 9;
+constexpr int kLastLevel = 10;
+constexpr int kNextLevel = 11;
+// The level screen draws the board this far down, one cell every 16 pixels.
+constexpr int kBoardTop = 54;
+constexpr int kCell = 16;
+
+std::string Source(const std::string& path)
+{
+    return std::string(K3_SOURCE_ROOT) + "/" + path;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The ground map's water cells, by column and row ('#' lines are comments).
+std::vector<std::pair<int, int>> WaterCells(const std::string& groundPath)
+{
+    std::vector<std::pair<int, int>> cells;
+    std::ifstream in(groundPath);
+    std::string line;
+    int row = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '#')
+            continue;
+        for (size_t column = 0; column < line.size(); column++)
+            if (line[column] == '~')
+                cells.emplace_back(int(column), row);
+        row++;
+    }
+    return cells;
+}
+
+// Water reads blue: blue well above red, and not dark.
+bool IsWaterBlue(uint32_t rgb)
+{
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return blue > 90 && blue > red + 40 && blue + 10 > green;
+}
+
+class EpisodeEndXvfb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string next = Source("res/xml/levels/level11.xml");
+        if (!std::filesystem::exists(next))
+            GTEST_SKIP() << "no level 11 in res/xml/levels (the second episode's levels are not there yet): "
+                            "the end of the first episode cannot lead anywhere";
+        const std::string settings = ReadText(next);
+        ASSERT_NE(settings.find("episode_section=\"EP02\""), std::string::npos) << next << " is not in EP02";
+        const std::string map = ReadText(Source("res/xml/levels/map.xml"));
+        const std::regex point("<point ");
+        const auto points = std::distance(std::sregex_iterator(map.begin(), map.end(), point), std::sregex_iterator());
+        if (points < kNextLevel)
+            GTEST_SKIP() << "res/xml/levels/map.xml places " << points << " level points: the map cannot open level "
+                         << kNextLevel;
+        display = k3test::xvfbDisplay();
+        ASSERT_FALSE(display.empty()) << "no X server: K3_XVFB_DISPLAY is unset (scripts/test starts Xvfb)";
+        const std::string artefacts = std::string(K3_ARTEFACT_FOLDER) + "-episode1";
+        std::filesystem::remove_all(artefacts);
+        std::printf("Checkpoint pictures: %s\n", artefacts.c_str());
+        play = std::make_unique<Playthrough>(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings,
+                                             Source("res/xml/dialogs.xml"), artefacts);
+        ASSERT_TRUE(play->Game().Started());
+        ASSERT_TRUE(play->Layout().Loaded());
+    }
+
+    void TearDown() override
+    {
+        if (play)
+            play->KeepLog();
+    }
+
+    void Arrive(const std::string& line, int times, const std::string& dialog, const std::string& button)
+    {
+        ASSERT_TRUE(play->WaitForCount(line, times, kScreenSeconds)) << line << "\n" << play->Game().Log();
+        ASSERT_TRUE(play->WaitForButton(dialog, button, kScreenSeconds)) << dialog << "." << button;
+    }
+
+    void PressButton(const std::string& dialog, const std::string& button)
+    {
+        ASSERT_TRUE(play->ClickControl(dialog, button)) << dialog << "." << button;
+    }
+
+    // A new player to the map, past the introduction.
+    void NewPlayerToTheMap()
+    {
+        ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000));
+        Arrive("Open EnterFirstName dialog", 1, "EnterFirstNameMenu", "idOkBtn");
+        ASSERT_TRUE(play->Input()->Type(kPlayer));
+        PressButton("EnterFirstNameMenu", "idOkBtn");
+        ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", 1, kScreenSeconds));
+        ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
+        PressButton("MainMenu", "idStartGame");
+        Arrive("Open Comics dialog", 1, "ComicsMenu", "idSkipBtn");
+        PressButton("ComicsMenu", "idSkipBtn");
+        Arrive("Open Map", 1, "MapMenu", "idStartGame");
+    }
+
+    // Levels 1 to 9 won with the map's developer keys, then the map shown
+    // again from the main menu so that it selects level 10.
+    void WinTheFirstNineOnTheMap()
+    {
+        ASSERT_TRUE(play->Input()->Type(kDeveloperKeys));
+        for (int level = 1; level <= kWonLevels; level++) {
+            ASSERT_TRUE(play->Input()->Key("N"));
+            ASSERT_TRUE(play->WaitForCount("CHEAT: complete one next level (N)", level, kScreenSeconds))
+                << play->Game().Log();
+        }
+        play->Checkpoint("map-nine-won");
+        // The map was opened with no level won: its way back stands in the
+        // middle of the bottom row, where the valleys button goes later.
+        const k3test::ScreenPoint back = play->Layout().ControlCentre("MapMenu", "idBack");
+        ASSERT_TRUE(back.Valid());
+        ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, back.y));
+        ASSERT_TRUE(play->WaitForCount("Open MainMenu", 2, kScreenSeconds)) << play->Game().Log();
+        ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
+        PressButton("MainMenu", "idStartGame");
+        Arrive("Open Map", 2, "MapMenu", "idStartGame");
+        play->Checkpoint("map-level10-selected");
+    }
+
+    // The level screen loads, says it is ready, takes the click that starts
+    // the level, then the clicks on the board's start ribbon until the
+    // level runs (its first tutorial popup, or the ribbon gone).
+    void StartLevel(int level)
+    {
+        const std::string number = std::to_string(level);
+        ASSERT_TRUE(play->WaitForCount("Open loading level dialog (level=" + number + ")", 1, kScreenSeconds))
+            << play->Game().Log();
+        ASSERT_TRUE(play->WaitForCount("Level " + number + " is ready", 1, kScreenSeconds)) << play->Game().Log();
+        play->Checkpoint("level" + number + "-loading");
+        ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, k3test::DialogLayout::kScreenHeight / 2));
+        ASSERT_TRUE(play->WaitForCount("Start level " + number, 1, kScreenSeconds)) << play->Game().Log();
+    }
+
+    // The board's ribbon takes a click once the screen has faded in; the
+    // level's first tutorial popup says the level runs.
+    void ClickToStart()
+    {
+        for (int attempt = 0; attempt < 60 && play->Count("Open Tutorial dialog") == 0; attempt++) {
+            ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
+            play->WaitForCount("Open Tutorial dialog", 1, 2);
+        }
+        ASSERT_GT(play->Count("Open Tutorial dialog"), 0) << play->Game().Log();
+    }
+
+    // A level that may open without a tutorial popup: the ribbon clicked
+    // a few times over, and whatever popups come up closed.
+    void ClickPastTheRibbon()
+    {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            play->CloseTutorials();
+            ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
+            Pause(1000);
+        }
+        play->CloseTutorials();
+    }
+
+    // Level 10 won with the board's developer keys from the pause menu:
+    // stock first, then every task advanced until the level is won.
+    void WinLevelTen()
+    {
+        play->CloseTutorials();
+        ASSERT_TRUE(play->Input()->Key("Escape"));
+        Arrive("Open GameMenu", 1, "GameMenu", "idContinueBtn");
+        ASSERT_TRUE(play->Input()->Type(kDeveloperKeys));
+        ASSERT_TRUE(play->WaitForCount("GameMenu: developer keys are on", 1, kScreenSeconds)) << play->Game().Log();
+        const int backs = play->Count("::BackToPrevDialog()");
+        PressButton("GameMenu", "idContinueBtn");
+        ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", backs + 1, kScreenSeconds));
+        Pause(500);
+        play->Checkpoint("level10-running");
+        for (int press = 1; press <= 4; press++) {
+            ASSERT_TRUE(play->Input()->Key("R"));
+            ASSERT_TRUE(play->WaitForCount("CHEAT: add resources (R)", press, kScreenSeconds)) << play->Game().Log();
+        }
+        for (int press = 1; press <= 40 && !play->WaitForCount("Open Statistics dialog", 1, 0); press++) {
+            play->CloseTutorials();
+            ASSERT_TRUE(play->Input()->Key("V"));
+            play->WaitForCount("CHEAT: complete level (V)", press, kScreenSeconds);
+            play->WaitForCount("Open Statistics dialog", 1, 1);
+        }
+        Arrive("Open Statistics dialog", 1, "StatisticsMenu", "idContinueBtn");
+        play->Checkpoint("level10-statistics");
+    }
+
+    // The comics of the episode's end, after the valleys when the win
+    // earned the valley something new; each page pictured as it shows.
+    void SeeTheEpisodeComics()
+    {
+        PressButton("StatisticsMenu", "idContinueBtn");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kScreenSeconds);
+        while (play->Count("Open Comics dialog") < 2 && play->Count("Open Valleys") == 0
+               && std::chrono::steady_clock::now() < deadline)
+            Pause(200);
+        if (play->Count("Open Valleys") > 0) {
+            ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idNext", kScreenSeconds)) << play->Game().Log();
+            play->Checkpoint("valleys");
+            PressButton("ValleysMenu", "idNext");
+        }
+        ASSERT_TRUE(play->WaitForCount("Open Comics dialog", 2, kScreenSeconds)) << play->Game().Log();
+        ASSERT_TRUE(play->WaitForButton("ComicsMenu", "idNextBtn", kScreenSeconds));
+        // Each page as it stands once the cross-fade is over; a page whose
+        // time runs out first goes on by itself, and the last one leaves
+        // for the map.
+        for (int page = 1; page <= kComicsPages && play->Count("Open Map") < 3; page++) {
+            play->Checkpoint("episode1-comics-page" + std::to_string(page));
+            if (page < kComicsPages) {
+                PressButton("ComicsMenu", "idNextBtn");
+                Pause(kPageFadeMs);
+            }
+        }
+        ASSERT_TRUE(play->WaitForCount("Open Map", 3, kComicsSeconds)) << play->Game().Log();
+    }
+
+    // The player's file: level 10 won and the first episode's comics shown.
+    void CheckProfile()
+    {
+        const std::string path = play->Game().DataFolder() + "profile_" + kPlayer + ".dat";
+        const std::string bytes = ReadText(path);
+        ASSERT_EQ(bytes.size(), size_t(1 + ProfileRecord::kBytes)) << path;
+        Vela::Buffer buffer;
+        buffer.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        buffer.ReadByte();
+        ProfileRecord record;
+        record.Read(buffer);
+        const ModeProgress& normal = record.modes[ProfileRecord::kNormal];
+        for (int level = 1; level <= kLastLevel; level++)
+            EXPECT_TRUE(normal.levels[level].state == LevelProgress::kWon
+                        || normal.levels[level].state == LevelProgress::kExpert)
+                << "level " << level << ": " << normal.levels[level].state;
+        EXPECT_EQ(normal.levels[kNextLevel].state, LevelProgress::kNotWon);
+        EXPECT_TRUE(normal.episodeComicsShown[0]);
+        EXPECT_FALSE(normal.episodeComicsShown[1]);
+    }
+
+    // Most of the ground map's water cells show water on the board.
+    void CheckWaterShows()
+    {
+        const std::vector<std::pair<int, int>> water = WaterCells(Source("res/xml/levels/level11.ground"));
+        if (water.empty())
+            return; // a level without a ground map of water cells has nothing here to compare
+        int blue = 0;
+        const Playthrough::Capture shot = play->Checkpoint("level11-water");
+        ASSERT_GT(shot.width, 0);
+        for (const auto& [column, row] : water) {
+            const int x = column * kCell + kCell / 2, y = kBoardTop + row * kCell + kCell / 2;
+            blue += x < shot.width && y < shot.height && IsWaterBlue(shot.At(x, y)) ? 1 : 0;
+        }
+        EXPECT_GT(blue * 4, int(water.size()) * 3) << blue << " of " << water.size() << " water cells show blue";
+    }
+
+    std::string display;
+    std::unique_ptr<Playthrough> play;
+};
+
+TEST_F(EpisodeEndXvfb, WinningLevelTenShowsTheEpisodeComicsAndOpensLevelElevenOnTheWater)
+{
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMap());
+    ASSERT_NO_FATAL_FAILURE(WinTheFirstNineOnTheMap());
+    ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
+    ASSERT_NO_FATAL_FAILURE(StartLevel(kLastLevel));
+    ASSERT_NO_FATAL_FAILURE(ClickToStart());
+    ASSERT_NO_FATAL_FAILURE(WinLevelTen());
+    ASSERT_NO_FATAL_FAILURE(SeeTheEpisodeComics());
+
+    ASSERT_TRUE(play->WaitForButton("MapMenu", "idStartGame", kScreenSeconds));
+    play->Checkpoint("map-level11-open");
+    ASSERT_NO_FATAL_FAILURE(CheckProfile());
+    ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
+    ASSERT_NO_FATAL_FAILURE(StartLevel(kNextLevel));
+    ASSERT_NO_FATAL_FAILURE(ClickPastTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(CheckWaterShows());
+
+    const std::string log = play->Game().Log();
+    std::string missing;
+    EXPECT_TRUE(k3test::LinesInOrder(log,
+                                     { "Open Map", "CHEAT: complete one next level (N)", "Open Map",
+                                       "Start level 10", "Open Statistics dialog", "Open Comics dialog", "Open Map",
+                                       "Open loading level dialog (level=11)", "Start level 11" },
+                                     missing))
+        << missing << " missing or out of order in\n" << log;
+    for (const char* absent : { "FATAL ERROR", "uncaught exception", "resource not found", "Failed to load" })
+        EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
+}
+
+} // namespace episode_end
