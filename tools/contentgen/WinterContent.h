@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The winter episode's own pictures under root/images, loaded with its group
+// "EP02": the tutorial popups' scenes on snow (ice across a road, the
+// fisher's hut at a hole in the ice, a boat station with its boat, the
+// octopus in a bay, the diving bell's station). False when a file could
+// not be written.
+bool writeWinterContent(const std::string& root);
