@@ -2,6 +2,7 @@
 // first episode's tutorial pictures, so the popups look alike.
 
 #include "tools/contentgen/WinterContent.h"
+#include "tools/contentgen/WinterComicsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 
 using namespace contentgen;
@@ -157,5 +158,6 @@ bool writeWinterContent(const std::string& root)
     done &= WriteBoat(at);
     done &= WriteOctopus(at);
     done &= WriteUnderwater(at);
+    done &= writeWinterComicsContent(root);
     return done;
 }
