@@ -60,6 +60,8 @@ void LevelRouteCheck::PlaceItems()
         // The item's own game values stand over its template's, as on the board.
         const std::string roadObject = item->GetGameValue("road_object");
         placed.roadObject = (roadObject.empty() ? kind->GetGameValue("road_object") : roadObject) == "true";
+        if (!kind->GetGameValue("transport_cell").empty())
+            placed.rideTo = item->GetAttribute("dest_tag");
         for (const char* resource : kResourceNames)
             if (kind->GetGameValueInt(std::string("gives_") + resource) > 0)
                 placed.gives.insert(resource);
@@ -100,6 +102,7 @@ std::vector<bool> LevelRouteCheck::Reached(const std::set<size_t>& cleared) cons
                 continue;
             if (auto found = owner.find(next); found != owner.end()) {
                 touched[found->second] = true;
+                RideOn(items[found->second], seen, todo);
                 continue;
             }
             if (walkable(next)) {
@@ -109,6 +112,18 @@ std::vector<bool> LevelRouteCheck::Reached(const std::set<size_t>& cleared) cons
         }
     }
     return touched;
+}
+
+// The walk goes on from a transport station's destination point.
+void LevelRouteCheck::RideOn(const Placed& station, std::set<Cell>& seen, std::vector<Cell>& todo) const
+{
+    if (station.rideTo.empty())
+        return;
+    for (const Placed& point : items)
+        if (point.tag == station.rideTo)
+            for (const Cell& cell : point.cells)
+                if (seen.insert(cell).second)
+                    todo.push_back(cell);
 }
 
 std::vector<size_t> LevelRouteCheck::TaskItems(const std::string& tag) const
