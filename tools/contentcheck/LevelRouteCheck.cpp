@@ -66,6 +66,8 @@ void LevelRouteCheck::PlaceItems()
         if (placed.cells.empty())
             placed.cells.push_back(placed.at);
         placed.roadObject = PlacedGameValue(*item, *kind, "road_object") == "true";
+        if (!kind->GetGameValue("transport_cell").empty())
+            placed.rideTo = item->GetAttribute("dest_tag");
         for (const char* resource : kResourceNames)
             if (Vela::ParseDecimalPrefix(PlacedGameValue(*item, *kind, std::string("gives_") + resource).c_str()) > 0)
                 placed.gives.insert(resource);
@@ -106,6 +108,7 @@ std::vector<bool> LevelRouteCheck::Reached(const std::set<size_t>& cleared) cons
                 continue;
             if (auto found = owner.find(next); found != owner.end()) {
                 touched[found->second] = true;
+                RideOn(items[found->second], seen, todo);
                 continue;
             }
             if (walkable(next)) {
@@ -115,6 +118,18 @@ std::vector<bool> LevelRouteCheck::Reached(const std::set<size_t>& cleared) cons
         }
     }
     return touched;
+}
+
+// The walk goes on from a transport station's destination point.
+void LevelRouteCheck::RideOn(const Placed& station, std::set<Cell>& seen, std::vector<Cell>& todo) const
+{
+    if (station.rideTo.empty())
+        return;
+    for (const Placed& point : items)
+        if (point.tag == station.rideTo)
+            for (const Cell& cell : point.cells)
+                if (seen.insert(cell).second)
+                    todo.push_back(cell);
 }
 
 std::vector<size_t> LevelRouteCheck::TaskItems(const std::string& tag) const

@@ -15,7 +15,9 @@ class LevelDescription;
 // cleared. Also finds the road objects that stand on every route from the
 // castle to some task item: a level built as a road network has one, and
 // the note says which. Items are placed as the board places them: each
-// blocks the cells its tiles cover.
+// blocks the cells its tiles cover. A transport station (a boat, balloon or
+// diving bell, built or still to build) carries the walk on from where it
+// is reached to its destination point.
 class LevelRouteCheck {
 public:
     // where: the level file's path for the fault lines; roadNetwork: the
@@ -33,12 +35,14 @@ private:
         std::vector<Cell> cells;
         bool roadObject = false;
         std::set<std::string> gives; // resource names: "wood", "food" ...
+        std::string rideTo;          // a transport station's destination tag
     };
 
     void PlaceItems();
     // Which of the placed items border the area reached from the castle
     // with the road objects in `cleared` gone.
     std::vector<bool> Reached(const std::set<size_t>& cleared) const;
+    void RideOn(const Placed& station, std::set<Cell>& seen, std::vector<Cell>& todo) const;
     std::vector<size_t> TaskItems(const std::string& tag) const;
     void CheckTask(const std::string& tag, int count, const std::vector<bool>& reachable, FaultList& faults);
     bool FindClosingRoadObject(std::vector<std::string>& notes) const;

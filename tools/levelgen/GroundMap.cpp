@@ -12,6 +12,25 @@ bool IsGroundKind(char kind)
     return std::string_view(".=TR~^H").find(kind) != std::string_view::npos;
 }
 
+// The settings' `episode_section` of the level file beside a map; empty
+// when there is none to be read.
+std::string EpisodeBeside(const std::string& mapPath)
+{
+    std::string levelPath = mapPath;
+    const size_t dot = levelPath.rfind(".ground");
+    if (dot == std::string::npos)
+        return {};
+    levelPath.replace(dot, std::string::npos, ".xml");
+    std::ifstream in(levelPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string level = text.str();
+    const std::string key = "episode_section=\"";
+    const size_t at = level.find(key);
+    const size_t end = at == std::string::npos ? at : level.find('"', at + key.size());
+    return end == std::string::npos ? std::string() : level.substr(at + key.size(), end - at - key.size());
+}
+
 } // namespace
 
 bool GroundMap::Parse(const std::string& text, std::string& problem)
@@ -56,6 +75,7 @@ bool GroundMap::Load(const std::string& path, std::string& problem)
     }
     std::ostringstream text;
     text << in.rdbuf();
+    episode = EpisodeBeside(path);
     return Parse(text.str(), problem);
 }
 

@@ -19,7 +19,12 @@ public:
 
     // False with a line-numbered problem when the text is not a whole map.
     bool Parse(const std::string& text, std::string& problem);
+    // Also reads the episode from the level file beside the map
+    // ("<level>.xml" by "<level>.ground"), which chooses the ground's look.
     bool Load(const std::string& path, std::string& problem);
+    // The level's `episode_section`; empty when the map was given as text
+    // or its level file names none.
+    const std::string& Episode() const { return episode; }
 
     // Off the map counts as the nearest cell on it, so edges paint plainly.
     char At(int row, int column) const;
@@ -33,4 +38,5 @@ public:
 
 private:
     std::vector<std::string> rows;
+    std::string episode;
 };

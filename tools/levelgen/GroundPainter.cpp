@@ -1,5 +1,7 @@
 #include "tools/levelgen/GroundPainter.h"
 
+#include "tools/levelgen/WinterGround.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,7 +111,10 @@ char GroundPainter::Kind(int row, int column) const
 
 uint32_t GroundPainter::Pixel(int x, int y) const
 {
-    return PaintKind(RaggedKind(x, y), x, y);
+    const char kind = RaggedKind(x, y);
+    const uint32_t meadow = PaintKind(kind, x, y);
+    // Episode 2: the winter look.
+    return WinterGround::Paints(map) ? WinterGround::Recolour(kind, meadow) : meadow;
 }
 
 // Natural grounds meet along a ragged line a few pixels either side of the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -103,6 +104,83 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
     }
     if (const char* keep = std::getenv("K3_KEEP_READBACK"))
         KeepContactSheet(frames, keep);
+}
+
+// How far a frame's pixel lies from the painted ground's, summed over the
+// three channels.
+int GroundDistance(uint32_t rgb, uint32_t engineWord)
+{
+    return std::abs(int(rgb >> 16 & 0xFF) - int(engineWord & 0xFF))
+        + std::abs(int(rgb >> 8 & 0xFF) - int(engineWord >> 8 & 0xFF))
+        + std::abs(int(rgb & 0xFF) - int(engineWord >> 16 & 0xFF));
+}
+
+// A read-back pixel (0xRRGGBB) as an engine word (red in the low byte).
+uint32_t Swapped(uint32_t rgb)
+{
+    return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
+// The winter episode's water: on a level of episode "EP02" the board lays
+// its moving water layer over the ground wherever the map has water (a
+// faint layer, as the game draws it), so the bay shimmers and drifts while
+// the land beside it holds still.
+TEST(LevelOpening, AWinterLevelShowsTheMovingWaterWhereItsMapHasWater)
+{
+    AtSourceRoot root;
+    for (const ShippedLevel& shipped : ShippedLevels()) {
+        GroundMap map;
+        std::string problem;
+        ASSERT_TRUE(map.Load(std::string("res/xml/levels/") + shipped.file + ".ground", problem)) << problem;
+        if (map.Episode() != "EP02")
+            continue;
+        SCOPED_TRACE(shipped.file);
+        const GroundPainter painter(map);
+        ASSERT_TRUE(painter.HasWater());
+        LevelRig rig;
+        rig.SetUp();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        rig.Load(shipped);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(rig.Board().IsWaterEpisode());
+        const std::vector<uint32_t> opening = rig.Frame(shipped.file + "_water");
+        const std::vector<bool> covered = CoveredByItems(rig.Board());
+        std::vector<std::pair<int, int>> water, land;
+        for (int row = 0; row < GroundMap::kRows; row++)
+            for (int column = 0; column < GroundMap::kColumns; column++) {
+                if (covered[size_t(row * GroundMap::kColumns + column)])
+                    continue;
+                // Deep water only: the layer fades out over the shallows.
+                const bool deep = map.At(row - 1, column) == '~' && map.At(row + 1, column) == '~'
+                    && map.At(row, column - 1) == '~' && map.At(row, column + 1) == '~';
+                const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
+                if (deep)
+                    water.push_back({ x, y });
+                else if (map.At(row, column) != '~')
+                    land.push_back({ x, y });
+            }
+        ASSERT_GT(water.size(), 40u) << "a bay of open water to see";
+        auto meanDistance = [&](const std::vector<std::pair<int, int>>& cells, const std::vector<uint32_t>& frame) {
+            long sum = 0;
+            for (const auto& [x, y] : cells)
+                sum += GroundDistance(frame.at(size_t(y + kGroundTop) * kRigWidth + size_t(x)), painter.Pixel(x, y));
+            return double(sum) / double(cells.size());
+        };
+        const double overWater = meanDistance(water, opening), overLand = meanDistance(land, opening);
+        std::printf("%s: off the painted ground by %.1f over water, %.1f over land\n", shipped.file.c_str(),
+                    overWater, overLand);
+        EXPECT_GT(overWater, overLand + 4.0) << "the water layer lies over the water";
+        rig.Play(shipped);
+        const std::vector<uint32_t> later = rig.Frame(shipped.file + "_water_later");
+        int moved = 0;
+        for (const auto& [x, y] : water) {
+            const size_t at = size_t(y + kGroundTop) * kRigWidth + size_t(x);
+            moved += GroundNear(later.at(at), Swapped(opening.at(at)), 1) ? 0 : 1;
+        }
+        EXPECT_GT(moved * 2, int(water.size())) << moved << " of " << water.size() << " water cells moved";
+        return;
+    }
+    FAIL() << "no shipped level of the winter episode";
 }
 
 } // namespace

@@ -151,6 +151,10 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "road object only by the item's own value", "res/xml/levels/level05.xml",
           R"(tag="logs_sawmill"><gamevalues road_object="true"/>)", R"(tag="logs_sawmill"><gamevalues/>)",
           "res/xml/levels/level05.xml: task 'sawmill': only 0 of the 1 items it counts can be reached" },
+        // The item's game values stand over its template's, as on the board.
+        { "road object its item unmarks", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
+          R"(tag="rocks_road"><gamevalues road_object="false"/></item>)",
+          "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };

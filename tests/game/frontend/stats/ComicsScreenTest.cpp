@@ -128,6 +128,21 @@ TEST_F(ComicsScreen, AnEpisodeComicsPlaysToItsEndThenOpensTheMap)
     EXPECT_EQ(rig.opened, std::vector<std::string> { "map" }) << "the last page ended by itself";
 }
 
+// Episode 2's comics as shipped: its first page, with its pictures, leads
+// to the second, whose end opens the map.
+TEST_F(ComicsScreen, TheWinterEpisodesComicsTurnsToItsSecondPageThenOpensTheMap)
+{
+    ComicsDlg* comics = Show("after_episode_comics_2");
+    ASSERT_NE(comics, nullptr);
+    rig.Tick(2);
+    EXPECT_EQ(comics->GetPage()->textKey, "COMICS_EPISODE_2_1");
+    EXPECT_EQ(comics->GetPage()->layers.size(), 2u) << "the bay and the boat";
+    ASSERT_TRUE(StepUntilPage(rig, *comics, "COMICS_EPISODE_2_2", 7000));
+    EXPECT_TRUE(rig.opened.empty());
+    rig.Tick(600);
+    EXPECT_EQ(rig.opened, std::vector<std::string> { "map" }) << "the last page ended by itself";
+}
+
 // The story's last comics has no page file here: an unreadable page is an
 // empty one that ends at once, and after that comics the main menu opens
 // with the high scores.

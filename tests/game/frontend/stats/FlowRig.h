@@ -50,6 +50,9 @@ public:
                                    L"IMAGE_COMICS_WORKERS", L"IMAGE_COMICS_WORKERS_CHEER",
                                    L"IMAGE_COMICS_BRIDGE_MENDED", L"IMAGE_COMICS_VOLCANO" })
             AddSized(id, 160, 160);
+        // Episode 2's comics.
+        for (const wchar_t* id : { L"IMAGE_COMICS_THAW", L"IMAGE_COMICS_BOAT", L"IMAGE_COMICS_DESERT_SHORE" })
+            AddSized(id, 160, 160);
         MakeContentFolder();
         return true;
     }
