@@ -1,5 +1,7 @@
 #include "tools/levelgen/GroundMap.h"
 
+#include "tools/levelgen/LevelEpisode.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -56,6 +58,7 @@ bool GroundMap::Load(const std::string& path, std::string& problem)
     }
     std::ostringstream text;
     text << in.rdbuf();
+    episode = LevelEpisode::OfGroundMap(path);
     return Parse(text.str(), problem);
 }
 

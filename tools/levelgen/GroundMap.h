@@ -16,7 +16,9 @@ public:
 
     // False with a line-numbered problem when the text is not a whole map.
     bool Parse(const std::string& text, std::string& problem);
+    // Also reads the episode from the level file beside the map.
     bool Load(const std::string& path, std::string& problem);
+    const std::string& Episode() const { return episode; }
 
     // Off the map counts as the nearest cell on it, so edges paint plainly.
     char At(int row, int column) const;
@@ -28,4 +30,5 @@ public:
 
 private:
     std::vector<std::string> rows;
+    std::string episode;
 };

@@ -1,5 +1,7 @@
 #include "tools/levelgen/GroundPainter.h"
 
+#include "tools/levelgen/DesertGround.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,6 +120,8 @@ char GroundPainter::RaggedKind(int x, int y) const
 
 uint32_t GroundPainter::PaintKind(char kind, int x, int y) const
 {
+    if (DesertGround::Paints(map))
+        return DesertGround(*this).PaintKind(kind, x, y);
     switch (kind) {
     case '=':
         return Road(x, y);
