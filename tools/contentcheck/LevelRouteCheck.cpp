@@ -57,7 +57,10 @@ void LevelRouteCheck::PlaceItems()
             placed.cells.push_back({ placed.at.first + tile.column, placed.at.second + tile.row });
         if (placed.cells.empty())
             placed.cells.push_back(placed.at);
-        placed.roadObject = kind->GetGameValue("road_object") == "true";
+        // The level's own item may mark a kind as a road object, or not, as
+        // the game reads it: the item's game values over its template's.
+        const std::string ownFlag = item->GetGameValue("road_object");
+        placed.roadObject = (ownFlag.empty() ? kind->GetGameValue("road_object") : ownFlag) == "true";
         for (const char* resource : kResourceNames)
             if (kind->GetGameValueInt(std::string("gives_") + resource) > 0)
                 placed.gives.insert(resource);
