@@ -27,6 +27,8 @@
 #include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/TutorialContent.h"
 #include "tools/contentgen/WinterContent.h"
+// Episode 3, the desert.
+#include "tools/contentgen/DesertContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
@@ -306,6 +308,8 @@ int main(int argc, char** argv)
     done &= writeTutorialContent(root);
     // Episode 2 (winter and water): its tutorial pictures.
     done &= writeWinterContent(root);
+    // Episode 3, the desert: tutorial pictures and closing comics.
+    done &= writeDesertContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

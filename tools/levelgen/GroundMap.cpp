@@ -1,5 +1,6 @@
 #include "tools/levelgen/GroundMap.h"
 
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>

@@ -2,6 +2,8 @@
 
 #include "tools/levelgen/WinterGround.h"
 
+#include "tools/levelgen/DesertGround.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -131,6 +133,8 @@ char GroundPainter::RaggedKind(int x, int y) const
 
 uint32_t GroundPainter::PaintKind(char kind, int x, int y) const
 {
+    if (DesertGround::Paints(map))
+        return DesertGround(*this).PaintKind(kind, x, y);
     switch (kind) {
     case '=':
         return Road(x, y);

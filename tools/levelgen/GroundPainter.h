@@ -41,6 +41,8 @@ public:
     bool HasWater() const;
 
 private:
+    // The desert episode paints its own look along the same borders.
+    friend class DesertGround;
     // The nearest cell of another ground within a cell's reach: its kind and
     // how many pixels lie between it and the pixel.
     struct Border {

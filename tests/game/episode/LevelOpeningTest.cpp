@@ -50,6 +50,23 @@ std::vector<bool> CoveredByItems(LevelBoard& board)
     return covered;
 }
 
+// A level's fog or acid haze is drawn over its cells in particles that
+// sway and swell past them: those cells and three around show the haze,
+// not the ground.
+void CoverFogAndItsSway(LevelBoard& board, std::vector<bool>& covered)
+{
+    const std::vector<int32_t>& fog = board.GetFogGrid();
+    for (int row = 0; row < GroundMap::kRows; row++)
+        for (int column = 0; column < GroundMap::kColumns; column++) {
+            const size_t cell = size_t(row * GroundMap::kColumns + column);
+            if (cell >= fog.size() || fog[cell] <= 0)
+                continue;
+            for (int r = std::max(0, row - 3); r <= std::min(GroundMap::kRows - 1, row + 3); r++)
+                for (int c = std::max(0, column - 3); c <= std::min(GroundMap::kColumns - 1, column + 3); c++)
+                    covered[size_t(r * GroundMap::kColumns + c)] = true;
+        }
+}
+
 // Four frames side by side at half size, two rows of two.
 void KeepContactSheet(const std::vector<std::vector<uint32_t>>& frames, const std::string& folder)
 {
@@ -82,7 +99,8 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         frames.push_back(rig.Frame(shipped.file + "_opening"));
         const std::vector<uint32_t>& frame = frames.back();
-        const std::vector<bool> covered = CoveredByItems(rig.Board());
+        std::vector<bool> covered = CoveredByItems(rig.Board());
+        CoverFogAndItsSway(rig.Board(), covered);
         int seen = 0, wrong = 0, roads = 0;
         std::string wrongCells;
         for (int row = 0; row < GroundMap::kRows; row++)
