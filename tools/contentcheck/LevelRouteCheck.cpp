@@ -57,7 +57,9 @@ void LevelRouteCheck::PlaceItems()
             placed.cells.push_back({ placed.at.first + tile.column, placed.at.second + tile.row });
         if (placed.cells.empty())
             placed.cells.push_back(placed.at);
-        placed.roadObject = kind->GetGameValue("road_object") == "true";
+        // The level's own game values stand over the template's, as the item reads them.
+        const std::string roadObject = item->GetGameValue("road_object");
+        placed.roadObject = (roadObject.empty() ? kind->GetGameValue("road_object") : roadObject) == "true";
         for (const char* resource : kResourceNames)
             if (kind->GetGameValueInt(std::string("gives_") + resource) > 0)
                 placed.gives.insert(resource);
