@@ -2,6 +2,7 @@
 
 #include "game/board/picture/WaterBG.h"
 #include "tools/levelgen/GroundPainter.h"
+#include "tools/levelgen/MountainGround.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,8 @@ uint32_t CanopyPainter::Pixel(int x, int y) const
     const double reach = ForestCrownReach(x, y, lit);
     const double limit = 1.0 - 0.09 * depth;
     if (depth <= kReach && reach < limit) {
-        const uint32_t green = GroundPainter::CrownColour(reach, lit);
+        const uint32_t green = MountainGround::Applies(map) ? MountainGround::CrownColour(reach, lit)
+                                                            : GroundPainter::CrownColour(reach, lit);
         const bool rim = reach > limit - 0.12;
         return WithAlpha(rim ? Darker(green, 22) : green, rim ? 200 : 255);
     }

@@ -1,6 +1,8 @@
 #include "tools/levelgen/GroundMap.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -83,4 +85,30 @@ int GroundMap::BlockedCount() const
         for (int column = 0; column < kColumns; column++)
             count += IsWalkable(row, column) ? 0 : 1;
     return count;
+}
+
+bool GroundMap::ReadLook(const std::string& levelPath, std::string& problem)
+{
+    std::ifstream in(levelPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string level = text.str();
+    const std::string key = "episode_section=\"";
+    const size_t at = level.find(key);
+    const size_t end = at == std::string::npos ? at : level.find('"', at + key.size());
+    if (end == std::string::npos) {
+        problem = levelPath + " names no episode_section";
+        return false;
+    }
+    const std::string stem = std::filesystem::path(levelPath).stem().string();
+    const size_t digits = stem.find_first_of("0123456789");
+    SetLook(level.substr(at + key.size(), end - at - key.size()),
+            digits == std::string::npos ? 0 : std::atoi(stem.c_str() + digits));
+    return true;
+}
+
+void GroundMap::SetLook(const std::string& episodeSection, int number)
+{
+    episode = episodeSection;
+    levelNumber = number;
 }

@@ -26,6 +26,16 @@ public:
     std::string PassabilityRow(int row) const;
     int BlockedCount() const;
 
+    // The episode look the level's settings choose: its episode section and
+    // number, read from the level file beside the map ("levelNN.xml").
+    // Without them the map paints the first episode's meadow.
+    bool ReadLook(const std::string& levelPath, std::string& problem);
+    void SetLook(const std::string& episodeSection, int levelNumber);
+    const std::string& Episode() const { return episode; }
+    int LevelNumber() const { return levelNumber; }
+
 private:
     std::vector<std::string> rows;
+    std::string episode;
+    int levelNumber = 0;
 };

@@ -74,7 +74,8 @@ bool MakeLevel(const std::filesystem::path& root, const std::string& name)
     const std::filesystem::path levels = root / "xml/levels";
     GroundMap map;
     std::string problem;
-    bool done = map.Load((levels / (name + ".ground")).string(), problem);
+    bool done = map.Load((levels / (name + ".ground")).string(), problem)
+        && map.ReadLook((levels / (name + ".xml")).string(), problem);
     const CanopyPainter canopy(map);
     done = done
         && RewriteLevel((levels / (name + ".xml")).string(), map, canopy.HasEdge() ? CanopyId(name) : "", problem);
