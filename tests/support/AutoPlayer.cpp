@@ -58,6 +58,7 @@ void AutoPlayer::DriveOffAnimals()
 
 bool AutoPlayer::ClickBest(uint32_t now)
 {
+    fogShown = FogShown();
     shortfall = Shortfall();
     wantedOutOfReach = WantedOutOfReach();
     LevelItem* best = nullptr;
@@ -96,6 +97,13 @@ int AutoPlayer::Rate(LevelItem& item)
         // a building is worth the stock.
         return IsBroken(item) ? kSkip : (Overlaps(item.GetGives(), shortfall) ? kWanted : kSkip);
     }
+    // A find or anything else the task list counts by its tag.
+    if (!item.GetTag().empty() && IsOpenTask(item.GetTag()))
+        return kTask;
+    // While burning zones hide part of the board, the guard that quenches
+    // them is what opens the way, as a road object does.
+    if (kind == "GUARD" && fogShown)
+        return kRoadAhead;
     if (item.IsRoadObject())
         return wantedOutOfReach ? kRoadAhead : (Overlaps(item.GetGives(), shortfall) ? kWanted : kSpare);
     if (kind == "BONUS")
@@ -149,9 +157,11 @@ ResourceAmounts AutoPlayer::Shortfall() const
                 *slot = std::max(1, task->target);
                 wanted.Add(more);
             }
-    // What the road objects want, to clear the way ahead.
+    // What the road objects want, to clear the way ahead, and the guards
+    // while zones burn.
     for (const LevelBoard::ItemPtr& item : board.GetItems())
-        if (const LevelItem* levelItem = AsPlayerItem(item); levelItem && levelItem->IsRoadObject())
+        if (const LevelItem* levelItem = AsPlayerItem(item); levelItem
+            && (levelItem->IsRoadObject() || (fogShown && levelItem->GetKindTag() == "GUARD")))
             wanted.Add(levelItem->GetNeeds());
     const Resources& stock = Resources::Instance();
     ResourceAmounts shortfall;
@@ -161,6 +171,15 @@ ResourceAmounts AutoPlayer::Shortfall() const
     shortfall.gold = std::max(0, wanted.gold - stock.gold);
     shortfall.water = std::max(0, wanted.water - stock.water);
     return shortfall;
+}
+
+bool AutoPlayer::FogShown() const
+{
+    for (int row = 0; row < LevelBoard::kRows; row++)
+        for (int column = 0; column < LevelBoard::kColumns; column++)
+            if (board.IsCellFogged(row, column))
+                return true;
+    return false;
 }
 
 int AutoPlayer::Distance(const LevelItem& item) const

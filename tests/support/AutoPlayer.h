@@ -15,11 +15,13 @@ namespace k3test {
 // and clicks items, through the board's own mouse handling. It sees what a
 // player sees: the items shown, what each needs and gives (their
 // tooltips), which ones take a click (the pointer), which ones no worker
-// can reach yet, the task list, the stock and whether a worker is free. It
-// is greedy with a look ahead: task items first, the road objects while
-// something the tasks want lies out of reach behind them, and the resources
-// the next task items, the road objects and the open gathering tasks will
-// want before any others, the nearest first.
+// can reach yet, the task list, the stock, the fog or burning zones and
+// whether a worker is free. It is greedy with a look ahead: task items
+// (buildings and finds) first, the guard that quenches burning zones while
+// they hide the board, the road objects while something the tasks want
+// lies out of reach behind them, and the resources the next task items, the
+// road objects and the open gathering tasks will want before any others,
+// the nearest first.
 class AutoPlayer {
 public:
     explicit AutoPlayer(LevelBoard& board) : board(board) {}
@@ -40,6 +42,8 @@ private:
     // What the next task items and the open gathering tasks want that the
     // stock does not hold.
     ResourceAmounts Shortfall() const;
+    // Whether fog or burning zones still hide cells of the board.
+    bool FogShown() const;
     int Distance(const LevelItem& item) const;
     void Click(LevelItem& item);
 
@@ -57,6 +61,7 @@ private:
     // What this look found, for rating each item by.
     ResourceAmounts shortfall;
     bool wantedOutOfReach = false;
+    bool fogShown = false;
 };
 
 } // namespace k3test

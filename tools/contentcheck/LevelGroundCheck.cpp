@@ -147,6 +147,8 @@ bool LevelGroundCheck::Run(const ContentIndex& index, const std::string& name, c
         return true;
     }
     const std::string where = "res/xml/levels/" + name + ".xml";
+    if (!map.ReadLook(where, problem))
+        faults.Add(where, problem);
     for (int row = 0; row < GroundMap::kRows; row++)
         if (static_cast<size_t>(row) >= level.passabilityRows.size()
             || level.passabilityRows[static_cast<size_t>(row)] != map.PassabilityRow(row)) {

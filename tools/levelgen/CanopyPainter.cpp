@@ -2,6 +2,7 @@
 
 #include "game/board/picture/WaterBG.h"
 #include "tools/levelgen/GroundPainter.h"
+#include "tools/levelgen/MountainGround.h"
 #include "tools/levelgen/WinterGround.h"
 
 #include <algorithm>
@@ -84,7 +85,8 @@ uint32_t CanopyPainter::Pixel(int x, int y) const
     const double reach = ForestCrownReach(x, y, lit);
     const double limit = 1.0 - 0.09 * depth;
     if (depth <= kReach && reach < limit) {
-        uint32_t green = GroundPainter::CrownColour(reach, lit);
+        uint32_t green = MountainGround::Applies(map) ? MountainGround::CrownColour(reach, lit)
+                                                      : GroundPainter::CrownColour(reach, lit);
         // Episode 2: the winter look.
         if (WinterGround::Paints(map))
             green = WinterGround::Recolour('T', green);

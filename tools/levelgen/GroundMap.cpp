@@ -1,7 +1,8 @@
 #include "tools/levelgen/GroundMap.h"
 
-
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -11,25 +12,6 @@ namespace {
 bool IsGroundKind(char kind)
 {
     return std::string_view(".=TR~^H").find(kind) != std::string_view::npos;
-}
-
-// The settings' `episode_section` of the level file beside a map; empty
-// when there is none to be read.
-std::string EpisodeBeside(const std::string& mapPath)
-{
-    std::string levelPath = mapPath;
-    const size_t dot = levelPath.rfind(".ground");
-    if (dot == std::string::npos)
-        return {};
-    levelPath.replace(dot, std::string::npos, ".xml");
-    std::ifstream in(levelPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string level = text.str();
-    const std::string key = "episode_section=\"";
-    const size_t at = level.find(key);
-    const size_t end = at == std::string::npos ? at : level.find('"', at + key.size());
-    return end == std::string::npos ? std::string() : level.substr(at + key.size(), end - at - key.size());
 }
 
 } // namespace
@@ -76,7 +58,12 @@ bool GroundMap::Load(const std::string& path, std::string& problem)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    episode = EpisodeBeside(path);
+    // The look comes from the level file beside the map ("<level>.xml" by
+    // "<level>.ground"); a map without one paints the meadow.
+    const size_t extension = path.rfind(".ground");
+    std::string ignored;
+    if (extension == std::string::npos || !ReadLook(path.substr(0, extension) + ".xml", ignored))
+        SetLook("", 0);
     return Parse(text.str(), problem);
 }
 
@@ -104,4 +91,30 @@ int GroundMap::BlockedCount() const
         for (int column = 0; column < kColumns; column++)
             count += IsWalkable(row, column) ? 0 : 1;
     return count;
+}
+
+bool GroundMap::ReadLook(const std::string& levelPath, std::string& problem)
+{
+    std::ifstream in(levelPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string level = text.str();
+    const std::string key = "episode_section=\"";
+    const size_t at = level.find(key);
+    const size_t end = at == std::string::npos ? at : level.find('"', at + key.size());
+    if (end == std::string::npos) {
+        problem = levelPath + " names no episode_section";
+        return false;
+    }
+    const std::string stem = std::filesystem::path(levelPath).stem().string();
+    const size_t digits = stem.find_first_of("0123456789");
+    SetLook(level.substr(at + key.size(), end - at - key.size()),
+            digits == std::string::npos ? 0 : std::atoi(stem.c_str() + digits));
+    return true;
+}
+
+void GroundMap::SetLook(const std::string& episodeSection, int number)
+{
+    episode = episodeSection;
+    levelNumber = number;
 }

@@ -22,9 +22,6 @@ public:
     // Also reads the episode from the level file beside the map
     // ("<level>.xml" by "<level>.ground"), which chooses the ground's look.
     bool Load(const std::string& path, std::string& problem);
-    // The level's `episode_section`; empty when the map was given as text
-    // or its level file names none.
-    const std::string& Episode() const { return episode; }
 
     // Off the map counts as the nearest cell on it, so edges paint plainly.
     char At(int row, int column) const;
@@ -36,7 +33,18 @@ public:
     std::string PassabilityRow(int row) const;
     int BlockedCount() const;
 
+    // The episode look the level's settings choose: its episode section and
+    // number, read from the level file beside the map ("levelNN.xml").
+    // Without them the map paints the first episode's meadow.
+    bool ReadLook(const std::string& levelPath, std::string& problem);
+    void SetLook(const std::string& episodeSection, int levelNumber);
+    // The level's `episode_section`; empty when the map was given as text
+    // or its level file names none.
+    const std::string& Episode() const { return episode; }
+    int LevelNumber() const { return levelNumber; }
+
 private:
     std::vector<std::string> rows;
     std::string episode;
+    int levelNumber = 0;
 };

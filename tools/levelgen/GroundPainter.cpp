@@ -1,8 +1,8 @@
 #include "tools/levelgen/GroundPainter.h"
 
-#include "tools/levelgen/WinterGround.h"
-
 #include "tools/levelgen/DesertGround.h"
+#include "tools/levelgen/MountainGround.h"
+#include "tools/levelgen/WinterGround.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +135,9 @@ uint32_t GroundPainter::PaintKind(char kind, int x, int y) const
 {
     if (DesertGround::Paints(map))
         return DesertGround(*this).PaintKind(kind, x, y);
+    // Episode 4 (and the lava bonus level): stone, gravel, pines and lava.
+    if (MountainGround::Applies(map))
+        return MountainGround(*this).Paint(kind, x, y);
     switch (kind) {
     case '=':
         return Road(x, y);
@@ -273,4 +276,19 @@ uint32_t GroundPainter::Cliff(int x, int y) const
     if (open.kind && open.distance < 2)
         return PackGround({ 70, 52, 38 });
     return PackGround(face);
+}
+
+uint32_t GroundPainter::Hash(int x, int y, uint32_t seed)
+{
+    return GroundHash(x, y, seed);
+}
+
+double GroundPainter::Noise(int x, int y, int step, uint32_t seed)
+{
+    return GroundNoise(x, y, step, seed);
+}
+
+uint32_t GroundPainter::Pack(int r, int g, int b)
+{
+    return PackGround({ r, g, b });
 }

@@ -40,9 +40,16 @@ public:
     uint32_t MaskPixel(int x, int y) const;
     bool HasWater() const;
 
+    // The shared tones the episode looks paint with (MountainGround.cpp):
+    // the lattice hash, smooth value noise in 0..1 and a packed engine word.
+    static uint32_t Hash(int x, int y, uint32_t seed);
+    static double Noise(int x, int y, int step, uint32_t seed);
+    static uint32_t Pack(int r, int g, int b);
+
 private:
     // The desert episode paints its own look along the same borders.
     friend class DesertGround;
+    friend class MountainGround;
     // The nearest cell of another ground within a cell's reach: its kind and
     // how many pixels lie between it and the pixel.
     struct Border {

@@ -91,6 +91,7 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         GroundMap map;
         std::string problem;
         ASSERT_TRUE(map.Load(std::string("res/xml/levels/") + shipped.file + ".ground", problem)) << problem;
+        ASSERT_TRUE(map.ReadLook(std::string("res/xml/levels/") + shipped.file + ".xml", problem)) << problem;
         const GroundPainter painter(map);
         LevelRig rig;
         rig.SetUp();

@@ -155,6 +155,9 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "road object its item unmarks", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
           R"(tag="rocks_road"><gamevalues road_object="false"/></item>)",
           "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
+        { "road object undone by the level's own game values", "res/xml/levels/level01.xml",
+          R"(tag="rocks_road"/>)", R"(tag="rocks_road"><gamevalues road_object="false"/></item>)",
+          "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };

@@ -107,6 +107,45 @@ TEST(GroundPainter, EachGroundReadsAsWhatItIs)
     EXPECT_TRUE(painter.HasWater());
 }
 
+// The mountain look is the game's lava rule: episode "EP04", or level 41
+// in any episode. It paints stone, gravel, pines, basalt and a glowing lava
+// bed where the meadow look paints grass, sand, leaves, rock and water.
+TEST(GroundPainter, TheLavaLevelsArePaintedAsMountains)
+{
+    const std::string kinds = ".=TR~^";
+    std::vector<std::string> top(3, "");
+    for (char kind : kinds)
+        for (std::string& line : top)
+            line += std::string(3, kind);
+    const struct {
+        const char* episode;
+        int level;
+        bool mountains;
+    } cases[] = { { "EP01", 1, false }, { "EP04", 31, true }, { "EP04", 40, true }, { "EP01", 41, true },
+                  { "EP03", 42, false }, { "", 0, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.episode) + " level " + std::to_string(c.level));
+        GroundMap map;
+        std::string problem;
+        ASSERT_TRUE(map.Parse(GroundText('T', top), problem)) << problem;
+        map.SetLook(c.episode, c.level);
+        const GroundPainter painter(map);
+        const Rgb open = PixelOf(painter, 1, 1), road = PixelOf(painter, 4, 1), forest = PixelOf(painter, 7, 1);
+        const Rgb rock = PixelOf(painter, 10, 1), lava = PixelOf(painter, 13, 1);
+        if (!c.mountains) {
+            EXPECT_TRUE(open.g > open.r + 40) << "green grass";
+            EXPECT_TRUE(lava.b > lava.r + 60) << "blue water";
+            continue;
+        }
+        EXPECT_TRUE(open.r > open.g && open.g > open.b && open.r - open.b < 60) << "grey-brown scree";
+        EXPECT_TRUE(road.r > open.r && road.r - road.b < 40) << "pale gravel";
+        EXPECT_TRUE(forest.g > forest.r + 20 && forest.b > forest.r) << "blue-green pines";
+        EXPECT_TRUE(rock.r < 110 && rock.r < open.r - 30) << "dark basalt";
+        EXPECT_TRUE(lava.r > 160 && lava.r > lava.g + 40 && lava.b < 80) << "glowing lava";
+        EXPECT_EQ(painter.MaskPixel(13 * GroundPainter::kCell + 8, GroundPainter::kCell + 8), 0xFFFFFFFFu);
+    }
+}
+
 TEST(PassabilityBlock, TakesTheLevelFilesPlaceOrGoesBeforeItsEnd)
 {
     GroundMap map;
