@@ -52,6 +52,15 @@ std::vector<bool> CoveredByItems(LevelBoard& board)
     return covered;
 }
 
+bool NearFog(LevelBoard& board, int row, int column)
+{
+    for (int r = std::max(0, row - 1); r <= std::min(GroundMap::kRows - 1, row + 1); r++)
+        for (int c = std::max(0, column - 1); c <= std::min(GroundMap::kColumns - 1, column + 1); c++)
+            if (board.IsCellFogged(r, c))
+                return true;
+    return false;
+}
+
 TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
 {
     AtSourceRoot root;
@@ -76,8 +85,10 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         std::string wrongCells;
         for (int row = 0; row < GroundMap::kRows; row++)
             for (int column = 0; column < GroundMap::kColumns; column++) {
-                // Water moves; the rest of the ground holds still.
-                if (map.At(row, column) == '~' || covered[size_t(row * GroundMap::kColumns + column)])
+                // Water moves and haze or fire drifts over the fogged cells
+                // and a cell beyond; the rest of the ground holds still.
+                if (map.At(row, column) == '~' || covered[size_t(row * GroundMap::kColumns + column)]
+                    || NearFog(rig.Board(), row, column))
                     continue;
                 const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
                 seen++;
