@@ -7,6 +7,7 @@
 #include "tools/contentcheck/EffectFileCheck.h"
 #include "tools/contentcheck/FatalAsException.h"
 #include "tools/contentcheck/ItemMakingCheck.h"
+#include "tools/contentcheck/KindTable.h"
 #include "tools/contentcheck/LayoutFileCheck.h"
 #include "tools/contentcheck/LevelGroundCheck.h"
 #include "tools/contentcheck/LevelRouteCheck.h"
@@ -25,6 +26,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
     CheckLevelFiles();
     ItemMakingCheck::Run(index, LevelNames(), faults);
     CheckLevelGrounds(index);
+    CheckKinds();
     ManifestFileCheck::Run(index, faults);
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);
@@ -38,6 +40,7 @@ bool ContentCheck::RunLevels()
 {
     FatalAsException fatalAsException;
     CheckLevelFiles();
+    CheckKinds();
     return faults.Empty();
 }
 
@@ -69,6 +72,29 @@ void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
         const bool drawn = LevelGroundCheck::Run(index, name, level, faults);
         LevelRouteCheck(level, "res/xml/levels/" + name + ".xml").Run(drawn, faults, notes);
     }
+}
+
+// The levels played in the campaign, not the valley, and what kinds they
+// meet. A level that does not load was reported by the level checks.
+void ContentCheck::CheckKinds()
+{
+    KindTable table;
+    std::vector<std::string> unknown; // the level checks report these
+    for (const std::string& name : LevelNames()) {
+        if (name == "level_valley")
+            continue;
+        LevelDescription level;
+        std::vector<std::string> reported;
+        level.CollectContentErrors(&reported);
+        try {
+            if (level.LoadLevelFile(name))
+                table.AddLevel(name, level, unknown);
+        } catch (const FatalAsException::ContentFatal&) {
+        }
+    }
+    kindLines = table.Lines();
+    for (const KindTable::Kind& kind : table.Missing())
+        faults.Add("res/xml/levels", "kind " + kind.first + " / " + kind.second + " is used on no level");
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

@@ -25,12 +25,17 @@ public:
     // What is worth knowing and is no fault: the road objects that close the
     // way to a task item.
     const std::vector<std::string>& Notes() const { return notes; }
+    // Each kind of item the game makes with the levels that meet it, one
+    // line a kind (KindTable); a kind no level meets is also a fault.
+    const std::vector<std::string>& KindLines() const { return kindLines; }
 
 private:
     void CheckLevelFiles();
     void CheckLevelGrounds(const ContentIndex& index);
+    void CheckKinds();
     std::vector<std::string> LevelNames();
 
     FaultList faults;
     std::vector<std::string> notes;
+    std::vector<std::string> kindLines;
 };

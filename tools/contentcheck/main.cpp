@@ -44,6 +44,9 @@ int main(int argc, char** argv)
     RegisterLogicManagers();
     ContentCheck check;
     bool clean = levelsOnly ? check.RunLevels() : check.Run(codeNames);
+    std::printf("kind: levels that meet it\n");
+    for (const std::string& line : check.KindLines())
+        std::printf("  %s\n", line.c_str());
     for (const std::string& note : check.Notes())
         std::printf("note: %s\n", note.c_str());
     for (const std::string& fault : check.Faults())

@@ -1,8 +1,9 @@
-// The episode map and its screens, painted from formulas: an island of
-// meadow and forest in a blue sea, with a trail between the levels' places
-// and two volcanoes on the east coast whose craters sit where the map's
-// smoke effects rise. The map's points are written beside the pictures from
-// the same table the trail is painted from, so the marks stand on the trail.
+// The episode map and its screens, painted from formulas: an island in a
+// blue sea with a country for each episode and the bonus levels, a trail
+// through the levels' places and two volcanoes on the east coast whose
+// craters sit where the map's smoke effects rise. The map's points are
+// written beside the pictures from the same table the trail and the
+// countries are painted from, so the marks stand on the trail.
 // The output depends on nothing but this file.
 
 #include "tools/contentgen/MapContent.h"
@@ -50,9 +51,32 @@ double ripple(double x, double y, double scale)
         + 0.25 * std::sin(y / (scale * 0.7) + 0.6 * std::cos(x / (scale * 2.3)));
 }
 
-// The marks of the shipped levels in screen pixels, in level order; a
-// level's map point lies 11 right of and 22 below its mark (Dot's drawing).
-constexpr std::array<std::array<int, 2>, 4> kMarks = { { { 178, 560 }, { 318, 470 }, { 470, 536 }, { 622, 452 } } };
+// The marks of the 43 levels in screen pixels, in level order; a level's
+// map point lies 11 right of and 22 below its mark (Dot's drawing). Each
+// episode winds through a country of its own: the meadow in the south-west,
+// winter and frozen lakes in the north-west, the desert along the north, the
+// mountains round the volcanoes in the east; the bonus levels lie on a
+// scorched spit in the south-east. Neighbouring marks stand at least 57
+// apart across or 74 apart down, so their click areas do not overlap.
+constexpr int kLevelCount = 43;
+constexpr std::array<std::array<int, 2>, kLevelCount> kMarks = { {
+    // episode 1
+    { 110, 640 }, { 190, 655 }, { 270, 630 }, { 350, 655 }, { 430, 625 },
+    { 450, 545 }, { 370, 520 }, { 290, 545 }, { 210, 520 }, { 130, 480 },
+    // episode 2
+    { 95, 400 }, { 165, 360 }, { 245, 385 }, { 325, 360 }, { 405, 380 },
+    { 385, 290 }, { 305, 270 }, { 225, 290 }, { 150, 240 }, { 200, 165 },
+    // episode 3
+    { 275, 150 }, { 355, 130 }, { 435, 155 }, { 515, 130 }, { 595, 155 },
+    { 675, 130 }, { 755, 160 }, { 710, 240 }, { 630, 260 }, { 540, 300 },
+    // episode 4
+    { 520, 400 }, { 600, 380 }, { 680, 400 }, { 760, 380 }, { 820, 450 },
+    { 750, 510 }, { 670, 490 }, { 600, 540 }, { 680, 610 }, { 760, 640 },
+    // the bonus levels
+    { 850, 655 }, { 920, 620 }, { 985, 655 },
+} };
+constexpr int kLevelsPerEpisode = 10;
+constexpr int kRegions = 5; // four episodes and the bonus spit
 constexpr int kPointShiftX = 11;
 constexpr int kPointShiftY = 22;
 
@@ -61,23 +85,33 @@ constexpr double kCraters[3][2] = { { 924, 375 }, { 954, 375 }, { 978, 512 } };
 
 // --- The island ----------------------------------------------------------
 
+// Round humps of land that end at their radius, so land far from every
+// mark stays sea however many marks there are; a hump's coast lies at 0.6
+// of its radius.
 struct Blob {
     double x, y, r;
 };
 
-constexpr Blob kLand[] = { { 170, 560, 105 }, { 300, 470, 105 }, { 450, 520, 100 }, { 600, 430, 110 },
-                           { 760, 450, 100 }, { 910, 430, 95 },  { 960, 560, 80 },  { 380, 290, 85 },
-                           { 560, 270, 90 },  { 720, 300, 85 },  { 230, 660, 75 },  { 600, 620, 90 },
-                           { 800, 620, 75 } };
+constexpr Blob kFill[] = { { 300, 450, 230 }, { 300, 250, 200 }, { 600, 260, 190 }, { 660, 480, 210 },
+                           { 860, 420, 170 }, { 939, 400, 190 }, { 978, 530, 160 }, { 470, 420, 170 },
+                           { 830, 560, 120 } };
+constexpr double kMarkReach = 105;
+
+double hump(double x, double y, const Blob& blob, double squash)
+{
+    const double dx = x - blob.x, dy = (y - blob.y) * squash;
+    const double q = (dx * dx + dy * dy) / (blob.r * blob.r);
+    return q >= 1 ? 0 : 2.5 * (1 - q) * (1 - q);
+}
 
 // Above 1 on land, below at sea; smooth, so the coast is a clean curve.
 double landField(double x, double y)
 {
     double sum = 0;
-    for (const Blob& blob : kLand) {
-        const double dx = x - blob.x, dy = (y - blob.y) * 1.25;
-        sum += blob.r * blob.r / (dx * dx + dy * dy + 1.0);
-    }
+    for (const Blob& blob : kFill)
+        sum += hump(x, y, blob, 1.25);
+    for (const auto& mark : kMarks)
+        sum += hump(x, y, { double(mark[0]), double(mark[1]), kMarkReach }, 1.0);
     return sum + 0.06 * (ripple(x, y, 23) - 0.5);
 }
 
@@ -110,17 +144,19 @@ bool nearCrater(double x, double y, double& depth)
 double trailDistance(double x, double y)
 {
     constexpr int kSamples = 80;
-    constexpr double kBend = 18;
+    constexpr double kBend = 9;
     double best = 1e9;
     for (size_t i = 0; i + 1 < kMarks.size(); i++) {
         const double ax = kMarks[i][0], ay = kMarks[i][1] + 14;
         const double bx = kMarks[i + 1][0], by = kMarks[i + 1][1] + 14;
-        if (x < std::min(ax, bx) - 30 || x > std::max(ax, bx) + 30 || y < std::min(ay, by) - 30
+        if (x < std::min(ax, bx) - 30 || x > std::max(ax, bx) + 30 || y < std::min(ay, by) - kBend - 30
             || y > std::max(ay, by) + kBend + 30)
             continue;
+        // Legs bend to alternate sides, so a row of marks reads as one winding trail.
+        const double bend = i % 2 == 0 ? kBend : -kBend;
         for (int k = 0; k <= kSamples; k++) {
             const double t = static_cast<double>(k) / kSamples;
-            const double px = ax + t * (bx - ax), py = ay + t * (by - ay) + kBend * std::sin(t * kPi);
+            const double px = ax + t * (bx - ax), py = ay + t * (by - ay) + bend * std::sin(t * kPi);
             best = std::min(best, std::hypot(x - px, y - py));
         }
     }
@@ -148,16 +184,113 @@ Rgb sea(int x, int y)
     return mix(deep, shallow, std::clamp(field * 1.6 - 0.3, 0.0, 1.0) * 0.8 + 0.2 * ripple(x, y, 9));
 }
 
-Rgb land(int x, int y)
+// --- The countries ----------------------------------------------------------
+
+// Which country a level's mark belongs to: its episode, or the bonus spit.
+int regionOf(size_t level)
 {
-    const double field = landField(x, y);
-    const Rgb sand { 226, 204, 140 }, grass { 104, 168, 72 }, meadow { 132, 186, 86 }, forest { 46, 112, 52 };
-    if (field < 1.12)
-        return mix(sand, { 205, 180, 120 }, ripple(x, y, 3));
+    return std::min(static_cast<int>(level) / kLevelsPerEpisode, kRegions - 1);
+}
+
+Rgb meadowGround(int x, int y)
+{
+    const Rgb grass { 104, 168, 72 }, meadow { 132, 186, 86 }, forest { 46, 112, 52 };
     Rgb ground = mix(grass, meadow, ripple(x, y, 41));
     const double woods = ripple(x + 400, y - 130, 57);
     if (woods > 0.7 && trailDistance(x, y) > 30)
         ground = mix(forest, { 70, 136, 64 }, ripple(x, y, 4) * (woods > 0.75 ? 1 : 0.4));
+    return ground;
+}
+
+// Snow with frozen lakes and clumps of dark firs dusted white.
+Rgb winterGround(int x, int y)
+{
+    Rgb ground = mix({ 236, 242, 250 }, { 204, 216, 234 }, ripple(x, y, 37));
+    const double lake = ripple(x + 211, y - 97, 45);
+    const double clear = trailDistance(x, y);
+    if (lake > 0.72 && clear > 22)
+        return lake < 0.74 ? Rgb { 120, 150, 180 }
+                           : mix({ 150, 196, 228 }, { 204, 230, 246 }, ripple(x * 3.0, y * 0.5, 5));
+    const double firs = ripple(x - 300, y + 50, 29);
+    if (firs > 0.76 && clear > 26)
+        ground = ripple(x, y, 2) > 0.72 ? Rgb { 236, 240, 246 } : mix({ 34, 76, 62 }, { 56, 104, 80 }, ripple(x, y, 4));
+    return ground;
+}
+
+// Dunes in long waves and red flat-topped rocks.
+Rgb desertGround(int x, int y)
+{
+    const double wave = 0.5 + 0.5 * std::sin((x * 0.8 + y * 0.5) / 11 + 4 * ripple(x, y, 53));
+    Rgb ground = mix({ 214, 176, 108 }, { 240, 212, 150 }, wave);
+    const double mesa = ripple(x + 90, y + 300, 41);
+    if (mesa > 0.76 && trailDistance(x, y) > 24)
+        ground = mesa < 0.78 ? Rgb { 120, 64, 40 } : mix({ 176, 104, 64 }, { 200, 130, 84 }, ripple(x, y, 6));
+    return ground;
+}
+
+// Bare rock in ridges, lit from the west, with snow on the high spots.
+Rgb mountainGround(int x, int y)
+{
+    const double ridge = std::abs(std::sin(x / 17.0 + 2 * std::sin(y / 23.0)) * std::cos(y / 29.0 - std::sin(x / 31.0)));
+    Rgb ground = mix({ 126, 112, 98 }, { 166, 150, 130 }, ridge);
+    if (ripple(x + 50, y + 500, 33) > 0.77 && ridge > 0.5 && trailDistance(x, y) > 20)
+        ground = mix({ 214, 218, 226 }, { 244, 246, 250 }, ridge);
+    return ground;
+}
+
+// Black cinders with glowing cracks and a few green pools of acid.
+Rgb scorchedGround(int x, int y)
+{
+    const double crack = std::abs(std::sin(x / 13.0 + 3 * std::sin(y / 17.0)) * std::sin(y / 11.0 + 2 * std::cos(x / 19.0)));
+    if (crack < 0.03)
+        return mix({ 255, 190, 60 }, { 220, 70, 20 }, crack / 0.03);
+    if (ripple(x - 700, y, 13) > 0.87 && trailDistance(x, y) > 16)
+        return mix({ 110, 190, 50 }, { 170, 230, 90 }, ripple(x * 2.0, y * 2.0, 3));
+    return mix({ 48, 40, 42 }, { 86, 72, 68 }, ripple(x, y, 5));
+}
+
+Rgb regionGround(int region, int x, int y)
+{
+    switch (region) {
+    case 0:
+        return meadowGround(x, y);
+    case 1:
+        return winterGround(x, y);
+    case 2:
+        return desertGround(x, y);
+    case 3:
+        return mountainGround(x, y);
+    default:
+        return scorchedGround(x, y);
+    }
+}
+
+// The country of the nearest mark, its border wavy and blended over a few
+// pixels with the next country.
+Rgb countryGround(int x, int y)
+{
+    const double wx = x + 44 * (ripple(x, y, 31) - 0.5), wy = y + 44 * (ripple(y + 170, x, 27) - 0.5);
+    std::array<double, kRegions> nearest;
+    nearest.fill(1e9);
+    for (size_t i = 0; i < kMarks.size(); i++) {
+        double& best = nearest[size_t(regionOf(i))];
+        best = std::min(best, std::hypot(wx - kMarks[i][0], wy - kMarks[i][1]));
+    }
+    std::array<int, kRegions> order { 0, 1, 2, 3, 4 };
+    std::sort(order.begin(), order.end(), [&nearest](int a, int b) { return nearest[size_t(a)] < nearest[size_t(b)]; });
+    const int first = order[0], second = order[1];
+    const Rgb own = regionGround(first, x, y);
+    const double margin = (nearest[size_t(second)] - nearest[size_t(first)]) / 2;
+    return margin >= 1 ? own : mix(regionGround(second, x, y), own, 0.5 + 0.5 * margin);
+}
+
+Rgb land(int x, int y)
+{
+    const double field = landField(x, y);
+    const Rgb sand { 226, 204, 140 };
+    if (field < 1.12)
+        return mix(sand, { 205, 180, 120 }, ripple(x, y, 3));
+    Rgb ground = countryGround(x, y);
     const double height = volcanoHeight(x, y);
     if (height > 0) {
         ground = slope(x, y, height);
@@ -415,10 +548,10 @@ bool writeMapXml(const std::string& path)
         out << "    <point x=\"" << mark[0] + kPointShiftX << "\" y=\"" << mark[1] + kPointShiftY - kBoardTop
             << "\"/>\n";
     out << "  </dots>\n  <items>\n"
-           "    <item name=\"map_castle\" x=\"7\" y=\"33\"/>\n"
-           "    <item name=\"map_trees\" x=\"21\" y=\"20\"/>\n"
-           "    <item name=\"map_trees\" x=\"36\" y=\"28\"/>\n"
-           "    <item name=\"map_trees\" x=\"44\" y=\"22\"/>\n"
+           "    <item name=\"map_castle\" x=\"3\" y=\"34\"/>\n"
+           "    <item name=\"map_trees\" x=\"8\" y=\"32\"/>\n"
+           "    <item name=\"map_trees\" x=\"20\" y=\"34\"/>\n"
+           "    <item name=\"map_trees\" x=\"4\" y=\"28\"/>\n"
            "  </items>\n</map>\n";
     return static_cast<bool>(out);
 }

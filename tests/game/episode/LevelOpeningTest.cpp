@@ -2,11 +2,12 @@
 // wherever nothing stands on it, the board shows the ground its map paints,
 // each cell where the board places that cell's items, so a road on screen is
 // a road the workers walk. With K3_KEEP_READBACK set
-// the frames are kept, with a contact sheet of the four openings
+// the frames are kept, with a contact sheet of every level's opening
 // (tools/levelgen/contact-sheet makes it).
 
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
+#include "tests/support/ContactSheet.h"
 #include "tests/support/RenderWindow.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/GroundPainter.h"
@@ -67,26 +68,13 @@ void CoverFogAndItsSway(LevelBoard& board, std::vector<bool>& covered)
         }
 }
 
-// Four frames side by side at half size, two rows of two.
-void KeepContactSheet(const std::vector<std::vector<uint32_t>>& frames, const std::string& folder)
-{
-    const int half = kRigWidth / 2, halfHeight = kRigHeight / 2;
-    std::vector<uint32_t> sheet(size_t(kRigWidth) * size_t(halfHeight * 2), 0);
-    for (size_t i = 0; i < frames.size() && i < 4; i++)
-        for (int y = 0; y < halfHeight; y++)
-            for (int x = 0; x < half; x++) {
-                const int left = int(i % 2) * half, top = int(i / 2) * halfHeight;
-                sheet[size_t(top + y) * size_t(kRigWidth) + size_t(left + x)] =
-                    frames[i][size_t(y * 2) * size_t(kRigWidth) + size_t(x * 2)];
-            }
-    SavePng(sheet, kRigWidth, halfHeight * 2, (std::filesystem::path(folder) / "levels_opening_sheet.png").string());
-}
-
 TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
 {
     AtSourceRoot root;
     std::vector<std::vector<uint32_t>> frames;
+    std::vector<int> numbers;
     for (const ShippedLevel& shipped : ShippedLevels()) {
+        numbers.push_back(shipped.index);
         SCOPED_TRACE(shipped.file);
         GroundMap map;
         std::string problem;
@@ -121,8 +109,10 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         EXPECT_GT(roads, 20) << "roads among it";
         EXPECT_EQ(wrong, 0) << "of " << seen << " cells, at columns and rows" << wrongCells;
     }
+    // Up to four at half size, two a row; more at a quarter, six a row.
     if (const char* keep = std::getenv("K3_KEEP_READBACK"))
-        KeepContactSheet(frames, keep);
+        SaveContactSheet(frames, kRigWidth, kRigHeight, frames.size() <= 4 ? 2 : 6, frames.size() <= 4 ? 2 : 4, numbers,
+                         (std::filesystem::path(keep) / "levels_opening_sheet.png").string());
 }
 
 // How far a frame's pixel lies from the painted ground's, summed over the

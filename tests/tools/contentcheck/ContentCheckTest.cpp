@@ -3,11 +3,14 @@
 #include "game/logic/LogicMakers.h"
 #include "tests/support/TempDir.h"
 #include "tools/contentcheck/ContentCheck.h"
+#include "tools/contentcheck/KindTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <optional>
 #include <stdexcept>
 
@@ -44,7 +47,7 @@ protected:
     void TearDown() override { ItemMakerTable::Clear(); }
 
     // The faults of a whole check of the copy.
-    static std::vector<std::string> Check(bool* clean = nullptr)
+    static std::vector<std::string> Check(bool* clean = nullptr, std::vector<std::string>* kindLines = nullptr)
     {
         fs::path previous = fs::current_path();
         fs::current_path(copy->path());
@@ -53,6 +56,8 @@ protected:
         fs::current_path(previous);
         if (clean)
             *clean = result;
+        if (kindLines)
+            *kindLines = check.KindLines();
         return check.Faults();
     }
 
@@ -125,8 +130,8 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE")", "",
           "res/xml/levels/templates.xml: template 'tree' is placed on res/xml/levels/level01.xml and shows a tooltip, "
           "but names no title text" },
-        { "map point without a level", "res/xml/levels/map.xml", "<dots>", R"(<dots><point x="1" y="1"/>)",
-          "res/xml/levels/map.xml: point " },
+        { "map point without a level", "res/xml/levels/level03.xml", nullptr, nullptr,
+          "res/xml/levels/map.xml: point 3 stands for res/xml/levels/level03.xml, which is not there" },
         { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
           "file 'res/music/game03.ogg' is not there" },
         { "passabilities from another map", "res/xml/levels/level03.ground", "==", "TT",
@@ -208,6 +213,48 @@ TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
         RegisterItemMakers();
         RegisterLogicManagers();
     }
+}
+
+// The table gives every kind the game makes with the levels that meet it,
+// whatever levels there are; a kind whose templates are all gone is met
+// nowhere, shown so and a fault.
+TEST_F(ContentCheckTest, TheKindTableNamesEachKindsLevelsAndAKindMetNowhereIsAFault)
+{
+    auto missingFault = [](const KindTable::Kind& kind) {
+        return "res/xml/levels: kind " + kind.first + " / " + kind.second + " is used on no level";
+    };
+    std::vector<std::string> lines;
+    const std::vector<std::string> before = Check(nullptr, &lines);
+    ASSERT_EQ(lines.size(), KindTable::Wanted().size());
+    for (size_t i = 0; i < lines.size(); i++) {
+        const KindTable::Kind& kind = KindTable::Wanted()[i];
+        const std::string head = kind.first + " / " + kind.second + ":";
+        ASSERT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+        std::istringstream levels(lines[i].substr(head.size()));
+        std::vector<std::string> names { std::istream_iterator<std::string>(levels), {} };
+        ASSERT_FALSE(names.empty()) << lines[i];
+        const bool nowhere = names == std::vector<std::string> { "-" };
+        EXPECT_EQ(std::count(before.begin(), before.end(), missingFault(kind)), nowhere ? 1 : 0) << lines[i];
+        for (const std::string& name : names)
+            EXPECT_TRUE(nowhere || fs::is_regular_file(copy->file("res/xml/levels/" + name + ".xml"))) << lines[i];
+    }
+
+    // Every template of one named kind becomes another subtype.
+    const KindTable::Kind gone { "building", "temple_air" };
+    const std::string templates = copy->file("res/xml/levels/templates.xml");
+    const std::string original = k3test::readTextFile(templates);
+    std::string changed = original;
+    const std::string find = R"(type="building" subtype="temple_air")";
+    for (size_t at = changed.find(find); at != std::string::npos; at = changed.find(find, at))
+        changed.replace(at, find.size(), R"(type="building" subtype="temple_elsewhere")");
+    ASSERT_NE(changed, original);
+    k3test::writeTextFile(templates, changed);
+    bool clean = true;
+    const std::vector<std::string> faults = Check(&clean, &lines);
+    k3test::writeTextFile(templates, original);
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(std::count(faults.begin(), faults.end(), missingFault(gone)), 1) << Joined(faults);
+    EXPECT_TRUE(std::count(lines.begin(), lines.end(), "building / temple_air: -")) << Joined(lines);
 }
 
 // Files that cannot be read are faults with the reader's words, never a crash.

@@ -11,6 +11,9 @@
 #include "tests/support/DrawnScreen.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
 
 namespace k3test {
 namespace {
@@ -109,6 +112,49 @@ TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
     const uint32_t cup = At(frame, chalice.GetImageCentreX(), chalice.pixelY + chalice.imageOffset.y + 14);
     EXPECT_GT(R(cup), 200) << std::hex << cup;
     EXPECT_GT(G(cup), 150) << std::hex << cup;
+}
+
+// With the whole campaign won as expert, every reward the achievements
+// name stands in the valley, each on its own cells (K3_KEEP_READBACK keeps
+// the frame as valley_all.png).
+TEST_F(ValleyPicture, TheWholeCampaignFillsTheValleyWithEveryReward)
+{
+    ProfileImage image;
+    for (int level = 1; level <= 40; level++)
+        image.Level(level, 2);
+    image.Visit(40, {10, 10, 10, 10}).TutorialShown();
+    profiles.GetRecord() = image.Read();
+    host.clock = &now;
+    valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
+                                              std::make_unique<LevelScene>(90));
+    valley->clock = &now;
+    for (int i = 0; i < 50; i++) {
+        now += 10;
+        valley->UpdateFraction(1.0f);
+    }
+    Frame("valley_all");
+    // A place a later level names again shows that level's reward.
+    std::map<std::string, std::string> last;
+    for (int level = 1; level <= 40; level++)
+        for (const auto& [place, reward] : profiles.GetAchievements().ForLevel(level))
+            last[place] = reward;
+    std::set<std::pair<int, int>> taken;
+    int rewards = 0;
+    for (const auto& [place, reward] : last) {
+        SCOPED_TRACE(place + " -> " + reward);
+        counted::ptr<BoardItem> found = valley->FindItemByTemplateName(reward);
+        ASSERT_TRUE(found.IsValid());
+        auto& item = dynamic_cast<LevelItem&>(*found);
+        EXPECT_TRUE(item.IsVisible());
+        rewards++;
+        if (item.GetKindTag() != "BUILDING")
+            continue;
+        const NCell anchor = item.GetAnchorCell();
+        for (const TileOffset& tile : item.GetTiles())
+            EXPECT_TRUE(taken.insert({ anchor.column + tile.column, anchor.row + tile.row }).second)
+                << "two rewards share cell " << anchor.column + tile.column << ", " << anchor.row + tile.row;
+    }
+    EXPECT_GE(rewards, 18) << "rewards in every episode";
 }
 
 // The balloon station's upper cel is drawn before the rows, so the station's

@@ -53,7 +53,12 @@ TEST_F(ValleyTest, BuildsItsPlacesFromTheValleyLevel)
     for (const auto& [name, place] : field.GetPlaces())
         names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"castle", "valley_bridge", "valley_chalice", "valley_house_a",
-                                            "valley_house_b", "valley_totem", "valley_well_place"}));
+                                            "valley_house_b", "valley_totem", "valley_well_place",
+                                            // the plots of episodes 2 to 4
+                                            "valley_fisher_place", "valley_pump_place", "valley_sawmill_place",
+                                            "valley_house_c", "valley_market_place", "valley_goldmine_place",
+                                            "valley_stonepit_place", "valley_brewery_place", "valley_smithy_place",
+                                            "valley_tower_place", "valley_workshop_place", "valley_temple_place"}));
     const ValleyEntry& house = field.GetPlaces().at("valley_house_a");
     EXPECT_EQ(std::make_pair(house.column, house.row), std::make_pair(14, 23));
     // Rewards wait for their level; buildings read as blocked road.

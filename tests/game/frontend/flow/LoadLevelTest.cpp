@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using k3test::FlowRig;
@@ -115,8 +117,20 @@ TEST_F(LoadLevel, EnterOrEscapeStartsTheLevelOnceTheBarIsFull)
     }
 }
 
-// Only three levels are shipped: one without a file leads back to the map.
-TEST_F(LoadLevel, ALevelThatCannotBeReadLeadsBackToTheMap)
+// The map has a point for every level of the campaign; one whose file is
+// not there (yet) leads back to the map instead of into a level.
+class LoadMissingLevel : public LoadLevel {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Start([](const std::filesystem::path& res) {
+            std::filesystem::remove(res / "xml/levels/level07.xml");
+        }));
+        rig.AddPlayer();
+    }
+};
+
+TEST_F(LoadMissingLevel, ALevelThatCannotBeReadLeadsBackToTheMap)
 {
     LoadLevelDlg* dialog = Open(7);
     ASSERT_NE(dialog, nullptr);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using k3test::FlowRig;
@@ -44,9 +46,9 @@ TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
 
     const Rgb sea = At(frame, 40, 120);
     EXPECT_GT(sea.b, sea.r + 40) << "the sea is blue";
-    const Rgb land = At(frame, 600, 470);
+    const Rgb land = At(frame, 240, 600);
     EXPECT_GT(land.g, land.r);
-    EXPECT_GT(land.g, land.b) << "the land is green";
+    EXPECT_GT(land.g, land.b) << "the meadow of the first episode is green";
 
     // Each mark's disc, left of its centre: gold for expert, green for won.
     auto markAt = [&](int index) {
@@ -68,6 +70,38 @@ TEST(MapPixels, TheMapShowsSeaLandTheLevelsAndTheArrow)
 
     const Rgb band = At(frame, 300, 760);
     EXPECT_GT(band.r, band.b + 30) << "the wooden band under the buttons";
+}
+
+// With the campaign won as expert every one of the 43 marks shows, gold,
+// on the land; no two marks' click areas overlap (Dot's hit box is 57 wide
+// and 74 high), so a click finds the mark under it.
+TEST(MapPixels, AllFortyThreeMarksShowApartOnTheLand)
+{
+    FlowRig rig;
+    ASSERT_TRUE(rig.Start({}, k3test::kRendererDirect3D9));
+    rig.AddPlayer();
+    rig.Win(43, LevelProgress::kExpert);
+    ASSERT_TRUE(rig.profiles->SaveProfile());
+    rig.dialogs->OpenMap(false);
+    rig.Fade();
+    auto* map = rig.Current<MapDlg>();
+    ASSERT_NE(map, nullptr);
+    const std::vector<MapPoint>& points = map->GetField()->GetPoints();
+    ASSERT_EQ(points.size(), 43u);
+    rig.Tick(40);
+    const std::vector<uint32_t> frame = rig.Shot("map_all");
+    for (size_t i = 0; i < points.size(); i++) {
+        const int x = int(points[i].x) - 11, y = int(points[i].y) - 22;
+        const Rgb disc = At(frame, x - 10, y + 6);
+        EXPECT_GT(disc.r, 180) << "level " << i + 1;
+        EXPECT_LT(disc.b, 110) << "level " << i + 1 << " is gold";
+        const Rgb below = At(frame, x, y + 30);
+        EXPECT_FALSE(below.b > below.r + 40 && below.b > below.g) << "level " << i + 1 << " stands at sea";
+        for (size_t j = i + 1; j < points.size(); j++) {
+            const float dx = std::abs(points[i].x - points[j].x), dy = std::abs(points[i].y - points[j].y);
+            EXPECT_TRUE(dx >= 57 || dy >= 74) << "levels " << i + 1 << " and " << j + 1 << " overlap";
+        }
+    }
 }
 
 TEST(MapPixels, TheLoadingScreenFillsItsBarAndTheTimeOutShowsItsHourglass)

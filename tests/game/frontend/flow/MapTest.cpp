@@ -69,11 +69,12 @@ TEST_F(Map, ANewPlayerSeesTheFirstLevelWithTheArrowAndOnlyTheWayBack)
     ASSERT_TRUE(rig.Start());
     rig.AddPlayer();
     ASSERT_NE(OpenMap(), nullptr);
-    ASSERT_EQ(field->GetPoints().size(), 4u) << "the shipped map has a point per shipped level";
+    ASSERT_EQ(field->GetPoints().size(), 43u) << "the shipped map has a point per level of the campaign";
     EXPECT_EQ(field->GetMapItems().size(), 4u);
     EXPECT_TRUE(field->GetBirds().IsValid() && field->GetFish().IsValid());
-    EXPECT_EQ(VisibleDots(), std::vector<int> { 0 });
+    EXPECT_EQ(VisibleDots(), (std::vector<int> { 0, 40, 41, 42 })) << "the bonus levels show, locked";
     EXPECT_EQ(Cel(0), Dot::kCelUnplayed);
+    EXPECT_EQ(Cel(40), Dot::kCelBlocked);
     EXPECT_EQ(Selected(), 0);
     EXPECT_TRUE(field->GetArrow().IsActive());
     EXPECT_EQ(field->GetArrowX(), static_cast<int>(field->GetPoints()[0].x) + 1);
@@ -109,7 +110,7 @@ TEST_F(Map, DotsShowTheResultsAndTheArrowTheNextLevel)
     ASSERT_TRUE(rig.profiles->SaveProfile());
     ASSERT_NE(OpenMap(), nullptr);
 
-    EXPECT_EQ(VisibleDots(), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ(VisibleDots(), (std::vector<int> { 0, 1, 2, 40, 41, 42 }));
     EXPECT_EQ(Cel(0), Dot::kCelExpert);
     EXPECT_EQ(Cel(1), Dot::kCelCompleted);
     EXPECT_EQ(Cel(2), Dot::kCelUnplayed);

@@ -18,12 +18,15 @@
 #include "game/frontend/profiles/ProfileManager.h"
 #include "tests/game/frontend/MenuLinks.h"
 #include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ContactSheet.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/dialogs/controls/NList.h"
 #include "ui/widgets/WidgetManager.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -109,6 +112,39 @@ TEST_F(StoryScreens, TheComicsPageShowsThroughTheFrameWithItsCaption)
     EXPECT_LT((At(frame, 30, 30) >> 16) & 0xFF, 0x60);
     EXPECT_GT(Ink(frame, 140, 546, 884, 644), 200) << "the caption is written";
     manager.RemoveAllWidgets(false, false);
+}
+
+// Every page of every episode's comics opens and shows its picture through
+// the frame; with K3_KEEP_READBACK set they are laid out on one sheet.
+TEST_F(StoryScreens, EveryComicsPageShowsItsPicture)
+{
+    std::vector<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator("res/xml/comics"))
+        if (entry.path().extension() == ".xml")
+            pages.push_back(entry.path().stem().string());
+    std::sort(pages.begin(), pages.end());
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::vector<uint32_t>> frames;
+    for (const std::string& name : pages) {
+        SCOPED_TRACE(name);
+        ComicsDlg comics(nullptr, name);
+        comics.OnBeforeShow();
+        manager.AddDialog(&comics);
+        Steps(100);
+        EXPECT_EQ(comics.GetPageAlpha(), 255);
+        frames.push_back(Shot("comics-" + name));
+        // The window's middle is the page's picture, not the frame's wood.
+        const uint32_t wood = At(frames.back(), 30, 30);
+        int painted = 0;
+        for (int y = 150; y < 500; y += 10)
+            for (int x = 200; x < 824; x += 10)
+                painted += !Near(At(frames.back(), x, y), wood, 40);
+        EXPECT_GT(painted, 1500) << "of 2240 points in the window";
+        manager.RemoveAllWidgets(false, false);
+    }
+    if (const char* keep = std::getenv("K3_KEEP_READBACK"))
+        k3test::SaveContactSheet(frames, kWidth, kHeight, 3, 2, {},
+                                 (std::filesystem::path(keep) / "comics_sheet.png").string());
 }
 
 TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
