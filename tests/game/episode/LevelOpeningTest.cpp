@@ -1,14 +1,16 @@
 // Each shipped level as it opens, drawn by its real scene and read back:
 // wherever nothing stands on it, the board shows the ground its map paints,
 // each cell where the board places that cell's items, so a road on screen is
-// a road the workers walk. With K3_KEEP_READBACK set
-// the frames are kept, with a contact sheet of every level's opening
+// a road the workers walk; a bridge's front rail stands over its item. With
+// K3_KEEP_READBACK set the frames are kept, with a contact sheet of every
+// level's opening
 // (tools/levelgen/contact-sheet makes it).
 
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
 #include "tests/support/ContactSheet.h"
 #include "tests/support/RenderWindow.h"
+#include "tools/levelgen/BridgeRails.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/GroundPainter.h"
 
@@ -105,6 +107,18 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
                     wrongCells += " (" + std::to_string(column) + ", " + std::to_string(row) + ")";
                 }
             }
+        // Each bridge's front rail is the over-image's, drawn over the bridge
+        // item's own picture (whose rail is of other browns).
+        const BridgeRails rails(map);
+        int railPixels = 0, railsShown = 0;
+        for (const BridgeRails::Bridge& bridge : rails.Bridges())
+            for (int y = bridge.row * GroundPainter::kCell; y < (bridge.row + 1) * GroundPainter::kCell; y++)
+                for (int x = bridge.firstColumn * GroundPainter::kCell; x < (bridge.lastColumn + 1) * GroundPainter::kCell; x++)
+                    if (const uint32_t rail = rails.Pixel(x, y); rail >> 24) {
+                        railPixels++;
+                        railsShown += GroundNear(frame.at(size_t(y) * kRigWidth + size_t(x)), rail, 4) ? 1 : 0;
+                    }
+        EXPECT_EQ(railsShown, railPixels) << "the bridges' rails over their items";
         EXPECT_GT(seen, 400) << "most of the ground is open to view";
         EXPECT_GT(roads, 20) << "roads among it";
         EXPECT_EQ(wrong, 0) << "of " << seen << " cells, at columns and rows" << wrongCells;
