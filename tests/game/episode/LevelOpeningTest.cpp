@@ -186,7 +186,7 @@ TEST(LevelOpening, AWinterLevelShowsTheMovingWaterWhereItsMapHasWater)
         auto meanDistance = [&](const std::vector<std::pair<int, int>>& cells, const std::vector<uint32_t>& frame) {
             long sum = 0;
             for (const auto& [x, y] : cells)
-                sum += GroundDistance(frame.at(size_t(y + kGroundTop) * kRigWidth + size_t(x)), painter.Pixel(x, y));
+                sum += GroundDistance(frame.at(size_t(y) * kRigWidth + size_t(x)), painter.Pixel(x, y));
             return double(sum) / double(cells.size());
         };
         const double overWater = meanDistance(water, opening), overLand = meanDistance(land, opening);
@@ -197,7 +197,7 @@ TEST(LevelOpening, AWinterLevelShowsTheMovingWaterWhereItsMapHasWater)
         const std::vector<uint32_t> later = rig.Frame(shipped.file + "_water_later");
         int moved = 0;
         for (const auto& [x, y] : water) {
-            const size_t at = size_t(y + kGroundTop) * kRigWidth + size_t(x);
+            const size_t at = size_t(y) * kRigWidth + size_t(x);
             moved += GroundNear(later.at(at), Swapped(opening.at(at)), 1) ? 0 : 1;
         }
         EXPECT_GT(moved * 2, int(water.size())) << moved << " of " << water.size() << " water cells moved";
