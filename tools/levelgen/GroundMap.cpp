@@ -67,15 +67,6 @@ bool GroundMap::Load(const std::string& path, std::string& problem)
     return Parse(text.str(), problem);
 }
 
-char GroundMap::At(int row, int column) const
-{
-    if (rows.empty())
-        return 'R';
-    row = std::clamp(row, 0, kRows - 1);
-    column = std::clamp(column, 0, kColumns - 1);
-    return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
-}
-
 std::string GroundMap::PassabilityRow(int row) const
 {
     std::string out(kColumns, '0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,15 @@ public:
     bool Load(const std::string& path, std::string& problem);
 
     // Off the map counts as the nearest cell on it, so edges paint plainly.
-    char At(int row, int column) const;
+    // Inline: the painters ask it many times for every pixel.
+    char At(int row, int column) const
+    {
+        if (rows.empty())
+            return 'R';
+        row = std::clamp(row, 0, kRows - 1);
+        column = std::clamp(column, 0, kColumns - 1);
+        return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
     static bool IsWalkableKind(char kind) { return kind == '.' || kind == '='; }
     // Water, open or under a bridge's deck.
     static bool IsWaterKind(char kind) { return kind == '~' || kind == 'H'; }

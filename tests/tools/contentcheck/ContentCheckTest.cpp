@@ -26,6 +26,30 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
+// The cases break the first levels only: the copy keeps those and their
+// map points, so each of its many checks paints five level grounds again
+// instead of the whole campaign's.
+constexpr int kLevelsKept = 5;
+
+void KeepFirstLevels(const fs::path& res)
+{
+    const fs::path levels = res / "xml/levels";
+    for (int number = kLevelsKept + 1; number <= 99; number++) {
+        const std::string name = (number < 10 ? "level0" : "level") + std::to_string(number);
+        fs::remove(levels / (name + ".xml"));
+        fs::remove(levels / (name + ".ground"));
+    }
+    std::string map = k3test::readTextFile((levels / "map.xml").string());
+    size_t at = map.find("<point");
+    for (int kept = 0; kept < kLevelsKept && at != std::string::npos; kept++)
+        at = map.find("<point", at + 1);
+    if (at != std::string::npos) {
+        const size_t end = map.find("</dots>", at);
+        map.erase(map.rfind('\n', at) + 1, map.rfind('\n', end) - map.rfind('\n', at));
+    }
+    k3test::writeTextFile((levels / "map.xml").string(), map);
+}
+
 // A copy of the game's content in a temporary folder, checked from inside it.
 class ContentCheckTest : public ::testing::Test {
 protected:
@@ -33,6 +57,7 @@ protected:
     {
         copy = new k3test::TempDir();
         fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
+        KeepFirstLevels(fs::path(copy->path()) / "res");
     }
     static void TearDownTestSuite()
     {
