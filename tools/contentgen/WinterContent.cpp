@@ -5,6 +5,8 @@
 #include "tools/contentgen/WinterComicsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 
+#include <cmath>
+
 using namespace contentgen;
 using namespace contentgen::kinds;
 
@@ -148,6 +150,39 @@ bool WriteUnderwater(const std::string& at)
     return s.Save(at + "tutorial_underwater.png", false);
 }
 
+// The pump on the shore drawing water into its trough.
+bool WritePump(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Bay(s, 66);
+    s.Fill(Rect(30, 28, 62, 66), Shade(kWood, 0.5));
+    s.Fill(Rect(31.5, 29.5, 60.5, 64.5), kWood);
+    s.Fill(Triangle(26, 30, 46, 14, 66, 30), Shade(kHutRoof, 0.8));
+    EdgedSegment(s, 60, 36, 84, 24, 1.6, Shade(kWood, 1.2));
+    s.Fill(Rect(64, 50, 98, 62), Shade(kWood, 0.6));
+    s.Fill(Rect(66, 52, 96, 58), kWater);
+    for (int drop = 0; drop < 3; drop++)
+        s.Fill(Disc(70 + drop * 3, 42 + drop * 4, 1.8), kWater);
+    return s.Save(at + "tutorial_pump.png", false);
+}
+
+// A sea star on the shore, shining, by the water's edge.
+bool WriteSeaStar(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Bay(s, 70);
+    const Rgb star { 240, 120, 60 };
+    for (int arm = 0; arm < 5; arm++) {
+        const double angle = arm * 2 * 3.14159265 / 5 - 3.14159265 / 2;
+        const double tipX = 64 + 26 * std::cos(angle), tipY = 44 + 26 * std::sin(angle);
+        s.Fill(Segment(64, 44, tipX, tipY, 7.5), Shade(star, 0.6));
+        s.Fill(Segment(64, 44, tipX, tipY, 6), star);
+    }
+    s.Fill(Disc(64, 44, 8), Shade(star, 1.15));
+    Glint(s, 96, 20, 8);
+    return s.Save(at + "tutorial_seastar.png", false);
+}
+
 } // namespace
 
 bool writeWinterContent(const std::string& root)
@@ -158,6 +193,8 @@ bool writeWinterContent(const std::string& root)
     done &= WriteBoat(at);
     done &= WriteOctopus(at);
     done &= WriteUnderwater(at);
+    done &= WritePump(at);
+    done &= WriteSeaStar(at);
     done &= writeWinterComicsContent(root);
     return done;
 }

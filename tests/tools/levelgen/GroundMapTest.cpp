@@ -10,6 +10,7 @@
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/OverImageBlock.h"
 #include "tools/levelgen/PassabilityBlock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,52 @@ TEST(GroundPainter, TheLavaLevelsArePaintedAsMountains)
         EXPECT_TRUE(lava.r > 160 && lava.r > lava.g + 40 && lava.b < 80) << "glowing lava";
         EXPECT_EQ(painter.MaskPixel(13 * GroundPainter::kCell + 8, GroundPainter::kCell + 8), 0xFFFFFFFFu);
     }
+}
+
+// The level file beside a map names its episode; the winter one ("EP02")
+// turns the same map's ground to snow, trodden snow, snowy firs and colder
+// water, and another episode keeps the meadow's colours.
+TEST(GroundPainter, AWinterLevelsGroundIsSnowAndIceFromTheSameMap)
+{
+    const std::string kinds = ".=TR~";
+    std::vector<std::string> top(3, "");
+    for (char kind : kinds)
+        for (std::string& line : top)
+            line += std::string(3, kind);
+    k3test::TempDir folder;
+    k3test::writeTextFile(folder.file("level11.ground"), GroundText('T', top));
+    k3test::writeTextFile(folder.file("level11.xml"), R"(<root><settings episode_section="EP02"/></root>)");
+    k3test::writeTextFile(folder.file("level05.ground"), GroundText('T', top));
+    k3test::writeTextFile(folder.file("level05.xml"), R"(<root><settings episode_section="EP01"/></root>)");
+    GroundMap winter, meadow;
+    std::string problem;
+    ASSERT_TRUE(winter.Load(folder.file("level11.ground"), problem)) << problem;
+    ASSERT_TRUE(meadow.Load(folder.file("level05.ground"), problem)) << problem;
+    EXPECT_EQ(winter.Episode(), "EP02");
+    EXPECT_EQ(meadow.Episode(), "EP01");
+    const GroundPainter cold(winter), green(meadow);
+    const Rgb snow = PixelOf(cold, 1, 1), trodden = PixelOf(cold, 4, 1), rock = PixelOf(cold, 10, 1);
+    const Rgb water = PixelOf(cold, 13, 1), grass = PixelOf(green, 1, 1), pond = PixelOf(green, 13, 1);
+    EXPECT_TRUE(snow.r > 190 && snow.g > 190 && snow.b >= snow.r) << "white snow, a little blue";
+    EXPECT_TRUE(grass.g > grass.r + 40) << "the meadow keeps its green";
+    EXPECT_TRUE(trodden.r < snow.r - 30 && std::abs(trodden.r - trodden.g) < 20) << "grey trodden snow";
+    EXPECT_TRUE(rock.b > rock.r + 10) << "ice-blue rock";
+    EXPECT_TRUE(water.b > water.r + 60 && water.r + water.g < pond.r + pond.g) << "colder, darker water";
+    // The firs: dark under their crowns, snow where the crowns face the light.
+    int snowy = 0, dark = 0;
+    for (int y = 20 * GroundPainter::kCell; y < 24 * GroundPainter::kCell; y++)
+        for (int x = 20 * GroundPainter::kCell; x < 24 * GroundPainter::kCell; x++) {
+            const uint32_t word = cold.Pixel(x, y);
+            const int luma = int(word & 0xFF) + int(word >> 8 & 0xFF) + int(word >> 16 & 0xFF);
+            snowy += luma > 540 ? 1 : 0;
+            dark += luma < 240 ? 1 : 0;
+        }
+    EXPECT_GT(snowy, 40);
+    EXPECT_GT(dark, 200);
+    // Only the colours change: the water mask is the meadow's.
+    for (int column : { 1, 13 })
+        EXPECT_EQ(cold.MaskPixel(column * GroundPainter::kCell + 8, GroundPainter::kCell + 8),
+                  green.MaskPixel(column * GroundPainter::kCell + 8, GroundPainter::kCell + 8));
 }
 
 TEST(PassabilityBlock, TakesTheLevelFilesPlaceOrGoesBeforeItsEnd)
