@@ -31,6 +31,7 @@
 #include "tools/contentgen/DesertContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
+#include "tools/contentgen/MountainComicsContent.h"
 #include "tools/contentgen/MountainContent.h"
 #include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/SettlementContent.h"
@@ -313,6 +314,7 @@ int main(int argc, char** argv)
     done &= writeDesertContent(root);
     // Episode 4: the mountain tutorial scenes and the comics after it.
     done &= writeMountainContent(root);
+    done &= writeMountainComicsContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
