@@ -26,6 +26,7 @@
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/TutorialContent.h"
+#include "tools/contentgen/MeadowTutorialContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/PassageContent.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv)
     done &= writeCueContent(root);
     done &= writeLevelKindsContent(root);
     done &= writeTutorialContent(root);
+    done &= writeMeadowTutorialContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
