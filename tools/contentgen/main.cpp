@@ -29,6 +29,7 @@
 #include "tools/contentgen/WinterContent.h"
 // Episode 3, the desert.
 #include "tools/contentgen/DesertContent.h"
+#include "tools/contentgen/MeadowTutorialContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
 #include "tools/contentgen/MountainComicsContent.h"
@@ -315,6 +316,7 @@ int main(int argc, char** argv)
     // Episode 4: the mountain tutorial scenes and the comics after it.
     done &= writeMountainContent(root);
     done &= writeMountainComicsContent(root);
+    done &= writeMeadowTutorialContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;

@@ -155,6 +155,8 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE")", "",
           "res/xml/levels/templates.xml: template 'tree' is placed on res/xml/levels/level01.xml and shows a tooltip, "
           "but names no title text" },
+        // A level taken away rather than a point added: the map may place a
+        // point for every level there is.
         { "map point without a level", "res/xml/levels/level03.xml", nullptr, nullptr,
           "res/xml/levels/map.xml: point 3 stands for res/xml/levels/level03.xml, which is not there" },
         { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,

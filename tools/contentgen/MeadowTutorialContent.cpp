@@ -1,0 +1,157 @@
+// The later meadow levels' tutorial pictures: small scenes as large as the
+// first steps' ones, so the popups look alike from level to level.
+
+#include "tools/contentgen/MeadowTutorialContent.h"
+#include "tools/contentgen/KindStrokes.h"
+
+#include <cmath>
+
+using namespace contentgen;
+using namespace contentgen::kinds;
+
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+const Rgb kMeadow { 110, 176, 80 };
+const Rgb kRoad { 190, 160, 110 };
+const Rgb kDark { 45, 30, 25 };
+const Rgb kBerry { 210, 40, 45 };
+
+ShapeSheet Scene()
+{
+    ShapeSheet s(kWidth, kHeight);
+    s.Cel(0);
+    s.Fill(Rect(0, 0, kWidth, kHeight), kMeadow);
+    return s;
+}
+
+// A log lying across: bark, its cut end showing the rings.
+void Log(ShapeSheet& s, double left, double cy, double length, double r)
+{
+    Shadow(s, left + length / 2, cy + r + 1, length / 2 + 2, 3);
+    s.Fill(Rect(left, cy - r - 1, left + length, cy + r + 1), kDark);
+    s.Fill(Rect(left, cy - r, left + length, cy + r), kWood);
+    s.Fill(Rect(left, cy - r / 2, left + length, cy - r / 4), Shade(kWood, 1.25));
+    s.Fill(Disc(left + length, cy, r + 1), kDark);
+    s.Fill(Disc(left + length, cy, r), { 215, 180, 120 });
+    s.Fill(Disc(left + length, cy, r / 2), Shade({ 215, 180, 120 }, 0.85));
+}
+
+bool WriteLogs(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 50, kWidth, 70), kRoad);
+    Log(s, 30, 56, 56, 6);
+    Log(s, 38, 66, 50, 5);
+    return s.Save(at + "tutorial_logs.png", false);
+}
+
+// The sawmill: a shed with its round saw turning at the side and the
+// planks it cut stacked before it.
+bool WriteSawmill(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Shadow(s, 44, 78, 34, 4);
+    s.Fill(Rect(12, 38, 76, 78), kDark);
+    s.Fill(Rect(13.5, 39.5, 74.5, 76.5), Shade(kWood, 1.1));
+    for (int plank = 0; plank < 6; plank++)
+        s.Fill(Rect(14 + plank * 10, 40, 15 + plank * 10, 76), Shade(kWood, 0.8));
+    s.Fill(Rect(36, 56, 52, 77), Shade(kWood, 0.6));
+    s.Fill(Triangle(6, 40, 44, 16, 82, 40), kDark);
+    s.Fill(Triangle(9, 38.5, 44, 18.5, 79, 38.5), { 150, 80, 50 });
+    s.Fill(Disc(96, 50, 15), kDark);
+    s.Fill(Disc(96, 50, 13.5), { 190, 195, 205 });
+    for (int tooth = 0; tooth < 12; tooth++) {
+        const double a = tooth * kTau / 12.0;
+        s.Fill(Disc(96 + 14 * std::cos(a), 50 + 14 * std::sin(a), 1.6), { 120, 125, 135 });
+    }
+    s.Fill(Disc(96, 50, 3), kDark);
+    for (int row = 0; row < 3; row++)
+        for (int log = 0; log < 3 - row; log++)
+            s.Fill(Disc(88 + log * 10 + row * 5, 86 - row * 8, 4.5), { 215, 180, 120 });
+    return s.Save(at + "tutorial_sawmill.png", false);
+}
+
+// A mine mouth in a rock face, its beams framing the dark, a cart of gold
+// before it.
+bool WriteMine(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Ellipse(64, 40, 60, 40), Shade(kStone, 0.7));
+    s.Fill(Ellipse(64, 42, 56, 36), kStone);
+    s.Fill(Ellipse(64, 56, 20, 22), kDark);
+    s.Fill(Rect(40, 34, 88, 40), kWood);
+    s.Fill(Rect(42, 34, 48, 80), kWood);
+    s.Fill(Rect(80, 34, 86, 80), kWood);
+    s.Fill(Rect(0, 78, kWidth, kHeight), kMeadow);
+    Shadow(s, 96, 90, 18, 3);
+    s.Fill(Rect(80, 72, 112, 88), kDark);
+    s.Fill(Rect(81.5, 73.5, 110.5, 86.5), Shade(kWood, 0.9));
+    s.Fill(Disc(88, 89, 4), kDark);
+    s.Fill(Disc(104, 89, 4), kDark);
+    for (int nugget = 0; nugget < 4; nugget++)
+        s.Fill(Disc(86 + nugget * 6, 71 - (nugget % 2) * 2, 3.5), kGold);
+    Glint(s, 96, 68, 5);
+    return s.Save(at + "tutorial_mine.png", false);
+}
+
+// A berry bush and, out of the thicket at the right, the boar after it.
+bool WriteBush(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(96, 0, kWidth, kHeight), Shade(kLeaf, 0.7));
+    Shadow(s, 40, 78, 26, 5);
+    s.Fill(Ellipse(40, 58, 28, 22), Shade(kLeaf, 0.75));
+    s.Fill(Ellipse(40, 56, 26, 20), kLeaf);
+    const double berries[][2] = { { 26, 50 }, { 36, 44 }, { 48, 52 }, { 30, 64 }, { 52, 62 }, { 42, 58 } };
+    for (const auto& berry : berries) {
+        s.Fill(Disc(berry[0], berry[1], 3.2), kDark);
+        s.Fill(Disc(berry[0], berry[1], 2.5), kBerry);
+    }
+    const Rgb hide { 110, 75, 55 };
+    Shadow(s, 92, 80, 22, 4);
+    s.Fill(Ellipse(94, 64, 22, 14), kDark);
+    s.Fill(Ellipse(94, 64, 20.5, 12.5), hide);
+    s.Fill(Ellipse(72, 66, 10, 8), hide);
+    s.Fill(Disc(66, 68, 3), { 220, 170, 160 });
+    s.Fill(Disc(74, 62, 1.5), kDark);
+    s.Fill(Segment(68, 70, 63, 64, 1.2), { 245, 240, 220 });
+    for (int leg = 0; leg < 4; leg++)
+        s.Fill(Rect(80 + leg * 9, 74, 84 + leg * 9, 82), Shade(hide, 0.6));
+    return s.Save(at + "tutorial_bush.png", false);
+}
+
+// A whole fence of stakes and rails at the left; at the right the same
+// fence broken down, its stakes fallen across each other.
+bool WriteFence(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    for (int stake = 0; stake < 3; stake++) {
+        const double x = 10 + stake * 18;
+        s.Fill(Rect(x - 1, 34, x + 5, 76), kDark);
+        s.Fill(Rect(x, 35, x + 4, 75), kWood);
+    }
+    for (double y : { 44.0, 60.0 }) {
+        s.Fill(Rect(6, y - 1, 60, y + 5), kDark);
+        s.Fill(Rect(7, y, 59, y + 4), Shade(kWood, 1.15));
+    }
+    EdgedSegment(s, 72, 76, 92, 48, 2.2, kWood);
+    EdgedSegment(s, 84, 78, 118, 70, 2.2, kWood);
+    EdgedSegment(s, 98, 80, 104, 56, 2.2, kWood);
+    EdgedSegment(s, 70, 66, 96, 72, 1.8, Shade(kWood, 1.15));
+    return s.Save(at + "tutorial_fence.png", false);
+}
+
+} // namespace
+
+bool writeMeadowTutorialContent(const std::string& root)
+{
+    const std::string at = root + "images/";
+    bool done = WriteLogs(at);
+    done &= WriteSawmill(at);
+    done &= WriteMine(at);
+    done &= WriteBush(at);
+    done &= WriteFence(at);
+    return done;
+}

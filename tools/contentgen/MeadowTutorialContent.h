@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// The pictures under root/images that the tutorial popups of the meadow's
+// later levels show beside their text, on the same meadow scene as the
+// first levels' steps: fallen logs across a road, a sawmill with its log
+// pile, a mine mouth with gold before it, a berry bush with a boar coming
+// for it, and a broken fence beside a whole one. False when a file could
+// not be written.
+bool writeMeadowTutorialContent(const std::string& root);
