@@ -1072,13 +1072,21 @@ void SoftRasterizer::shadeSpan(int32_t y, int32_t x0, int32_t x1)
                 if (tn - t0 == 256 * (n - 1)) {
                     int32_t base = t0 >> 8;
                     int32_t lo = std::clamp(-base, 0, n), hi = std::clamp(lv.w - 1 - base, lo, n);
-                    for (; i < lo; ++i)
-                        out[i] = lerp(r0[address(base + i, lv.w, ss.s.addressU)],
-                                      r0[address(base + i + 1, lv.w, ss.s.addressU)],
-                                      r1[address(base + i, lv.w, ss.s.addressU)],
-                                      r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
-                    copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo, t.wide);
-                    i = hi;
+                    // On texel centres the filter gives the texels themselves: a
+                    // row that lies inside the texture is read in place.
+                    if ((t0 & 255) == 0 && fy == 0 && lo == 0 && hi == n) {
+                        source = r0 + base;
+                        i = n;
+                    } else {
+                        for (; i < lo; ++i)
+                            out[i] = lerp(r0[address(base + i, lv.w, ss.s.addressU)],
+                                          r0[address(base + i + 1, lv.w, ss.s.addressU)],
+                                          r1[address(base + i, lv.w, ss.s.addressU)],
+                                          r1[address(base + i + 1, lv.w, ss.s.addressU)], uint32_t(t0 & 255), fy);
+                        copyOrLerpRow(r0 + base + lo, r1 + base + lo, uint32_t(t0 & 255), fy, out + lo, hi - lo,
+                                      t.wide);
+                        i = hi;
+                    }
                 }
             }
             // Scaled: step the texel coordinate in 1/65536 of a weight step.

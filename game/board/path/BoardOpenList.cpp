@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 namespace {
 
-// The buckets of PathOpenList: a 16th of a straight step each, room below
-// the first total, totals beyond the range in the end buckets.
+// PathOpenList's buckets: a 16th of a straight step each, room below the
+// first total, totals beyond the range in the end buckets.
 constexpr int32_t kBucketsPerCost = 16;
 constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
 constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
 constexpr int32_t kNone = -1;
+// Below this many listed cells a walk along the list finds a place sooner
+// than the buckets are kept up: a maze's frontier stays that short.
+constexpr int32_t kIndexFrom = 12;
 
 } // namespace
 
@@ -42,15 +44,22 @@ void BoardOpenList::ResetRecords(const Record& blank)
 void BoardOpenList::Push(int32_t cell, float total)
 {
     if (!based) {
-        // Clamped: the first total may be as large as NoStepCost.
-        const double scaled = std::floor(double(total) * double(kBucketsPerCost));
-        zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
+        zeroBucket = kBucketsBelowStart - Scaled(total);
         based = true;
     }
+    if (!indexed && listed >= kIndexFrom)
+        BuildIndex();
     Link& link = links[size_t(cell)];
     link.total = total;
-    link.bucket = BucketOf(total);
     InsertAfter(LastNotAbove(total), cell);
+}
+
+// Files every listed cell in its bucket, in the list's order.
+void BoardOpenList::BuildIndex()
+{
+    indexed = true;
+    for (int32_t cell = links[size_t(head)].next; cell != head; cell = links[size_t(cell)].next)
+        File(cell);
 }
 
 void BoardOpenList::Update(int32_t cell, float total)
@@ -62,7 +71,6 @@ void BoardOpenList::Update(int32_t cell, float total)
     const bool moves = (before != head && TotalOf(before) > total) || total > TotalOf(after);
     Unlink(cell);
     link.total = total;
-    link.bucket = BucketOf(total);
     // Ahead of every equal or dearer cell; otherwise in its old place, which
     // is after every cheaper or equal one.
     InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
@@ -80,22 +88,37 @@ void BoardOpenList::Clear()
     while (!Empty())
         Unlink(links[size_t(head)].next);
     based = false;
+    indexed = false;
+}
+
+// The buckets only find a place faster: any numbering that never falls as
+// the total rises keeps the list's order, so the total is truncated in float
+// rather than floored in double (totals are not negative).
+int64_t BoardOpenList::Scaled(float total)
+{
+    const float scaled = total * float(kBucketsPerCost);
+    if (!(scaled < 1e9f))
+        return 1000000000;
+    return scaled > -1e9f ? int64_t(int32_t(scaled)) : -1000000000;
 }
 
 int32_t BoardOpenList::BucketOf(float total) const
 {
-    const double bucket = std::floor(double(total) * double(kBucketsPerCost)) + double(zeroBucket);
-    if (!(bucket > 0))
-        return 0;
-    return bucket >= kBucketCount ? kBucketCount - 1 : int32_t(bucket);
+    const int64_t bucket = Scaled(total) + zeroBucket;
+    return int32_t(std::clamp<int64_t>(bucket, 0, kBucketCount - 1));
 }
 
 int32_t BoardOpenList::LastNotAbove(float total) const
 {
     // Most new cells are the dearest yet.
-    const int32_t last = links[size_t(head)].prev;
+    int32_t last = links[size_t(head)].prev;
     if (TotalOf(last) <= total)
         return last;
+    if (!indexed) {
+        while (last != head && TotalOf(last) > total)
+            last = links[size_t(last)].prev;
+        return last;
+    }
     const int32_t bucket = BucketOf(total);
     if (int32_t cell = buckets[size_t(bucket)].last; cell != kNone) {
         while (cell != head && TotalOf(cell) > total)
@@ -108,9 +131,14 @@ int32_t BoardOpenList::LastNotAbove(float total) const
 
 int32_t BoardOpenList::FirstNotBelow(float total) const
 {
-    const int32_t first = links[size_t(head)].next;
+    int32_t first = links[size_t(head)].next;
     if (TotalOf(first) >= total)
         return first;
+    if (!indexed) {
+        while (first != head && TotalOf(first) < total)
+            first = links[size_t(first)].next;
+        return first;
+    }
     const int32_t bucket = BucketOf(total);
     if (int32_t cell = buckets[size_t(bucket)].first; cell != kNone) {
         while (cell != head && TotalOf(cell) < total)
@@ -173,6 +201,16 @@ void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
     link.next = before.next;
     links[size_t(before.next)].prev = cell;
     before.next = cell;
+    ++listed;
+    if (indexed)
+        File(cell);
+}
+
+// Files a cell that has just taken its place in the list in its bucket.
+void BoardOpenList::File(int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    link.bucket = BucketOf(link.total);
     const int32_t index = link.bucket;
     Bucket& bucket = buckets[size_t(index)];
     if (bucket.first == kNone) {
@@ -192,18 +230,21 @@ void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
 void BoardOpenList::Unlink(int32_t cell)
 {
     Link& link = links[size_t(cell)];
-    const int32_t index = link.bucket;
-    Bucket& bucket = buckets[size_t(index)];
-    if (bucket.first == cell && bucket.last == cell) {
-        bucket.first = bucket.last = kNone;
-        uint64_t& word = occupied[size_t(index / 64)];
-        word &= ~(uint64_t(1) << (index % 64));
-        if (!word)
-            occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
-    } else if (bucket.first == cell) {
-        bucket.first = link.next;
-    } else if (bucket.last == cell) {
-        bucket.last = link.prev;
+    --listed;
+    if (indexed) {
+        const int32_t index = link.bucket;
+        Bucket& bucket = buckets[size_t(index)];
+        if (bucket.first == cell && bucket.last == cell) {
+            bucket.first = bucket.last = kNone;
+            uint64_t& word = occupied[size_t(index / 64)];
+            word &= ~(uint64_t(1) << (index % 64));
+            if (!word)
+                occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
+        } else if (bucket.first == cell) {
+            bucket.first = link.next;
+        } else if (bucket.last == cell) {
+            bucket.last = link.prev;
+        }
     }
     links[size_t(link.prev)].next = link.next;
     links[size_t(link.next)].prev = link.prev;

@@ -7,11 +7,12 @@
 // PathOpenList for the board's search, on cell indexes instead of nodes:
 // the same order (ascending total; among equal totals a pushed cell goes
 // after the ones already there, a lowered one ahead of them unless the cell
-// listed before it is not dearer) and the same buckets, but each cell's
-// links and listed total take 16 bytes of a 32-byte entry of one flat table,
-// where a node of the general solver takes 80 in a store of its own. The
-// search keeps its own record of the cell in the rest of the entry, so that
-// a cell costs one cache line.
+// listed before it is not dearer) and its buckets, but each cell's links and
+// listed total take 16 bytes of a 32-byte entry of one flat table, where a
+// node of the general solver takes 80 in a store of its own, and the buckets
+// are kept only once the list has grown long enough to need them. The search
+// keeps its own record of the cell in the rest of the entry, so that a cell
+// costs one cache line.
 class BoardOpenList {
 public:
     BoardOpenList();
@@ -53,6 +54,7 @@ private:
         int32_t first;
         int32_t last;
     };
+    static int64_t Scaled(float total);
     int32_t BucketOf(float total) const;
     float TotalOf(int32_t cell) const { return links[size_t(cell)].total; }
     int32_t LastNotAbove(float total) const;
@@ -63,6 +65,8 @@ private:
     static int32_t LowestBitAbove(const std::vector<uint64_t>& bitSet, int32_t index);
     void InsertAfter(int32_t place, int32_t cell);
     void Unlink(int32_t cell);
+    void BuildIndex();
+    void File(int32_t cell);
 
     // The head is the last entry, after the cells.
     std::vector<Link> links;
@@ -72,4 +76,7 @@ private:
     std::vector<uint64_t> occupiedWords;
     int64_t zeroBucket = 0;
     bool based = false;
+    // The buckets are kept only once the list has grown long.
+    bool indexed = false;
+    int32_t listed = 0;
 };

@@ -197,13 +197,14 @@ uint32_t BoardPathSearch::InsideSteps(BoardPathGraph& graph, int32_t origin)
 }
 
 // The open steps followed in the ring's order.
-void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t open)
+void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps)
 {
-    while (open) {
-        const int k = std::countr_zero(open);
-        open &= open - 1;
+    const float cost = open.RecordOf(cell).costFromStart;
+    while (steps) {
+        const int k = std::countr_zero(steps);
+        steps &= steps - 1;
         const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        Relax(cell, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
+        Relax(cell, cost, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
     }
 }
 
@@ -214,15 +215,16 @@ void BoardPathSearch::ExpandListed(BoardPathGraph& graph, int32_t cell)
     graph.BoardPathGraph::ListNeighbours(cell, listed);
     for (const StateCost& entry : listed)
         if (entry.cost != NoStepCost)
-            Relax(cell, entry.state, entry.state / columns, entry.state % columns, entry.cost);
+            Relax(cell, open.RecordOf(cell).costFromStart, entry.state, entry.state / columns, entry.state % columns,
+                  entry.cost);
 }
 
 // A closed cell reached more cheaply takes the new route but is not
 // expanded again.
-void BoardPathSearch::Relax(int32_t from, int32_t cell, int32_t row, int32_t column, float stepCost)
+void BoardPathSearch::Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost)
 {
     CellRecord& child = open.RecordOf(cell);
-    const float newCost = open.RecordOf(from).costFromStart + stepCost;
+    const float newCost = fromCost + stepCost;
     const bool known = Touched(child);
     if (known && !(child.costFromStart > newCost))
         return;

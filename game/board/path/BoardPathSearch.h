@@ -50,9 +50,10 @@ private:
     uint32_t StepsOf(BoardPathGraph& graph, int32_t row, int32_t column);
     uint32_t RingSteps(BoardPathGraph& graph, int32_t row, int32_t column);
     uint32_t InsideSteps(BoardPathGraph& graph, int32_t origin);
-    void FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t open);
+    void FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps);
     void ExpandListed(BoardPathGraph& graph, int32_t cell);
-    void Relax(int32_t from, int32_t cell, int32_t row, int32_t column, float stepCost);
+    // `fromCost` is the cost to `from`, read once for all its steps.
+    void Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost);
     void BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const;
 
     // A cell's record (BoardOpenList::Record): `mark` holds the search's

@@ -115,8 +115,8 @@ TEST_F(RotatedSprite, EveryFilterAndAddressModeKeepsItsPixels)
     t->Release();
 }
 
-// Sprites at whole pixels with point sampling, one texel per pixel, as the
-// game draws most pictures: blended with the factor pairs the game uses,
+// Sprites at whole pixels, one texel per pixel, as the game draws most
+// pictures: blended with the factor pairs the game uses,
 // into both 32-bit target formats, on one thread and in bands, with sprites
 // across the target's edges, texture windows that run past the texture and
 // tinted ones beside white ones. The texture's sides are powers of two, so
@@ -153,7 +153,8 @@ protected:
         }
     }
 
-    uint64_t drawAll(D3DFORMAT format, uint32_t threads, uint32_t srcBlend, uint32_t destBlend, uint32_t address)
+    uint64_t drawAll(D3DFORMAT format, uint32_t threads, uint32_t filter, uint32_t srcBlend, uint32_t destBlend,
+                     uint32_t address)
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
@@ -166,6 +167,8 @@ protected:
         device->SetRenderState(D3DRS_DESTBLEND, destBlend);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80203040u, 1.0f, 0);
         uint32_t seed = 4242;
         drawSprites(seed, 150);
@@ -175,7 +178,7 @@ protected:
     }
 };
 
-TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsOnOneThreadAndInBands)
+TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilterOnOneThreadAndInBands)
 {
     struct Case {
         D3DFORMAT format;
@@ -190,11 +193,13 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsOnOneThreadAndIn
         {D3DFMT_X8R8G8B8, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DTADDRESS_CLAMP, 0x2c036d47329ef84dull},
         {D3DFMT_A8R8G8B8, D3DBLEND_SRCALPHASAT, D3DBLEND_INVSRCCOLOR, D3DTADDRESS_WRAP, 0x4330089680923e24ull},
     };
+    // On texel centres the bilinear filter reads the texels themselves.
     for (const Case& c : cases)
         for (uint32_t threads : {1u, 3u})
-            EXPECT_EQ(drawAll(c.format, threads, c.srcBlend, c.destBlend, c.address), c.expected)
-                << "format " << c.format << " blend " << c.srcBlend << "/" << c.destBlend << " address " << c.address
-                << " threads " << threads;
+            for (uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR})
+                EXPECT_EQ(drawAll(c.format, threads, filter, c.srcBlend, c.destBlend, c.address), c.expected)
+                    << "format " << c.format << " blend " << c.srcBlend << "/" << c.destBlend << " address "
+                    << c.address << " threads " << threads << " filter " << filter;
 }
 
 } // namespace
