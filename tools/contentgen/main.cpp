@@ -27,6 +27,7 @@
 #include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/TutorialContent.h"
 // Episode 3, the desert.
+#include "tools/contentgen/DesertComicsContent.h"
 #include "tools/contentgen/DesertContent.h"
 #include "tools/contentgen/MapContent.h"
 #include "tools/contentgen/MenuContent.h"
@@ -307,6 +308,7 @@ int main(int argc, char** argv)
     done &= writeTutorialContent(root);
     // Episode 3, the desert: tutorial pictures and closing comics.
     done &= writeDesertContent(root);
+    done &= writeDesertComicsContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
