@@ -28,6 +28,7 @@
 #include "tools/contentgen/TutorialContent.h"
 #include "tools/contentgen/WinterContent.h"
 // Episode 3, the desert.
+#include "tools/contentgen/DesertComicsContent.h"
 #include "tools/contentgen/DesertContent.h"
 #include "tools/contentgen/MeadowTutorialContent.h"
 #include "tools/contentgen/MapContent.h"
@@ -317,6 +318,7 @@ int main(int argc, char** argv)
     done &= writeMountainContent(root);
     done &= writeMountainComicsContent(root);
     done &= writeMeadowTutorialContent(root);
+    done &= writeDesertComicsContent(root);
     // The window icon (the program's icon 160): a gold disc on transparency.
     done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
