@@ -18,7 +18,6 @@
 namespace k3test {
 namespace {
 
-constexpr int kLavaBoardTop = 10; // the board's picture starts 10 pixels down
 constexpr int kOpenMask = 0xFF;
 
 struct LavaRgb {
@@ -72,7 +71,7 @@ TEST(MountainLava, AnEpisodeFourLevelShowsGlowingLavaWhereItsMapHasLava)
             if (map.At(row, column) != '~' || int(painter.MaskPixel(x, y) & 0xFF) != kOpenMask)
                 continue;
             const LavaRgb bed = FromEngine(painter.Pixel(x, y));
-            const LavaRgb seen = FromFrame(frame.at(size_t(y + kLavaBoardTop) * kRigWidth + size_t(x)));
+            const LavaRgb seen = FromFrame(frame.at(size_t(y) * kRigWidth + size_t(x)));
             lavaCells++;
             brighter += (seen.r + seen.g + seen.b) - (bed.r + bed.g + bed.b);
             // Molten: red over all, and no cooler than the bed under it.

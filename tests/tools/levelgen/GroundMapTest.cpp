@@ -123,7 +123,7 @@ TEST(GroundPainter, TheLavaLevelsArePaintedAsMountains)
         int level;
         bool mountains;
     } cases[] = { { "EP01", 1, false }, { "EP04", 31, true }, { "EP04", 40, true }, { "EP01", 41, true },
-                  { "EP03", 42, false }, { "", 0, false } };
+                  { "EP01", 42, false }, { "", 0, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.episode) + " level " + std::to_string(c.level));
         GroundMap map;

@@ -122,9 +122,10 @@ TEST_F(ComicsScreen, AnEpisodeComicsPlaysToItsEndThenOpensTheMap)
 {
     ComicsDlg* comics = Show("after_episode_comics_1");
     ASSERT_NE(comics, nullptr);
-    ASSERT_TRUE(StepUntilPage(rig, *comics, "COMICS_EPISODE_1_2", 7000));
+    ASSERT_TRUE(StepUntilPage(rig, *comics, "COMICS_EPISODE_1_3", 14000));
     EXPECT_TRUE(rig.opened.empty());
-    rig.Tick(600);
+    for (int ms = 0; ms < 8000 && rig.opened.empty(); ms += 10)
+        rig.Tick();
     EXPECT_EQ(rig.opened, std::vector<std::string> { "map" }) << "the last page ended by itself";
 }
 
@@ -143,9 +144,8 @@ TEST_F(ComicsScreen, TheWinterEpisodesComicsTurnsToItsSecondPageThenOpensTheMap)
     EXPECT_EQ(rig.opened, std::vector<std::string> { "map" }) << "the last page ended by itself";
 }
 
-// The story's last comics has no page file here: an unreadable page is an
-// empty one that ends at once, and after that comics the main menu opens
-// with the high scores.
+// The story's last comics plays its pages (the episode 4 ones) to the end,
+// and after it the main menu opens with the high scores.
 TEST_F(ComicsScreen, TheStoryEndLeadsToTheMainMenuWithTheHighScores)
 {
     rig.dialogs->OpenComics(ComicsDlg::kStoryEnd);
@@ -156,10 +156,11 @@ TEST_F(ComicsScreen, TheStoryEndLeadsToTheMainMenuWithTheHighScores)
     }
     ASSERT_NE(comics, nullptr);
     rig.Tick(2);
-    EXPECT_EQ(comics->GetPage()->timeMs, 0);
-    EXPECT_TRUE(comics->GetPage()->layers.empty());
-    EXPECT_TRUE(comics->GetCurrentText()->text.empty());
-    EXPECT_TRUE(comics->IsDone()) << "the empty page ended at once";
+    EXPECT_EQ(comics->GetPage()->textKey, "COMICS_EPISODE_4_1");
+    ASSERT_TRUE(StepUntilPage(rig, *comics, "COMICS_EPISODE_4_3", 14000));
+    for (int ms = 0; ms < 8000 && !comics->IsDone(); ms += 10)
+        rig.Tick();
+    EXPECT_TRUE(comics->IsDone()) << "the last page ended by itself";
     rig.PassFade();
     EXPECT_NE(dynamic_cast<MainMenuDlg*>(rig.dialogs->GetCurrentScreen()), nullptr);
     rig.Tick(20);

@@ -50,8 +50,11 @@ public:
                                    L"IMAGE_COMICS_WORKERS", L"IMAGE_COMICS_WORKERS_CHEER",
                                    L"IMAGE_COMICS_BRIDGE_MENDED", L"IMAGE_COMICS_VOLCANO" })
             AddSized(id, 160, 160);
-        // Episode 2's comics.
-        for (const wchar_t* id : { L"IMAGE_COMICS_THAW", L"IMAGE_COMICS_BOAT", L"IMAGE_COMICS_DESERT_SHORE" })
+        // The later episodes' comics.
+        for (const wchar_t* id : { L"IMAGE_COMICS_THAW", L"IMAGE_COMICS_BOAT", L"IMAGE_COMICS_DESERT_SHORE",
+                                   L"IMAGE_COMICS_DESERT_OASIS", L"IMAGE_COMICS_DESERT_HAZE",
+                                   L"IMAGE_COMICS_DESERT_ROAD", L"IMAGE_COMICS_EP4_VOLCANO_CALM",
+                                   L"IMAGE_COMICS_EP4_BALLOONS", L"IMAGE_COMICS_EP4_FIREWORKS" })
             AddSized(id, 160, 160);
         MakeContentFolder();
         return true;
