@@ -163,7 +163,12 @@ protected:
         ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, back.y));
         ASSERT_TRUE(play->WaitForCount("Open MainMenu", 2, kScreenSeconds)) << play->Game().Log();
         ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
-        PressButton("MainMenu", "idStartGame");
+        // A click while the menu still fades in reaches nothing: pressed
+        // again until the map opens.
+        for (int attempt = 0; attempt < 30 && play->Count("Open Map") < 2; attempt++) {
+            PressButton("MainMenu", "idStartGame");
+            play->WaitForCount("Open Map", 2, 2);
+        }
         Arrive("Open Map", 2, "MapMenu", "idStartGame");
         play->Checkpoint("map-level10-selected");
     }
