@@ -3,23 +3,22 @@
 
 #include "tools/contentgen/DesertContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/TutorialScene.h"
 
 using namespace contentgen;
 using namespace contentgen::kinds;
 
 namespace {
 
-constexpr int kDesertWidth = 128;
-constexpr int kDesertHeight = 96;
+constexpr int kDesertWidth = TutorialScene::kWidth;
+constexpr int kDesertHeight = TutorialScene::kHeight;
 const Rgb kDune { 226, 196, 138 };
 const Rgb kPacked { 176, 138, 96 };
 const Rgb kAcid { 150, 210, 10 };
 
 ShapeSheet DesertScene()
 {
-    ShapeSheet s(kDesertWidth, kDesertHeight);
-    s.Cel(0);
-    s.Fill(Rect(0, 0, kDesertWidth, kDesertHeight), kDune);
+    ShapeSheet s = TutorialScene::Blank(kDune);
     for (int ripple = 0; ripple < 6; ripple++)
         s.Fill(Ellipse(20 + ripple * 19, 12 + (ripple % 3) * 28, 14, 2), Shade(kDune, 0.9));
     s.Fill(Rect(0, 52, kDesertWidth, 70), kPacked);

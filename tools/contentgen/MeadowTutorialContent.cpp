@@ -3,6 +3,7 @@
 
 #include "tools/contentgen/MeadowTutorialContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/TutorialScene.h"
 
 #include <cmath>
 
@@ -11,8 +12,8 @@ using namespace contentgen::kinds;
 
 namespace {
 
-constexpr int kWidth = 128;
-constexpr int kHeight = 96;
+constexpr int kWidth = TutorialScene::kWidth;
+constexpr int kHeight = TutorialScene::kHeight;
 const Rgb kMeadow { 110, 176, 80 };
 const Rgb kRoad { 190, 160, 110 };
 const Rgb kDark { 45, 30, 25 };
@@ -20,10 +21,7 @@ const Rgb kBerry { 210, 40, 45 };
 
 ShapeSheet Scene()
 {
-    ShapeSheet s(kWidth, kHeight);
-    s.Cel(0);
-    s.Fill(Rect(0, 0, kWidth, kHeight), kMeadow);
-    return s;
+    return TutorialScene::Blank(kMeadow);
 }
 
 // A log lying across: bark, its cut end showing the rings.

@@ -3,14 +3,15 @@
 
 #include "tools/contentgen/TutorialContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/TutorialScene.h"
 
 using namespace contentgen;
 using namespace contentgen::kinds;
 
 namespace {
 
-constexpr int kWidth = 128;
-constexpr int kHeight = 96;
+constexpr int kWidth = TutorialScene::kWidth;
+constexpr int kHeight = TutorialScene::kHeight;
 const Rgb kMeadow { 110, 176, 80 };
 const Rgb kRoad { 190, 160, 110 };
 const Rgb kRoof { 190, 60, 45 };
@@ -18,10 +19,7 @@ const Rgb kWall { 235, 215, 170 };
 
 ShapeSheet Scene()
 {
-    ShapeSheet s(kWidth, kHeight);
-    s.Cel(0);
-    s.Fill(Rect(0, 0, kWidth, kHeight), kMeadow);
-    return s;
+    return TutorialScene::Blank(kMeadow);
 }
 
 void Rock(ShapeSheet& s, double cx, double cy, double r)

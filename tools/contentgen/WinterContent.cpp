@@ -4,6 +4,7 @@
 #include "tools/contentgen/WinterContent.h"
 #include "tools/contentgen/WinterComicsContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/TutorialScene.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@ using namespace contentgen::kinds;
 
 namespace {
 
-constexpr int kWidth = 128;
-constexpr int kHeight = 96;
+constexpr int kWidth = TutorialScene::kWidth;
+constexpr int kHeight = TutorialScene::kHeight;
 const Rgb kSnow { 228, 236, 246 };
 const Rgb kTrodden { 178, 172, 170 };
 const Rgb kIce { 170, 215, 240 };
@@ -23,10 +24,7 @@ const Rgb kHutRoof { 70, 90, 130 };
 
 ShapeSheet Scene()
 {
-    ShapeSheet s(kWidth, kHeight);
-    s.Cel(0);
-    s.Fill(Rect(0, 0, kWidth, kHeight), kSnow);
-    return s;
+    return TutorialScene::Blank(kSnow);
 }
 
 // Open water from `top` down, with a pale rim where it meets the snow.
