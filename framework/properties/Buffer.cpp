@@ -42,6 +42,9 @@ int EncodeUtf8(uint32_t value, uint8_t* out)
     size_t length = platform::Utf8::encode(value, bytes);
     if (length == 0)
         length = platform::Utf8::encode(platform::Utf8::kReplacement, bytes);
+    // Never more than the encoder's longest form; said so the optimiser,
+    // which cannot see into the encoder, knows the copy stays in `out`.
+    length = std::min(length, sizeof bytes);
     std::copy(bytes, bytes + length, out);
     return static_cast<int>(length);
 }

@@ -127,10 +127,17 @@ private:
 std::vector<uint8_t> makeWav(const std::vector<int16_t>& samples, int channels, int rate, int bits)
 {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * (bits / 8));
+    // The header's room first: a first insert into an empty vector trips a
+    // false overflow warning of the optimiser.
     std::vector<uint8_t> out;
-    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
+    out.reserve(44 + dataBytes);
+    auto tag = [&out](std::string_view text) {
+        for (char c : text)
+            out.push_back(static_cast<uint8_t>(c));
+    };
+    tag("RIFF");
     pushLittle(out, 36 + dataBytes, 4);
-    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    tag("WAVEfmt ");
     pushLittle(out, 16, 4);
     pushLittle(out, 1, 2);
     pushLittle(out, static_cast<uint32_t>(channels), 2);
@@ -138,7 +145,7 @@ std::vector<uint8_t> makeWav(const std::vector<int16_t>& samples, int channels, 
     pushLittle(out, static_cast<uint32_t>(rate * channels * bits / 8), 4);
     pushLittle(out, static_cast<uint32_t>(channels * bits / 8), 2);
     pushLittle(out, static_cast<uint32_t>(bits), 2);
-    out.insert(out.end(), { 'd', 'a', 't', 'a' });
+    tag("data");
     pushLittle(out, dataBytes, 4);
     for (int16_t sample : samples)
         pushLittle(out, static_cast<uint16_t>(sample), bits / 8);
