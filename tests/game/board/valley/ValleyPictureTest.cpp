@@ -72,6 +72,20 @@ protected:
     ValleyItemOps items;
     std::unique_ptr<ObservedValley> valley;
     int now = 0;
+
+    // The valley of the player the image describes, after half a second.
+    void OpenValley(const ProfileImage& image)
+    {
+        profiles.GetRecord() = image.Read();
+        host.clock = &now;
+        valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
+                                                  std::make_unique<LevelScene>(90));
+        valley->clock = &now;
+        for (int i = 0; i < 50; i++) {
+            now += 10;
+            valley->UpdateFraction(1.0f);
+        }
+    }
 };
 
 TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
@@ -82,15 +96,7 @@ TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
     for (int level = 1; level <= 5; level++)
         image.Level(level, 2);
     image.Visit(5, {10, 6, 2, 0}).TutorialShown();
-    profiles.GetRecord() = image.Read();
-    host.clock = &now;
-    valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
-                                              std::make_unique<LevelScene>(90));
-    valley->clock = &now;
-    for (int i = 0; i < 50; i++) {
-        now += 10;
-        valley->UpdateFraction(1.0f);
-    }
+    OpenValley(image);
     const std::vector<uint32_t> frame = Frame("valley");
 
     // The stream under the bridge is water.
@@ -123,15 +129,7 @@ TEST_F(ValleyPicture, TheWholeCampaignFillsTheValleyWithEveryReward)
     for (int level = 1; level <= 40; level++)
         image.Level(level, 2);
     image.Visit(40, {10, 10, 10, 10}).TutorialShown();
-    profiles.GetRecord() = image.Read();
-    host.clock = &now;
-    valley = std::make_unique<ObservedValley>(false, false, nullptr, "idValleyField", host, items, &host,
-                                              std::make_unique<LevelScene>(90));
-    valley->clock = &now;
-    for (int i = 0; i < 50; i++) {
-        now += 10;
-        valley->UpdateFraction(1.0f);
-    }
+    OpenValley(image);
     Frame("valley_all");
     // A place a later level names again shows that level's reward.
     std::map<std::string, std::string> last;
