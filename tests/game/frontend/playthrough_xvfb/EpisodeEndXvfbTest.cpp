@@ -14,14 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named: the build joins this file with the first playthrough's, whose
@@ -35,9 +33,8 @@ constexpr int kStartSeconds = 150;
 constexpr int kScreenSeconds = 60;
 // Comics pages of a few seconds each, at a sanitizer build's frame rate.
 constexpr int kComicsSeconds = 180;
-// after_episode_comics_1, _1_2 and _1_3; the pages cross-fade over a second.
+// after_episode_comics_1, _1_2 and _1_3.
 constexpr int kComicsPages = 3;
-constexpr int kPageFadeMs = 2500;
 constexpr int kWonLevels = 9;
 constexpr int kLastLevel = 10;
 constexpr int kNextLevel = 11;
@@ -54,11 +51,6 @@ std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 // The ground map's water cells, by column and row ('#' lines are comments).
@@ -90,18 +82,16 @@ class EpisodeEndXvfb : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The shipped campaign: level 11 opens the second episode and the
+        // map has a point for it.
         const std::string next = Source("res/xml/levels/level11.xml");
-        if (!std::filesystem::exists(next))
-            GTEST_SKIP() << "no level 11 in res/xml/levels (the second episode's levels are not there yet): "
-                            "the end of the first episode cannot lead anywhere";
-        const std::string settings = ReadText(next);
-        ASSERT_NE(settings.find("episode_section=\"EP02\""), std::string::npos) << next << " is not in EP02";
+        ASSERT_TRUE(std::filesystem::exists(next)) << next;
+        ASSERT_NE(ReadText(next).find("episode_section=\"EP02\""), std::string::npos) << next << " is not in EP02";
         const std::string map = ReadText(Source("res/xml/levels/map.xml"));
         const std::regex point("<point ");
-        const auto points = std::distance(std::sregex_iterator(map.begin(), map.end(), point), std::sregex_iterator());
-        if (points < kNextLevel)
-            GTEST_SKIP() << "res/xml/levels/map.xml places " << points << " level points: the map cannot open level "
-                         << kNextLevel;
+        ASSERT_GE(std::distance(std::sregex_iterator(map.begin(), map.end(), point), std::sregex_iterator()),
+                  kNextLevel)
+            << "res/xml/levels/map.xml has no point for level " << kNextLevel;
         display = k3test::xvfbDisplay();
         ASSERT_FALSE(display.empty()) << "no X server: K3_XVFB_DISPLAY is unset (scripts/test starts Xvfb)";
         const std::string artefacts = std::string(K3_ARTEFACT_FOLDER) + "-episode1";
@@ -188,26 +178,16 @@ protected:
     }
 
     // The board's ribbon takes a click once the screen has faded in; the
-    // level's first tutorial popup says the level runs.
+    // level's first tutorial popup (one more than the log held before) says
+    // the level runs.
     void ClickToStart()
     {
-        for (int attempt = 0; attempt < 60 && play->Count("Open Tutorial dialog") == 0; attempt++) {
+        const int before = play->Count("Open Tutorial dialog");
+        for (int attempt = 0; attempt < 60 && play->Count("Open Tutorial dialog") == before; attempt++) {
             ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
-            play->WaitForCount("Open Tutorial dialog", 1, 2);
+            play->WaitForCount("Open Tutorial dialog", before + 1, 2);
         }
-        ASSERT_GT(play->Count("Open Tutorial dialog"), 0) << play->Game().Log();
-    }
-
-    // A level that may open without a tutorial popup: the ribbon clicked
-    // a few times over, and whatever popups come up closed.
-    void ClickPastTheRibbon()
-    {
-        for (int attempt = 0; attempt < 5; attempt++) {
-            play->CloseTutorials();
-            ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
-            Pause(1000);
-        }
-        play->CloseTutorials();
+        ASSERT_GT(play->Count("Open Tutorial dialog"), before) << play->Game().Log();
     }
 
     // Level 10 won with the board's developer keys from the pause menu:
@@ -222,7 +202,7 @@ protected:
         const int backs = play->Count("::BackToPrevDialog()");
         PressButton("GameMenu", "idContinueBtn");
         ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", backs + 1, kScreenSeconds));
-        Pause(500);
+        ASSERT_TRUE(play->WaitForButtonGone("GameMenu", "idContinueBtn", kScreenSeconds));
         play->Checkpoint("level10-running");
         for (int press = 1; press <= 4; press++) {
             ASSERT_TRUE(play->Input()->Key("R"));
@@ -243,10 +223,11 @@ protected:
     void SeeTheEpisodeComics()
     {
         PressButton("StatisticsMenu", "idContinueBtn");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kScreenSeconds);
-        while (play->Count("Open Comics dialog") < 2 && play->Count("Open Valleys") == 0
-               && std::chrono::steady_clock::now() < deadline)
-            Pause(200);
+        // Whichever comes first: the valleys or the comics.
+        for (int second = 0; second < kScreenSeconds && play->Count("Open Valleys") == 0
+             && !play->WaitForCount("Open Comics dialog", 2, 1);
+             second++) {
+        }
         if (play->Count("Open Valleys") > 0) {
             ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idNext", kScreenSeconds)) << play->Game().Log();
             play->Checkpoint("valleys");
@@ -258,10 +239,13 @@ protected:
         // time runs out first goes on by itself, and the last one leaves
         // for the map.
         for (int page = 1; page <= kComicsPages && play->Count("Open Map") < 3; page++) {
-            play->Checkpoint("episode1-comics-page" + std::to_string(page));
+            play->WaitForSettled(kScreenSeconds);
+            const Playthrough::Capture shown = play->Checkpoint("episode1-comics-page" + std::to_string(page));
             if (page < kComicsPages) {
                 PressButton("ComicsMenu", "idNextBtn");
-                Pause(kPageFadeMs);
+                // The next page has come up through the cross-fade, or the
+                // comics have left for the map.
+                play->WaitForChange(shown, kComicsSeconds);
             }
         }
         ASSERT_TRUE(play->WaitForCount("Open Map", 3, kComicsSeconds)) << play->Game().Log();
@@ -292,8 +276,7 @@ protected:
     void CheckWaterShows()
     {
         const std::vector<std::pair<int, int>> water = WaterCells(Source("res/xml/levels/level11.ground"));
-        if (water.empty())
-            return; // a level without a ground map of water cells has nothing here to compare
+        ASSERT_FALSE(water.empty()) << "level 11's ground map has no water";
         int blue = 0;
         const Playthrough::Capture shot = play->Checkpoint("level11-water");
         ASSERT_GT(shot.width, 0);
@@ -323,7 +306,8 @@ TEST_F(EpisodeEndXvfb, WinningLevelTenShowsTheEpisodeComicsAndOpensLevelElevenOn
     ASSERT_NO_FATAL_FAILURE(CheckProfile());
     ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
     ASSERT_NO_FATAL_FAILURE(StartLevel(kNextLevel));
-    ASSERT_NO_FATAL_FAILURE(ClickPastTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(ClickToStart());
+    play->CloseTutorials();
     ASSERT_NO_FATAL_FAILURE(CheckWaterShows());
 
     const std::string log = play->Game().Log();

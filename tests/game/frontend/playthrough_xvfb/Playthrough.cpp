@@ -3,6 +3,8 @@
 #include "tests/support/XDesktop.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,57 @@ bool Playthrough::WaitForButtonState(const std::string& dialog, const std::strin
 bool Playthrough::WaitForPointer(int x, int y, int seconds)
 {
     return WaitForShot([&](const Capture& shot) { return PointerShows(shot, { x, y }); }, seconds);
+}
+
+namespace {
+
+// The share of pixels that differ plainly between two shots of one size.
+double ChangedShare(const Playthrough::Capture& a, const Playthrough::Capture& b)
+{
+    if (a.pixels.empty() || a.pixels.size() != b.pixels.size())
+        return 1.0;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.pixels.size(); i++) {
+        const uint32_t p = a.pixels[i], q = b.pixels[i];
+        const int distance = std::abs(int(p >> 16 & 0xFF) - int(q >> 16 & 0xFF))
+            + std::abs(int(p >> 8 & 0xFF) - int(q >> 8 & 0xFF)) + std::abs(int(p & 0xFF) - int(q & 0xFF));
+        changed += distance > 60 ? 1 : 0;
+    }
+    return double(changed) / double(a.pixels.size());
+}
+
+// Most pixels near black: a fade's low point.
+bool MostlyDark(const Playthrough::Capture& shot)
+{
+    size_t dark = 0;
+    for (const uint32_t p : shot.pixels)
+        dark += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 60 ? 1 : 0;
+    return dark * 2 > shot.pixels.size();
+}
+
+} // namespace
+
+bool Playthrough::WaitForChange(const Capture& before, int seconds)
+{
+    return WaitForShot([&](const Capture& shot) { return ChangedShare(shot, before) > 0.4; }, seconds);
+}
+
+bool Playthrough::WaitForSettled(int seconds)
+{
+    // Half a second of polls back, so a slow fade shows as change; a screen
+    // passing through black is not settled on.
+    constexpr size_t kPollsBack = 5;
+    std::deque<Capture> recent;
+    return WaitForShot(
+        [&](const Capture& shot) {
+            recent.push_back(shot);
+            if (recent.size() <= kPollsBack)
+                return false;
+            const bool still = ChangedShare(shot, recent.front()) < 0.15;
+            recent.pop_front();
+            return still && !MostlyDark(shot);
+        },
+        seconds);
 }
 
 bool Playthrough::WaitForShot(const std::function<bool(const Capture&)>& shows, int seconds) const

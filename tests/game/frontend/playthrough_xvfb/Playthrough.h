@@ -43,6 +43,12 @@ public:
     bool WaitForButton(const std::string& dialog, const std::string& control, int seconds);
     // True once that button no longer shows.
     bool WaitForButtonGone(const std::string& dialog, const std::string& control, int seconds);
+    // True once most of the window has turned from what `before` showed
+    // (a new picture come up through its fade).
+    bool WaitForChange(const Capture& before, int seconds);
+    // True once two shots one after the other hardly differ: no fade under
+    // way (slow slides and zooms still allowed).
+    bool WaitForSettled(int seconds);
     // True once the game's own arrow shows with its tip on the window point.
     bool WaitForPointer(int x, int y, int seconds);
     // Clicks the middle of the control as the layout places it.
