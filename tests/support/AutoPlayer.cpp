@@ -38,22 +38,45 @@ bool IsBroken(const LevelItem& item)
 
 void AutoPlayer::Look(uint32_t now)
 {
-    DriveOffAnimals();
-    auto* units = dynamic_cast<UnitsManager*>(RawPtr(board.GetUnitsManager()));
+    int budget = pace.clicksPerLook - DriveOffAnimals(pace.clicksPerLook);
     for (const LevelBoard::ItemPtr& item : board.GetItems())
         if (LevelItem* levelItem = AsPlayerItem(item); levelItem && IsBroken(*levelItem))
             seenBroken.insert(levelItem);
-    while (units && units->GetFreeUnitsCount() > 0 && ClickBest(now)) {
+    auto* units = dynamic_cast<UnitsManager*>(RawPtr(board.GetUnitsManager()));
+    if (!units)
+        return;
+    // Workers free too short a while to be seen wait for a later look; a
+    // click that sends nobody still spends the look's time.
+    const size_t unseen = units->GetFreeUnitsCount() - NoticedFreeWorkers(*units, now);
+    while (budget > 0 && units->GetFreeUnitsCount() > unseen && ClickBest(now))
+        budget--;
+}
+
+size_t AutoPlayer::NoticedFreeWorkers(UnitsManager& units, uint32_t now)
+{
+    size_t noticed = 0;
+    for (const UnitsManager::UnitPtr& unit : units.GetUnits()) {
+        if (unit->IsBusy()) {
+            freeSince.erase(RawPtr(unit));
+            continue;
+        }
+        const uint32_t since = freeSince.emplace(RawPtr(unit), now).first->second;
+        noticed += now - since >= pace.reactionMs ? 1 : 0;
     }
+    return noticed;
 }
 
 // An animal on the board stops every other click until it is driven off.
-void AutoPlayer::DriveOffAnimals()
+int AutoPlayer::DriveOffAnimals(int budget)
 {
+    int made = 0;
     for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board.GetItems()))
-        if (LevelItem* animal = AsPlayerItem(item); animal && animal->GetKindTag() == "ANIMAL"
-            && animal->IsVisible() && board.CanInteractWith(animal))
+        if (LevelItem* animal = AsPlayerItem(item); made < budget && animal && animal->GetKindTag() == "ANIMAL"
+            && animal->IsVisible() && board.CanInteractWith(animal)) {
             Click(*animal);
+            made++;
+        }
+    return made;
 }
 
 bool AutoPlayer::ClickBest(uint32_t now)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/GlobalValues.h"
+#include "framework/util/MersenneTwister.h"
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/levels/LevelTask.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@ struct PlayedLevel {
     bool won = false;
     uint32_t usedMs = 0;
     uint32_t clockMs = 0;
+    // The share of the whole clock left at the end.
+    double leftShare = 0;
     int score = 0;
     bool expert = false;
     int clicks = 0;
@@ -61,8 +65,6 @@ public:
 constexpr int kRigWidth = 1024;
 constexpr int kRigHeight = 714;
 constexpr uint32_t kStepMs = 20;
-// How often the automatic player looks at the board and clicks.
-constexpr uint32_t kLookEveryMs = 200;
 
 // One shipped level on the real board, managers, units and items, with the
 // game's globals so that its work scores; no drawing.
@@ -83,8 +85,14 @@ public:
     }
     ~LevelRig() { CloseBoardWorld(); }
 
+    // A level loaded before on this rig goes first; its pictures stay.
     void Load(const ShippedLevel& shipped)
     {
+        if (board)
+            ClearBoard();
+        // The game's one generator starts over for every level: what a
+        // level comes to does not hang on what was played before it.
+        Vela::GetRandomGenerator().Seed(Vela::MersenneTwister::kDefaultSeed);
         counted::ptr<LevelDescription> level(new LevelDescription());
         ASSERT_TRUE(level->LoadLevelFile(shipped.file));
         // The shared groups the game loads at start, then the level's own.
@@ -106,19 +114,21 @@ public:
     // Lets the automatic player play until the level is won or its clock
     // runs out (the first level's clock stands still: its own length is
     // the bar then).
-    PlayedLevel Play(const ShippedLevel& shipped)
+    PlayedLevel Play(const ShippedLevel& shipped, const Pace& pace = kFastPace)
     {
         PlayedLevel played;
         played.file = shipped.file;
         played.clockMs = uint32_t(shipped.index == 1 ? levelTimeMs : Clock().GetTotalTime());
-        AutoPlayer player(*board);
+        AutoPlayer player(*board, pace);
         while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver()) {
-            if (played.usedMs % kLookEveryMs == 0)
+            if (played.usedMs % pace.lookEveryMs == 0)
                 player.Look(played.usedMs);
             Tick(kStepMs);
             played.usedMs += kStepMs;
         }
         played.won = board->IsWon() && !Clock().IsTimeOver();
+        if (Clock().GetTotalTime() > 0)
+            played.leftShare = std::max(0, Clock().GetRemainingTime()) / double(Clock().GetTotalTime());
         played.score = Resources::Instance().score;
         played.expert = played.won && board->IsExpertResult();
         played.clicks = player.Clicks();

@@ -50,6 +50,18 @@ protected:
         board->AdoptScene(std::move(scene));
         board->Resize(0, 0, width, height);
     }
+    // The board, the stock and the events go; the screen, the manifest and
+    // the pictures loaded stay, so the next level opens without decoding
+    // them again.
+    void ClearBoard()
+    {
+        board.reset();
+        Resources::ReleaseInstance();
+        testing::DropEventsManager();
+        new EventsManager();
+        new Resources();
+        now = kStartTime;
+    }
     // Safe after an open that stopped half way.
     void CloseBoardWorld()
     {
@@ -82,7 +94,8 @@ protected:
     } silence;
     LevelBoardWorld world;
     std::unique_ptr<LevelBoard> board;
-    uint32_t now = 1000;
+    static constexpr uint32_t kStartTime = 1000;
+    uint32_t now = kStartTime;
 };
 
 } // namespace k3test
