@@ -190,6 +190,25 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "road object undone by the level's own game values", "res/xml/levels/level01.xml",
           R"(tag="rocks_road"/>)", R"(tag="rocks_road"><gamevalues road_object="false"/></item>)",
           "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
+        // A guard holds the cell below it shut until a worker who reached
+        // it pays it: two out of reach shut the road across its width.
+        { "guards holding the road out of reach", "res/xml/levels/level01.xml",
+          R"(<item name="rocks" x="30" y="21" tag="rocks_road"/>)",
+          R"(<item name="idol" x="30" y="20"/><item name="idol" x="30" y="23"><gamevalues start_cell="0;-1"/></item>)",
+          "res/xml/levels/level01.xml: task 'restore_township': only 0 of the 2 items it counts can be reached" },
+        { "guard holding its own way in", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
+          R"(tag="rocks_road"/><item name="idol" x="24" y="20"/>)",
+          "res/xml/levels/level01.xml: guard 'idol' at column 24, row 20 cannot be reached from the castle while it "
+          "holds column 24, row 21 shut" },
+        { "task over more road objects than stand", "res/xml/levels/level01.xml",
+          R"(<task complete_count="2" complete_tag="restore_township")",
+          R"(<task complete_count="2" complete_tag="road_object" text="TASK_REPAIR_HOUSES"/>)"
+          R"(<task complete_count="2" complete_tag="restore_township")",
+          "res/xml/levels/level01.xml: task 'road_object' wants 2 but the level has 1 items it counts" },
+        // The early levels' own task clears every road object.
+        { "road object out of reach", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
+          R"(tag="rocks_road"/><item name="rocks" x="50" y="40"/>)",
+          "res/xml/levels/level01.xml: task 'road_object': only 1 of the 2 items it counts can be reached" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };
@@ -210,6 +229,21 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
     }
     EXPECT_EQ(Check(), before) << "the copy was not restored";
+}
+
+// A task on road objects counts those that stand, whether by its own tag or
+// by the road task's, and finds them where the walk from the castle meets
+// them, as it does any task item.
+TEST_F(ContentCheckTest, ATaskOnRoadObjectsCountsThoseThatStand)
+{
+    const std::vector<std::string> before = Check();
+    for (const char* tag : { "road_object", "rocks_road" }) {
+        SCOPED_TRACE(tag);
+        const std::string task =
+            std::string(R"(<task complete_count="1" complete_tag=")") + tag + R"(" text="TASK_REPAIR_HOUSES"/>)";
+        Breakage breakage("res/xml/levels/level01.xml", "<taskslist>", ("<taskslist>" + task).c_str());
+        EXPECT_EQ(Check(), before);
+    }
 }
 
 // A maker that throws is the fault of each template and item it was making,
