@@ -17,9 +17,19 @@ constexpr size_t kMaxVertices = size_t(1) << 18;
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kMinBandRows = 8;
 
-int32_t rowBound(double y)
+// floor(y) and ceil(y) held to +-2^30, without the library calls.
+int32_t floorRow(double y)
 {
-    return int32_t(std::clamp(y, -double(1 << 30), double(1 << 30)));
+    const double held = std::clamp(y, -double(1 << 30), double(1 << 30));
+    const int32_t whole = int32_t(held);
+    return double(whole) > held ? whole - 1 : whole;
+}
+
+int32_t ceilRow(double y)
+{
+    const double held = std::clamp(y, -double(1 << 30), double(1 << 30));
+    const int32_t whole = int32_t(held);
+    return double(whole) < held ? whole + 1 : whole;
 }
 
 } // namespace
@@ -71,10 +81,15 @@ void SoftFrameQueue::record(Kind kind, std::initializer_list<const SoftVertex*> 
     // What the rasterizer would refuse is not kept.
     if (!std::isfinite(yMin) || !std::isfinite(yMax))
         return;
-    Primitive p {kind, rowBound(std::floor(yMin)) - 1, rowBound(std::ceil(yMax)) + 1,
-                 uint32_t(vertices_.size())};
+    const uint32_t first = uint32_t(vertices_.size());
     for (const SoftVertex* v : vertices)
         vertices_.push_back(*v);
+    addPrimitive(kind, first, yMin, yMax);
+}
+
+void SoftFrameQueue::addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax)
+{
+    Primitive p {kind, floorRow(yMin) - 1, ceilRow(yMax) + 1, firstVertex};
     primitives_.push_back(p);
     Command& command = commands_.back();
     command.endPrimitive = uint32_t(primitives_.size());
@@ -87,6 +102,24 @@ void SoftFrameQueue::triangle(const SoftVertex& a, const SoftVertex& b, const So
     if (threads_ == 1)
         return rasterizers_[0]->triangle(a, b, c);
     record(Kind::Triangle, {&a, &b, &c}, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+}
+
+void SoftFrameQueue::triangles(const SoftVertex* v, uint32_t count)
+{
+    if (threads_ == 1) {
+        for (uint32_t i = 0; i < count; ++i, v += 3)
+            rasterizers_[0]->triangle(v[0], v[1], v[2]);
+        return;
+    }
+    const uint32_t first = uint32_t(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + size_t(count) * 3);
+    for (uint32_t i = 0; i < count; ++i, v += 3) {
+        // What the rasterizer would refuse is not drawn: its vertices stay
+        // unused.
+        const double yMin = std::min({v[0].y, v[1].y, v[2].y}), yMax = std::max({v[0].y, v[1].y, v[2].y});
+        if (std::isfinite(yMin) && std::isfinite(yMax))
+            addPrimitive(Kind::Triangle, first + 3 * i, yMin, yMax);
+    }
 }
 
 void SoftFrameQueue::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)

@@ -45,6 +45,8 @@ public:
     // and the primitive calls must not follow.
     bool beginDraw(const SoftPipeline& pipeline, Resources resources);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // `count` triangles of a list: vertices 3i, 3i + 1, 3i + 2 of `v`.
+    void triangles(const SoftVertex* v, uint32_t count);
     // Only for quads SoftRasterizer::isRectangle() accepts.
     void rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2);
     void line(const SoftVertex& a, const SoftVertex& b);
@@ -83,6 +85,8 @@ private:
     };
 
     void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);
+    // Adds a primitive whose vertices are already kept from `firstVertex`.
+    void addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax);
     void drawBand(uint32_t band, uint32_t worker);
     void replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd);
     void clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd);
