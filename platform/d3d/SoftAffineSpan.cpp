@@ -184,9 +184,9 @@ struct Lanes {
 };
 
 // Four pixels from `x` on (a group cut short repeats its last pixel and
-// `keep` marks the pixels it has); both pairs leave the target as it is
-// where the source alpha is 0, and every filtered alpha is 0 where the
-// texels around it all are.
+// `keep` marks the pixels it has). Groups whose texels are all clear are
+// blended all the same: the branch that would pass them by is not
+// predictable and costs more than the arithmetic.
 template <bool Add, bool Short>
 K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d x, __m128i keep, uint32_t* dst)
 {
@@ -196,14 +196,9 @@ K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
     const Corners c = corners(k.px, k.pitch, at);
-    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
-    const bool clear = _mm_testz_si128(_mm_or_si128(_mm_or_si128(c.c0, c.c1), _mm_or_si128(c.c2, c.c3)), alpha);
-    const bool opaque = !_mm_testz_si128(k.setAlpha, k.setAlpha);
-    if (clear && !opaque)
-        return;
     int* out = reinterpret_cast<int*>(dst);
     const __m128i d = Short ? _mm_maskload_epi32(out, keep) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    const __m128i result = _mm_or_si128(clear ? d : blended<Add>(filtered(c, fx, fy, k.tinted, k.colour), d), k.setAlpha);
+    const __m128i result = _mm_or_si128(blended<Add>(filtered(c, fx, fy, k.tinted, k.colour), d), k.setAlpha);
     if (Short)
         _mm_maskstore_epi32(out, keep, result);
     else

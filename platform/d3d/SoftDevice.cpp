@@ -205,7 +205,7 @@ std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWin
         result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    std::unique_ptr<SoftDevice> device(new SoftDevice(rasterThreads(config)));
+    std::unique_ptr<SoftDevice> device(new SoftDevice(rasterThreads(config), config.launchVertices));
     device->setup_ = s;
     device->focusWindow_ = focusWindow;
     device->makeBuffers();
@@ -214,7 +214,7 @@ std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWin
     return device;
 }
 
-SoftDevice::SoftDevice(uint32_t threads) : queue_(threads) {}
+SoftDevice::SoftDevice(uint32_t threads, uint32_t launchVertices) : queue_(threads, launchVertices) {}
 
 uint32_t SoftDevice::rasterThreads(const SoftDeviceConfig& config)
 {

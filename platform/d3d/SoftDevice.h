@@ -107,7 +107,7 @@ public:
     HWND focusWindow() const { return focusWindow_; }
 
 private:
-    explicit SoftDevice(uint32_t threads);
+    SoftDevice(uint32_t threads, uint32_t launchVertices);
     void defaults();
     void makeBuffers();
     // The resources a draw reaches with the current state.
