@@ -152,7 +152,8 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           R"(<item name="no_template_)", "res/xml/levels/level01.xml: item 'no_template_" },
         { "template whose type no maker makes", "res/xml/levels/templates.xml", R"(type="tree")", R"(type="shrub")",
           "type 'shrub' and subtype" },
-        { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE")", "",
+        { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE" image="IMG_TREE")",
+          R"( image="IMG_TREE")",
           "res/xml/levels/templates.xml: template 'tree' is placed on res/xml/levels/level01.xml and shows a tooltip, "
           "but names no title text" },
         // A level taken away rather than a point added: the map may place a
