@@ -172,11 +172,11 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
           R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
           "differs from its ground map at column" },
-        { "bridge off its map's bridge", "res/xml/levels/level04.xml", R"(name="bridge" x="36" y="38")",
-          R"(name="bridge" x="35" y="38")", "res/xml/levels/level04.xml: bridge 'bridge' at column 35, row 38 covers "
-          "column 35, row 38, which its ground map does not draw as a bridge ('H')" },
-        { "map's bridge with no bridge item", "res/xml/levels/level04.xml", R"(<item name="bridge" x="36" y="38"/>)", "",
-          "res/xml/levels/level04.xml: the ground map's bridge at column 37, row 38 has no bridge item over it" },
+        { "bridge off its map's bridge", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
+          R"(name="bridge" x="29" y="21")", "res/xml/levels/level03.xml: bridge 'bridge' at column 29, row 21 covers "
+          "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
+        { "map's bridge with no bridge item", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
+          R"(name="rocks" x="30" y="21")", "res/xml/levels/level03.xml: the ground map's bridge at column 31, row 21 has no bridge item over it" },
         { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",
@@ -256,7 +256,7 @@ TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
         const char* itemFault; // the start of the fault of an item made by it
     } makers[] = {
         { "Castle", "res/xml/levels/level01.xml: item '" },
-        { "VikingUnit", "res/xml/levels/level04.xml: item 'viking'" },
+        { "Bridge", "res/xml/levels/level03.xml: item 'bridge'" },
     };
     for (const auto& broken : makers) {
         SCOPED_TRACE(broken.maker);

@@ -305,7 +305,7 @@ TEST(CanopyPainter, TheCrownsOverTheOpenGroundAreTheGrovesOwnInEveryEpisode)
 }
 
 // A road crossing a stream on a two-cell bridge: the deck's cells are
-// blocked water on the ground (the bridge item carries the workers), and the
+// walkable (the bridge item holds them until it is built), and the
 // over-image holds the bridge's front rail across the lower part of the
 // deck's row, where it stands in front of a crossing worker's legs, leaving
 // the rest of the deck and everything else clear.
@@ -316,7 +316,8 @@ TEST(BridgeRails, TheFrontRailCrossesTheDeckInFrontOfWhoeverWalksThere)
     GroundMap map;
     std::string problem;
     ASSERT_TRUE(map.Parse(GroundText('.', top), problem)) << problem;
-    EXPECT_EQ(map.PassabilityRow(2).substr(8, 6), "110011");
+    EXPECT_EQ(map.PassabilityRow(2).substr(8, 6), "111111");
+    EXPECT_EQ(map.PassabilityRow(3).substr(8, 6), "110011") << "the stream beside the deck stays water";
     const GroundPainter painter(map);
     const Rgb underDeck = PixelOf(painter, 10, 2), water = PixelOf(painter, 10, 4);
     EXPECT_TRUE(underDeck.b > underDeck.r + 60) << "the stream runs on under the deck";
