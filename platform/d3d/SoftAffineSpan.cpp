@@ -3,6 +3,7 @@
 #include "platform/d3d/D3DTypes.h"
 
 #include <climits>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -242,7 +243,8 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
         const __m256d uRow = _mm256_set1_pd(tri.u.row(s.y)), vRow = _mm256_set1_pd(tri.v.row(s.y));
         const double first = double(s.x0), last = double(s.x0 + s.n - 1);
         const __m256d x = _mm256_setr_pd(first, last, first, last);
-        if (!fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.sizeU), texelSteps(vRow, k.vDx, x, k.sizeV), 0xC), t))
+        if (!tri.fits &&
+            !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.sizeU), texelSteps(vRow, k.vDx, x, k.sizeV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         drawSpan<Add>(k, uRow, vRow, s.x0, s.n, row + s.x0);
@@ -273,6 +275,25 @@ SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t dest
 bool SoftAffineSpan::takes(const Texture& texture)
 {
     return texture.px && texture.w >= 2 && texture.h >= 2;
+}
+
+bool SoftAffineSpan::fitsEverywhere(const Texture& texture, const float (&u)[3], const float (&v)[3])
+{
+#if defined(__SSE2__)
+    // A tenth of the plain range leaves room for any rounding.
+    constexpr double kFar = kPlain / 10;
+    if (!clamps(texture.addressU) || !clamps(texture.addressV))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(double(u[i]) * texture.w * 256.0) < kFar && std::fabs(double(v[i]) * texture.h * 256.0) < kFar))
+            return false;
+    return true;
+#else
+    (void)texture;
+    (void)u;
+    (void)v;
+    return false;
+#endif
 }
 
 } // namespace platform::d3d

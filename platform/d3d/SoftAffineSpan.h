@@ -27,6 +27,8 @@ public:
     struct Triangle {
         SoftPlane u, v;
         uint32_t scale = 0xFFFFFFFFu;
+        // Every span fits (fitsEverywhere()): none is asked.
+        bool fits = false;
     };
     // Rows of 32-bit pixels `pitch` bytes apart; `opaque` sets the alpha
     // of every pixel drawn (X8R8G8B8 targets).
@@ -54,6 +56,11 @@ public:
     // Whether the functions can read `texture` (texel pairs need two
     // texels along each side).
     static bool takes(const Texture& texture);
+    // Whether every span of a triangle whose corners sample at `u`, `v`
+    // fits: both sides clamped, and the corners far inside the sampler's
+    // plain range (a pixel of the triangle samples between them, give or
+    // take the rounding).
+    static bool fitsEverywhere(const Texture& texture, const float (&u)[3], const float (&v)[3]);
 };
 
 } // namespace platform::d3d

@@ -791,19 +791,18 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
 void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride)
 {
     const Layout layout = layoutOf(fvf_);
-    screen_.resize(size_t(primitives) * 3);
-    for (size_t i = 0; i < screen_.size(); ++i)
-        screen_[i] = attributes(data + i * stride, layout);
-    uint32_t first = 0;
+    const uint32_t count = primitives * 3;
+    SoftVertex* room = queue_.vertexRoom(count);
+    for (uint32_t i = 0; i < count; ++i)
+        room[i] = attributes(data + size_t(i) * stride, layout);
     for (uint32_t i = 0; i < primitives; ++i) {
-        const SoftVertex* q = &screen_[3 * size_t(i)];
-        if (!listedRectangle(q, i, primitives))
+        if (!listedRectangle(room + 3 * size_t(i), i, primitives)) {
+            queue_.keptTriangle(3 * i);
             continue;
-        queue_.triangles(screen_.data() + 3 * size_t(first), i - first);
-        queue_.rectangle(q[0], q[1], q[2]);
-        first = ++i + 1;
+        }
+        queue_.keptRectangle(3 * i);
+        ++i; // the quad's second triangle
     }
-    queue_.triangles(screen_.data() + 3 * size_t(first), primitives - first);
 }
 
 int32_t SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

@@ -140,7 +140,6 @@ private:
     bool pixelShader_ = false;
     SoftFrameQueue queue_;
     std::unique_ptr<SoftPresenter> presenter_;
-    std::vector<SoftVertex> screen_; // a draw's pretransformed vertices
 };
 
 } // namespace platform::d3d

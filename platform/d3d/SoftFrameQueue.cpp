@@ -122,22 +122,41 @@ void SoftFrameQueue::triangle(const SoftVertex& a, const SoftVertex& b, const So
     record(Kind::Triangle, {&a, &b, &c}, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
 }
 
-void SoftFrameQueue::triangles(const SoftVertex* v, uint32_t count)
+SoftVertex* SoftFrameQueue::vertexRoom(uint32_t count)
 {
     if (threads_ == 1) {
-        for (uint32_t i = 0; i < count; ++i, v += 3)
-            rasterizers_[0]->triangle(v[0], v[1], v[2]);
-        return;
+        immediate_.resize(count);
+        return immediate_.data();
     }
-    const uint32_t first = uint32_t(recording_.vertices.size());
-    recording_.vertices.insert(recording_.vertices.end(), v, v + size_t(count) * 3);
-    for (uint32_t i = 0; i < count; ++i, v += 3) {
-        // What the rasterizer would refuse is not drawn: its vertices stay
-        // unused.
-        const double yMin = std::min({v[0].y, v[1].y, v[2].y}), yMax = std::max({v[0].y, v[1].y, v[2].y});
-        if (std::isfinite(yMin) && std::isfinite(yMax))
-            addPrimitive(Kind::Triangle, first + 3 * i, yMin, yMax);
+    std::vector<SoftVertex>& kept = recording_.vertices;
+    roomBase_ = uint32_t(kept.size());
+    kept.resize(kept.size() + count);
+    return kept.data() + roomBase_;
+}
+
+// What the rasterizer would refuse is not drawn: its vertices stay unused.
+void SoftFrameQueue::keptTriangle(uint32_t first)
+{
+    if (threads_ == 1) {
+        const SoftVertex* v = &immediate_[first];
+        return rasterizers_[0]->triangle(v[0], v[1], v[2]);
     }
+    const SoftVertex* v = &recording_.vertices[roomBase_ + first];
+    const double yMin = std::min({v[0].y, v[1].y, v[2].y}), yMax = std::max({v[0].y, v[1].y, v[2].y});
+    if (std::isfinite(yMin) && std::isfinite(yMax))
+        addPrimitive(Kind::Triangle, roomBase_ + first, yMin, yMax);
+}
+
+void SoftFrameQueue::keptRectangle(uint32_t first)
+{
+    if (threads_ == 1) {
+        const SoftVertex* v = &immediate_[first];
+        return rasterizers_[0]->rectangle(v[0], v[1], v[2]);
+    }
+    const SoftVertex* v = &recording_.vertices[roomBase_ + first];
+    const double yMin = std::min(v[0].y, v[2].y), yMax = std::max(v[0].y, v[2].y);
+    if (std::isfinite(yMin) && std::isfinite(yMax))
+        addPrimitive(Kind::Rectangle, roomBase_ + first, yMin, yMax);
 }
 
 void SoftFrameQueue::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)

@@ -53,8 +53,15 @@ public:
     // and the primitive calls must not follow.
     bool beginDraw(const SoftPipeline& pipeline, Resources resources);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
-    // `count` triangles of a list: vertices 3i, 3i + 1, 3i + 2 of `v`.
-    void triangles(const SoftVertex* v, uint32_t count);
+    // Room for `count` vertices that the caller writes in place and then
+    // draws by their index in it, through keptTriangle() and
+    // keptRectangle() alone.
+    SoftVertex* vertexRoom(uint32_t count);
+    // The triangle of room vertices first, first + 1, first + 2.
+    void keptTriangle(uint32_t first);
+    // The rectangle of room vertices first, first + 1, first + 2, as
+    // rectangle() takes them.
+    void keptRectangle(uint32_t first);
     // Only for quads SoftRasterizer::isRectangle() accepts.
     void rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2);
     void line(const SoftVertex& a, const SoftVertex& b);
@@ -122,6 +129,10 @@ private:
     uint32_t threads_;
     size_t launchVertices_;
     bool drawing_ = false;
+    // The room: where it starts in the recorded vertices, or, with one
+    // thread, the vertices themselves.
+    uint32_t roomBase_ = 0;
+    std::vector<SoftVertex> immediate_;
     Batch recording_, rasterizing_;
     bool launched_ = false; // rasterizing_ is with the workers
     std::unique_ptr<SoftWorkerPool> pool_;

@@ -787,6 +787,7 @@ struct SoftRasterizer::Impl {
     // SoftAffineSpan (null when the triangle or the draw is not one).
     SoftAffineSpan::DrawFn affineBlend = nullptr, affineSpan = nullptr;
     SoftAffineSpan::Texture affineTexture;
+    bool affineFits = false;
     std::vector<SoftAffineSpan::Span> spans;
 
     // The colour the texture is multiplied by when the stage is the texture
@@ -959,7 +960,8 @@ void SoftRasterizer::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count
             const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
             SoftSurface& target = *pipe_.target;
             const SoftAffineSpan::Target to {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
-            const int32_t drawn = t.affineSpan(t.affineTexture, {t.u[set], t.v[set], t.scale}, to, spans, count);
+            const int32_t drawn =
+                t.affineSpan(t.affineTexture, {t.u[set], t.v[set], t.scale, t.affineFits}, to, spans, count);
             spans += drawn;
             count -= drawn;
             if (count == 0)
@@ -1102,9 +1104,12 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
     t.affineSpan = nullptr;
     if (t.affine && t.scaled && t.tex[0].filter == D3DTEXF_LINEAR && t.tex[0].mipFrac == 0 && t.affineBlend) {
         const StageSampler& ss = t.tex[0];
+        const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
         t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
         if (SoftAffineSpan::takes(t.affineTexture))
             t.affineSpan = t.affineBlend;
+        t.affineFits = SoftAffineSpan::fitsEverywhere(t.affineTexture, {a.u[set], b.u[set], c.u[set]},
+                                                      {a.v[set], b.v[set], c.v[set]});
     }
     if (t.mode == Impl::Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
