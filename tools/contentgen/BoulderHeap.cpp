@@ -1,5 +1,7 @@
 #include "tools/contentgen/BoulderHeap.h"
 
+#include "tools/contentgen/EpisodeDress.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +28,8 @@ uint32_t BoulderPixel(int x, int y, const Boulder& b, const BoulderLook& look)
         return Word(48, 44, 40, 255);
     // Snow settles on the top third, its lower edge wavering a little.
     if (look.snow && v < -0.3 + 0.12 * std::sin(u * 7.0))
-        return v < -0.75 || u > 0.4 ? Word(214, 224, 238, 255) : Word(244, 248, 252, 255);
+        return v < -0.75 || u > 0.4 ? Word(kSnowShade.r, kSnowShade.g, kSnowShade.b, 255)
+                                     : Word(kSnow.r, kSnow.g, kSnow.b, 255);
     const double lit = std::clamp(0.6 - 0.5 * (u + v) - 0.25 * d, 0.0, 1.0);
     const bool crack = std::abs(u - 0.3 + 0.6 * v) < 0.07 && v > -0.1 && v < 0.6;
     const double shade = crack ? 0.55 : 0.62 + 0.5 * lit;

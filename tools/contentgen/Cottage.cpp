@@ -1,5 +1,7 @@
 #include "tools/contentgen/Cottage.h"
 
+#include "tools/contentgen/EpisodeDress.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +13,6 @@ const Rgb kBeam { 92, 60, 34 };
 const Rgb kDoor { 110, 66, 32 };
 const Rgb kDark { 40, 30, 25 };
 const Rgb kGlass { 250, 226, 130 };
-const Rgb kSnow { 244, 248, 252 };
-const Rgb kSnowShade { 200, 214, 234 };
 
 // A window with a dark frame, lit glass and a cross of glazing bars.
 void Window(ShapeSheet& s, double cx, double cy, double half)

@@ -6,6 +6,10 @@
 
 namespace contentgen {
 
+// Snow on whatever faces the sky, and where it turns from the light.
+inline const Rgb kSnow { 244, 248, 252 };
+inline const Rgb kSnowShade { 200, 214, 234 };
+
 // The tree a level's items grow: the meadow's broadleaf, a fir under snow,
 // a date palm, a dark mountain pine.
 enum class TreeKind { Broadleaf, SnowyFir, Palm, Pine };

@@ -25,8 +25,6 @@ uint32_t rgba(int r, int g, int b, int a)
         | static_cast<uint32_t>(a) << 24;
 }
 
-const Rgb kSnow { 244, 248, 252 };
-const Rgb kSnowShade { 200, 214, 234 };
 const Rgb kBark { 120, 78, 40 };
 const Rgb kBarkDark { 60, 36, 18 };
 

@@ -21,7 +21,6 @@ namespace {
 const Rgb kDark { 40, 30, 25 };
 const Rgb kCastleRoof { 60, 84, 170 };
 const Rgb kTowerRoof { 190, 58, 44 };
-const Rgb kSnow { 244, 248, 252 };
 
 // Snow on a pointed roof from its apex down to `line`, between its eaves'
 // slopes from (x0, eave) and (x1, eave).
