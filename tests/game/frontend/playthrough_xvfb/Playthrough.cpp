@@ -21,14 +21,9 @@ constexpr int kWorkerSeconds = 300;
 
 using Clock = std::chrono::steady_clock;
 
-bool Inside(const Playthrough::Capture& shot, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < shot.width && y < shot.height;
-}
-
 bool Matches(const Playthrough::Capture& shot, int x, int y, bool (*colour)(int red, int green, int blue))
 {
-    if (!Inside(shot, x, y))
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
         return false;
     const uint32_t rgb = shot.At(x, y);
     return colour(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
@@ -48,10 +43,13 @@ bool PointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& t
         return red > 235 && green > 230 && blue > 200 && blue < red;
     };
     const auto ink = [](int red, int green, int blue) { return red < 90 && green < 90 && blue < 90; };
-    // The arrow's body below and right of its tip, its dark edge on the
-    // left, and nothing of it above the tip.
-    return Matches(shot, tip.x + 3, tip.y + 10, cream) && Matches(shot, tip.x - 1, tip.y + 10, ink)
-        && Inside(shot, tip.x + 3, tip.y - 6) && !Matches(shot, tip.x + 3, tip.y - 6, cream);
+    // The arrow's body between its dark edges four rows below the tip and
+    // ten rows below it, twice as wide there: all of them the pointer's own
+    // pixels, whatever lies under it (white text beside the tip is no edge
+    // of it).
+    return Matches(shot, tip.x - 1, tip.y + 4, ink) && Matches(shot, tip.x + 1, tip.y + 4, cream)
+        && Matches(shot, tip.x + 5, tip.y + 4, ink) && Matches(shot, tip.x - 1, tip.y + 10, ink)
+        && Matches(shot, tip.x + 3, tip.y + 10, cream) && Matches(shot, tip.x + 11, tip.y + 10, ink);
 }
 
 bool BusyPointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& waist)
