@@ -16,9 +16,9 @@
 namespace k3test {
 namespace {
 
-constexpr int kEpisodes = 4;
+constexpr int kEpisodeCount = 4;
 constexpr int kEpisodeLength = 10;
-constexpr int kCampaignLength = kEpisodes * kEpisodeLength;
+constexpr int kCampaignLength = kEpisodeCount * kEpisodeLength;
 
 // One level played at both paces.
 struct PlayedBoth {
@@ -63,7 +63,7 @@ void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, Play
 // An episode not yet whole is left out.
 void ExpectEachEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
 {
-    for (int episode = 0; episode < kEpisodes; episode++) {
+    for (int episode = 0; episode < kEpisodeCount; episode++) {
         std::map<int, double> share;
         for (const PlayedBoth& level : table)
             if (level.number <= kCampaignLength && EpisodeOf(level.number) == episode && level.human.clockMs > 0)
@@ -90,7 +90,7 @@ void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
         (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)[EpisodeOf(level.number)]++;
     }
     EXPECT_GE(missed * 4, kCampaignLength) << missed << " campaign levels won without expert at the human pace";
-    for (int episode = 0; episode < kEpisodes; episode++) {
+    for (int episode = 0; episode < kEpisodeCount; episode++) {
         EXPECT_GT(early[episode] + late[episode], 0) << "episode " << episode + 1 << " is expert throughout";
         EXPECT_GT(late[episode], early[episode]) << "episode " << episode + 1 << " is hardest early";
     }
