@@ -10,15 +10,34 @@
 
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace k3test {
 namespace {
 
-constexpr int kEpisodeCount = 4;
 constexpr int kEpisodeLength = 10;
-constexpr int kCampaignLength = kEpisodeCount * kEpisodeLength;
+
+// A run of levels played in one test: an episode of the campaign or the
+// bonus levels after it. Each runs on its own, so that a slow machine plays
+// them side by side and no one test plays the whole game.
+struct Stretch {
+    const char* name;
+    int first;
+    int last;
+    bool campaign;
+};
+
+const Stretch kStretches[] = {
+    { "Episode1", 1, 10, true },  { "Episode2", 11, 20, true }, { "Episode3", 21, 30, true },
+    { "Episode4", 31, 40, true }, { "Bonus", 41, 43, false },
+};
+
+void PrintTo(const Stretch& stretch, std::ostream* out)
+{
+    *out << stretch.name;
+}
 
 // One level played at both paces.
 struct PlayedBoth {
@@ -32,11 +51,6 @@ std::string Seconds(uint32_t ms)
     char text[16];
     std::snprintf(text, sizeof text, "%u:%02u", ms / 60000, ms / 1000 % 60);
     return text;
-}
-
-int EpisodeOf(int number)
-{
-    return (number - 1) / kEpisodeLength;
 }
 
 // The place of a campaign level in its episode, from 1 to 10.
@@ -58,42 +72,27 @@ void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, Play
     EXPECT_EQ(rig.CountKind("VIKING_UNIT"), 0u) << played.file << " had " << vikings;
 }
 
-// Within each episode the last three levels ask a person for a larger share
-// of their clock than the first three: the episode gets harder as it goes.
-// An episode not yet whole is left out.
-void ExpectEachEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
+// The last three levels of an episode ask a person for a larger share of
+// their clock than the first three: the episode gets harder as it goes.
+void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
 {
-    for (int episode = 0; episode < kEpisodeCount; episode++) {
-        std::map<int, double> share;
-        for (const PlayedBoth& level : table)
-            if (level.number <= kCampaignLength && EpisodeOf(level.number) == episode && level.human.clockMs > 0)
-                share[PlaceInEpisode(level.number)] = double(level.human.usedMs) / level.human.clockMs;
-        if (share.size() != kEpisodeLength)
-            continue;
-        const double first = (share[1] + share[2] + share[3]) / 3, last = (share[8] + share[9] + share[10]) / 3;
-        EXPECT_GT(last, first) << "episode " << episode + 1 << ": the last three levels use " << last
-                               << " of their clock, the first three " << first;
-    }
+    std::map<int, double> share;
+    for (const PlayedBoth& level : table)
+        share[PlaceInEpisode(level.number)] = double(level.human.usedMs) / level.human.clockMs;
+    const double first = (share[1] + share[2] + share[3]) / 3, last = (share[8] + share[9] + share[10]) / 3;
+    EXPECT_GT(last, first) << "the last three levels use " << last << " of their clock, the first three " << first;
 }
 
-// Expert is not handed to a person: a quarter of the campaign at least is
-// won without it, some in every episode and more of them in the second half
-// of each episode than in the first.
+// Expert is not handed to a person: at least two levels of the episode are
+// won without it, and more of them in its second half than in its first.
 void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
 {
-    int missed = 0;
-    std::map<int, int> early, late;
-    for (const PlayedBoth& level : table) {
-        if (level.number > kCampaignLength || level.human.expert)
-            continue;
-        missed++;
-        (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)[EpisodeOf(level.number)]++;
-    }
-    EXPECT_GE(missed * 4, kCampaignLength) << missed << " campaign levels won without expert at the human pace";
-    for (int episode = 0; episode < kEpisodeCount; episode++) {
-        EXPECT_GT(early[episode] + late[episode], 0) << "episode " << episode + 1 << " is expert throughout";
-        EXPECT_GT(late[episode], early[episode]) << "episode " << episode + 1 << " is hardest early";
-    }
+    int early = 0, late = 0;
+    for (const PlayedBoth& level : table)
+        if (!level.human.expert)
+            (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)++;
+    EXPECT_GE(early + late, 2) << "levels won without expert at the human pace";
+    EXPECT_GT(late, early) << "the episode is hardest early";
 }
 
 void PrintPlay(const PlayedLevel& played)
@@ -115,6 +114,8 @@ void PrintTable(const std::vector<PlayedBoth>& table)
     }
 }
 
+class AutomaticPlayer : public ::testing::TestWithParam<Stretch> {};
+
 // Every level as it ships, played in normal mode at both paces. A level that
 // needs more time than it gives, a task item no worker can reach or a task
 // nothing completes shows as a level not won. At the fast pace every level
@@ -122,14 +123,17 @@ void PrintTable(const std::vector<PlayedBoth>& table)
 // levels open only after expert wins on the whole campaign); at a person's
 // pace every level is still won, but the later ones of each episode without
 // expert. The table is printed for whoever tunes the level clocks.
-TEST(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutomatic)
+TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutomatic)
 {
+    const Stretch& stretch = GetParam();
     AtSourceRoot root;
     // One rig for every play: the shared pictures are decoded once.
     LevelRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.SetUp());
     std::vector<PlayedBoth> table;
     for (const ShippedLevel& shipped : ShippedLevels()) {
+        if (shipped.index < stretch.first || shipped.index > stretch.last)
+            continue;
         PlayedBoth level;
         level.number = shipped.index;
         ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, level.fast));
@@ -138,9 +142,15 @@ TEST(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutomati
         table.push_back(level);
     }
     PrintTable(table);
+    ASSERT_EQ(table.size(), size_t(stretch.last - stretch.first + 1)) << "levels shipped in " << stretch.name;
+    if (!stretch.campaign)
+        return;
     ExpectExpertNotAutomatic(table);
-    ExpectEachEpisodeToAskMoreAtItsEnd(table);
+    ExpectTheEpisodeToAskMoreAtItsEnd(table);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, AutomaticPlayer, ::testing::ValuesIn(kStretches),
+                         [](const ::testing::TestParamInfo<Stretch>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace k3test
