@@ -196,16 +196,36 @@ uint32_t BoardPathSearch::InsideSteps(BoardPathGraph& graph, int32_t origin)
     return open;
 }
 
-// The open steps followed in the ring's order.
+// The open steps followed in the ring's order. Most steps of a flood lead
+// to a cell already reached as cheaply, and which ones do follows no pattern
+// a processor learns: they are found for all eight at once, without a
+// branch, and only the rest are taken.
 void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps)
 {
     const float cost = open.RecordOf(cell).costFromStart;
+    steps &= CheaperSteps(cell, cost, steps);
     while (steps) {
         const int k = std::countr_zero(steps);
         steps &= steps - 1;
         const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        Relax(cell, cost, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
+        Take(cell, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, cost + step.cost);
     }
+}
+
+// The steps whose cell this search has not reached, or reached at a higher
+// cost. A closed step reads the cell's own record, which is never cheaper.
+uint32_t BoardPathSearch::CheaperSteps(int32_t cell, float cost, uint32_t steps) const
+{
+    uint32_t cheaper = 0;
+    for (int k = 0; k < 8; ++k) {
+        // Masks and flags as numbers: the compiler keeps them off branches.
+        const int32_t stepMask = -int32_t((steps >> k) & 1);
+        const CellRecord& record = open.RecordOf(cell + (offsets[k] & stepMask));
+        const uint32_t unreached = uint32_t((record.mark >> 2) != search);
+        const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
+        cheaper |= (unreached | dearer) << k;
+    }
+    return cheaper;
 }
 
 // A usable link cell, rare on a board, takes the graph's own listing.
@@ -223,11 +243,19 @@ void BoardPathSearch::ExpandListed(BoardPathGraph& graph, int32_t cell)
 // expanded again.
 void BoardPathSearch::Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost)
 {
-    CellRecord& child = open.RecordOf(cell);
+    const CellRecord& child = open.RecordOf(cell);
     const float newCost = fromCost + stepCost;
-    const bool known = Touched(child);
-    if (known && !(child.costFromStart > newCost))
+    if (Touched(child) && !(child.costFromStart > newCost))
         return;
+    Take(from, cell, row, column, newCost);
+}
+
+// The cell, not reached before or only at a higher cost, is reached from
+// `from` at `newCost`.
+void BoardPathSearch::Take(int32_t from, int32_t cell, int32_t row, int32_t column, float newCost)
+{
+    CellRecord& child = open.RecordOf(cell);
+    const bool known = Touched(child);
     child.parent = from;
     child.costFromStart = newCost;
     // As PathNode::SumCosts: both parts are finite here. A closed cell's
