@@ -17,6 +17,13 @@ constexpr int32_t kNone = -1;
 // than the buckets are kept up: a maze's frontier stays that short.
 constexpr int32_t kIndexFrom = 12;
 
+// `yes` when `condition` holds, else `no`, computed rather than branched to.
+int32_t Select(bool condition, int32_t yes, int32_t no)
+{
+    const int32_t mask = -int32_t(condition);
+    return (yes & mask) | (no & ~mask);
+}
+
 } // namespace
 
 BoardOpenList::BoardOpenList()
@@ -207,24 +214,20 @@ void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
 }
 
 // Files a cell that has just taken its place in the list in its bucket.
+// Whether it is the bucket's first, last or only cell is a coin toss to
+// the processor: the ends are chosen by selects, not branches.
 void BoardOpenList::File(int32_t cell)
 {
     Link& link = links[size_t(cell)];
     link.bucket = BucketOf(link.total);
     const int32_t index = link.bucket;
     Bucket& bucket = buckets[size_t(index)];
-    if (bucket.first == kNone) {
-        bucket.first = bucket.last = cell;
-        uint64_t& word = occupied[size_t(index / 64)];
-        if (!word)
-            occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
-        word |= uint64_t(1) << (index % 64);
-        return;
-    }
-    if (link.next == bucket.first)
-        bucket.first = cell;
-    if (link.prev == bucket.last)
-        bucket.last = cell;
+    const bool empty = bucket.first == kNone;
+    bucket.first = Select(empty | (link.next == bucket.first), cell, bucket.first);
+    bucket.last = Select(empty | (link.prev == bucket.last), cell, bucket.last);
+    // A word's bit in the summary is set exactly when the word has bits.
+    occupied[size_t(index / 64)] |= uint64_t(1) << (index % 64);
+    occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
 }
 
 void BoardOpenList::Unlink(int32_t cell)
@@ -234,17 +237,12 @@ void BoardOpenList::Unlink(int32_t cell)
     if (indexed) {
         const int32_t index = link.bucket;
         Bucket& bucket = buckets[size_t(index)];
-        if (bucket.first == cell && bucket.last == cell) {
-            bucket.first = bucket.last = kNone;
-            uint64_t& word = occupied[size_t(index / 64)];
-            word &= ~(uint64_t(1) << (index % 64));
-            if (!word)
-                occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
-        } else if (bucket.first == cell) {
-            bucket.first = link.next;
-        } else if (bucket.last == cell) {
-            bucket.last = link.prev;
-        }
+        const bool first = bucket.first == cell, last = bucket.last == cell;
+        bucket.first = Select(first, Select(last, kNone, link.next), bucket.first);
+        bucket.last = Select(last, Select(first, kNone, link.prev), bucket.last);
+        uint64_t& word = occupied[size_t(index / 64)];
+        word &= ~(uint64_t(first & last) << (index % 64));
+        occupiedWords[size_t(index / 4096)] &= ~(uint64_t(word == 0) << (index / 64 % 64));
     }
     links[size_t(link.prev)].next = link.next;
     links[size_t(link.next)].prev = link.prev;
