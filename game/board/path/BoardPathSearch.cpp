@@ -212,18 +212,43 @@ void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uin
     }
 }
 
+namespace {
+
+// std::popcount is a library call on the baseline processor; eight bits
+// take a few steps.
+uint32_t OpenCount(uint32_t steps)
+{
+    steps = steps - ((steps >> 1) & 0x55u);
+    steps = (steps & 0x33u) + ((steps >> 2) & 0x33u);
+    return (steps + (steps >> 4)) & 0x0Fu;
+}
+
+} // namespace
+
+// Flags as numbers, which the compiler keeps off branches.
+uint32_t BoardPathSearch::CheaperBit(int32_t target, float cost, int k) const
+{
+    const CellRecord& record = open.RecordOf(target);
+    const uint32_t unreached = uint32_t((record.mark >> 2) != search);
+    const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
+    return (unreached | dearer) << k;
+}
+
 // The steps whose cell this search has not reached, or reached at a higher
-// cost. A closed step reads the cell's own record, which is never cheaper.
+// cost. With most steps open (a field) all eight are weighed, a closed one
+// reading the cell's own record, which is never cheaper; with few (a maze)
+// only those.
 uint32_t BoardPathSearch::CheaperSteps(int32_t cell, float cost, uint32_t steps) const
 {
     uint32_t cheaper = 0;
-    for (int k = 0; k < 8; ++k) {
-        // Masks and flags as numbers: the compiler keeps them off branches.
-        const int32_t stepMask = -int32_t((steps >> k) & 1);
-        const CellRecord& record = open.RecordOf(cell + (offsets[k] & stepMask));
-        const uint32_t unreached = uint32_t((record.mark >> 2) != search);
-        const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
-        cheaper |= (unreached | dearer) << k;
+    if (OpenCount(steps) > 4) {
+        for (int k = 0; k < 8; ++k)
+            cheaper |= CheaperBit(cell + (offsets[k] & -int32_t((steps >> k) & 1)), cost, k);
+        return cheaper;
+    }
+    for (uint32_t left = steps; left; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        cheaper |= CheaperBit(cell + offsets[k], cost, k);
     }
     return cheaper;
 }
