@@ -124,12 +124,12 @@ void BoardPathSearch::Prepare(BoardPathGraph& graph)
 }
 
 // The questions the board's graph asks of a cell, in its order, so that a
-// missing cell raises where it would there.
+// missing cell raises where it would there; the kind only once.
 uint32_t BoardPathSearch::Learn(BoardPathGraph& graph, int32_t index)
 {
     const int32_t kind = graph.GetPathCellKind(index);
-    const bool walkable = graph.IsCellWalkable(index);
-    const bool enterable = walkable || graph.IsSpecialWalkable(index);
+    const bool walkable = graph.IsWalkableOfKind(index, kind);
+    const bool enterable = walkable || graph.IsSpecialWalkableOfKind(index, kind);
     const uint32_t known = (factFrame << 8) | (walkable ? kWalkable : 0u) | (enterable ? kEnterable : 0u) |
                            (kind == BoardPathGraph::kLinkEnd ? kLinkEnd : 0u);
     facts[size_t(index)] = known;
