@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,23 @@ public:
     void Clear();
 
 private:
+    // PathOpenList's buckets: a 16th of a straight step each, room below the
+    // first total, totals beyond the range in the end buckets.
+    static constexpr int32_t kBucketsPerCost = 16;
+    static constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
+    static constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
+    static constexpr int32_t kNone = -1;
+    // Below this many listed cells a walk along the list finds a place sooner
+    // than the buckets are kept up: a maze's frontier stays that short.
+    static constexpr int32_t kIndexFrom = 12;
+
+    // `yes` when `condition` holds, else `no`, computed rather than branched to.
+    static int32_t Select(bool condition, int32_t yes, int32_t no)
+    {
+        const int32_t mask = -int32_t(condition);
+        return (yes & mask) | (no & ~mask);
+    }
+
     struct alignas(32) Link {
         int32_t next;
         int32_t prev;
@@ -80,3 +98,102 @@ private:
     bool indexed = false;
     int32_t listed = 0;
 };
+
+inline void BoardOpenList::Push(int32_t cell, float total)
+{
+    if (!based) {
+        zeroBucket = kBucketsBelowStart - Scaled(total);
+        based = true;
+    }
+    if (!indexed && listed >= kIndexFrom)
+        BuildIndex();
+    Link& link = links[size_t(cell)];
+    link.total = total;
+    InsertAfter(LastNotAbove(total), cell);
+}
+
+inline void BoardOpenList::Update(int32_t cell, float total)
+{
+    Link& link = links[size_t(cell)];
+    if (total == link.total)
+        return;
+    const int32_t before = link.prev, after = link.next;
+    const bool moves = (before != head && TotalOf(before) > total) || total > TotalOf(after);
+    Unlink(cell);
+    link.total = total;
+    // Ahead of every equal or dearer cell; otherwise in its old place, which
+    // is after every cheaper or equal one.
+    InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
+}
+
+inline int32_t BoardOpenList::Pop()
+{
+    const int32_t cell = links[size_t(head)].next;
+    Unlink(cell);
+    return cell;
+}
+
+// The buckets only find a place faster: any numbering that never falls as
+// the total rises keeps the list's order, so the total is truncated in float
+// rather than floored in double (totals are not negative).
+inline int64_t BoardOpenList::Scaled(float total)
+{
+    const float scaled = total * float(kBucketsPerCost);
+    if (!(scaled < 1e9f))
+        return 1000000000;
+    return scaled > -1e9f ? int64_t(int32_t(scaled)) : -1000000000;
+}
+
+inline int32_t BoardOpenList::BucketOf(float total) const
+{
+    const int64_t bucket = Scaled(total) + zeroBucket;
+    return int32_t(std::clamp<int64_t>(bucket, 0, kBucketCount - 1));
+}
+
+inline void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    Link& before = links[size_t(place)];
+    link.prev = place;
+    link.next = before.next;
+    links[size_t(before.next)].prev = cell;
+    before.next = cell;
+    ++listed;
+    if (indexed)
+        File(cell);
+}
+
+// Files a cell that has just taken its place in the list in its bucket.
+// Whether it is the bucket's first, last or only cell is a coin toss to
+// the processor: the ends are chosen by selects, not branches.
+inline void BoardOpenList::File(int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    link.bucket = BucketOf(link.total);
+    const int32_t index = link.bucket;
+    Bucket& bucket = buckets[size_t(index)];
+    const bool empty = bucket.first == kNone;
+    bucket.first = Select(empty | (link.next == bucket.first), cell, bucket.first);
+    bucket.last = Select(empty | (link.prev == bucket.last), cell, bucket.last);
+    // A word's bit in the summary is set exactly when the word has bits.
+    occupied[size_t(index / 64)] |= uint64_t(1) << (index % 64);
+    occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
+}
+
+inline void BoardOpenList::Unlink(int32_t cell)
+{
+    Link& link = links[size_t(cell)];
+    --listed;
+    if (indexed) {
+        const int32_t index = link.bucket;
+        Bucket& bucket = buckets[size_t(index)];
+        const bool first = bucket.first == cell, last = bucket.last == cell;
+        bucket.first = Select(first, Select(last, kNone, link.next), bucket.first);
+        bucket.last = Select(last, Select(first, kNone, link.prev), bucket.last);
+        uint64_t& word = occupied[size_t(index / 64)];
+        word &= ~(uint64_t(first & last) << (index % 64));
+        occupiedWords[size_t(index / 4096)] &= ~(uint64_t(word == 0) << (index / 64 % 64));
+    }
+    links[size_t(link.prev)].next = link.next;
+    links[size_t(link.next)].prev = link.prev;
+}
