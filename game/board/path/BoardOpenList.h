@@ -8,10 +8,12 @@
 // PathOpenList for the board's search, on cell indexes instead of nodes:
 // the same order (ascending total; among equal totals a pushed cell goes
 // after the ones already there, a lowered one ahead of them unless the cell
-// listed before it is not dearer) and its buckets, but each cell's links and
-// listed total take 16 bytes of a 32-byte entry of one flat table, where a
-// node of the general solver takes 80 in a store of its own, and the buckets
-// are kept only once the list has grown long enough to need them. The search
+// listed before it is not dearer) and buckets of its kind, but each cell's
+// links and listed total take 16 bytes of a 32-byte entry of one flat table,
+// where a node of the general solver takes 80 in a store of its own, and the
+// buckets are kept only once the list has grown long enough to need them;
+// where a cell is its bucket's first or last is settled by selects, as the
+// processor cannot foretell it. The search
 // keeps its own record of the cell in the rest of the entry, so that a cell
 // costs one cache line.
 class BoardOpenList {
@@ -44,11 +46,14 @@ public:
     void Clear();
 
 private:
-    // PathOpenList's buckets: a 16th of a straight step each, room below the
-    // first total, totals beyond the range in the end buckets.
-    static constexpr int32_t kBucketsPerCost = 16;
-    static constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
-    static constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
+    // Narrower buckets than PathOpenList's, a 64th of a straight step each:
+    // an A* frontier's totals lie close together, and a place is then found
+    // with a shorter walk inside a bucket. Room for 32 steps below the first
+    // total and 224 above (a 256 x 256 map's routes fit); totals beyond lie
+    // in the end buckets, which costs walks but never the order.
+    static constexpr int32_t kBucketsPerCost = 64;
+    static constexpr int32_t kBucketCount = 256 * kBucketsPerCost;
+    static constexpr int32_t kBucketsBelowStart = 32 * kBucketsPerCost;
     static constexpr int32_t kNone = -1;
     // Below this many listed cells a walk along the list finds a place sooner
     // than the buckets are kept up: a maze's frontier stays that short.
