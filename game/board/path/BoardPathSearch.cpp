@@ -196,22 +196,6 @@ uint32_t BoardPathSearch::InsideSteps(BoardPathGraph& graph, int32_t origin)
     return open;
 }
 
-// The open steps followed in the ring's order. Most steps of a flood lead
-// to a cell already reached as cheaply, and which ones do follows no pattern
-// a processor learns: they are found for all eight at once, without a
-// branch, and only the rest are taken.
-void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps)
-{
-    const float cost = open.RecordOf(cell).costFromStart;
-    steps &= CheaperSteps(cell, cost, steps);
-    while (steps) {
-        const int k = std::countr_zero(steps);
-        steps &= steps - 1;
-        const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
-        Take(cell, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, cost + step.cost);
-    }
-}
-
 namespace {
 
 // std::popcount is a library call on the baseline processor; eight bits
@@ -225,30 +209,35 @@ uint32_t OpenCount(uint32_t steps)
 
 } // namespace
 
-// Flags as numbers, which the compiler keeps off branches.
-uint32_t BoardPathSearch::CheaperBit(int32_t target, float cost, int k) const
+// The open steps followed in the ring's order. In a field most steps of a
+// flood lead to a cell already reached as cheaply, and which ones do follows
+// no pattern a processor learns: there they are weighed for all eight at
+// once, without a branch, and only the rest are taken. In a maze's few
+// steps the plain test is cheaper.
+void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps)
 {
-    const CellRecord& record = open.RecordOf(target);
-    const uint32_t unreached = uint32_t((record.mark >> 2) != search);
-    const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
-    return (unreached | dearer) << k;
+    const float cost = open.RecordOf(cell).costFromStart;
+    if (OpenCount(steps) > 4)
+        steps &= CheaperSteps(cell, cost, steps);
+    while (steps) {
+        const int k = std::countr_zero(steps);
+        steps &= steps - 1;
+        const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
+        Relax(cell, cost, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
+    }
 }
 
 // The steps whose cell this search has not reached, or reached at a higher
-// cost. With most steps open (a field) all eight are weighed, a closed one
-// reading the cell's own record, which is never cheaper; with few (a maze)
-// only those.
+// cost; flags and masks as numbers, which the compiler keeps off branches.
+// A closed step reads the cell's own record, which is never cheaper.
 uint32_t BoardPathSearch::CheaperSteps(int32_t cell, float cost, uint32_t steps) const
 {
     uint32_t cheaper = 0;
-    if (OpenCount(steps) > 4) {
-        for (int k = 0; k < 8; ++k)
-            cheaper |= CheaperBit(cell + (offsets[k] & -int32_t((steps >> k) & 1)), cost, k);
-        return cheaper;
-    }
-    for (uint32_t left = steps; left; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        cheaper |= CheaperBit(cell + offsets[k], cost, k);
+    for (int k = 0; k < 8; ++k) {
+        const CellRecord& record = open.RecordOf(cell + (offsets[k] & -int32_t((steps >> k) & 1)));
+        const uint32_t unreached = uint32_t((record.mark >> 2) != search);
+        const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
+        cheaper |= (unreached | dearer) << k;
     }
     return cheaper;
 }
@@ -268,19 +257,11 @@ void BoardPathSearch::ExpandListed(BoardPathGraph& graph, int32_t cell)
 // expanded again.
 void BoardPathSearch::Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost)
 {
-    const CellRecord& child = open.RecordOf(cell);
-    const float newCost = fromCost + stepCost;
-    if (Touched(child) && !(child.costFromStart > newCost))
-        return;
-    Take(from, cell, row, column, newCost);
-}
-
-// The cell, not reached before or only at a higher cost, is reached from
-// `from` at `newCost`.
-void BoardPathSearch::Take(int32_t from, int32_t cell, int32_t row, int32_t column, float newCost)
-{
     CellRecord& child = open.RecordOf(cell);
+    const float newCost = fromCost + stepCost;
     const bool known = Touched(child);
+    if (known && !(child.costFromStart > newCost))
+        return;
     child.parent = from;
     child.costFromStart = newCost;
     // As PathNode::SumCosts: both parts are finite here. A closed cell's

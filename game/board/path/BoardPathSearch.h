@@ -52,13 +52,9 @@ private:
     uint32_t InsideSteps(BoardPathGraph& graph, int32_t origin);
     void FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps);
     uint32_t CheaperSteps(int32_t cell, float cost, uint32_t steps) const;
-    // Bit k when step k from a cell reached at `cost` reaches `target` more
-    // cheaply than this search has.
-    uint32_t CheaperBit(int32_t target, float cost, int k) const;
     void ExpandListed(BoardPathGraph& graph, int32_t cell);
     // `fromCost` is the cost to `from`, read once for all its steps.
     void Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost);
-    void Take(int32_t from, int32_t cell, int32_t row, int32_t column, float newCost);
     void BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const;
 
     // A cell's record (BoardOpenList::Record): `mark` holds the search's
