@@ -51,24 +51,17 @@ PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int
     return PathNotFound;
 }
 
-// As PathSolver::BuildPath: the start, the cells between, the goal.
+// As PathSolver::BuildPath: the start, the cells between, the goal. One
+// walk up the parents, a maze's route being long.
 void BoardPathSearch::BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const
 {
     pathOut.clear();
-    size_t count = 1;
-    for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0; cell = open.RecordOf(cell).parent)
-        ++count;
-    if (count < 3) {
-        pathOut = { startState, goalState };
-        return;
-    }
-    pathOut.resize(count);
-    pathOut.front() = startState;
-    pathOut.back() = goalState;
-    size_t index = count - 2;
+    pathOut.push_back(goalState);
     for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0 && open.RecordOf(cell).parent >= 0;
          cell = open.RecordOf(cell).parent)
-        pathOut[index--] = cell;
+        pathOut.push_back(cell);
+    pathOut.push_back(startState);
+    std::reverse(pathOut.begin(), pathOut.end());
 }
 
 void BoardPathSearch::Freeze(BoardPathGraph& graph)
