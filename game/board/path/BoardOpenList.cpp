@@ -43,6 +43,21 @@ void BoardOpenList::Clear()
     indexed = false;
 }
 
+// A lowered total is rarer than a new cell: kept out of the search's loop.
+void BoardOpenList::Update(int32_t cell, float total)
+{
+    Link& link = links[size_t(cell)];
+    if (total == link.total)
+        return;
+    const int32_t before = link.prev, after = link.next;
+    const bool moves = (before != head && TotalOf(before) > total) || total > TotalOf(after);
+    Unlink(cell);
+    link.total = total;
+    // Ahead of every equal or dearer cell; otherwise in its old place, which
+    // is after every cheaper or equal one.
+    InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
+}
+
 int32_t BoardOpenList::LastNotAbove(float total) const
 {
     // Most new cells are the dearest yet.

@@ -117,20 +117,6 @@ inline void BoardOpenList::Push(int32_t cell, float total)
     InsertAfter(LastNotAbove(total), cell);
 }
 
-inline void BoardOpenList::Update(int32_t cell, float total)
-{
-    Link& link = links[size_t(cell)];
-    if (total == link.total)
-        return;
-    const int32_t before = link.prev, after = link.next;
-    const bool moves = (before != head && TotalOf(before) > total) || total > TotalOf(after);
-    Unlink(cell);
-    link.total = total;
-    // Ahead of every equal or dearer cell; otherwise in its old place, which
-    // is after every cheaper or equal one.
-    InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
-}
-
 inline int32_t BoardOpenList::Pop()
 {
     const int32_t cell = links[size_t(head)].next;
