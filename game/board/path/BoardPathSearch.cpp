@@ -222,7 +222,8 @@ void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uin
 
 // The steps whose cell this search has not reached, or reached at a higher
 // cost; flags and masks as numbers, which the compiler keeps off branches.
-// A closed step reads the cell's own record, which is never cheaper.
+// A step that is not open reads the cell's own record, which is never
+// cheaper.
 uint32_t BoardPathSearch::CheaperSteps(int32_t cell, float cost, uint32_t steps) const
 {
     uint32_t cheaper = 0;
