@@ -1,8 +1,8 @@
 #pragma once
 
 // What the game benchmarks share to run a shipped level as the game does:
-// real media managers loading the level screen's resource groups, and a
-// game window for the pictures.
+// real media managers loading the resource groups the game holds while that
+// level runs, and a game window for the pictures.
 
 #include "engine/window/KWindow.h"
 #include "framework/media/FontManager.h"
@@ -11,7 +11,9 @@
 #include "framework/media/MusicManager.h"
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
+#include "game/frontend/GameApp.h"
 #include "ui/graphics/GraphicsHost.h"
 
 #include <filesystem>
@@ -27,13 +29,18 @@ public:
     LevelMedia(const LevelMedia&) = delete;
     LevelMedia& operator=(const LevelMedia&) = delete;
 
-    // The groups the level screen loads for a level of the first episode.
-    bool LoadLevelGroups()
+    // The groups the game's loading thread loads at start, then the level's
+    // own scenery and episode, as the level-loading screen names them: a
+    // level moved to other pictures takes them along.
+    bool LoadLevelGroups(const LevelDescription& level)
     {
         if (!resources->ParseResourcesFile(L"res/xml/resources.xml"))
             return false;
-        for (const wchar_t* group : {L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE"})
+        for (const std::wstring& group : GameApp::kBackgroundGroups)
             if (!resources->LoadResources(group))
+                return false;
+        for (const std::string& section : { level.resSection, level.episodeSection })
+            if (!resources->LoadResources(Vela::ConvertToWString(section)))
                 return false;
         return true;
     }

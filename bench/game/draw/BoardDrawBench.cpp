@@ -36,9 +36,12 @@ constexpr int kDirect3D9 = 3;
 constexpr int kOpenGL = 1;
 
 // Mean milliseconds per presented frame of the level on one back end; a
-// negative value when the window cannot be opened.
+// negative value when the level, its window or its pictures cannot be had.
 double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount)
 {
+    counted::ptr<LevelDescription> level(new LevelDescription());
+    if (!level->LoadLevelFile(levelName))
+        return -1.0;
     std::unique_ptr<KWindow> window(createRenderWindow(renderer, false));
     if (!window || !window->openWindow(kWidth, kHeight, 32, true, "board draw bench", 0))
         return -1.0;
@@ -46,15 +49,16 @@ double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount
     k3bench::LevelMedia media;
     k3bench::WindowHost host(window.get(), kWidth, kHeight);
     Vela::Graphics::ForgetDeviceState();
-    media.LoadLevelGroups();
+    if (!media.LoadLevelGroups(*level)) {
+        std::fprintf(stderr, "the resource groups of %s did not load\n", levelName.c_str());
+        return -1.0;
+    }
 
     double meanMs = 0.0;
     {
         LevelBoard board;
         board.AdoptScene(std::make_unique<LevelScene>(90));
         board.Resize(0, 0, kWidth, kHeight);
-        counted::ptr<LevelDescription> level(new LevelDescription());
-        level->LoadLevelFile(levelName);
         board.InitLevel(3, level);
         itemCount = board.GetItems().size();
         const auto start = std::chrono::steady_clock::now();
@@ -99,9 +103,9 @@ int main(int argc, char** argv)
     if (gl >= 0)
         std::printf("OpenGL:          %.3f ms a frame = %.3f of the %.1f ms budget\n", gl, gl / kBudgetMs, kBudgetMs);
     else
-        std::printf("OpenGL:          no window\n");
+        std::printf("OpenGL:          not drawn\n");
     if (software < 0) {
-        std::printf("software device: no window\n");
+        std::printf("software device: not drawn\n");
         return 1;
     }
     std::printf("software device: %.3f ms a frame = %.3f of the %.1f ms budget (bar 0.5)\n", software,

@@ -80,10 +80,6 @@ int main(int argc, char** argv)
     }
     k3bench::WindowHost windowHost(window.get(), 1024, 714);
     k3bench::LevelMedia media;
-    if (!media.LoadLevelGroups()) {
-        std::fprintf(stderr, "the level screen's resource groups did not load\n");
-        return 1;
-    }
     new EventsManager();
     new Resources();
     RegisterItemMakers();
@@ -94,6 +90,10 @@ int main(int argc, char** argv)
     counted::ptr<LevelDescription> level(new LevelDescription());
     if (name.empty() || !level->LoadLevelFile(name)) {
         std::fprintf(stderr, "no level found under res/xml/levels\n");
+        return 1;
+    }
+    if (!media.LoadLevelGroups(*level)) {
+        std::fprintf(stderr, "the resource groups of %s did not load\n", name.c_str());
         return 1;
     }
 

@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
-
-// PathOpenList's buckets: a 16th of a straight step each, room below the
-// first total, totals beyond the range in the end buckets.
-constexpr int32_t kBucketsPerCost = 16;
-constexpr int32_t kBucketCount = 1024 * kBucketsPerCost;
-constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
-constexpr int32_t kNone = -1;
-// Below this many listed cells a walk along the list finds a place sooner
-// than the buckets are kept up: a maze's frontier stays that short.
-constexpr int32_t kIndexFrom = 12;
-
-} // namespace
-
 BoardOpenList::BoardOpenList()
     : buckets(kBucketCount, Bucket{ kNone, kNone }), occupied(kBucketCount / 64, 0),
       occupiedWords(kBucketCount / 64 / 64, 0)
@@ -41,19 +27,6 @@ void BoardOpenList::ResetRecords(const Record& blank)
         link.record = blank;
 }
 
-void BoardOpenList::Push(int32_t cell, float total)
-{
-    if (!based) {
-        zeroBucket = kBucketsBelowStart - Scaled(total);
-        based = true;
-    }
-    if (!indexed && listed >= kIndexFrom)
-        BuildIndex();
-    Link& link = links[size_t(cell)];
-    link.total = total;
-    InsertAfter(LastNotAbove(total), cell);
-}
-
 // Files every listed cell in its bucket, in the list's order.
 void BoardOpenList::BuildIndex()
 {
@@ -62,6 +35,15 @@ void BoardOpenList::BuildIndex()
         File(cell);
 }
 
+void BoardOpenList::Clear()
+{
+    while (!Empty())
+        Unlink(links[size_t(head)].next);
+    based = false;
+    indexed = false;
+}
+
+// A lowered total is rarer than a new cell: kept out of the search's loop.
 void BoardOpenList::Update(int32_t cell, float total)
 {
     Link& link = links[size_t(cell)];
@@ -74,38 +56,6 @@ void BoardOpenList::Update(int32_t cell, float total)
     // Ahead of every equal or dearer cell; otherwise in its old place, which
     // is after every cheaper or equal one.
     InsertAfter(moves ? links[size_t(FirstNotBelow(total))].prev : before, cell);
-}
-
-int32_t BoardOpenList::Pop()
-{
-    const int32_t cell = links[size_t(head)].next;
-    Unlink(cell);
-    return cell;
-}
-
-void BoardOpenList::Clear()
-{
-    while (!Empty())
-        Unlink(links[size_t(head)].next);
-    based = false;
-    indexed = false;
-}
-
-// The buckets only find a place faster: any numbering that never falls as
-// the total rises keeps the list's order, so the total is truncated in float
-// rather than floored in double (totals are not negative).
-int64_t BoardOpenList::Scaled(float total)
-{
-    const float scaled = total * float(kBucketsPerCost);
-    if (!(scaled < 1e9f))
-        return 1000000000;
-    return scaled > -1e9f ? int64_t(int32_t(scaled)) : -1000000000;
-}
-
-int32_t BoardOpenList::BucketOf(float total) const
-{
-    const int64_t bucket = Scaled(total) + zeroBucket;
-    return int32_t(std::clamp<int64_t>(bucket, 0, kBucketCount - 1));
 }
 
 int32_t BoardOpenList::LastNotAbove(float total) const
@@ -193,59 +143,3 @@ int32_t BoardOpenList::LowestBitAbove(const std::vector<uint64_t>& bitSet, int32
     return word * 64 + std::countr_zero(bits);
 }
 
-void BoardOpenList::InsertAfter(int32_t place, int32_t cell)
-{
-    Link& link = links[size_t(cell)];
-    Link& before = links[size_t(place)];
-    link.prev = place;
-    link.next = before.next;
-    links[size_t(before.next)].prev = cell;
-    before.next = cell;
-    ++listed;
-    if (indexed)
-        File(cell);
-}
-
-// Files a cell that has just taken its place in the list in its bucket.
-void BoardOpenList::File(int32_t cell)
-{
-    Link& link = links[size_t(cell)];
-    link.bucket = BucketOf(link.total);
-    const int32_t index = link.bucket;
-    Bucket& bucket = buckets[size_t(index)];
-    if (bucket.first == kNone) {
-        bucket.first = bucket.last = cell;
-        uint64_t& word = occupied[size_t(index / 64)];
-        if (!word)
-            occupiedWords[size_t(index / 4096)] |= uint64_t(1) << (index / 64 % 64);
-        word |= uint64_t(1) << (index % 64);
-        return;
-    }
-    if (link.next == bucket.first)
-        bucket.first = cell;
-    if (link.prev == bucket.last)
-        bucket.last = cell;
-}
-
-void BoardOpenList::Unlink(int32_t cell)
-{
-    Link& link = links[size_t(cell)];
-    --listed;
-    if (indexed) {
-        const int32_t index = link.bucket;
-        Bucket& bucket = buckets[size_t(index)];
-        if (bucket.first == cell && bucket.last == cell) {
-            bucket.first = bucket.last = kNone;
-            uint64_t& word = occupied[size_t(index / 64)];
-            word &= ~(uint64_t(1) << (index % 64));
-            if (!word)
-                occupiedWords[size_t(index / 4096)] &= ~(uint64_t(1) << (index / 64 % 64));
-        } else if (bucket.first == cell) {
-            bucket.first = link.next;
-        } else if (bucket.last == cell) {
-            bucket.last = link.prev;
-        }
-    }
-    links[size_t(link.prev)].next = link.next;
-    links[size_t(link.next)].prev = link.prev;
-}

@@ -64,12 +64,18 @@ public:
 
     // Kinds 1, 5 and 6, and any cell of the current path-search target.
     // Inline: every expansion asks about eight cells.
-    bool IsCellWalkable(int32_t index) const
+    bool IsCellWalkable(int32_t index) const { return IsWalkableOfKind(index, GetPathCellKind(index)); }
+    // The same answers for a cell whose kind has just been asked: the board
+    // is not asked it again.
+    bool IsWalkableOfKind(int32_t index, int32_t kind) const
     {
-        const int32_t kind = GetPathCellKind(index);
         if (kind == kFreeGround || kind == kStationCell || kind == kLinkEnd)
             return true;
         return IsPathTargetOnCell(index);
+    }
+    bool IsSpecialWalkableOfKind(int32_t index, int32_t kind) const
+    {
+        return (terrainOnly && kind != kImpassable) || (passPickUps && IsPickUpOnCell(index));
     }
     bool IsCellBlocked(int32_t index) const { return !IsCellWalkable(index); }
     // Cells a query may enter besides the walkable ones (terrain-only and

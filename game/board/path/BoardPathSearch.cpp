@@ -51,24 +51,17 @@ PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int
     return PathNotFound;
 }
 
-// As PathSolver::BuildPath: the start, the cells between, the goal.
+// As PathSolver::BuildPath: the start, the cells between, the goal. One
+// walk up the parents, a maze's route being long.
 void BoardPathSearch::BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const
 {
     pathOut.clear();
-    size_t count = 1;
-    for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0; cell = open.RecordOf(cell).parent)
-        ++count;
-    if (count < 3) {
-        pathOut = { startState, goalState };
-        return;
-    }
-    pathOut.resize(count);
-    pathOut.front() = startState;
-    pathOut.back() = goalState;
-    size_t index = count - 2;
+    pathOut.push_back(goalState);
     for (int32_t cell = open.RecordOf(goalState).parent; cell >= 0 && open.RecordOf(cell).parent >= 0;
          cell = open.RecordOf(cell).parent)
-        pathOut[index--] = cell;
+        pathOut.push_back(cell);
+    pathOut.push_back(startState);
+    std::reverse(pathOut.begin(), pathOut.end());
 }
 
 void BoardPathSearch::Freeze(BoardPathGraph& graph)
@@ -124,12 +117,12 @@ void BoardPathSearch::Prepare(BoardPathGraph& graph)
 }
 
 // The questions the board's graph asks of a cell, in its order, so that a
-// missing cell raises where it would there.
+// missing cell raises where it would there; the kind only once.
 uint32_t BoardPathSearch::Learn(BoardPathGraph& graph, int32_t index)
 {
     const int32_t kind = graph.GetPathCellKind(index);
-    const bool walkable = graph.IsCellWalkable(index);
-    const bool enterable = walkable || graph.IsSpecialWalkable(index);
+    const bool walkable = graph.IsWalkableOfKind(index, kind);
+    const bool enterable = walkable || graph.IsSpecialWalkableOfKind(index, kind);
     const uint32_t known = (factFrame << 8) | (walkable ? kWalkable : 0u) | (enterable ? kEnterable : 0u) |
                            (kind == BoardPathGraph::kLinkEnd ? kLinkEnd : 0u);
     facts[size_t(index)] = known;
@@ -196,16 +189,51 @@ uint32_t BoardPathSearch::InsideSteps(BoardPathGraph& graph, int32_t origin)
     return open;
 }
 
-// The open steps followed in the ring's order.
+namespace {
+
+// std::popcount is a library call on the baseline processor; eight bits
+// take a few steps.
+uint32_t OpenCount(uint32_t steps)
+{
+    steps = steps - ((steps >> 1) & 0x55u);
+    steps = (steps & 0x33u) + ((steps >> 2) & 0x33u);
+    return (steps + (steps >> 4)) & 0x0Fu;
+}
+
+} // namespace
+
+// The open steps followed in the ring's order. In a field most steps of a
+// flood lead to a cell already reached as cheaply, and which ones do follows
+// no pattern a processor learns: there they are weighed for all eight at
+// once, without a branch, and only the rest are taken. In a maze's few
+// steps the plain test is cheaper.
 void BoardPathSearch::FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps)
 {
     const float cost = open.RecordOf(cell).costFromStart;
+    if (OpenCount(steps) > 4)
+        steps &= CheaperSteps(cell, cost, steps);
     while (steps) {
         const int k = std::countr_zero(steps);
         steps &= steps - 1;
         const BoardPathGraph::PathStep& step = BoardPathGraph::kPathSteps[k];
         Relax(cell, cost, cell + offsets[k], row + step.rowOffset, column + step.columnOffset, step.cost);
     }
+}
+
+// The steps whose cell this search has not reached, or reached at a higher
+// cost; flags and masks as numbers, which the compiler keeps off branches.
+// A step that is not open reads the cell's own record, which is never
+// cheaper.
+uint32_t BoardPathSearch::CheaperSteps(int32_t cell, float cost, uint32_t steps) const
+{
+    uint32_t cheaper = 0;
+    for (int k = 0; k < 8; ++k) {
+        const CellRecord& record = open.RecordOf(cell + (offsets[k] & -int32_t((steps >> k) & 1)));
+        const uint32_t unreached = uint32_t((record.mark >> 2) != search);
+        const uint32_t dearer = uint32_t(record.costFromStart > cost + BoardPathGraph::kPathSteps[k].cost);
+        cheaper |= (unreached | dearer) << k;
+    }
+    return cheaper;
 }
 
 // A usable link cell, rare on a board, takes the graph's own listing.

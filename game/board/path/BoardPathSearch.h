@@ -51,6 +51,7 @@ private:
     uint32_t RingSteps(BoardPathGraph& graph, int32_t row, int32_t column);
     uint32_t InsideSteps(BoardPathGraph& graph, int32_t origin);
     void FollowSteps(int32_t cell, int32_t row, int32_t column, uint32_t steps);
+    uint32_t CheaperSteps(int32_t cell, float cost, uint32_t steps) const;
     void ExpandListed(BoardPathGraph& graph, int32_t cell);
     // `fromCost` is the cost to `from`, read once for all its steps.
     void Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost);

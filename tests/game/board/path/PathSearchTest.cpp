@@ -435,6 +435,40 @@ TEST(BoardPathSearch, AgreesWithTheGeneralSolverAsTheBoardChanges)
     EXPECT_GT(differentExpansions, 300) << "the searches were too short to tell";
 }
 
+// Corridors seven cells wide winding across the map, with scattered rocks:
+// routes cost many times the estimate, so that totals run hundreds of steps
+// past the first one, beyond the open list's buckets, while a wide frontier
+// keeps the list long. The board's search, live and frozen, still takes
+// the plain reading's routes at its costs.
+TEST(BoardPathSearch, TotalsFarAboveTheFirstKeepTheOrder)
+{
+    std::vector<std::string> rows(47, std::string(64, '.'));
+    std::mt19937 random(5);
+    for (int r = 0; r < 47; ++r)
+        for (char& cell : rows[size_t(r)])
+            cell = random() % 12 == 0 ? '0' : '.';
+    for (int wall = 7, turn = 0; wall < 47; wall += 8, ++turn)
+        for (int c = 0; c < 64; ++c)
+            rows[size_t(wall)][size_t(c)] = (turn % 2 == 0 ? c >= 61 : c <= 2) ? '.' : '0';
+    PathGrid grid(rows, 1);
+    BoardPathSearch frozen;
+    frozen.Freeze(grid);
+    const std::pair<NCell, NCell> searches[] = { { { 0, 0 }, { 46, 0 } }, { { 2, 40 }, { 44, 10 } }, { { 46, 63 }, { 1, 1 } } };
+    for (const auto& [start, goal] : searches) {
+        std::vector<int32_t> expected;
+        float expectedCost = 0;
+        ASSERT_EQ(ReferenceSolve(grid, grid.Index(start), grid.Index(goal), expected, expectedCost), PathSolved);
+        ASSERT_GT(expectedCost, 300.0f) << "the map winds too little to leave the buckets";
+        for (BoardPathSearch* search : { &grid.GetPathSearch(), &frozen }) {
+            std::vector<int32_t> states;
+            float cost = 0;
+            ASSERT_EQ(search->Solve(grid, grid.Index(start), grid.Index(goal), states, cost), PathSolved);
+            EXPECT_EQ(states, expected) << (search == &frozen ? "frozen" : "live");
+            EXPECT_EQ(cost, expectedCost) << (search == &frozen ? "frozen" : "live");
+        }
+    }
+}
+
 TEST(BoardPathSearch, MissingCellRaisesAndTheNextSearchIsSound)
 {
     class Holey : public PathGrid {
