@@ -138,11 +138,11 @@ Emitter Smoke(const std::string& name, double scale, const std::string& colour)
 std::vector<Emitter> FireField()
 {
     Emitter bed{ .name = "bed", .texture = "glow" };
-    bed.rate = 2, bed.max = 6;
-    bed.lifeMin = 1.6, bed.lifeMax = 2.6;
+    bed.rate = 1, bed.max = 4;
+    bed.lifeMin = 2.2, bed.lifeMax = 3.2;
     bed.area = 5;
-    bed.sizeStart = 32, bed.sizeEnd = 36;
-    bed.colourStart = "2e0a04ff", bed.colourEnd = "3a0c0460";
+    bed.sizeStart = 30, bed.sizeEnd = 32;
+    bed.colourStart = "2e0a04ff", bed.colourEnd = "3a0c04b0";
     Emitter smoke = Smoke("smoke", 0.5, "3a302c");
     smoke.rate = 0.7, smoke.max = 3;
     smoke.lifeMin = 1.5, smoke.lifeMax = 2.4;
