@@ -6,10 +6,11 @@
 // Direct3D 9 software device into a 1024 x 768 back buffer with the flip
 // (the same plus the software rasterizer, which a hardware back end does not
 // pay), in wall-clock time with the device's threads and in processor time
-// of all threads. Prints the times per frame and, last, update plus the
-// drawing on the software device as a share of the 16.7 ms frame budget
-// (bar 0.5; exit status 2 above it). Argument: the frames timed (default
-// 300).
+// of all threads. The same is timed for a burning zone of 555 cells of the
+// shipped "FireZone" effect, one per 16-pixel cell. Prints the times per
+// frame of each and, last, update plus the drawing on the software device
+// as a share of the 16.7 ms frame budget (bar 0.5 for each; exit status 2
+// above it). Argument: the frames timed (default 300).
 
 #include "engine/image/KImage.h"
 #include "engine/window/KRenderFactory.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kEffects = 20;
+constexpr int kFireZoneCells = 555; // the largest zone shipped, 37 x 15 here
 constexpr int kDefaultFrames = 300;
 constexpr int kWarmUpFrames = 200; // two lives: the effects are full
 constexpr double kBudgetMs = 16.7;
@@ -102,6 +104,101 @@ double ProcessMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+struct Timing {
+    double update = 0;    // ms per frame
+    double convert = 0;   // drawing up to the context
+    double raster = 0;    // drawing on the software device, with the flip
+    double processor = 0; // the same in processor time of all threads
+    long long triangles = 0;
+    uint64_t digest = 0;
+};
+
+using Effects = std::vector<std::unique_ptr<NSprayEffect>>;
+
+void Step(Effects& effects)
+{
+    for (auto& effect : effects)
+        effect->Update(10);
+}
+
+void DrawAll(Effects& effects, Vela::Graphics& g)
+{
+    for (auto& effect : effects)
+        effect->Draw(&g);
+}
+
+// Warms the effects up, then times their update and drawing over the frames
+// and reads one more frame back for its digest.
+Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesystem::path& shot)
+{
+    for (int frame = 0; frame < kWarmUpFrames; frame++)
+        Step(effects);
+    Vela::Graphics g;
+    CountingGraphics sink;
+    Clock::duration updating {};
+    Clock::duration converting {};
+    Clock::duration rasterizing {};
+    double rasterProcessor = 0;
+    for (int frame = 0; frame < frames; frame++) {
+        const Clock::time_point start = Clock::now();
+        Step(effects);
+        const Clock::time_point updated = Clock::now();
+        DrawAll(effects, sink);
+        const Clock::time_point converted = Clock::now();
+        const double processorBefore = ProcessMilliseconds();
+        g.BeginFrame();
+        DrawAll(effects, g);
+        window.flipBackBuffer(false);
+        Vela::Graphics::ForgetDeviceState();
+        rasterProcessor += ProcessMilliseconds() - processorBefore;
+        rasterizing += Clock::now() - converted;
+        converting += converted - updated;
+        updating += updated - start;
+    }
+    Timing timing;
+    timing.update = Milliseconds(updating) / frames;
+    timing.convert = Milliseconds(converting) / frames;
+    timing.raster = Milliseconds(rasterizing) / frames;
+    timing.processor = rasterProcessor / frames;
+    timing.triangles = sink.triangles / frames;
+    // One more frame, read back: its digest is the same before and after a
+    // change that must not change a pixel (same frame count given).
+    Step(effects);
+    g.BeginFrame();
+    DrawAll(effects, g);
+    if (window.saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, kWidth, kHeight))
+        timing.digest = FileDigest(shot);
+    Vela::Graphics::ForgetDeviceState();
+    return timing;
+}
+
+// Prints one scene's times; returns its share of the frame budget.
+double Report(const char* scene, const Timing& t, int frames)
+{
+    const double share = (t.update + t.raster) / kBudgetMs;
+    std::printf("%s: %lld triangles per frame, %d frames, %dx%d\n", scene, t.triangles, frames, kWidth, kHeight);
+    std::printf("  update per frame: %.3f ms\n", t.update);
+    std::printf("  draw per frame up to the context (library, device, batches): %.3f ms\n", t.convert);
+    std::printf("  draw per frame on the software device, with the flip: %.3f ms, processor time of all threads "
+                "%.3f ms\n",
+                t.raster, t.processor);
+    if (t.digest)
+        std::printf("  digest of the frame after the timed ones: %016llx\n", static_cast<unsigned long long>(t.digest));
+    std::printf("  update+draw on the software device, share of the 16.7 ms budget: %.3f (bar %.1f)\n", share, kBar);
+    return share;
+}
+
+Effects Start(const char* name, int count, float (*x)(int), float (*y)(int))
+{
+    Effects effects;
+    for (int i = 0; i < count; i++) {
+        effects.push_back(std::make_unique<NSprayEffect>());
+        effects.back()->SetEffect(name, x(i), y(i));
+        effects.back()->Start();
+    }
+    return effects;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +207,8 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "k3_spray_bench";
     std::filesystem::create_directories(folder / "res/fx");
     std::ofstream(folder / "res/fx/BenchSparks.spray") << kEffectText;
+    std::filesystem::copy_file(std::filesystem::path(K3_SOURCE_ROOT) / "res/fx/FireZone.spray",
+                               folder / "res/fx/FireZone.spray", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(folder);
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -126,72 +225,24 @@ int main(int argc, char** argv)
 
     auto app = std::make_unique<Vela::VelaAppBase>();
     app->StartParticleLibrary();
-    std::vector<std::unique_ptr<NSprayEffect>> effects;
-    for (int i = 0; i < kEffects; i++) {
-        effects.push_back(std::make_unique<NSprayEffect>());
-        effects.back()->SetEffect("BenchSparks", float(100 + (i % 5) * 200), float(120 + (i / 5) * 170));
-        effects.back()->Start();
-    }
-    for (int frame = 0; frame < kWarmUpFrames; frame++)
-        for (auto& effect : effects)
-            effect->Update(10);
-
-    Vela::Graphics g;
-    CountingGraphics sink;
-    Clock::duration updating {};
-    Clock::duration converting {};
-    Clock::duration rasterizing {};
-    double rasterProcessor = 0;
-    for (int frame = 0; frame < kFrames; frame++) {
-        const Clock::time_point start = Clock::now();
-        for (auto& effect : effects)
-            effect->Update(10);
-        const Clock::time_point updated = Clock::now();
-        for (auto& effect : effects)
-            effect->Draw(&sink);
-        const Clock::time_point converted = Clock::now();
-        const double processorBefore = ProcessMilliseconds();
-        g.BeginFrame();
-        for (auto& effect : effects)
-            effect->Draw(&g);
-        window->flipBackBuffer(false);
-        Vela::Graphics::ForgetDeviceState();
-        rasterProcessor += ProcessMilliseconds() - processorBefore;
-        rasterizing += Clock::now() - converted;
-        converting += converted - updated;
-        updating += updated - start;
-    }
-    const double update = Milliseconds(updating) / kFrames;
-    const double convert = Milliseconds(converting) / kFrames;
-    const double raster = Milliseconds(rasterizing) / kFrames;
-    // One more frame, read back: its digest is the same before and after a
-    // change that must not change a pixel (same frame count given).
-    for (auto& effect : effects)
-        effect->Update(10);
-    g.BeginFrame();
-    for (auto& effect : effects)
-        effect->Draw(&g);
-    const std::filesystem::path shot = folder / "frame.bmp";
-    const bool saved = window->saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, kWidth, kHeight);
-    Vela::Graphics::ForgetDeviceState();
-
-    const double processor = rasterProcessor / kFrames;
-    const double share = (update + raster) / kBudgetMs;
-    std::printf("%d effects, %lld triangles per frame, %d frames, %dx%d\n", kEffects, sink.triangles / kFrames,
-                kFrames, kWidth, kHeight);
     std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
                 platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
-    std::printf("update per frame: %.3f ms\n", update);
-    std::printf("draw per frame up to the context (library, device, batches): %.3f ms\n", convert);
-    std::printf("draw per frame on the software device, with the flip: %.3f ms, processor time of all threads "
-                "%.3f ms\n",
-                raster, processor);
-    if (saved)
-        std::printf("digest of the frame after the timed ones: %016llx\n",
-                    static_cast<unsigned long long>(FileDigest(shot)));
-    std::printf("update+draw on the software device, share of the 16.7 ms budget: %.3f (bar %.1f)\n", share, kBar);
-    effects.clear();
+    Effects sparks = Start(
+        "BenchSparks", kEffects, [](int i) { return float(100 + (i % 5) * 200); },
+        [](int i) { return float(120 + (i / 5) * 170); });
+    const Timing sparkTiming = Measure(sparks, *window, kFrames, folder / "frame.bmp");
+    sparks.clear();
+    // A lava level's burning zone: one effect per 16-pixel cell, as many
+    // cells as the largest zone shipped.
+    Effects zones = Start(
+        "FireZone", kFireZoneCells, [](int i) { return float(200 + (i % 37) * 16 + 8); },
+        [](int i) { return float(200 + (i / 37) * 16 + 8); });
+    const Timing zoneTiming = Measure(zones, *window, kFrames, folder / "zones.bmp");
+    zones.clear();
+
+    const double zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames);
+    const double share = Report("20 effects of 500 particles", sparkTiming, kFrames);
     app.reset();
     Vela::SetGraphicsHost(nullptr);
-    return share <= kBar ? 0 : 2;
+    return share <= kBar && zoneShare <= kBar ? 0 : 2;
 }

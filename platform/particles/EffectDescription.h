@@ -39,6 +39,7 @@ struct EmitterDescription {
     float drag = 0.0f;            // share of the speed lost per second
     float area = 0.0f;            // particles start within this radius, pixels
     FloatRange size{ 8.0f, 8.0f };      // start -> end, pixels
+    FloatRange turn{ 0.0f, 360.0f };    // start angle, degrees; flames stand upright
     FloatRange spin;              // degrees per second
     uint32_t colourStart = 0xFFFFFFFFu; // 0xAARRGGBB
     uint32_t colourEnd = 0xFFFFFFFFu;

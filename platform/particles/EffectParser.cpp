@@ -132,7 +132,7 @@ void EffectParser::ParseTexture(const Words& words)
         Fail("texture size " + std::to_string(texture.size) + " is outside 2..256");
     texture.shape = std::string(words[3]);
     if (!SpriteGenerator::IsShape(texture.shape))
-        Fail("unknown texture shape \"" + Printable(words[3]) + "\" (glow, disc, ring, spark or puff)");
+        Fail("unknown texture shape \"" + Printable(words[3]) + "\" (glow, disc, ring, spark, puff or flame)");
     effect.textures.push_back(std::move(texture));
 }
 
@@ -211,6 +211,9 @@ void EffectParser::ParseEmitterKey(const Words& words)
     } else if (key == "size") {
         NeedWords(words, 3);
         emitter.size = { Number(words, 1, 0.0f, 1024.0f), Number(words, 2, 0.0f, 1024.0f) };
+    } else if (key == "turn") {
+        NeedWords(words, 3);
+        emitter.turn = { Number(words, 1, -360.0f, 360.0f), Number(words, 2, -360.0f, 360.0f) };
     } else if (key == "spin") {
         NeedWords(words, 3);
         emitter.spin = { Number(words, 1, -3600.0f, 3600.0f), Number(words, 2, -3600.0f, 3600.0f) };
@@ -232,7 +235,8 @@ void EffectParser::CheckEmitter(const EmitterDescription& e) const
         Fail(which + " has no \"life\"");
     if (e.max == 0)
         Fail(which + " needs \"max\" of at least 1");
-    if (e.life.low > e.life.high || e.speed.low > e.speed.high || e.spin.low > e.spin.high)
+    if (e.life.low > e.life.high || e.speed.low > e.speed.high || e.spin.low > e.spin.high
+        || e.turn.low > e.turn.high)
         Fail(which + ": a range's first number is above its second");
     // An effect that never makes a particle never ends by itself, and its
     // owner would keep it for ever.

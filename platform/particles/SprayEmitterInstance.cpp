@@ -30,7 +30,11 @@ uint32_t MixColour(uint32_t from, uint32_t to, float t)
 SprayEmitterInstance::SprayEmitterInstance(std::shared_ptr<SprayFileResources> resources, int emitterIndex, uint32_t seed)
     : resources(std::move(resources)),
       emitter(this->resources->GetDescription().emitters[static_cast<size_t>(emitterIndex)]),
-      random(seed)
+      random(seed),
+      // A share of a particle owed from the start, fixed by the seed: copies
+      // of one steady effect started together then give birth at their own
+      // moments instead of all in the same frame.
+      birthPhase(static_cast<float>((seed * 2654435761u) >> 8) / 16777216.0f)
 {
     Reset();
 }
@@ -40,7 +44,7 @@ void SprayEmitterInstance::Reset()
     particles.clear();
     emittedFor = 0.0f;
     // A steady emitter shows its first particle on its first move.
-    pending = emitter.rate > 0.0f ? 1.0f : 0.0f;
+    pending = emitter.rate > 0.0f ? 1.0f + birthPhase : 0.0f;
     burstDone = false;
     hasLastPosition = false;
 }
@@ -130,7 +134,7 @@ void SprayEmitterInstance::Spawn(float age, float x, float y)
     p.vx += emitter.gravityX * age;
     p.vy += emitter.gravityY * age;
     p.age = age;
-    p.angle = Pick({ 0.0f, 360.0f });
+    p.angle = Pick(emitter.turn);
     p.spin = Pick(emitter.spin);
     particles.push_back(p);
 }

@@ -49,6 +49,7 @@ private:
     std::vector<SprayGraphics::SprayVertex> corners;
     std::mt19937 random;
     float emittedFor = 0.0f; // seconds of emission since the last reset
+    float birthPhase;        // 0..1, see the constructor
     float pending = 0.0f;    // particles owed by the rate, fractional
     bool burstDone = false;
     bool hasLastPosition = false;

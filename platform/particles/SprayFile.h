@@ -15,7 +15,8 @@ class SprayFileResources;
 // file first leaves them working.
 class SprayFile final : public ISprayFile {
 public:
-    explicit SprayFile(std::shared_ptr<SprayFileResources> resources);
+    // loadNumber: how many files the library loaded before this one.
+    SprayFile(std::shared_ptr<SprayFileResources> resources, uint32_t loadNumber);
     ~SprayFile() override = default;
 
     void AfterLoad() override;
@@ -27,6 +28,7 @@ public:
 private:
     std::shared_ptr<SprayFileResources> resources;
     std::vector<SprayEmitter> emitters;
+    uint32_t loadNumber;
     uint32_t instancesMade = 0;
 };
 

@@ -34,7 +34,7 @@ ISprayFile* SprayLibrary::LoadFile(ISprayFileIO* reader)
     EffectDescription effect = EffectParser::Parse(ReadAll(reader));
     for (TextureDescription& texture : effect.textures)
         texture.pixels = SpriteGenerator::Make(texture.shape, texture.size);
-    return new SprayFile(std::make_shared<SprayFileResources>(std::move(effect), link));
+    return new SprayFile(std::make_shared<SprayFileResources>(std::move(effect), link), filesLoaded++);
 }
 
 void SprayLibrary::SetDevice(SprayGraphics::IDevice* device)

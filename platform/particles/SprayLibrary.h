@@ -27,6 +27,7 @@ private:
     static std::string ReadAll(ISprayFileIO* reader);
 
     std::shared_ptr<SprayDeviceLink> link;
+    uint32_t filesLoaded = 0;
 };
 
 } // namespace SprayParticles

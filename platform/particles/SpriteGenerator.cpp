@@ -8,7 +8,7 @@ namespace SprayParticles {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kShapes = { "glow", "disc", "ring", "spark", "puff" };
+constexpr std::array<std::string_view, 6> kShapes = { "glow", "disc", "ring", "spark", "puff", "flame" };
 
 float Smooth(float edge0, float edge1, float x)
 {
@@ -22,6 +22,23 @@ float PuffRadius(float angle)
 {
     return 0.78f + 0.10f * std::sin(3.0f * angle + 0.5f) + 0.07f * std::sin(5.0f * angle + 1.3f)
          + 0.05f * std::sin(7.0f * angle + 2.1f);
+}
+
+// A tongue of fire: a round base drawn up to a point at the top, densest
+// low down, so a particle rising without spin licks upwards instead of
+// showing as a ball. dy runs from -1 at the top to 1 at the bottom.
+float FlameCoverage(float dx, float dy)
+{
+    constexpr float kBaseY = 0.4f, kBaseRadius = 0.55f;
+    float halfWidth = kBaseRadius * std::pow(std::max(0.0f, (dy + 1.0f) / (kBaseY + 1.0f)), 1.6f);
+    if (dy > kBaseY)
+        halfWidth = std::sqrt(std::max(0.0f, kBaseRadius * kBaseRadius - (dy - kBaseY) * (dy - kBaseY)));
+    if (halfWidth <= 0.01f)
+        return 0.0f;
+    // The upper part sways to one side, as a flame licks in a draught.
+    const float sway = 0.16f * std::pow(std::max(0.0f, kBaseY - dy) / (kBaseY + 1.0f), 2.0f);
+    const float across = 1.0f - Smooth(0.45f, 1.0f, std::fabs(dx - sway) / halfWidth);
+    return across * (0.4f + 0.6f * Smooth(-1.0f, 0.35f, dy));
 }
 
 } // namespace
@@ -45,6 +62,8 @@ float SpriteGenerator::Coverage(std::string_view shape, float dx, float dy)
         const float rays = std::max(0.0f, 1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 8.0f) * (1.0f - r);
         return std::min(1.0f, core + std::max(0.0f, rays));
     }
+    if (shape == "flame")
+        return FlameCoverage(dx, dy);
     const float edge = PuffRadius(std::atan2(dy, dx));
     return (1.0f - Smooth(edge * 0.4f, edge, r)) * 0.9f;
 }

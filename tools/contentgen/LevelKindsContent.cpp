@@ -320,14 +320,18 @@ bool WriteDriftwood(const std::string& at)
 
 // Three fat gold lumps on a flat grey stone, lit from the top left with a
 // glint, filling their cell so they read as gold beside the grey rocks, 16 x 16.
+// Each lump has a dark brown rim and the stone a darker shade, so the gold
+// stands out on the desert's sand, which is of its own yellows.
 bool WriteGoldNugget(const std::string& at)
 {
     ShapeSheet s(16, 16, 1, 1, kKindRim);
     Shadow(s, 8, 14, 7, 1.8);
-    s.Fill(Ellipse(8, 12.5, 6.5, 2.6), kStone);
+    s.Fill(Ellipse(8, 12.5, 6.5, 2.6), Shade(kStone, 0.62));
     const struct {
         double x, y, rx, ry;
     } lumps[] = { { 6.5, 8.5, 4.4, 3.6 }, { 11, 10.5, 3.3, 2.7 }, { 3.6, 11.5, 2.4, 1.9 } };
+    for (const auto& lump : lumps)
+        s.Fill(Ellipse(lump.x, lump.y, lump.rx + 0.9, lump.ry + 0.9), { 78, 48, 12 });
     for (const auto& lump : lumps) {
         s.Fill(Ellipse(lump.x, lump.y, lump.rx, lump.ry), Shade(kGold, 0.72));
         s.Fill(Ellipse(lump.x - 0.5, lump.y - 0.5, lump.rx - 0.9, lump.ry - 0.8), kGold);

@@ -25,6 +25,7 @@ struct Emitter {
     double drag = 0;
     double area = 0;
     double sizeStart = 8, sizeEnd = 8;
+    double turnMin = 0, turnMax = 360;
     double spinMin = 0, spinMax = 0;
     std::string colourStart = "ffffffff", colourEnd = "ffffff00";
 };
@@ -41,6 +42,7 @@ const std::vector<std::pair<std::string, std::string>> kTextures = {
     { "ring", "texture ring 32 ring\n" },
     { "spark", "texture spark 32 spark\n" },
     { "puff", "texture puff 32 puff\n" },
+    { "flame", "texture flame 32 flame\n" },
 };
 
 std::string Number(double value)
@@ -77,6 +79,8 @@ std::string Write(const Effect& effect)
         out += "  gravity " + Number(e.gravityX) + " " + Number(e.gravityY) + "\n";
         out += "  drag " + Number(e.drag) + "\n  area " + Number(e.area) + "\n";
         out += "  size " + Number(e.sizeStart) + " " + Number(e.sizeEnd) + "\n";
+        if (e.turnMin != 0 || e.turnMax != 360)
+            out += "  turn " + Number(e.turnMin) + " " + Number(e.turnMax) + "\n";
         out += "  spin " + Number(e.spinMin) + " " + Number(e.spinMax) + "\n";
         out += "  colour " + e.colourStart + " " + e.colourEnd + "\n";
         out += "end\n";
@@ -124,6 +128,47 @@ Emitter Smoke(const std::string& name, double scale, const std::string& colour)
     smoke.spinMin = -30, smoke.spinMax = 30;
     smoke.colourStart = colour + "a0", smoke.colourEnd = colour + "00";
     return smoke;
+}
+
+// One cell of a burning field: hundreds of these tile a zone, one per cell,
+// so each is sparse and dim on its own. A charred, ember-lit bed (alpha
+// blended, so overlapping beds settle on its colour instead of adding up to
+// white), a wisp of smoke, a few short upright tongues of flame and an
+// ember now and then; only where flames happen to meet does it flare.
+std::vector<Emitter> FireField()
+{
+    Emitter bed{ .name = "bed", .texture = "glow" };
+    bed.rate = 1, bed.max = 4;
+    bed.lifeMin = 2.2, bed.lifeMax = 3.2;
+    bed.area = 5;
+    bed.sizeStart = 30, bed.sizeEnd = 32;
+    bed.colourStart = "2e0a04ff", bed.colourEnd = "3a0c04b0";
+    Emitter smoke = Smoke("smoke", 0.5, "3a302c");
+    smoke.rate = 0.7, smoke.max = 3;
+    smoke.lifeMin = 1.5, smoke.lifeMax = 2.4;
+    smoke.area = 6;
+    smoke.sizeStart = 8, smoke.sizeEnd = 22;
+    smoke.colourStart = "3a302c50";
+    Emitter flame{ .name = "flame", .texture = "flame", .blend = "add" };
+    flame.rate = 5, flame.max = 7;
+    flame.lifeMin = 0.5, flame.lifeMax = 0.8;
+    flame.speedMin = 10, flame.speedMax = 20;
+    flame.direction = -90, flame.spread = 20;
+    flame.gravityY = -20;
+    flame.area = 7;
+    flame.sizeStart = 18, flame.sizeEnd = 6;
+    flame.turnMin = -12, flame.turnMax = 12;
+    flame.colourStart = "ff9428b8", flame.colourEnd = "b0100000";
+    Emitter ember{ .name = "ember", .texture = "disc", .blend = "add" };
+    ember.rate = 1, ember.max = 3;
+    ember.lifeMin = 1.0, ember.lifeMax = 1.6;
+    ember.speedMin = 10, ember.speedMax = 25;
+    ember.direction = -90, ember.spread = 60;
+    ember.gravityY = -5;
+    ember.area = 7;
+    ember.sizeStart = 2, ember.sizeEnd = 1;
+    ember.colourStart = "ffc050ff", ember.colourEnd = "ff300000";
+    return { bed, smoke, flame, ember };
 }
 
 // A one-off ring of particles flying out and fading, with a flash.
@@ -254,7 +299,7 @@ std::vector<Effect> AllEffects()
         { "CometTeleportBoom", Burst(50, 90, "b070ff", "ring") },
         { "Teleport", Join(Burst(30, 50, "b070ff", "spark"), One(Renamed(Motes("d0a0ff", 60, 10, 0.4), "motes"))) },
         { "SaluteVictoryBlue", { Burst(60, 70, "60a0ff", "spark")[0], firework } },
-        { "FireZone", Fire(1.0) },
+        { "FireZone", FireField() },
         { "FireZoneBig", Fire(1.6) },
         { "FireBuilding", Join(Fire(1.2), One(Smoke("smoke", 1.0, "404040"))) },
         { "FireWreckBig", Join(Fire(1.1), One(Smoke("smoke", 1.2, "303030"))) },

@@ -84,7 +84,7 @@ uint32_t CanopyPainter::Pixel(int x, int y) const
         return kClear;
     const CrownSpot crown = ForestCrown(x, y);
     const double limit = 1.0 - 0.09 * depth;
-    if (depth <= kReach && crown.reach < limit) {
+    if (depth <= kReach && Covers(crown, limit)) {
         const uint32_t green = CrownColour(crown);
         const bool rim = crown.reach > limit - 0.12;
         return WithAlpha(rim ? Darker(green, 22) : green, rim ? 200 : 255);
@@ -98,13 +98,18 @@ bool CanopyPainter::Shaded(int x, int y) const
     if (fromX < 0 || fromY < 0 || !map.IsWalkable(fromY / GroundPainter::kCell, fromX / GroundPainter::kCell))
         return false;
     const int depth = GapTo(fromX, fromY, false) + 1;
-    return depth <= kReach && ForestCrown(fromX, fromY).reach < 1.0 - 0.09 * depth;
+    return depth <= kReach && Covers(ForestCrown(fromX, fromY), 1.0 - 0.09 * depth);
+}
+
+bool CanopyPainter::Covers(const CrownSpot& crown, double limit) const
+{
+    return crown.reach < limit && (!DesertGround::Paints(map) || DesertGround::InFrond(crown.reach, crown.angle, crown.turn));
 }
 
 uint32_t CanopyPainter::CrownColour(const CrownSpot& crown) const
 {
     if (DesertGround::Paints(map))
-        return DesertGround::FrondColour(crown.reach, crown.lit, crown.angle);
+        return DesertGround::FrondColour(crown.reach, crown.lit, crown.angle, crown.turn);
     if (MountainGround::Applies(map))
         return MountainGround::CrownColour(crown.reach, crown.lit);
     const uint32_t green = GroundPainter::CrownColour(crown.reach, crown.lit);
@@ -148,7 +153,8 @@ CanopyPainter::CrownSpot CanopyPainter::ForestCrown(int x, int y) const
                 continue;
             const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
             if (d < best.reach)
-                best = { d, ((crown.x - x) + (crown.y - y)) / crown.radius, std::atan2(y - crown.y, x - crown.x) };
+                best = { d, ((crown.x - x) + (crown.y - y)) / crown.radius, std::atan2(y - crown.y, x - crown.x),
+                         palms ? DesertGround::PalmTurn(gx, gy) : 0.0 };
         }
     return best;
 }

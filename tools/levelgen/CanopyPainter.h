@@ -44,8 +44,12 @@ private:
         double reach = 2.0;
         double lit = 0;
         double angle = 0;
+        double turn = 0; // a palm's own turn of its fronds
     };
     CrownSpot ForestCrown(int x, int y) const;
+    // Whether the crown covers its spot within `limit` of its radius (a
+    // palm only with its fronds).
+    bool Covers(const CrownSpot& spot, double limit) const;
     // The crown's colour in the level's episode look.
     uint32_t CrownColour(const CrownSpot& spot) const;
     // Whether a leaning crown two pixels up and left shades (x, y).

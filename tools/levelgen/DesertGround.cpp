@@ -46,6 +46,14 @@ double DesertNoise(int x, int y, int step, uint32_t seed)
     return top + (bottom - top) * sy;
 }
 
+// How far round the crown, in radians, a point lies from the nearest of a
+// palm's seven frond axes; the fronds curl a little towards their tips.
+double FrondOffset(double reach, double angle, double turn)
+{
+    constexpr double kSpacing = 2.0 * 3.14159265358979 / 7.0;
+    return std::fabs(std::remainder(angle - turn - 0.45 * reach, kSpacing));
+}
+
 bool DesertKindDiffers(char own, char other)
 {
     return own != other;
@@ -120,30 +128,33 @@ uint32_t DesertGround::Road(int x, int y) const
 // same crowns over the sand), their fronds as dark rays, over scrub and sand.
 uint32_t DesertGround::Palms(int x, int y) const
 {
-    double best = 2.0;
-    double angle = 0;
-    double lit = 0;
+    const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
+    if (open.kind && open.distance < 1)
+        return DesertPack({ 96, 76, 44 });
+    if (const PalmSpot palm = NearestPalm(x, y); palm.Covered())
+        return FrondColour(palm.reach, palm.lit, palm.angle, palm.turn);
+    Sandy floor = DesertShade({ 190, 158, 104 }, static_cast<int>(18 * DesertNoise(x, y, 9, 26)) - 9);
+    if (DesertNoise(x, y, 4, 27) > 0.72)
+        floor = { 120, 124, 70 }; // scrub
+    if (NearestPalm(x - 2, y - 2).Covered())
+        floor = DesertShade(floor, -44); // the fronds' shade, the light from the top left
+    return DesertPack(floor);
+}
+
+DesertGround::PalmSpot DesertGround::NearestPalm(int x, int y)
+{
+    PalmSpot best;
     for (int gy = y / GroundPainter::kCrownStep - 1; gy <= y / GroundPainter::kCrownStep + 1; gy++)
         for (int gx = x / GroundPainter::kCrownStep - 1; gx <= x / GroundPainter::kCrownStep + 1; gx++) {
             if (!HasPalm(gx, gy))
                 continue;
             const GroundPainter::Crown crown = GroundPainter::LatticeCrown(gx, gy);
             const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
-            if (d < best) {
-                best = d;
-                angle = std::atan2(y - crown.y, x - crown.x);
-                lit = ((crown.x - x) + (crown.y - y)) / crown.radius;
-            }
+            if (d < best.reach)
+                best = { d, ((crown.x - x) + (crown.y - y)) / crown.radius, std::atan2(y - crown.y, x - crown.x),
+                         PalmTurn(gx, gy) };
         }
-    const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
-    if (open.kind && open.distance < 1)
-        return DesertPack({ 96, 76, 44 });
-    if (best < 1.0)
-        return FrondColour(best, lit, angle);
-    Sandy floor = DesertShade({ 190, 158, 104 }, static_cast<int>(18 * DesertNoise(x, y, 9, 26)) - 9);
-    if (DesertNoise(x, y, 4, 27) > 0.72)
-        floor = { 120, 124, 70 }; // scrub
-    return DesertPack(floor);
+    return best;
 }
 
 // Palms stand apart: most lattice points hold only scrub.
@@ -152,11 +163,21 @@ bool DesertGround::HasPalm(int gx, int gy)
     return DesertHash(gx, gy, 34) % 10 < 4;
 }
 
-uint32_t DesertGround::FrondColour(double reach, double lit, double angle)
+double DesertGround::PalmTurn(int gx, int gy)
 {
-    Sandy frond = DesertShade({ 92, 128, 54 }, static_cast<int>(20 * lit) - static_cast<int>(16 * reach * reach));
-    if (std::cos(angle * 7.0) > 0.55 && reach > 0.3)
-        frond = DesertShade(frond, -26); // the gaps between fronds
+    return static_cast<double>(DesertHash(gx, gy, 35) % 628) / 100.0;
+}
+
+bool DesertGround::InFrond(double reach, double angle, double turn)
+{
+    return reach < 0.22 || FrondOffset(reach, angle, turn) < 0.07 + 0.36 * (1.0 - reach);
+}
+
+uint32_t DesertGround::FrondColour(double reach, double lit, double angle, double turn)
+{
+    Sandy frond = DesertShade({ 78, 122, 46 }, static_cast<int>(20 * lit) - static_cast<int>(16 * reach * reach));
+    if (reach > 0.22 && FrondOffset(reach, angle, turn) < 0.05)
+        frond = DesertShade(frond, -24); // the midrib
     return DesertPack(frond);
 }
 

@@ -18,14 +18,27 @@ public:
     // Whether the crown lattice's point (gx, gy) holds a palm: most hold only
     // scrub. The canopy over-image leans only these crowns over the sand.
     static bool HasPalm(int gx, int gy);
-    // A palm crown's colour at `reach` (distance over radius) from its
-    // heart, lit by `lit`, `angle` round it (the gaps between fronds).
-    static uint32_t FrondColour(double reach, double lit, double angle);
+    // A palm's own turn of its fronds, from its lattice point.
+    static double PalmTurn(int gx, int gy);
+    // Whether a palm crown covers the point at `reach` (distance over
+    // radius) from its heart and `angle` round it: seven fronds, broad at the
+    // heart and pointed at the rim, curling a little, the ground showing
+    // between them, so a grove reads as palms and not as round bushes.
+    static bool InFrond(double reach, double angle, double turn);
+    // A frond's colour there, lit by `lit`, with a darker midrib.
+    static uint32_t FrondColour(double reach, double lit, double angle, double turn);
 
 private:
     uint32_t Sand(int x, int y) const;
     uint32_t Road(int x, int y) const;
     uint32_t Palms(int x, int y) const;
+    struct PalmSpot {
+        double reach = 2.0; // 2: no palm near
+        double lit = 0, angle = 0, turn = 0;
+        bool Covered() const { return reach < 1.0 && InFrond(reach, angle, turn); }
+    };
+    // The nearest palm crown over (x, y).
+    static PalmSpot NearestPalm(int x, int y);
     uint32_t Sandstone(int x, int y) const;
     uint32_t Oasis(int x, int y) const;
     uint32_t Bluff(int x, int y) const;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,11 +136,21 @@ bool HasFog(const LevelDescription& level)
                        [](const std::string& row) { return row.find_first_of("12") != std::string::npos; });
 }
 
-// The lava episode's fog is burning fire zones, particle-library effects
-// that flare up as the level starts: by the time the head-up display's
-// intro has played and the player may start, deep in the zones the frame is
-// the fire's, warm (red over green over blue) and far brighter than the
-// ground painted under it.
+// How far a frame's pixel lies from the painted ground's, summed over the
+// three channels.
+int GroundDistance(uint32_t rgb, uint32_t engineWord)
+{
+    return std::abs(int(rgb >> 16 & 0xFF) - int(engineWord & 0xFF))
+        + std::abs(int(rgb >> 8 & 0xFF) - int(engineWord >> 8 & 0xFF))
+        + std::abs(int(rgb & 0xFF) - int(engineWord >> 16 & 0xFF));
+}
+
+// The lava episode's fog is burning fire zones, one particle-library effect
+// per fogged cell, flaring up as the level starts. By the time the head-up
+// display's intro has played, deep in the zones the frame is a field of
+// fire over charred ground: nothing like the painted ground, warm (red over
+// green over blue), uneven, with orange-red flames here and there, and the
+// hundreds of effects side by side never add up to a pale, flat block.
 TEST(LevelOpening, ALevelWithFireZonesShowsThemBurningAsItOpens)
 {
     AtSourceRoot root;
@@ -160,31 +171,37 @@ TEST(LevelOpening, ALevelWithFireZonesShowsThemBurningAsItOpens)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const std::vector<uint32_t> frame = rig.Frame(shipped.file + "_fire");
         const std::vector<int32_t>& fog = rig.Board().GetFogGrid();
-        int cells = 0, burning = 0;
+        int pixels = 0, unlikeGround = 0, nearWhite = 0, fiery = 0;
+        double sum = 0, sumOfSquares = 0, red = 0, green = 0, blue = 0;
         for (int row = 0; row < GroundMap::kRows; row++)
             for (int column = 0; column < GroundMap::kColumns; column++) {
                 if (!DeepInFog(fog, row, column))
                     continue;
-                const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
-                const uint32_t seen = frame.at(size_t(y) * kRigWidth + size_t(x)), ground = painter.Pixel(x, y);
-                const int red = int(seen >> 16 & 0xFF), green = int(seen >> 8 & 0xFF), blue = int(seen & 0xFF);
-                const int groundSum = int(ground & 0xFF) + int(ground >> 8 & 0xFF) + int(ground >> 16 & 0xFF);
-                burning += red >= green && green >= blue && red + green + blue > groundSum + 60 ? 1 : 0;
-                cells++;
+                for (int y = row * GroundPainter::kCell; y < (row + 1) * GroundPainter::kCell; y++)
+                    for (int x = column * GroundPainter::kCell; x < (column + 1) * GroundPainter::kCell; x++) {
+                        const uint32_t seen = frame.at(size_t(y) * kRigWidth + size_t(x));
+                        const int r = int(seen >> 16 & 0xFF), g = int(seen >> 8 & 0xFF), b = int(seen & 0xFF);
+                        pixels++;
+                        sum += r + g + b;
+                        sumOfSquares += double(r + g + b) * (r + g + b);
+                        red += r, green += g, blue += b;
+                        unlikeGround += GroundDistance(seen, painter.Pixel(x, y)) > 60 ? 1 : 0;
+                        nearWhite += g > 200 && b > 170 ? 1 : 0;
+                        fiery += r > 150 && r > g + 50 && g > b ? 1 : 0;
+                    }
             }
-        ASSERT_GT(cells, 20) << "the fire zones cover a stretch of the board";
-        EXPECT_GT(burning * 3, cells * 2) << burning << " of " << cells << " cells deep in the fire zones burn";
+        ASSERT_GT(pixels, 20 * 256) << "the fire zones cover a stretch of the board";
+        const double mean = sum / pixels, spread = std::sqrt(sumOfSquares / pixels - mean * mean);
+        std::printf("%s: mean light %.0f, spread %.1f, unlike the ground %d, near-white %d, fiery %d of %d\n",
+                    shipped.file.c_str(), mean, spread, unlikeGround, nearWhite, fiery, pixels);
+        EXPECT_GT(unlikeGround * 3, pixels * 2) << "the zones show fire and charred ground, not the ground";
+        EXPECT_GT(red / pixels, green / pixels + 20) << "red over green";
+        EXPECT_GT(green / pixels, blue / pixels) << "green over blue: warm";
+        EXPECT_LT(nearWhite * 50, pixels) << "hardly any of it burns out to white or pale yellow";
+        EXPECT_GT(spread, 40.0) << "flames over a dark bed, not one flat glow";
+        EXPECT_GT(fiery * 10, pixels) << "orange-red flames show all over";
     }
     EXPECT_GT(levels, 0) << "no level of episode EP04 with fire zones ships";
-}
-
-// How far a frame's pixel lies from the painted ground's, summed over the
-// three channels.
-int GroundDistance(uint32_t rgb, uint32_t engineWord)
-{
-    return std::abs(int(rgb >> 16 & 0xFF) - int(engineWord & 0xFF))
-        + std::abs(int(rgb >> 8 & 0xFF) - int(engineWord >> 8 & 0xFF))
-        + std::abs(int(rgb & 0xFF) - int(engineWord >> 16 & 0xFF));
 }
 
 // A read-back pixel (0xRRGGBB) as an engine word (red in the low byte).

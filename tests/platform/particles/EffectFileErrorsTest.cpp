@@ -44,7 +44,7 @@ TEST(EffectFileErrors, BrokenFilesSayWhatAndWhere)
         { "spray 2\n", "line 1: format version 2 is not supported (only 1)" },
         { "spray 1\n", "the file has no emitter" },
         { "spray 1\ntexture t 8 glow\nemitter e\n  texture t\n", "emitter \"e\" has no \"end\"" },
-        { "spray 1\ntexture t 8 star\n", "line 2: unknown texture shape \"star\" (glow, disc, ring, spark or puff)" },
+        { "spray 1\ntexture t 8 star\n", "line 2: unknown texture shape \"star\" (glow, disc, ring, spark, puff or flame)" },
         { "spray 1\ntexture t 4096 glow\n", "line 2: \"texture\" value 4096 is above 256" },
         { "spray 1\ntexture t 99999999999 glow\n", "line 2: \"texture\" value 99999999999 is above 256" },
         { "spray 1\ntexture t 1 glow\n", "line 2: texture size 1 is outside 2..256" },

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace particles_test;
 
@@ -37,29 +41,79 @@ protected:
     SprayParticles::ISprayParticleLibrary* library;
 };
 
+// The burning fortress: one big fire over its spot.
 TEST_F(EffectPicture, FireBurnsUpwardsInWarmColoursFromItsSpot)
 {
-    PictureDevice picture(160, 140, kNight);
+    PictureDevice picture(200, 200, kNight);
     library->SetDevice(&picture);
-    EffectDriver fire(library, Effect("FireZone"));
+    EffectDriver fire(library, Effect("FireZoneBig"));
     for (int frame = 0; frame < 90; frame++)
-        fire.Update(1.0f / 60.0f, 80, 110, true);
+        fire.Update(1.0f / 60.0f, 100, 150, true);
     fire.Render();
     ASSERT_TRUE(picture.WritePng("particles_fire.png"));
 
-    EXPECT_GT(Red(Brightest(picture, 70, 80, 90, 110)), 200);
+    EXPECT_GT(Red(Brightest(picture, 85, 115, 115, 150)), 200);
     int redGain = 0, blueGain = 0;
-    for (int y = 60; y <= 115; y++) {
-        for (int x = 60; x <= 100; x++) {
+    for (int y = 80; y <= 155; y++) {
+        for (int x = 70; x <= 130; x++) {
             redGain += Red(picture.Pixel(x, y)) - Red(kNight);
             blueGain += Blue(picture.Pixel(x, y)) - Blue(kNight);
         }
     }
     EXPECT_GT(redGain, 3 * blueGain) << "warm, not white or blue";
-    EXPECT_GT(Red(Brightest(picture, 70, 60, 90, 79)), Red(kNight) + 40) << "flames rise above the spot";
-    EXPECT_EQ(Brightest(picture, 60, 126, 100, 139), kNight) << "nothing falls below it";
+    EXPECT_GT(Red(Brightest(picture, 90, 60, 110, 90)), Red(kNight) + 40) << "flames rise high above the spot";
+    EXPECT_EQ(Brightest(picture, 60, 186, 140, 199), kNight) << "nothing falls below it";
     EXPECT_EQ(Brightest(picture, 0, 0, 30, 30), kNight);
-    EXPECT_EQ(Brightest(picture, 130, 0, 159, 139), kNight);
+    EXPECT_EQ(Brightest(picture, 170, 0, 199, 199), kNight);
+}
+
+// Fire zones burn one effect per 16-pixel cell, hundreds side by side: the
+// field must stay a fire over the ground it burns on (warm, uneven, the
+// ground darkened under it), not glows summed into a flat pale block.
+TEST_F(EffectPicture, FireZonesTiledCellByCellReadAsAFieldOfFire)
+{
+    constexpr uint32_t kScree = 0x6a5e54;
+    constexpr int kColumns = 18, kRows = 12, kCell = 16, kMargin = 48;
+    PictureDevice picture(kColumns * kCell + 2 * kMargin, kRows * kCell + 2 * kMargin, kScree);
+    library->SetDevice(&picture);
+    // Each cell loads the file for itself, as the game's fire zones do.
+    std::vector<std::unique_ptr<EffectDriver>> cells;
+    for (int i = 0; i < kColumns * kRows; i++)
+        cells.push_back(std::make_unique<EffectDriver>(library, Effect("FireZone")));
+    auto each = [&](auto&& step) {
+        for (int i = 0; i < kColumns * kRows; i++)
+            step(*cells[size_t(i)], float(kMargin + (i % kColumns) * kCell + 8),
+                 float(kMargin + (i / kColumns) * kCell + 8));
+    };
+    for (int frame = 0; frame < 120; frame++)
+        each([](EffectDriver& cell, float x, float y) { cell.Update(1.0f / 60.0f, x, y, true); });
+    each([](EffectDriver& cell, float, float) { cell.Render(); });
+    ASSERT_TRUE(picture.WritePng("particles_fire_zones.png"));
+
+    // The zone's inside, two cells in from its edges.
+    int pixels = 0, nearWhite = 0, fiery = 0, darkened = 0;
+    double sum = 0, sumOfSquares = 0, red = 0, green = 0, blue = 0;
+    for (int y = kMargin + 2 * kCell; y < kMargin + (kRows - 2) * kCell; y++)
+        for (int x = kMargin + 2 * kCell; x < kMargin + (kColumns - 2) * kCell; x++) {
+            const uint32_t p = picture.Pixel(x, y);
+            const int light = Red(p) + Green(p) + Blue(p);
+            pixels++;
+            sum += light;
+            sumOfSquares += double(light) * light;
+            red += Red(p), green += Green(p), blue += Blue(p);
+            nearWhite += Blue(p) > 170 && Green(p) > 200 ? 1 : 0;
+            fiery += Red(p) > 150 && Red(p) > Green(p) + 50 && Green(p) > Blue(p) ? 1 : 0;
+            darkened += light < Red(kScree) + Green(kScree) + Blue(kScree) - 60 ? 1 : 0;
+        }
+    const double mean = sum / pixels, spread = std::sqrt(sumOfSquares / pixels - mean * mean);
+    std::printf("fire zones: mean light %.0f, spread %.1f, near-white %d, fiery %d, darkened %d of %d\n", mean,
+                spread, nearWhite, fiery, darkened, pixels);
+    EXPECT_LT(nearWhite * 50, pixels) << "hardly any of it burns out to white or pale yellow";
+    EXPECT_GT(red / pixels, green / pixels + 30) << "red over green";
+    EXPECT_GT(green / pixels, blue / pixels) << "green over blue: warm";
+    EXPECT_GT(spread, 40.0) << "flames and embers over a darker bed, not one flat glow";
+    EXPECT_GT(fiery * 8, pixels) << "flames show orange-red here and there";
+    EXPECT_GT(darkened * 5, pixels) << "the ground under the flames is charred";
 }
 
 TEST_F(EffectPicture, CometLeavesAFadingTrailWhereItFlew)
@@ -78,6 +132,63 @@ TEST_F(EffectPicture, CometLeavesAFadingTrailWhereItFlew)
     EXPECT_GT(middle, Red(kNight) + Green(kNight) + 60) << "sparks stay behind on the way";
     EXPECT_LT(middle, head);
     EXPECT_EQ(Brightest(picture, 235, 0, 259, 99), kNight) << "nothing ahead of the head";
+}
+
+// Two copies of one effect, each from its own load of the file, started
+// together at one spot: they burn differently, not in step.
+TEST_F(EffectPicture, CopiesOfAnEffectLoadedApartDoNotBurnInStep)
+{
+    PictureDevice first(80, 80, kNight), second(80, 80, kNight);
+    RecordingDevice counter;
+    library->SetDevice(&counter);
+    EffectDriver one(library, Effect("FireZone")), other(library, Effect("FireZone"));
+    // The particles each emitter draws, frame by frame.
+    auto drawn = [&counter](EffectDriver& effect) {
+        counter.calls.clear();
+        effect.Render();
+        std::vector<uint32_t> counts;
+        for (const DeviceCall& call : counter.Calls("quads"))
+            counts.push_back(call.count);
+        return counts;
+    };
+    int framesOutOfStep = 0;
+    for (int frame = 0; frame < 60; frame++) {
+        one.Update(1.0f / 60.0f, 40, 50, true);
+        other.Update(1.0f / 60.0f, 40, 50, true);
+        framesOutOfStep += drawn(one) != drawn(other) ? 1 : 0;
+    }
+    library->SetDevice(&first);
+    one.Render();
+    library->SetDevice(&second);
+    other.Render();
+    int differing = 0;
+    for (int y = 0; y < 80; y++)
+        for (int x = 0; x < 80; x++)
+            differing += first.Pixel(x, y) != second.Pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 200) << "each copy has its own flames";
+    EXPECT_GT(framesOutOfStep, 20) << "their flames are born and die at their own moments";
+}
+
+// A flame sprite that is not turned stands with its point up: most of it
+// low down, the top narrow.
+TEST_F(EffectPicture, UnturnedFlamesStandWithTheirPointUp)
+{
+    PictureDevice picture(100, 100, 0x000000);
+    library->SetDevice(&picture);
+    EffectDriver flame(library, "spray 1\ntexture f 32 flame\nemitter e\n  texture f\n  burst 1\n  max 1\n"
+                                "  life 5 5\n  size 64 64\n  turn 0 0\n  colour ffffffff ffffffff\nend\n");
+    flame.Update(0.01f, 50, 50, true);
+    flame.Render();
+    auto litIn = [&](int y0, int y1) {
+        int lit = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = 18; x <= 82; x++)
+                lit += Red(picture.Pixel(x, y)) > 60 ? 1 : 0;
+        return lit;
+    };
+    EXPECT_GT(litIn(50, 82), 2 * litIn(18, 49)) << "its body is low";
+    EXPECT_GT(litIn(24, 33), 0) << "its tip reaches up";
+    EXPECT_LT(litIn(24, 33), litIn(66, 75) / 3) << "narrow at the top, wide at the bottom";
 }
 
 } // namespace

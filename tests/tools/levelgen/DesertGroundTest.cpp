@@ -4,10 +4,12 @@
 
 #include "tests/support/TempDir.h"
 #include "tools/levelgen/GroundMap.h"
+#include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/GroundPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +82,50 @@ TEST(DesertGround, TheLevelsEpisodePicksTheDesertLookForItsMap)
         EXPECT_FALSE(meadow[i].r == desert[i].r && meadow[i].g == desert[i].g && meadow[i].b == desert[i].b) << i;
     }
     EXPECT_TRUE(meadow[0].g > meadow[0].r + 40) << "the meadow's open ground stays grass";
+}
+
+} // namespace
+
+namespace {
+
+// A desert grove's palms read as palms, not round bushes: going round a
+// crown halfway out, the green of its fronds comes and goes with the ground
+// showing between them, a handful of times, in every palm of the grove.
+TEST(DesertGround, AGrovesPalmsAreCrownsOfFrondsWithTheGroundBetween)
+{
+    std::string text;
+    for (int row = 0; row < GroundMap::kRows; row++)
+        text += std::string(size_t(GroundMap::kColumns), 'T') + "\n";
+    GroundMap grove;
+    std::string problem;
+    ASSERT_TRUE(grove.Parse(text, problem)) << problem;
+    grove.SetLook("EP03", 21);
+    const GroundPainter painter(grove);
+    int palms = 0;
+    for (int gy = 2; gy < 12; gy++)
+        for (int gx = 2; gx < 12; gx++) {
+            if (!DesertGround::HasPalm(gx, gy))
+                continue;
+            palms++;
+            const GroundPainter::Crown crown = GroundPainter::LatticeCrown(gx, gy);
+            int fronds = 0, between = 0;
+            bool wasGreen = false;
+            constexpr int kSteps = 180;
+            for (int step = 0; step <= kSteps; step++) {
+                const double angle = 2.0 * 3.14159265358979 * step / kSteps;
+                const uint32_t word = painter.Pixel(int(std::lround(crown.x + std::cos(angle) * crown.radius * 0.6)),
+                                                    int(std::lround(crown.y + std::sin(angle) * crown.radius * 0.6)));
+                const int r = int(word & 0xFF), g = int(word >> 8 & 0xFF);
+                const bool green = g > r + 20;
+                fronds += step > 0 && green && !wasGreen ? 1 : 0;
+                between += green ? 0 : 1;
+                wasGreen = green;
+            }
+            SCOPED_TRACE(testing::Message() << "palm at lattice " << gx << ", " << gy);
+            EXPECT_GE(fronds, 5) << "fronds one after another round the crown";
+            EXPECT_GT(between * 5, kSteps) << "the ground shows between them";
+        }
+    EXPECT_GT(palms, 10);
 }
 
 } // namespace
