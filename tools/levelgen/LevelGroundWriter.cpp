@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -37,14 +36,9 @@ bool WritePng(const std::filesystem::path& path, const std::vector<uint32_t>& pi
 bool RewriteLevel(const std::filesystem::path& path, const GroundMap& map, const std::string& canopyId,
                   std::string& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "cannot be read";
+    std::string level;
+    if (!GroundMap::ReadText(path.string(), level, problem))
         return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string level = text.str();
     if (!PassabilityBlock::Replace(level, map, problem) || !OverImageBlock::Replace(level, canopyId, problem))
         return false;
     std::ofstream out(path, std::ios::binary);
