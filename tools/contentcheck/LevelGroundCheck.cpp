@@ -100,6 +100,32 @@ void CheckOverImage(const ContentIndex& index, const GroundMap& map, const Level
         faults.Add(where, "canopy over-image '" + id + "' " + differs + " (run k3_levelgen)");
 }
 
+// The water mask the scene ripples the water through: named exactly when
+// the map has water (or lava), and painted from it; a mask left from water
+// the map no longer has would make the ground ripple where none is.
+void CheckWaterMask(const ContentIndex& index, const GroundPainter& painter, const LevelDescription& level,
+                    const std::string& where, FaultList& faults)
+{
+    const std::string maskId = level.bgImageId + "_ALPHA";
+    const bool named = index.Manifest().FindResource(Vela::ResourceManager::kImage, Vela::ConvertToWString(maskId));
+    if (!painter.HasWater()) {
+        if (named)
+            faults.Add(where, "water mask '" + maskId + "' on a map with no water (run k3_levelgen, drop its entry)");
+        return;
+    }
+    if (!named) {
+        faults.Add(where, "no water mask '" + maskId + "' in the resource manifest for its ground map's water");
+        return;
+    }
+    KImage mask;
+    std::string problem;
+    if (!DecodeGroundPicture(index, maskId, mask, problem))
+        faults.Add(where, problem);
+    else if (std::string differs = FirstDifferentCell(mask, [&](int x, int y) { return painter.MaskPixel(x, y); });
+             !differs.empty())
+        faults.Add(where, "water mask '" + maskId + "' " + differs + " (run k3_levelgen)");
+}
+
 std::string CellText(std::pair<int, int> cell)
 {
     return "column " + std::to_string(cell.first) + ", row " + std::to_string(cell.second);
@@ -163,13 +189,7 @@ bool LevelGroundCheck::Run(const ContentIndex& index, const std::string& name, c
     else if (std::string differs = FirstDifferentCell(picture, [&](int x, int y) { return painter.Pixel(x, y); });
              !differs.empty())
         faults.Add(where, "background '" + level.bgImageId + "' " + differs + " (run k3_levelgen)");
-    const std::string maskId = level.bgImageId + "_ALPHA";
-    KImage mask;
-    if (index.Manifest().FindResource(Vela::ResourceManager::kImage, Vela::ConvertToWString(maskId))
-        && DecodeGroundPicture(index, maskId, mask, problem))
-        if (std::string differs = FirstDifferentCell(mask, [&](int x, int y) { return painter.MaskPixel(x, y); });
-            !differs.empty())
-            faults.Add(where, "water mask '" + maskId + "' " + differs + " (run k3_levelgen)");
+    CheckWaterMask(index, painter, level, where, faults);
     CheckOverImage(index, map, level, where, faults);
     CheckBridges(map, level, where, faults);
     return true;

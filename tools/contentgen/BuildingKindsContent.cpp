@@ -8,6 +8,7 @@
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Cottage.h"
 #include "tools/contentgen/DefenceContent.h"
+#include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/ShapeSheet.h"
 #include "tools/contentgen/WorksContent.h"
 
@@ -84,12 +85,6 @@ void GearEmblem(ShapeSheet& s, double cx, double cy)
     s.Fill(Disc(cx, cy, 3.8), { 110, 130, 140 });
     s.Fill(Disc(cx, cy, 1.4), { 245, 240, 225 });
 }
-void CratesEmblem(ShapeSheet& s, double cx, double cy)
-{
-    s.Fill(Rect(cx - 6, cy - 1, cx, cy + 5), kWood);
-    s.Fill(Rect(cx, cy - 1, cx + 6, cy + 5), Shade(kWood, 1.2));
-    s.Fill(Rect(cx - 3, cy - 6, cx + 3, cy - 1), Shade(kWood, 0.9));
-}
 void SpearsEmblem(ShapeSheet& s, double cx, double cy)
 {
     s.Fill(Segment(cx - 5, cy + 5, cx + 5, cy - 5, 0.7), kWood);
@@ -116,9 +111,7 @@ bool Building(const std::string& path, int w, int h, Rgb roof, const std::functi
 bool Storehouse(const std::string& path)
 {
     ShapeSheet s(64, 48);
-    PaintCottage(s, { { 200, 170, 120 }, { 150, 100, 60 }, 0.4, false, false });
-    CratesEmblem(s, 16, 38);
-    CratesEmblem(s, 48, 38);
+    ItemPainter::PaintStorehouse(s);
     return s.Save(path);
 }
 

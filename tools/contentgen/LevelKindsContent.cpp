@@ -5,6 +5,7 @@
 
 #include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/GroundKindsContent.h"
+#include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
 
 #include <algorithm>
@@ -197,84 +198,28 @@ bool WriteCave(const std::string& at)
     return s.Save(at + "cave.png");
 }
 
-// Deck planks across the bridge from x0 to x1, each a lighter stripe with
-// a dark seam, lit from the top left.
-void Planks(ShapeSheet& s, double x0, double x1, Rgb wood)
-{
-    for (double x = x0; x < x1; x += 4) {
-        s.Fill(Rect(x, 5, std::min(x + 4, x1), 17), Shade(wood, int(x) % 8 < 4 ? 1.08 : 0.96));
-        s.Fill(Rect(x, 5, x + 1, 17), Shade(wood, 0.68));
-    }
-}
-
-// A rail along the bridge, lit on top, from x 1 to 31 at rows top..top + 3,
-// on three posts (both ends and the joint between the two cells).
-void Rail(ShapeSheet& s, double top, double postTop, double postBottom)
-{
-    for (double x : { 1.0, 15.0, 28.0 }) {
-        s.Fill(Rect(x, postTop, x + 3, postBottom), Shade(kWood, 0.9));
-        s.Fill(Rect(x, postTop, x + 1, postBottom), Shade(kWood, 1.15));
-    }
-    s.Fill(Rect(1, top, 31, top + 3), kWood);
-    s.Fill(Rect(1, top, 31, top + 1), Shade(kWood, 1.25));
-    s.Fill(Rect(1, top + 2, 31, top + 3), Shade(kWood, 0.8));
-}
-
-// A bridge over a stream, 32 x 24 on its two cells, the stream showing
-// through from the board's ground: the frame only (posts, the two beams the
-// deck lies on and both rails), the whole deck, and the deck broken through
-// in the middle. The front rail (rows 9 to 11, posts 8 to 19) is the one
-// the level's ground over-image repeats over the items, so it must stay
-// where tools/levelgen/BridgeRails draws it.
+// The bridge's three states side by side (ItemPainter::PaintBridge).
 bool WriteBridge(const std::string& at)
 {
     ShapeSheet s(32, 24, 3, 1, kKindRim);
+    const ItemPainter::Bridge states[] = { ItemPainter::Bridge::Frame, ItemPainter::Bridge::Deck,
+                                           ItemPainter::Bridge::Broken };
     for (int cel = 0; cel < 3; cel++) {
         s.Cel(cel);
-        Rail(s, 1, 0, 6);
-        for (double y : { 7.0, 14.0 })
-            s.Fill(Rect(0, y, 32, y + 2), Shade(kWood, 0.6));
-        if (cel == 1)
-            Planks(s, 1, 31, kWood);
-        if (cel == 2) {
-            Planks(s, 1, 13, Shade(kWood, 0.85));
-            Planks(s, 21, 31, Shade(kWood, 0.85));
-            s.Fill(Segment(13, 7, 16, 13, 1.2), Shade(kWood, 0.7));
-            s.Fill(Segment(21, 15, 19, 19, 1.2), Shade(kWood, 0.7));
-        }
-        if (cel != 0)
-            s.Fill(Rect(1, 17, 31, 19), Shade(kWood, 0.55));
-        Rail(s, 9, 8, 20);
+        ItemPainter::PaintBridge(s, states[cel]);
     }
     return s.Save(at + "bridge.png");
 }
 
-// An oak, 32 x 40: a broad crown of dark leaves with acorns over a thick
-// trunk; below it the stump it leaves (a swaying tree's cels stand in one
+// The oak above the stump it leaves (a swaying tree's cels stand in one
 // column).
 bool WriteOak(const std::string& at)
 {
     ShapeSheet s(32, 40, 1, 2, kKindRim);
-    const Rgb bark { 105, 75, 45 };
     s.Cel(0);
-    Shadow(s, 16, 37, 13, 2.5);
-    s.Fill(Rect(12, 22, 20, 37), bark);
-    s.Fill(Triangle(8, 37, 12, 30, 13, 37), bark);
-    s.Fill(Triangle(24, 37, 20, 30, 19, 37), bark);
-    s.Fill(Rect(17, 22, 20, 37), Shade(bark, 0.8));
-    const Rgb leaves { 55, 110, 40 };
-    for (const auto& [x, y, r] : { std::tuple { 9.0, 17.0, 8.0 }, { 23.0, 17.0, 8.0 }, { 16.0, 10.0, 9.5 },
-                                   { 16.0, 19.0, 8.0 } })
-        s.Fill(Disc(x, y, r), leaves);
-    for (const auto& [x, y] : { std::pair { 12.0, 8.0 }, { 8.0, 14.0 }, { 19.0, 6.0 } })
-        s.Fill(Disc(x, y, 3), Shade(leaves, 1.3));
-    for (const auto& [x, y] : { std::pair { 10.0, 20.0 }, { 21.0, 13.0 }, { 24.0, 21.0 }, { 15.0, 15.0 } })
-        s.Fill(Ellipse(x, y, 1.2, 1.6), { 165, 115, 45 });
+    ItemPainter::PaintOak(s);
     s.Cel(1);
-    Shadow(s, 16, 37, 11, 2.5);
-    s.Fill(Rect(11, 31, 21, 37), bark);
-    s.Fill(Ellipse(16, 31, 5, 2), { 215, 180, 120 });
-    s.Fill(Without(Ellipse(16, 31, 3, 1.2), Ellipse(16, 31, 2, 0.6)), Shade(bark, 1.2));
+    ItemPainter::PaintOakStump(s);
     return s.Save(at + "oak.png");
 }
 

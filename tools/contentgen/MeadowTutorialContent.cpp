@@ -2,10 +2,13 @@
 // first steps' ones, so the popups look alike from level to level.
 
 #include "tools/contentgen/MeadowTutorialContent.h"
+#include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace contentgen;
 using namespace contentgen::kinds;
@@ -141,6 +144,96 @@ bool WriteFence(const std::string& at)
     return s.Save(at + "tutorial_fence.png", false);
 }
 
+// The bridge's bare frame over a brook, as the board shows it before a
+// worker lays the deck, where the road meets the water on both banks; the
+// wood it asks for lies ready on the near bank.
+bool WriteBridge(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 38, kWidth, 58), kRoad);
+    // The board's water: a dark bank line, light shallows, deep middle.
+    s.Fill(Ellipse(64, 48, 22, 60), { 30, 60, 100 });
+    s.Fill(Ellipse(64, 48, 21, 60), { 96, 156, 200 });
+    s.Fill(Ellipse(64, 48, 17, 60), { 48, 100, 168 });
+    for (const auto& [x, y] : { std::pair { 58.0, 18.0 }, { 70.0, 30.0 }, { 58.0, 72.0 }, { 70.0, 84.0 } })
+        s.Fill(Rect(x - 4, y, x + 4, y + 1.5), { 96, 156, 200 });
+    TutorialScene::ShowItem(s, 32, 26, 32, 24, 2.0,
+                            [](ShapeSheet& item) { ItemPainter::PaintBridge(item, ItemPainter::Bridge::Frame); },
+                            kKindRim);
+    Log(s, 4, 82, 22, 4);
+    Log(s, 8, 74, 20, 4);
+    Log(s, 2, 66, 18, 3.5);
+    return s.Save(at + "tutorial_bridge.png", false);
+}
+
+// The storehouse with its crates, and beside it each resource carried home
+// two at a time.
+bool WriteStorehouse(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 2, 16, 64, 48, 1.5, ItemPainter::PaintStorehouse);
+    const Rgb food { 225, 95, 45 };
+    for (int i = 0; i < 2; i++) {
+        s.Fill(Disc(104 + i * 10, 24, 4.5), kDark);
+        s.Fill(Disc(104 + i * 10, 24, 3.8), food);
+        Log(s, 98 + i * 2, 50 - i * 8, 18, 3);
+        s.Fill(Disc(104 + i * 10, 74, 5), kDark);
+        s.Fill(Disc(104 + i * 10, 74, 4.2), Shade(kStone, 1.1 - i * 0.15));
+    }
+    return s.Save(at + "tutorial_storehouse.png", false);
+}
+
+// The ridge the ladders and the rope climb, in the board's cliff colours:
+// the plateau behind its edge, a brown rock face with wavy darker strata
+// and a dark rim where it meets open ground, the meadow at its foot.
+void Ridge(ShapeSheet& s)
+{
+    const Rgb face { 126, 100, 76 };
+    const Rgb rim { 70, 52, 38 };
+    s.Fill(Rect(0, 0, kWidth, 30), Shade(kMeadow, 1.1));
+    s.Fill(Rect(0, 28, kWidth, 80), face);
+    s.Fill([](double x, double y) { return y > 32 && y < 76 && std::fmod(y + 2.5 * std::sin(x / 9), 9) < 3; },
+           Shade(face, 0.78));
+    s.Fill([](double x, double y) { return y > 76 && y < 80 + 2 * std::sin(x / 5); }, rim);
+    s.Fill(Rect(0, 28, kWidth, 31), rim);
+    TutorialScene::ShowItem(s, 92, 0, 64, 48, 0.5, [](ShapeSheet& house) {
+        PaintCottage(house, { { 235, 215, 170 }, { 190, 60, 45 }, 0.45, true, false });
+    });
+}
+
+// A ladder put up the ridge beside the pieces of one not yet built.
+bool WriteLadder(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Ridge(s);
+    TutorialScene::ShowItem(s, 62, 20, 24, 48, 1.25, [](ShapeSheet& item) { ItemPainter::PaintLadder(item, true); },
+                            kKindRim);
+    TutorialScene::ShowItem(s, 10, 38, 24, 48, 1.25, [](ShapeSheet& item) { ItemPainter::PaintLadder(item, false); },
+                            kKindRim);
+    return s.Save(at + "tutorial_ladder.png", false);
+}
+
+// The rope hanging down the ridge from its stake, and the one log it costs.
+bool WriteRope(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Ridge(s);
+    TutorialScene::ShowItem(s, 44, 14, 24, 48, 1.5, ItemPainter::PaintRope, kKindRim);
+    Log(s, 78, 86, 22, 4);
+    return s.Save(at + "tutorial_rope.png", false);
+}
+
+// The old oak and the three logs felling it gives.
+bool WriteOak(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 6, 8, 32, 40, 2.0, ItemPainter::PaintOak, kKindRim);
+    Log(s, 78, 84, 30, 4.5);
+    Log(s, 84, 74, 26, 4.5);
+    Log(s, 90, 64, 22, 4.5);
+    return s.Save(at + "tutorial_oak.png", false);
+}
+
 } // namespace
 
 bool writeMeadowTutorialContent(const std::string& root)
@@ -151,5 +244,10 @@ bool writeMeadowTutorialContent(const std::string& root)
     done &= WriteMine(at);
     done &= WriteBush(at);
     done &= WriteFence(at);
+    done &= WriteBridge(at);
+    done &= WriteStorehouse(at);
+    done &= WriteLadder(at);
+    done &= WriteRope(at);
+    done &= WriteOak(at);
     return done;
 }

@@ -6,6 +6,8 @@
 // later levels show beside their text, on the same meadow scene as the
 // first levels' steps: fallen logs across a road, a sawmill with its log
 // pile, a mine mouth with gold before it, a berry bush with a boar coming
-// for it, and a broken fence beside a whole one. False when a file could
-// not be written.
+// for it, a broken fence beside a whole one, the bridge's frame over the
+// brook, the storehouse, a ladder and a rope up the ridge, and the oak.
+// The items in them are painted by the strokes that paint them on the
+// board. False when a file could not be written.
 bool writeMeadowTutorialContent(const std::string& root);

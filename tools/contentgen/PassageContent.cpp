@@ -6,6 +6,7 @@
 
 #include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/ShapeSheet.h"
 
 #include <algorithm>
@@ -35,34 +36,22 @@ const Rgb kIron { 90, 90, 100 };
 const Rgb kPortal { 150, 80, 230 };
 const Rgb kSkin { 230, 180, 140 };
 
-// Two rails and five rungs, 24 x 48: lying in pieces at the foot, then
-// standing from the foot to the top.
+// The ladder lying, then standing; the rope (before it is thrown the board
+// shows it only as a hint).
 bool WriteLadder(const std::string& at)
 {
     ShapeSheet s(24, 48, 2, 1, kPassageRim);
     s.Cel(0);
-    s.Fill(Segment(2, 40, 21, 36, 1.6), kWood);
-    s.Fill(Segment(3, 45, 22, 42, 1.6), kWood);
-    for (int i = 0; i < 3; i++)
-        s.Fill(Segment(5 + i * 6, 38.5 - i * 1.2, 6 + i * 6, 44.5 - i * 1.2, 1.0), Shade(kWood, 1.2));
+    ItemPainter::PaintLadder(s, false);
     s.Cel(1);
-    s.Fill(Segment(5, 2, 5, 46, 1.6), kWood);
-    s.Fill(Segment(19, 2, 19, 46, 1.6), kWood);
-    for (int i = 0; i < 5; i++)
-        s.Fill(Segment(5, 7 + i * 9, 19, 7 + i * 9, 1.0), Shade(kWood, 1.2));
+    ItemPainter::PaintLadder(s, true);
     return s.Save(at + "ladder.png");
 }
 
-// The rope hanging from a stake at the top edge down to the foot, 24 x 48
-// (before it is thrown the board shows it only as a hint).
 bool WriteRope(const std::string& at)
 {
     ShapeSheet s(24, 48, 1, 1, kPassageRim);
-    s.Fill(Rect(9, 1, 15, 9), kWood);
-    s.Fill(Segment(12, 6, 12, 40, 1.3), kRope);
-    for (int i = 0; i < 5; i++)
-        s.Fill(Disc(12, 12 + i * 7, 1.8), Shade(kRope, 0.85));
-    s.Fill(Minus(Ellipse(12, 42, 7, 4), Ellipse(12, 42, 3, 1.5)), kRope);
+    ItemPainter::PaintRope(s);
     return s.Save(at + "rope.png");
 }
 

@@ -25,6 +25,10 @@ struct Rim {
 class ShapeSheet {
 public:
     ShapeSheet(int celWidth, int celHeight, int columns = 1, int rowCount = 1, Rim rim = {});
+    // One cel painted in the coordinates of a celWidth x celHeight cel but
+    // `zoom` times as many pixels each way, so a thing drawn for the board
+    // can be shown larger with edges as crisp (and a rim as thin) as ever.
+    static ShapeSheet Zoomed(int celWidth, int celHeight, double zoom, Rim rim = {});
 
     // Cels are counted left to right, then row by row.
     void Cel(int index);
@@ -37,20 +41,33 @@ public:
     // A soft glow: alpha falls from `alpha` at the centre to 0 at the
     // radius, only where the cel is still clear.
     void Glow(double cx, double cy, double radius, Rgb c, int alpha);
+    // Draws the rim round every cel's silhouettes.
+    void Outline();
+    // Lays the first cel of `piece` over the current cel with its corner at
+    // (left, top) in pixels, blending by the piece's alpha.
+    void Stamp(const ShapeSheet& piece, int left, int top);
     // Draws the rim in every cel unless told not to, then writes the PNG;
     // false when the file could not be written whole.
     bool Save(const std::string& path, bool outline = true);
 
+    // The cel's size in the painters' coordinates.
     const int celW;
     const int celH;
 
 private:
+    ShapeSheet(int celWidth, int celHeight, int columns, int rowCount, Rim rim, double zoom);
+
     void OutlineCel(int cel);
     double SampleX(int x) const;
+    double SampleY(int y) const;
     void Put(int x, int y, Rgb c, int alpha);
     int Alpha(int x, int y) const;
     size_t Index(int x, int y) const;
 
+    const double zoom;
+    // The cel's size in pixels.
+    const int pixW;
+    const int pixH;
     const int cols;
     const int rows;
     const Rim rim;

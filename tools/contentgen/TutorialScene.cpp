@@ -10,4 +10,13 @@ ShapeSheet TutorialScene::Blank(Rgb ground)
     return s;
 }
 
+void TutorialScene::ShowItem(ShapeSheet& scene, int left, int top, int celWidth, int celHeight, double zoom,
+                             const std::function<void(ShapeSheet&)>& paint, Rim rim)
+{
+    ShapeSheet item = ShapeSheet::Zoomed(celWidth, celHeight, zoom, rim);
+    paint(item);
+    item.Outline();
+    scene.Stamp(item, left, top);
+}
+
 } // namespace contentgen

@@ -2,6 +2,8 @@
 
 #include "tools/contentgen/ShapeSheet.h"
 
+#include <functional>
+
 namespace contentgen {
 
 // The tutorial popups' pictures: every episode's are one size, as large as
@@ -14,6 +16,11 @@ public:
 
     // One cel filled with the scene's ground.
     static ShapeSheet Blank(Rgb ground);
+    // Lays a board item over the scene `zoom` times its size on the board,
+    // its corner at (left, top): `paint` draws it in its own celWidth x
+    // celHeight coordinates, and it gets the dark rim it has on the board.
+    static void ShowItem(ShapeSheet& scene, int left, int top, int celWidth, int celHeight, double zoom,
+                         const std::function<void(ShapeSheet&)>& paint, Rim rim = {});
 };
 
 } // namespace contentgen

@@ -49,22 +49,31 @@ bool GroundMap::Parse(const std::string& text, std::string& problem)
     return true;
 }
 
-bool GroundMap::Load(const std::string& path, std::string& problem)
+bool GroundMap::ReadText(const std::string& path, std::string& text, std::string& problem)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problem = "cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    text = whole.str();
+    return true;
+}
+
+bool GroundMap::Load(const std::string& path, std::string& problem)
+{
+    std::string text;
+    if (!ReadText(path, text, problem))
+        return false;
     // The look comes from the level file beside the map ("<level>.xml" by
     // "<level>.ground"); a map without one paints the meadow.
     const size_t extension = path.rfind(".ground");
     std::string ignored;
     if (extension == std::string::npos || !ReadLook(path.substr(0, extension) + ".xml", ignored))
         SetLook("", 0);
-    return Parse(text.str(), problem);
+    return Parse(text, problem);
 }
 
 std::string GroundMap::PassabilityRow(int row) const

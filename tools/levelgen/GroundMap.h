@@ -23,6 +23,9 @@ public:
     // Also reads the episode from the level file beside the map
     // ("<level>.xml" by "<level>.ground"), which chooses the ground's look.
     bool Load(const std::string& path, std::string& problem);
+    // The whole file as it is, for the map and the level file beside it;
+    // false with "cannot be read" when it cannot be opened.
+    static bool ReadText(const std::string& path, std::string& text, std::string& problem);
 
     // Off the map counts as the nearest cell on it, so edges paint plainly.
     // Inline: the painters ask it many times for every pixel.

@@ -7,92 +7,16 @@
 // front rail, go into the over-image "images/ground_<level>_over.png", and
 // the level file's over-images get its entry (image id "IMG_BG_<LEVEL>_OVER").
 // All come from the one map, so they cannot disagree; running it again gives
-// the same bytes.
+// the same bytes, and a mask or over-image the map no longer calls for is
+// removed.
 
-#include "engine/image/KImage.h"
-#include "tools/levelgen/GroundMap.h"
-#include "tools/levelgen/GroundOverPainter.h"
-#include "tools/levelgen/GroundPainter.h"
-#include "tools/levelgen/OverImageBlock.h"
-#include "tools/levelgen/PassabilityBlock.h"
+#include "tools/levelgen/LevelGroundWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels)
-{
-    auto* copy = new uint32_t[pixels.size()];
-    std::copy(pixels.begin(), pixels.end(), copy);
-    KImage image;
-    image.setImage(GroundPainter::kWidth, GroundPainter::kHeight, true, copy);
-    uint8_t* bytes = nullptr;
-    uint32_t count = 0;
-    bool done = image.encodeImage(K_IMAGE_PNG, bytes, count, 100);
-    if (done) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes), count);
-        done = static_cast<bool>(out);
-    }
-    delete[] bytes;
-    return done;
-}
-
-// canopyId: the over-image's id, empty when the level has none.
-bool RewriteLevel(const std::string& path, const GroundMap& map, const std::string& canopyId, std::string& problem)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string level = text.str();
-    if (!PassabilityBlock::Replace(level, map, problem) || !OverImageBlock::Replace(level, canopyId, problem))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out << level;
-    return static_cast<bool>(out);
-}
-
-std::string CanopyId(const std::string& name)
-{
-    std::string id = "IMG_BG_" + name + "_OVER";
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return id;
-}
-
-bool MakeLevel(const std::filesystem::path& root, const std::string& name)
-{
-    const std::filesystem::path levels = root / "xml/levels";
-    GroundMap map;
-    std::string problem;
-    bool done = map.Load((levels / (name + ".ground")).string(), problem);
-    const GroundOverPainter over(map);
-    done = done && RewriteLevel((levels / (name + ".xml")).string(), map, over.Any() ? CanopyId(name) : "", problem);
-    const GroundPainter painter(map);
-    const std::filesystem::path images = root / "images";
-    if (done && over.Any() && !WritePng((images / ("ground_" + name + "_over.png")).string(), over.Paint()))
-        problem = "the over-image cannot be written";
-    if (done && !WritePng((images / ("ground_" + name + ".png")).string(), painter.Paint()))
-        problem = "the picture cannot be written";
-    if (done && painter.HasWater()
-        && !WritePng((images / ("ground_" + name + "_alpha.png")).string(), painter.PaintWaterMask()))
-        problem = "the water mask cannot be written";
-    if (!problem.empty())
-        std::fprintf(stderr, "k3_levelgen: %s: %s\n", name.c_str(), problem.c_str());
-    return problem.empty();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -111,8 +35,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "k3_levelgen: no level maps under %s/xml/levels\n", argv[1]);
         return 1;
     }
+    const LevelGroundWriter writer(root);
     bool done = true;
-    for (const std::string& name : names)
-        done &= MakeLevel(root, name);
+    for (const std::string& name : names) {
+        std::string problem;
+        if (!writer.Make(name, problem)) {
+            std::fprintf(stderr, "k3_levelgen: %s: %s\n", name.c_str(), problem.c_str());
+            done = false;
+        }
+    }
     return done ? 0 : 1;
 }

@@ -167,6 +167,20 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
           R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
           "ground map at column" },
+        { "water without its mask", "res/xml/resources.xml", R"(<Image id="BG_LEVEL02_ALPHA")",
+          R"(<Image id="BG_LEVEL02_RIPPLE")", "res/xml/levels/level02.xml: no water mask 'IMG_BG_LEVEL02_ALPHA' in the "
+          "resource manifest for its ground map's water" },
+        // The brook at the foot of level 4 is all its water.
+        { "mask left from water the map lost", "res/xml/levels/level04.ground",
+          ".......~~~...TTTTTTT.................TTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT.....~~~~~~~.TTTTTTT.................TTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT....~~~~~~~~~TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT.....~~~~~~~.",
+          ".............TTTTTTT.................TTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT.............TTTTTTT.................TTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT.............TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT\n"
+          "TTTTTTTTTTTTTTTT.............",
+          "res/xml/levels/level04.xml: water mask 'IMG_BG_LEVEL04_ALPHA' on a map with no water" },
         { "canopy that takes clicks", "res/xml/levels/level01.xml", R"(tag="canopy" over_road="0" selectable="0")",
           R"(tag="canopy" over_road="0" selectable="1")", "res/xml/levels/level01.xml: canopy over-image is not " },
         { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
