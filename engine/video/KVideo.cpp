@@ -734,7 +734,12 @@ void KVideo::readFrame()
     double time = 0.0;
     {
         Guard guard(lock);
-        updateCurrentTime();
+        // The clock starts with the first frame ready to show. Started at
+        // the first call, a decoder thread slow to get going (a busy
+        // machine) would find every frame of a short video late and drop
+        // them all: the video would end without showing one.
+        if (clockStart >= 0 || !hasVideo || !readyFrames.empty())
+            updateCurrentTime();
         if (hasAudio && sound && !soundStarted && filledAudio.size() >= 2) {
             soundStarted = true;
             startSound = true;
