@@ -4,6 +4,7 @@
 // every thread of the pool and on the calling thread until all tasks are
 // taken, and run() returns when the last one is finished.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,8 @@ private:
     std::condition_variable wake_, finished_;
     std::vector<std::thread> workers_;
     const Job* job_ = nullptr;
-    uint32_t tasks_ = 0, next_ = 0, busy_ = 0;
+    uint32_t tasks_ = 0, busy_ = 0;
+    std::atomic<uint32_t> next_ { 0 };
     uint64_t round_ = 0;
     bool stopping_ = false;
 };
