@@ -1,6 +1,7 @@
-// With no display behind the window the device shows its frames through
-// SDL's software renderer (no OpenGL context to make) and the window still
-// receives every pixel; a render driver asked for by hint is left to SDL.
+// With no display behind the window the device copies its frames straight
+// into the window's own surface (no OpenGL context to make, no renderer and
+// its texture to copy through) and the window still receives every pixel;
+// a render driver asked for by hint is left to SDL.
 
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
@@ -18,13 +19,13 @@ namespace {
 
 using namespace platform::d3d;
 
-TEST(OffscreenPresent, FrameReachesTheWindowThroughTheSoftwareRenderer)
+TEST(OffscreenPresent, FrameReachesTheWindowsOwnSurface)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
-    EXPECT_TRUE(SoftPresenter::wantsSoftwareRenderer());
+    EXPECT_TRUE(SoftPresenter::wantsWindowSurface());
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, 96, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
 
@@ -40,15 +41,11 @@ TEST(OffscreenPresent, FrameReachesTheWindowThroughTheSoftwareRenderer)
     device->Clear(1, &right, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
-    ASSERT_NE(renderer, nullptr);
-    SDL_RendererInfo info {};
-    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
-    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(SDL_GetRenderer(window), nullptr);
     // SDL keeps this when it shows the window's surface through a texture of
     // an accelerated renderer (an OpenGL context after all).
     EXPECT_EQ(SDL_GetWindowData(window, "_SDL_WindowTextureData"), nullptr);
-    // The surface the renderer presented into, read back pixel by pixel.
+    // The surface the device presented into, read back pixel by pixel.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     ASSERT_NE(surface, nullptr);
     uint32_t pixel[2] = {};
@@ -64,7 +61,7 @@ TEST(OffscreenPresent, FrameReachesTheWindowThroughTheSoftwareRenderer)
 
     // A driver the user names is SDL's choice, not ours.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    EXPECT_FALSE(SoftPresenter::wantsSoftwareRenderer());
+    EXPECT_FALSE(SoftPresenter::wantsWindowSurface());
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 
     device->Release();
