@@ -141,6 +141,35 @@ void setColour(SoftVertex& v, uint32_t argb)
     v.b = float(argb & 255);
 }
 
+// A vertex's colour and texture coordinates; with pretransformed vertices
+// its screen position too.
+SoftVertex attributes(const uint8_t* v, const Layout& layout)
+{
+    SoftVertex a {};
+    setColour(a, layout.diffuse ? loadU32(v + layout.diffuseOffset) : 0xFFFFFFFFu);
+    for (uint32_t t = 0; t < 2; ++t) {
+        uint32_t set = std::min(t, layout.texCount ? layout.texCount - 1 : 0);
+        if (layout.texCount) {
+            a.u[t] = loadFloat(v + layout.texOffset + 8 * set);
+            a.v[t] = loadFloat(v + layout.texOffset + 8 * set + 4);
+        }
+    }
+    if (layout.rhw) {
+        a.x = loadFloat(v);
+        a.y = loadFloat(v + 4);
+        a.z = loadFloat(v + 8);
+        a.rhw = loadFloat(v + 12);
+    }
+    return a;
+}
+
+// Quads sent as (a, b, c, c, b, d) from triangle `i` of a list on.
+bool listedRectangle(const SoftVertex* q, uint32_t i, uint32_t primitives)
+{
+    return i + 1 < primitives && std::memcmp(&q[2], &q[3], sizeof(SoftVertex)) == 0 &&
+           std::memcmp(&q[1], &q[4], sizeof(SoftVertex)) == 0 && SoftRasterizer::isRectangle(q[0], q[1], q[2], q[5]);
+}
+
 } // namespace
 
 std::vector<SoftDevice*>& SoftDevice::live()
@@ -178,7 +207,7 @@ std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWin
         result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    std::unique_ptr<SoftDevice> device(new SoftDevice(rasterThreads(config)));
+    std::unique_ptr<SoftDevice> device(new SoftDevice(rasterThreads(config), config.launchVertices));
     device->setup_ = s;
     device->focusWindow_ = focusWindow;
     device->makeBuffers();
@@ -187,7 +216,7 @@ std::unique_ptr<SoftDevice> SoftDevice::create(const Setup& setup, HWND focusWin
     return device;
 }
 
-SoftDevice::SoftDevice(uint32_t threads) : queue_(threads) {}
+SoftDevice::SoftDevice(uint32_t threads, uint32_t launchVertices) : queue_(threads, launchVertices) {}
 
 uint32_t SoftDevice::rasterThreads(const SoftDeviceConfig& config)
 {
@@ -611,6 +640,12 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
     std::shared_ptr<SoftSurface> target = resources.target;
     if (!queue_.beginDraw(pipe, std::move(resources)))
         return D3D_OK;
+    if (layout.rhw && type == D3DPT_TRIANGLELIST) {
+        drawScreenTriangles(primitives, data, stride);
+        queue_.endDraw();
+        target->touch();
+        return D3D_OK;
+    }
 
     bool lit = !layout.rhw && layout.normal && renderStates_[D3DRS_LIGHTING] != 0;
     D3DMATRIX wvp = multiply(multiply(world_, view_), projection_);
@@ -619,23 +654,10 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
         const uint8_t* v = data + size_t(i) * stride;
         ClipVertex& out = verts[i];
         SoftVertex& a = out.attr;
-        a = {};
-        setColour(a, layout.diffuse ? loadU32(v + layout.diffuseOffset) : 0xFFFFFFFFu);
-        for (uint32_t t = 0; t < 2; ++t) {
-            uint32_t set = std::min(t, layout.texCount ? layout.texCount - 1 : 0);
-            if (layout.texCount) {
-                a.u[t] = loadFloat(v + layout.texOffset + 8 * set);
-                a.v[t] = loadFloat(v + layout.texOffset + 8 * set + 4);
-            }
-        }
-        float x = loadFloat(v), y = loadFloat(v + 4), z = loadFloat(v + 8);
-        if (layout.rhw) {
-            a.x = x;
-            a.y = y;
-            a.z = z;
-            a.rhw = loadFloat(v + 12);
+        a = attributes(v, layout);
+        if (layout.rhw)
             continue;
-        }
+        float x = loadFloat(v), y = loadFloat(v + 4), z = loadFloat(v + 8);
         out.x = x * wvp.m[0][0] + y * wvp.m[1][0] + z * wvp.m[2][0] + wvp.m[3][0];
         out.y = x * wvp.m[0][1] + y * wvp.m[1][1] + z * wvp.m[2][1] + wvp.m[3][1];
         out.z = x * wvp.m[0][2] + y * wvp.m[1][2] + z * wvp.m[2][2] + wvp.m[3][2];
@@ -748,18 +770,8 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
         }
         break;
     case D3DPT_TRIANGLELIST:
-        for (uint32_t i = 0; i < primitives; ++i) {
-            // Quads sent as (a, b, c, c, b, d) are drawn as one rectangle.
-            const ClipVertex* q = &verts[3 * i];
-            if (layout.rhw && i + 1 < primitives && std::memcmp(&q[2].attr, &q[3].attr, sizeof(SoftVertex)) == 0 &&
-                std::memcmp(&q[1].attr, &q[4].attr, sizeof(SoftVertex)) == 0 &&
-                SoftRasterizer::isRectangle(q[0].attr, q[1].attr, q[2].attr, q[5].attr)) {
-                queue_.rectangle(q[0].attr, q[1].attr, q[2].attr);
-                ++i;
-                continue;
-            }
+        for (uint32_t i = 0; i < primitives; ++i)
             drawTriangle(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]);
-        }
         break;
     case D3DPT_TRIANGLESTRIP:
         if (layout.rhw && primitives == 2 &&
@@ -784,6 +796,25 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
     queue_.endDraw();
     target->touch();
     return D3D_OK;
+}
+
+// Pretransformed triangles need no clipping: the queue takes the list as
+// it is, but for the quads drawn as rectangles.
+void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride)
+{
+    const Layout layout = layoutOf(fvf_);
+    const uint32_t count = primitives * 3;
+    SoftVertex* room = queue_.vertexRoom(count);
+    for (uint32_t i = 0; i < count; ++i)
+        room[i] = attributes(data + size_t(i) * stride, layout);
+    for (uint32_t i = 0; i < primitives; ++i) {
+        if (!listedRectangle(room + 3 * size_t(i), i, primitives)) {
+            queue_.keptTriangle(3 * i);
+            continue;
+        }
+        queue_.keptRectangle(3 * i);
+        ++i; // the quad's second triangle
+    }
 }
 
 int32_t SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

@@ -111,7 +111,7 @@ public:
     HWND focusWindow() const { return focusWindow_; }
 
 private:
-    explicit SoftDevice(uint32_t threads);
+    SoftDevice(uint32_t threads, uint32_t launchVertices);
     void defaults();
     void makeBuffers();
     // The resources a draw reaches with the current state.
@@ -119,6 +119,7 @@ private:
     void pipeline(SoftPipeline& out, const SoftFrameQueue::Resources& resources) const;
     int32_t drawVertices(uint32_t type, uint32_t primitives, const uint8_t* data, uint32_t stride,
                          size_t available);
+    void drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride);
 
     Setup setup_;
     HWND focusWindow_ = nullptr;

@@ -17,30 +17,58 @@ constexpr size_t kMaxVertices = size_t(1) << 18;
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kMinBandRows = 8;
 
-int32_t rowBound(double y)
+// floor(y) and ceil(y) held to +-2^30, without the library calls.
+int32_t floorRow(double y)
 {
-    return int32_t(std::clamp(y, -double(1 << 30), double(1 << 30)));
+    const double held = std::clamp(y, -double(1 << 30), double(1 << 30));
+    const int32_t whole = int32_t(held);
+    return double(whole) > held ? whole - 1 : whole;
+}
+
+int32_t ceilRow(double y)
+{
+    const double held = std::clamp(y, -double(1 << 30), double(1 << 30));
+    const int32_t whole = int32_t(held);
+    return double(whole) < held ? whole + 1 : whole;
 }
 
 } // namespace
 
-SoftFrameQueue::SoftFrameQueue(uint32_t threads) : threads_(std::max(threads, 1u))
+SoftFrameQueue::SoftFrameQueue(uint32_t threads, uint32_t launchVertices)
+    : threads_(std::max(threads, 1u)), launchVertices_(launchVertices ? launchVertices : SIZE_MAX)
 {
     rasterizers_.push_back(std::make_unique<SoftRasterizer>());
 }
 
-SoftFrameQueue::~SoftFrameQueue() = default;
+// The workers may still read the batch and use the rasterizers.
+SoftFrameQueue::~SoftFrameQueue() { settle(); }
+
+void SoftFrameQueue::Batch::clear()
+{
+    commands.clear();
+    primitives.clear();
+    vertices.clear();
+    written.clear();
+    read.clear();
+}
 
 void SoftFrameQueue::guard(const Resources& r)
 {
-    if (commands_.empty())
+    auto writesTextures = [&r](const Batch& batch) {
+        for (const auto& texture : r.texture)
+            if (texture)
+                for (const auto& level : texture->levels)
+                    if (batch.written.count(level.get()))
+                        return true;
+        return false;
+    };
+    // The textures' pixels are read now, as the draw is recorded.
+    if (launched_ && writesTextures(rasterizing_))
+        settle();
+    const Batch& b = recording_;
+    if (b.commands.empty())
         return;
-    bool hazard = (r.target && read_.count(r.target.get())) || (r.depth && read_.count(r.depth.get()));
-    for (const auto& texture : r.texture)
-        if (texture)
-            for (const auto& level : texture->levels)
-                hazard = hazard || written_.count(level.get()) != 0;
-    if (hazard)
+    if ((r.target && b.read.count(r.target.get())) || (r.depth && b.read.count(r.depth.get())) || writesTextures(b))
         flush();
 }
 
@@ -53,16 +81,16 @@ bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources
     command.pipeline = pipeline;
     if (!SoftRasterizer::normalise(command.pipeline))
         return drawing_ = false;
-    written_.insert(resources.target.get());
+    recording_.written.insert(resources.target.get());
     if (command.pipeline.depth)
-        written_.insert(resources.depth.get());
+        recording_.written.insert(resources.depth.get());
     for (int s = 0; s < 2; ++s)
         if (!command.pipeline.texture[s].empty() && resources.texture[s])
             for (const auto& level : resources.texture[s]->levels)
-                read_.insert(level.get());
+                recording_.read.insert(level.get());
     command.resources = std::move(resources);
-    command.firstPrimitive = command.endPrimitive = uint32_t(primitives_.size());
-    commands_.push_back(std::move(command));
+    command.firstPrimitive = command.endPrimitive = uint32_t(recording_.primitives.size());
+    recording_.commands.push_back(std::move(command));
     return drawing_ = true;
 }
 
@@ -71,13 +99,18 @@ void SoftFrameQueue::record(Kind kind, std::initializer_list<const SoftVertex*> 
     // What the rasterizer would refuse is not kept.
     if (!std::isfinite(yMin) || !std::isfinite(yMax))
         return;
-    Primitive p {kind, rowBound(std::floor(yMin)) - 1, rowBound(std::ceil(yMax)) + 1,
-                 uint32_t(vertices_.size())};
+    const uint32_t first = uint32_t(recording_.vertices.size());
     for (const SoftVertex* v : vertices)
-        vertices_.push_back(*v);
-    primitives_.push_back(p);
-    Command& command = commands_.back();
-    command.endPrimitive = uint32_t(primitives_.size());
+        recording_.vertices.push_back(*v);
+    addPrimitive(kind, first, yMin, yMax);
+}
+
+void SoftFrameQueue::addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax)
+{
+    Primitive p {kind, floorRow(yMin) - 1, ceilRow(yMax) + 1, firstVertex};
+    recording_.primitives.push_back(p);
+    Command& command = recording_.commands.back();
+    command.endPrimitive = uint32_t(recording_.primitives.size());
     command.rowMin = std::min(command.rowMin, p.rowMin);
     command.rowMax = std::max(command.rowMax, p.rowMax);
 }
@@ -87,6 +120,43 @@ void SoftFrameQueue::triangle(const SoftVertex& a, const SoftVertex& b, const So
     if (threads_ == 1)
         return rasterizers_[0]->triangle(a, b, c);
     record(Kind::Triangle, {&a, &b, &c}, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+}
+
+SoftVertex* SoftFrameQueue::vertexRoom(uint32_t count)
+{
+    if (threads_ == 1) {
+        immediate_.resize(count);
+        return immediate_.data();
+    }
+    std::vector<SoftVertex>& kept = recording_.vertices;
+    roomBase_ = uint32_t(kept.size());
+    kept.resize(kept.size() + count);
+    return kept.data() + roomBase_;
+}
+
+// What the rasterizer would refuse is not drawn: its vertices stay unused.
+void SoftFrameQueue::keptTriangle(uint32_t first)
+{
+    if (threads_ == 1) {
+        const SoftVertex* v = &immediate_[first];
+        return rasterizers_[0]->triangle(v[0], v[1], v[2]);
+    }
+    const SoftVertex* v = &recording_.vertices[roomBase_ + first];
+    const double yMin = std::min({v[0].y, v[1].y, v[2].y}), yMax = std::max({v[0].y, v[1].y, v[2].y});
+    if (std::isfinite(yMin) && std::isfinite(yMax))
+        addPrimitive(Kind::Triangle, roomBase_ + first, yMin, yMax);
+}
+
+void SoftFrameQueue::keptRectangle(uint32_t first)
+{
+    if (threads_ == 1) {
+        const SoftVertex* v = &immediate_[first];
+        return rasterizers_[0]->rectangle(v[0], v[1], v[2]);
+    }
+    const SoftVertex* v = &recording_.vertices[roomBase_ + first];
+    const double yMin = std::min(v[0].y, v[2].y), yMax = std::max(v[0].y, v[2].y);
+    if (std::isfinite(yMin) && std::isfinite(yMax))
+        addPrimitive(Kind::Rectangle, roomBase_ + first, yMin, yMax);
 }
 
 void SoftFrameQueue::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)
@@ -113,8 +183,16 @@ void SoftFrameQueue::point(const SoftVertex& a)
 void SoftFrameQueue::endDraw()
 {
     drawing_ = false;
-    if (threads_ > 1 && vertices_.size() > kMaxVertices)
+    if (threads_ == 1)
+        return;
+    if (recording_.vertices.size() > kMaxVertices) {
         flush();
+        return;
+    }
+    if (launched_ && pool_->finished())
+        settle();
+    if (!launched_ && recording_.vertices.size() >= launchVertices_)
+        launch();
 }
 
 void SoftFrameQueue::clear(const std::shared_ptr<SoftSurface>& target, const std::shared_ptr<SoftSurface>& depth,
@@ -139,51 +217,74 @@ void SoftFrameQueue::clear(const std::shared_ptr<SoftSurface>& target, const std
     guard(command.resources);
     for (const auto& surface : {target, depth})
         if (surface)
-            written_.insert(surface.get());
-    commands_.push_back(std::move(command));
+            recording_.written.insert(surface.get());
+    recording_.commands.push_back(std::move(command));
 }
 
 bool SoftFrameQueue::uses(const SoftSurface* surface) const
 {
-    return written_.count(surface) != 0 || read_.count(surface) != 0;
+    return recording_.uses(surface) || (launched_ && rasterizing_.uses(surface));
 }
 
-void SoftFrameQueue::flush()
+uint32_t SoftFrameQueue::takeBatch()
 {
-    if (commands_.empty())
-        return;
-    rows_ = 0;
-    for (const Command& command : commands_)
+    std::swap(recording_, rasterizing_);
+    Batch& b = rasterizing_;
+    b.rows = 0;
+    for (const Command& command : b.commands)
         for (const auto& surface : {command.resources.target, command.resources.depth})
             if (surface)
-                rows_ = std::max(rows_, int32_t(surface->height()));
+                b.rows = std::max(b.rows, int32_t(surface->height()));
     int32_t bands = int32_t(threads_) * kBandsPerThread;
-    bandRows_ = std::max(kMinBandRows, (rows_ + bands - 1) / bands);
-    bands = (rows_ + bandRows_ - 1) / bandRows_;
+    b.bandRows = std::max(kMinBandRows, (b.rows + bands - 1) / bands);
     if (!pool_) {
         pool_ = std::make_unique<SoftWorkerPool>(threads_);
         while (rasterizers_.size() < threads_)
             rasterizers_.push_back(std::make_unique<SoftRasterizer>());
+        bandJob_ = [this](uint32_t band, uint32_t worker) { drawBand(band, worker); };
     }
-    pool_->run(uint32_t(bands), [this](uint32_t band, uint32_t worker) { drawBand(band, worker); });
-    discard();
+    return uint32_t((b.rows + b.bandRows - 1) / b.bandRows);
+}
+
+void SoftFrameQueue::launch()
+{
+    const uint32_t bands = takeBatch();
+    pool_->start(bands, bandJob_);
+    launched_ = true;
+}
+
+void SoftFrameQueue::settle()
+{
+    if (!launched_)
+        return;
+    pool_->wait();
+    rasterizing_.clear();
+    launched_ = false;
+}
+
+void SoftFrameQueue::flush()
+{
+    settle();
+    if (recording_.commands.empty())
+        return;
+    const uint32_t bands = takeBatch();
+    pool_->run(bands, bandJob_);
+    rasterizing_.clear();
 }
 
 void SoftFrameQueue::discard()
 {
-    commands_.clear();
-    primitives_.clear();
-    vertices_.clear();
-    written_.clear();
-    read_.clear();
+    settle();
+    recording_.clear();
 }
 
 void SoftFrameQueue::drawBand(uint32_t band, uint32_t worker)
 {
-    int32_t rowBegin = int32_t(band) * bandRows_;
-    int32_t rowEnd = std::min(rowBegin + bandRows_, rows_);
+    const Batch& b = rasterizing_;
+    int32_t rowBegin = int32_t(band) * b.bandRows;
+    int32_t rowEnd = std::min(rowBegin + b.bandRows, b.rows);
     SoftRasterizer& rasterizer = *rasterizers_[worker];
-    for (const Command& command : commands_) {
+    for (const Command& command : b.commands) {
         if (command.rowMax < rowBegin || command.rowMin >= rowEnd)
             continue;
         if (command.isClear)
@@ -198,10 +299,10 @@ void SoftFrameQueue::replay(const Command& command, SoftRasterizer& rasterizer, 
     if (!rasterizer.begin(command.pipeline, rowBegin, rowEnd))
         return;
     for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i) {
-        const Primitive& p = primitives_[i];
+        const Primitive& p = rasterizing_.primitives[i];
         if (p.rowMax < rowBegin || p.rowMin >= rowEnd)
             continue;
-        const SoftVertex* v = &vertices_[p.firstVertex];
+        const SoftVertex* v = &rasterizing_.vertices[p.firstVertex];
         switch (p.kind) {
         case Kind::Triangle:
             rasterizer.triangle(v[0], v[1], v[2]);

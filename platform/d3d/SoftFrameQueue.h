@@ -1,18 +1,23 @@
 #pragma once
 
 // The device's draws and clears between two flushes. With more than one
-// thread they are recorded in submission order and rasterized at the next
-// flush in horizontal bands, one band per task of a worker pool: every band
-// replays each command that reaches its rows, so each pixel is still
+// thread they are recorded in submission order and rasterized in batches
+// in horizontal bands, one band per task of a worker pool: every band
+// replays each command of its batch that reaches its rows, and a batch
+// starts only when the one before it is finished, so each pixel is still
 // written in submission order and the result is the single thread's, bit
-// for bit. With one thread nothing is recorded: every call draws at once.
-// One thread records and flushes; the workers only run inside flush().
+// for bit. A batch of enough work is handed to the workers as soon as the
+// one before it is done, and rasterized while the recording thread goes on
+// recording; flush() rasterizes the rest with the recording thread's help.
+// With one thread nothing is recorded: every call draws at once. One
+// thread records and flushes.
 
 #include "platform/d3d/SoftRasterizer.h"
 #include "platform/d3d/SoftSurface.h"
 #include "platform/d3d/SoftTexture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -29,8 +34,10 @@ public:
         std::shared_ptr<SoftTexture> texture[2];
     };
 
-    // `threads` rasterize at a flush, the flushing one included.
-    explicit SoftFrameQueue(uint32_t threads);
+    // `threads` rasterize, the flushing one included; from `launchVertices`
+    // recorded vertices on (0: never), a draw hands what is recorded to the
+    // others when they are free.
+    SoftFrameQueue(uint32_t threads, uint32_t launchVertices);
     ~SoftFrameQueue();
     SoftFrameQueue(const SoftFrameQueue&) = delete;
     SoftFrameQueue& operator=(const SoftFrameQueue&) = delete;
@@ -38,13 +45,23 @@ public:
     uint32_t threads() const { return threads_; }
 
     // Flushes when a draw with `resources` would sample a surface the queue
-    // still writes, or write one it still reads. Call before resolving the
-    // textures' pixels for the pipeline.
+    // still writes, or write one it still reads, and waits for the batch
+    // being rasterized when it writes one of the draw's textures. Call
+    // before resolving the textures' pixels for the pipeline.
     void guard(const Resources& resources);
     // Starts a draw (guard() is applied); false when nothing can be drawn,
     // and the primitive calls must not follow.
     bool beginDraw(const SoftPipeline& pipeline, Resources resources);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // Room for `count` vertices that the caller writes in place and then
+    // draws by their index in it, through keptTriangle() and
+    // keptRectangle() alone.
+    SoftVertex* vertexRoom(uint32_t count);
+    // The triangle of room vertices first, first + 1, first + 2.
+    void keptTriangle(uint32_t first);
+    // The rectangle of room vertices first, first + 1, first + 2, as
+    // rectangle() takes them.
+    void keptRectangle(uint32_t first);
     // Only for quads SoftRasterizer::isRectangle() accepts.
     void rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2);
     void line(const SoftVertex& a, const SoftVertex& b);
@@ -56,11 +73,13 @@ public:
     void clear(const std::shared_ptr<SoftSurface>& target, const std::shared_ptr<SoftSurface>& depth, int32_t x0,
                int32_t y0, int32_t x1, int32_t y1, uint32_t colour, float z);
 
-    // Whether a recorded command still reads or writes `surface`.
+    // Whether a recorded command, or one being rasterized, still reads or
+    // writes `surface`.
     bool uses(const SoftSurface* surface) const;
     // Rasterizes everything recorded; returns when the pixels are written.
     void flush();
-    // Drops what is recorded without drawing it.
+    // Drops what is recorded without drawing it (what is being rasterized
+    // is finished first).
     void discard();
 
 private:
@@ -82,19 +101,42 @@ private:
         float z = 0;
     };
 
+    // Recorded work: while recorded only by the recording thread, while
+    // rasterized only read by the workers.
+    struct Batch {
+        std::vector<Command> commands;
+        std::vector<Primitive> primitives;
+        std::vector<SoftVertex> vertices;
+        std::unordered_set<const SoftSurface*> written, read;
+        int32_t rows = 0, bandRows = 0;
+        bool uses(const SoftSurface* surface) const { return written.count(surface) || read.count(surface); }
+        void clear();
+    };
+
     void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);
+    // Adds a primitive whose vertices are already kept from `firstVertex`.
+    void addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax);
+    // Makes what is recorded the batch to rasterize; returns its bands.
+    uint32_t takeBatch();
+    // Hands what is recorded to the workers without waiting for them.
+    void launch();
+    // Waits for the batch the workers rasterize, helping them.
+    void settle();
     void drawBand(uint32_t band, uint32_t worker);
     void replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd);
     void clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd);
 
     uint32_t threads_;
+    size_t launchVertices_;
     bool drawing_ = false;
-    std::vector<Command> commands_;
-    std::vector<Primitive> primitives_;
-    std::vector<SoftVertex> vertices_;
-    std::unordered_set<const SoftSurface*> written_, read_;
-    int32_t rows_ = 0, bandRows_ = 0;
+    // The room: where it starts in the recorded vertices, or, with one
+    // thread, the vertices themselves.
+    uint32_t roomBase_ = 0;
+    std::vector<SoftVertex> immediate_;
+    Batch recording_, rasterizing_;
+    bool launched_ = false; // rasterizing_ is with the workers
     std::unique_ptr<SoftWorkerPool> pool_;
+    std::function<void(uint32_t band, uint32_t worker)> bandJob_;
     std::vector<std::unique_ptr<SoftRasterizer>> rasterizers_;
 };
 

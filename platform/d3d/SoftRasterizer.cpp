@@ -1,7 +1,9 @@
 #include "platform/d3d/SoftRasterizer.h"
 
+#include "platform/d3d/SoftAffineSpan.h"
 #include "platform/d3d/SoftBlend.h"
 #include "platform/d3d/SoftFormat.h"
+#include "platform/d3d/SoftPlane.h"
 #include "platform/d3d/SoftSurface.h"
 
 #include <algorithm>
@@ -25,12 +27,7 @@ constexpr int64_t kSub = int64_t(1) << kSubBits;
 
 using TexLevel = SoftTexels;
 
-// A plane a(x, y) = base + dx * (x - ox) + dy * (y - oy), evaluated per row
-// first so that every path computes the same numbers.
-struct Plane {
-    double base = 0, dx = 0, dy = 0, ox = 0, oy = 0;
-    double row(int32_t y) const { return base + dy * (double(y) - oy) - dx * ox; }
-};
+using Plane = SoftPlane;
 
 inline int64_t floorDiv(int64_t a, int64_t b)
 {
@@ -40,51 +37,92 @@ inline int64_t floorDiv(int64_t a, int64_t b)
 
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
-// One edge of a triangle row by row: with M = A * x + K - bias at x = 0,
-// the pixels x >= -floor(M / A) (A > 0) or x <= floor(M / -A) (A < 0)
-// are inside, and a flat edge (A = 0) keeps the row only while M >= 0. M
-// grows by a constant per row, so the quotient is carried with its
-// remainder instead of divided again: the same bounds, no division.
-class EdgeWalk {
+// A triangle's edges row by row: with M = A * x + K - bias at x = 0, the
+// pixels x >= -floor(M / A) (A > 0, a left edge) or x <= floor(M / -A)
+// (A < 0, a right edge) are inside, and a flat edge (A = 0) keeps the row
+// only while M >= 0. M grows by a constant per row, so the quotient is
+// carried with its remainder instead of divided again: the same bounds,
+// no division. A flat edge divides by one, so that its quotient is M.
+class TriangleEdges {
 public:
-    void start(int64_t a, int64_t m, int64_t step)
+    void add(int64_t a, int64_t m, int64_t step)
     {
-        kind_ = a > 0 ? 1 : (a < 0 ? -1 : 0);
-        m_ = m;
-        step_ = step;
-        if (kind_ == 0)
-            return;
-        divisor_ = a > 0 ? a : -a;
-        q_ = floorDiv(m, divisor_);
-        r_ = m - q_ * divisor_;
-        stepQ_ = floorDiv(step, divisor_);
-        stepR_ = step - stepQ_ * divisor_;
+        const int kind = a > 0 ? 0 : (a < 0 ? 1 : 2);
+        Walk& w = byKind_[kind][count_[kind]++];
+        w.divisor = a > 0 ? a : (a < 0 ? -a : 1);
+        w.q = floorDiv(m, w.divisor);
+        w.r = m - w.q * w.divisor;
+        w.stepQ = floorDiv(step, w.divisor);
+        w.stepR = step - w.stepQ * w.divisor;
     }
-    void bound(int64_t& lo, int64_t& hi, bool& empty) const
+    // The spans of rows [y0, y1] within [x0, x1]. A triangle of some area
+    // has one or two left edges and one or two right ones.
+    void spans(int32_t y0, int32_t y1, int64_t x0, int64_t x1, std::vector<SoftAffineSpan::Span>& out) const
     {
-        if (kind_ > 0)
-            lo = std::max(lo, -q_);
-        else if (kind_ < 0)
-            hi = std::min(hi, q_);
-        else if (m_ < 0)
-            empty = true;
-    }
-    void next()
-    {
-        m_ += step_;
-        q_ += stepQ_;
-        r_ += stepR_;
-        if (r_ >= divisor_) {
-            r_ -= divisor_;
-            ++q_;
-        }
+        if (count_[0] == 1 && count_[1] == 1 && count_[2] == 1)
+            rows<1, 1, 1>(y0, y1, x0, x1, out);
+        else if (count_[0] == 2 && count_[1] == 1)
+            rows<2, 1, 0>(y0, y1, x0, x1, out);
+        else if (count_[0] == 1 && count_[1] == 2)
+            rows<1, 2, 0>(y0, y1, x0, x1, out);
     }
 
 private:
-    int kind_ = 0;
-    int64_t m_ = 0, step_ = 0;
-    int64_t divisor_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+    struct Walk {
+        int64_t divisor, q, r, stepQ, stepR;
+    };
+
+    // The quotients and remainders live in registers: whether a carry
+    // comes is not predictable, so it is data, not a branch.
+    template <int L, int R, int F>
+    void rows(int32_t y0, int32_t y1, int64_t x0, int64_t x1, std::vector<SoftAffineSpan::Span>& out) const
+    {
+        constexpr int N = L + R + F;
+        Walk w[N];
+        for (int i = 0; i < L; ++i)
+            w[i] = byKind_[0][i];
+        for (int i = 0; i < R; ++i)
+            w[L + i] = byKind_[1][i];
+        for (int i = 0; i < F; ++i)
+            w[L + R + i] = byKind_[2][i];
+        int64_t q[N], r[N];
+        for (int i = 0; i < N; ++i) {
+            q[i] = w[i].q;
+            r[i] = w[i].r;
+        }
+        for (int32_t y = y0; y <= y1; ++y) {
+            int64_t lo = x0, hi = x1;
+            bool inside = true;
+            for (int i = 0; i < L; ++i)
+                lo = std::max(lo, -q[i]);
+            for (int i = L; i < L + R; ++i)
+                hi = std::min(hi, q[i]);
+            for (int i = L + R; i < N; ++i)
+                inside = inside && q[i] >= 0;
+            if (inside && lo <= hi)
+                out.push_back({y, int32_t(lo), int32_t(hi + 1 - lo)});
+            for (int i = 0; i < N; ++i) {
+                q[i] += w[i].stepQ;
+                r[i] += w[i].stepR;
+                const int64_t carry = r[i] >= w[i].divisor ? 1 : 0;
+                r[i] -= w[i].divisor & -carry;
+                q[i] += carry;
+            }
+        }
+    }
+
+    Walk byKind_[3][3] {};
+    int count_[3] = {0, 0, 0};
 };
+
+// llround() for |v| < 2^52, without the library call: v less its whole
+// part is exact.
+inline int64_t roundHalfAway(double v)
+{
+    const int64_t whole = int64_t(v);
+    const double rest = v - double(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
 
 // A blend reads the target before it writes it, and each row of a 32-bit
 // target of the screen's width lies on a page of its own, where the
@@ -806,6 +844,13 @@ struct SoftRasterizer::Impl {
     bool scaled = false, unitPoint = false;
     uint32_t scale = kWhite;
     int32_t pointOffset = 0;
+    // Affine spans filtered bilinearly from one level and blended into a
+    // 32-bit target with a pair it draws: drawn start to end by
+    // SoftAffineSpan (null when the triangle or the draw is not one).
+    SoftAffineSpan::DrawFn affineBlend = nullptr, affineSpan = nullptr;
+    SoftAffineSpan::Texture affineTexture;
+    bool affineFits = false;
+    std::vector<SoftAffineSpan::Span> spans;
 
     // The colour the texture is multiplied by when the stage is the texture
     // alone or the texture times the constant diffuse.
@@ -871,6 +916,9 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     const bool opaque = pipe_.target->format() == D3DFMT_X8R8G8B8;
     impl_->blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd, opaque) : nullptr;
     impl_->keepsUnderClear = pipe_.blend && SoftBlend::keepsUnderClear(pipe_.srcBlend, pipe_.destBlend);
+    impl_->affineBlend = pipe_.blend && pipe_.target->isDirect32()
+                             ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, impl_->wide)
+                             : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
@@ -919,8 +967,8 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
 
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = int64_t(std::llround(double(in[i]->x) * kSub));
-        Y[i] = int64_t(std::llround(double(in[i]->y) * kSub));
+        X[i] = roundHalfAway(double(in[i]->x) * kSub);
+        Y[i] = roundHalfAway(double(in[i]->y) * kSub);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0)
@@ -959,18 +1007,34 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
         return;
 
     // A * x + K >= bias, x in pixels, K = Dx * (y * kSub - Py) + (A / -kSub) * Px.
-    EdgeWalk edges[3];
+    TriangleEdges edges;
     for (int i = 0; i < 3; ++i)
-        edges[i].start(A[i], Dx[i] * (int64_t(y0) * kSub - Py[i]) + (A[i] / -kSub) * Px[i] - bias[i], Dx[i] * kSub);
-    for (int32_t y = y0; y <= y1; ++y) {
-        int64_t lo = bx0, hi = bx1;
-        bool empty = false;
-        for (EdgeWalk& edge : edges) {
-            edge.bound(lo, hi, empty);
-            edge.next();
+        edges.add(A[i], Dx[i] * (int64_t(y0) * kSub - Py[i]) + (A[i] / -kSub) * Px[i] - bias[i], Dx[i] * kSub);
+    std::vector<SoftAffineSpan::Span>& spans = impl_->spans;
+    spans.clear();
+    edges.spans(y0, y1, bx0, bx1, spans);
+    shadeSpans(spans.data(), int32_t(spans.size()));
+}
+
+// A triangle's spans in order, through SoftAffineSpan where it takes them.
+void SoftRasterizer::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
+{
+    Impl& t = *impl_;
+    while (count > 0) {
+        if (t.affineSpan) {
+            const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+            SoftSurface& target = *pipe_.target;
+            const SoftAffineSpan::Target to {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
+            const int32_t drawn =
+                t.affineSpan(t.affineTexture, {t.u[set], t.v[set], t.scale, t.affineFits}, to, spans, count);
+            spans += drawn;
+            count -= drawn;
+            if (count == 0)
+                return;
         }
-        if (!empty && lo <= hi)
-            shadeSpan(y, int32_t(lo), int32_t(hi + 1));
+        shadeSpan(spans->y, spans->x0, spans->x0 + spans->n);
+        ++spans;
+        --count;
     }
 }
 
@@ -981,6 +1045,55 @@ static bool bindStage(const SoftPipeline& pipe, int s, StageSampler& ss)
     ss.bound = st.colorOp != D3DTOP_DISABLE && usesTexture(st) && !pipe.texture[s].empty();
     ss.s = pipe.sampler[s];
     return ss.bound;
+}
+
+// Texture levels of stage `s` from the footprint of one pixel at the
+// centroid. Without a mip chain to choose from and with one filter for
+// either footprint, the footprint cannot change the choice.
+void SoftRasterizer::chooseLevels(int s, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
+    Impl& t = *impl_;
+    StageSampler& ss = t.tex[s];
+    const SoftChain& chain = pipe_.texture[s];
+    auto levelOf = [&](size_t i) { return chain.level[std::min(i, size_t(chain.count) - 1)]; };
+    ss.mipFrac = 0;
+    const bool oneLevel = chain.count == 1 || ss.s.mipFilter == D3DTEXF_NONE;
+    if (oneLevel && ss.s.magFilter == ss.s.minFilter) {
+        ss.filter = ss.s.magFilter;
+        ss.level0 = levelOf(0);
+        return;
+    }
+    uint32_t set = pipe_.stage[s].texCoordIndex & 1;
+    double w0 = chain.level[0].w, h0 = chain.level[0].h;
+    double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
+    double qc = t.perspective ? t.q.row(0) + t.q.dy * cy + t.q.dx * cx : 1.0;
+    auto deriv = [&](const Plane& p, bool alongX) {
+        double d = alongX ? p.dx : p.dy;
+        if (!t.perspective)
+            return d;
+        double value = (p.row(0) + p.dy * cy + p.dx * cx) / qc;
+        return (d - value * (alongX ? t.q.dx : t.q.dy)) / qc;
+    };
+    double dudx = deriv(t.u[set], true) * w0, dvdx = deriv(t.v[set], true) * h0;
+    double dudy = deriv(t.u[set], false) * w0, dvdy = deriv(t.v[set], false) * h0;
+    double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+    double lod = rho > 0 ? std::log2(rho) : -1.0;
+    if (lod <= 0.0 || oneLevel) {
+        ss.filter = lod <= 0.0 ? ss.s.magFilter : ss.s.minFilter;
+        ss.level0 = levelOf(0);
+        return;
+    }
+    ss.filter = ss.s.minFilter;
+    double maxLevel = double(chain.count - 1);
+    lod = std::min(lod, maxLevel);
+    if (ss.s.mipFilter == D3DTEXF_POINT) {
+        ss.level0 = levelOf(size_t(lod + 0.5));
+    } else {
+        size_t l = size_t(lod);
+        ss.level0 = levelOf(l);
+        ss.level1 = levelOf(l + 1);
+        ss.mipFrac = l + 1 < chain.count ? uint32_t((lod - double(l)) * 256.0) : 0;
+    }
 }
 
 // Attribute planes through three vertices and the shading path for them.
@@ -1009,63 +1122,32 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
         p.dy = ((pc - pa) * e1x - (pb - pa) * e2x) / det;
         return p;
     };
-    t.q = plane(a.rhw, b.rhw, c.rhw, false);
-    t.z = plane(a.z, b.z, c.z, false);
-    t.col[0] = plane(a.b, b.b, c.b, true);
-    t.col[1] = plane(a.g, b.g, c.g, true);
-    t.col[2] = plane(a.r, b.r, c.r, true);
-    t.col[3] = plane(a.a, b.a, c.a, true);
+    t.diffuseConstant = a.b == b.b && a.b == c.b && a.g == b.g && a.g == c.g && a.r == b.r && a.r == c.r &&
+                        a.a == b.a && a.a == c.a;
+    t.constantDiffuse = packColour(a.b, a.g, a.r, a.a);
+    // Only the planes some path reads: 1/w with perspective, depth with a
+    // depth test or write, the colour where it changes.
+    if (t.perspective)
+        t.q = plane(a.rhw, b.rhw, c.rhw, false);
+    if (pipe_.zTest || pipe_.zWrite)
+        t.z = plane(a.z, b.z, c.z, false);
+    if (!t.diffuseConstant) {
+        t.col[0] = plane(a.b, b.b, c.b, true);
+        t.col[1] = plane(a.g, b.g, c.g, true);
+        t.col[2] = plane(a.r, b.r, c.r, true);
+        t.col[3] = plane(a.a, b.a, c.a, true);
+    }
     for (int i = 0; i < 2; ++i) {
         t.u[i] = plane(a.u[i], b.u[i], c.u[i], true);
         t.v[i] = plane(a.v[i], b.v[i], c.v[i], true);
     }
-    t.diffuseConstant = a.b == b.b && a.b == c.b && a.g == b.g && a.g == c.g && a.r == b.r && a.r == c.r &&
-                        a.a == b.a && a.a == c.a;
-    t.constantDiffuse = packColour(a.b, a.g, a.r, a.a);
 
-    // Texture levels from the footprint of one pixel at the centroid.
     bool anyTexture = false;
-    for (int s = 0; s < 2; ++s) {
-        StageSampler& ss = t.tex[s];
-        const SoftStage& st = pipe_.stage[s];
-        if (!bindStage(pipe_, s, ss))
-            continue;
-        anyTexture = true;
-        const SoftChain& chain = pipe_.texture[s];
-        uint32_t set = st.texCoordIndex & 1;
-        double w0 = chain.level[0].w, h0 = chain.level[0].h;
-        double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
-        double qc = t.perspective ? t.q.row(0) + t.q.dy * cy + t.q.dx * cx : 1.0;
-        auto deriv = [&](const Plane& p, bool alongX) {
-            double d = alongX ? p.dx : p.dy;
-            if (!t.perspective)
-                return d;
-            double value = (p.row(0) + p.dy * cy + p.dx * cx) / qc;
-            return (d - value * (alongX ? t.q.dx : t.q.dy)) / qc;
-        };
-        double dudx = deriv(t.u[set], true) * w0, dvdx = deriv(t.v[set], true) * h0;
-        double dudy = deriv(t.u[set], false) * w0, dvdy = deriv(t.v[set], false) * h0;
-        double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
-        double lod = rho > 0 ? std::log2(rho) : -1.0;
-        auto levelOf = [&](size_t i) { return chain.level[std::min(i, size_t(chain.count) - 1)]; };
-        ss.mipFrac = 0;
-        if (lod <= 0.0 || chain.count == 1 || ss.s.mipFilter == D3DTEXF_NONE) {
-            ss.filter = lod <= 0.0 ? ss.s.magFilter : ss.s.minFilter;
-            ss.level0 = levelOf(0);
-        } else {
-            ss.filter = ss.s.minFilter;
-            double maxLevel = double(chain.count - 1);
-            lod = std::min(lod, maxLevel);
-            if (ss.s.mipFilter == D3DTEXF_POINT) {
-                ss.level0 = levelOf(size_t(lod + 0.5));
-            } else {
-                size_t l = size_t(lod);
-                ss.level0 = levelOf(l);
-                ss.level1 = levelOf(l + 1);
-                ss.mipFrac = l + 1 < chain.count ? uint32_t((lod - double(l)) * 256.0) : 0;
-            }
+    for (int s = 0; s < 2; ++s)
+        if (bindStage(pipe_, s, t.tex[s])) {
+            anyTexture = true;
+            chooseLevels(s, a, b, c);
         }
-    }
     t.stage1 = pipe_.stage[1].colorOp != D3DTOP_DISABLE;
     if (pipe_.zTest || pipe_.zWrite)
         t.mode = Impl::Mode::General;
@@ -1084,6 +1166,16 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
     t.scaled = t.diffuseConstant && t.stageScale(pipe_.stage[0], t.scale);
     t.affine = t.mode == Impl::Mode::General && !pipe_.zTest && !pipe_.zWrite && !t.perspective &&
                t.diffuseConstant && !t.stage1 && pipe_.stage[0].colorOp != D3DTOP_DISABLE && t.tex[0].bound;
+    t.affineSpan = nullptr;
+    if (t.affine && t.scaled && t.tex[0].filter == D3DTEXF_LINEAR && t.tex[0].mipFrac == 0 && t.affineBlend) {
+        const StageSampler& ss = t.tex[0];
+        const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+        t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
+        if (SoftAffineSpan::takes(t.affineTexture))
+            t.affineSpan = t.affineBlend;
+        t.affineFits = SoftAffineSpan::fitsEverywhere(t.affineTexture, {a.u[set], b.u[set], c.u[set]},
+                                                      {a.v[set], b.v[set], c.v[set]});
+    }
     if (t.mode == Impl::Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
         const Plane& u = t.u[pipe_.stage[0].texCoordIndex & 1];

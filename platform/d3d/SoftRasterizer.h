@@ -6,6 +6,7 @@
 // two texture stages, the sampler and the blend unit.
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftAffineSpan.h"
 
 #include <array>
 #include <climits>
@@ -115,6 +116,7 @@ private:
     };
 
     bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     bool inPlace(int32_t y, int32_t x0, int32_t n, InPlaceRow& place) const;
     const uint32_t* shadeAligned(int32_t y, int32_t x0, int32_t n, uint32_t* out, GroupBits& clear);
@@ -124,6 +126,7 @@ private:
     void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,
                    const GroupBits& clear);
     void writeDecodedSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask);
+    void shadeSpans(const SoftAffineSpan::Span* spans, int32_t count);
     bool blendsTexelsInPlace() const;
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 

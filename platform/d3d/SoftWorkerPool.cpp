@@ -21,6 +21,12 @@ SoftWorkerPool::~SoftWorkerPool()
 
 void SoftWorkerPool::run(uint32_t tasks, const Job& job)
 {
+    start(tasks, job);
+    wait();
+}
+
+void SoftWorkerPool::start(uint32_t tasks, const Job& job)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &job;
@@ -30,12 +36,22 @@ void SoftWorkerPool::run(uint32_t tasks, const Job& job)
         ++round_;
     }
     wake_.notify_all();
+}
+
+void SoftWorkerPool::wait()
+{
     takeTasks(0);
     // Every worker reports back once per round, even one that found the
     // tasks all taken, so that no worker still holds the job afterwards.
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
+}
+
+bool SoftWorkerPool::finished()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return next_ >= tasks_ && busy_ == 0;
 }
 
 void SoftWorkerPool::serve(uint32_t worker)

@@ -2,7 +2,9 @@
 
 // The device's rasterizing threads: a job split into numbered tasks runs on
 // every thread of the pool and on the calling thread until all tasks are
-// taken, and run() returns when the last one is finished.
+// taken, and run() returns when the last one is finished. A job may also be
+// started on the pool's threads alone while the caller does other work,
+// and waited for later.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +31,15 @@ public:
     // [0, threads()) naming the thread (0 is the caller), so that each can
     // keep its own scratch state. One run at a time, from one thread.
     void run(uint32_t tasks, const Job& job);
+    // Hands the tasks to the pool's threads and returns at once; `job`
+    // must outlive the wait(), which is due before anything else.
+    void start(uint32_t tasks, const Job& job);
+    // Takes what tasks are left on the calling thread (as worker 0) and
+    // returns when every task of the started job is finished.
+    void wait();
+    // Whether every task of the started job is finished (wait() is still
+    // due).
+    bool finished();
 
 private:
     void serve(uint32_t worker);

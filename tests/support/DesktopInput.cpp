@@ -2,11 +2,9 @@
 
 #include "tests/support/XDesktop.h"
 
-#include <chrono>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -21,13 +19,8 @@ bool DesktopInput::MoveTo(int x, int y) const
     return Run({ "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y) });
 }
 
-bool DesktopInput::Click(int x, int y) const
+bool DesktopInput::Press() const
 {
-    if (!MoveTo(x, y))
-        return false;
-    // A button takes a click only once it has seen the pointer over it,
-    // which takes a frame: a slow build draws a few a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Run({ "click", "1" });
 }
 

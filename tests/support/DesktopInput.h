@@ -15,9 +15,10 @@ public:
     // Moves the pointer to the window point (x, y), the window focused: the
     // game draws its own pointer only over the window that has the focus.
     bool MoveTo(int x, int y) const;
-    // Moves the pointer to the window point (x, y), lets it rest there so
-    // the widget under it sees it arrive, then clicks the left button.
-    bool Click(int x, int y) const;
+    // Clicks the left button where the pointer stands. A widget takes the
+    // click only once the program has seen the pointer arrive over it: the
+    // caller waits for that first.
+    bool Press() const;
     // Types the text into the window with the keyboard focus, key by key.
     bool Type(const std::string& text) const;
     // Presses and releases one key named as xdotool names them ("Escape").

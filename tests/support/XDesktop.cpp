@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -178,9 +180,19 @@ std::vector<uint32_t> captureWindow(const char* displayName, unsigned long windo
     if (!image)
         return {};
     std::vector<uint32_t> pixels(size_t(attributes.width) * size_t(attributes.height));
-    for (int y = 0; y < attributes.height; y++)
+    // The usual true-colour layout is read a row at a time: a test that
+    // polls the window takes several shots a second, and a call per pixel
+    // costs a sanitizer build most of one.
+    const bool rows = std::endian::native == std::endian::little && image->bits_per_pixel == 32
+                      && image->byte_order == LSBFirst && image->red_mask == 0xFF0000
+                      && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < attributes.height; y++) {
+        uint32_t* row = pixels.data() + size_t(y) * size_t(attributes.width);
+        if (rows)
+            std::memcpy(row, image->data + size_t(y) * size_t(image->bytes_per_line), size_t(attributes.width) * 4);
         for (int x = 0; x < attributes.width; x++)
-            pixels[size_t(y) * size_t(attributes.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+            row[x] = (rows ? row[x] : uint32_t(XGetPixel(image, x, y))) & 0xFFFFFFu;
+    }
     XDestroyImage(image);
     width = attributes.width;
     height = attributes.height;

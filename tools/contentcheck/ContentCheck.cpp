@@ -16,6 +16,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+
+namespace {
+
+// "level07" is the campaign's seventh level; the valley is none (0).
+int CampaignNumber(const std::string& name)
+{
+    std::smatch digits;
+    return std::regex_match(name, digits, std::regex("level([0-9]{2})")) ? std::stoi(digits[1]) : 0;
+}
+
+} // namespace
 
 bool ContentCheck::Run(const std::string& codeNamesPath)
 {
@@ -70,7 +82,7 @@ void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
             continue;
         }
         const bool drawn = LevelGroundCheck::Run(index, name, level, faults);
-        LevelRouteCheck(level, "res/xml/levels/" + name + ".xml").Run(drawn, faults, notes);
+        LevelRouteCheck(level, "res/xml/levels/" + name + ".xml", CampaignNumber(name)).Run(drawn, faults, notes);
     }
 }
 

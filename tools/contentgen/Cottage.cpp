@@ -1,6 +1,9 @@
 #include "tools/contentgen/Cottage.h"
 
+#include "tools/contentgen/EpisodeDress.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace contentgen {
 
@@ -10,7 +13,6 @@ const Rgb kBeam { 92, 60, 34 };
 const Rgb kDoor { 110, 66, 32 };
 const Rgb kDark { 40, 30, 25 };
 const Rgb kGlass { 250, 226, 130 };
-const Rgb kFooting { 128, 124, 118 };
 
 // A window with a dark frame, lit glass and a cross of glazing bars.
 void Window(ShapeSheet& s, double cx, double cy, double half)
@@ -19,6 +21,21 @@ void Window(ShapeSheet& s, double cx, double cy, double half)
     s.Fill(Rect(cx - half, cy - half, cx + half, cy + half), kGlass);
     s.Fill(Rect(cx - 0.5, cy - half, cx + 0.5, cy + half), kBeam);
     s.Fill(Rect(cx - half, cy - 0.5, cx + half, cy + 0.5), kBeam);
+}
+
+// Snow lying over the whole back slope and down the front one to a wavy
+// edge, greyer-blue where the slopes turn from the light.
+void RoofSnow(ShapeSheet& s, double right, double ridge, double eave)
+{
+    s.Fill(Triangle(3, ridge + 1, 6, 1, right - 5, 1), kSnow);
+    s.Fill(Rect(6, 1, right - 5, ridge + 1), kSnow);
+    s.Fill(Triangle(right - 5, 1, right - 2, ridge + 1, 3, ridge + 1), kSnow);
+    const double depth = (eave + 2 - ridge) * 0.45;
+    s.Fill([=](double x, double y) {
+        const double t = (y - ridge) / (eave + 2 - ridge);
+        return y >= ridge && y < ridge + depth + 1.2 * std::sin(x * 0.9) && x >= 3 - 3 * t && x < right - 2 + 3 * t;
+    }, kSnow);
+    s.Fill(Rect(right - 6, 1, right - 2, ridge + depth - 1), kSnowShade);
 }
 
 void Roof(ShapeSheet& s, const CottageLook& look, double right, double eave)
@@ -41,7 +58,10 @@ void Roof(ShapeSheet& s, const CottageLook& look, double right, double eave)
             const double t = (py - ridge) / (eave + 2 - ridge);
             return py >= y && py < y + 1 && px >= 3 - 3 * t && px < right - 2 + 3 * t;
         }, Shade(look.roof, 0.78));
-    s.Fill(Rect(4, ridge, right - 3, ridge + 1), Shade(look.roof, 0.55));
+    if (look.snow)
+        RoofSnow(s, right, ridge, eave);
+    else
+        s.Fill(Rect(4, ridge, right - 3, ridge + 1), Shade(look.roof, 0.55));
     if (look.chimney) {
         const double cx = right * 0.72;
         s.Fill(Rect(cx, ridge - 4, cx + 4, ridge + 3), { 150, 90, 70 });
@@ -66,7 +86,7 @@ WallSpot PaintCottage(ShapeSheet& s, const CottageLook& look)
     s.Fill(Rect(2, eave, 3, bottom), kBeam);
     s.Fill(Rect(right - 1, eave, right, bottom), kBeam);
     s.Fill(Rect(2, eave + 2, right, eave + 4), Shade(look.wall, 0.7));
-    s.Fill(Rect(2, bottom - 2, right, bottom), kFooting);
+    s.Fill(Rect(2, bottom - 2, right, bottom), look.footing);
     const double door = (2 + right) / 2;
     const double doorTop = std::max(eave + 4, bottom - 10);
     s.Fill(Rect(door - 4, doorTop - 1, door + 4, bottom), kDark);

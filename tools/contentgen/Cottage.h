@@ -12,6 +12,10 @@ struct CottageLook {
     double roofShare = 0.5; // of the picture's height, from the top
     bool chimney = true;
     bool upperWindows = false;
+    // Snow over the lit back slope and the upper front slope, the lower
+    // front slope left in the kind's roof colour.
+    bool snow = false;
+    Rgb footing { 128, 124, 118 };
 };
 
 // The front wall's free area left of the door, where a kind's plaque goes.

@@ -7,9 +7,11 @@
 #include "engine/image/KImage.h"
 #include "tools/contentgen/AnimalContent.h"
 #include "tools/contentgen/BoardContent.h"
+#include "tools/contentgen/BoulderHeap.h"
 #include "tools/contentgen/BuildingContent.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/CueContent.h"
+#include "tools/contentgen/FieldItemsContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,43 +75,6 @@ uint32_t disc(int x, int y, double cx, double cy, double radius, uint32_t inside
     return r < radius - 1.5 ? inside : r < radius ? rim : rgba(0, 0, 0, 0);
 }
 
-// A stone seen from above at a slant, lit from the top left: a light
-// cap, a darker lower right, a crack and a dark rim.
-struct Boulder {
-    double cx, cy, rx, ry;
-    int grey;
-};
-
-uint32_t boulder(int x, int y, const Boulder& b)
-{
-    const double u = (x + 0.5 - b.cx) / b.rx;
-    const double v = (y + 0.5 - b.cy) / b.ry;
-    const double d = std::sqrt(u * u + v * v);
-    if (d >= 1)
-        return rgba(0, 0, 0, 0);
-    if (d > 1 - 1.1 / std::min(b.rx, b.ry))
-        return rgba(48, 44, 40, 255);
-    const double lit = std::clamp(0.6 - 0.5 * (u + v) - 0.25 * d, 0.0, 1.0);
-    const bool crack = std::abs(u - 0.3 + 0.6 * v) < 0.07 && v > -0.1 && v < 0.6;
-    const double shade = crack ? 0.55 : 0.62 + 0.5 * lit;
-    const int g = std::clamp(static_cast<int>(b.grey * shade), 0, 255);
-    return rgba(g, g * 97 / 100, g * 92 / 100, 255);
-}
-
-// Stones drawn in order, each over the ones before, on a soft shadow.
-template <size_t N>
-uint32_t boulders(int x, int y, const Boulder (&stones)[N], Boulder shadow)
-{
-    for (size_t i = N; i-- > 0;) {
-        const uint32_t c = boulder(x, y, stones[i]);
-        if (c >> 24)
-            return c;
-    }
-    const double u = (x + 0.5 - shadow.cx) / shadow.rx;
-    const double v = (y + 0.5 - shadow.cy) / shadow.ry;
-    return u * u + v * v < 1 ? rgba(0, 0, 0, 70) : rgba(0, 0, 0, 0);
-}
-
 // A house-like block: walls, a roof triangle and a door, in the colours given.
 uint32_t building(int x, int y, int width, int height, uint32_t wall, uint32_t roof)
 {
@@ -142,49 +108,20 @@ bool writeLevelPictures(const std::string& root)
         bool pond = x >= 44 * 16 && x < 57 * 16 && y >= 30 * 16 && y < 37 * 16;
         return pond ? rgba(50, 100, 170, 255) : meadow(x, y);
     });
-    done &= writeSettlementContent(root);
+    // The castle, houses, trees, stones and berries in each episode's dress.
+    for (const contentgen::EpisodeDress* dress : { &contentgen::kMeadowDress, &contentgen::kWinterDress,
+                                                   &contentgen::kDesertDress, &contentgen::kMountainDress }) {
+        done &= writeSettlementContent(root, *dress);
+        done &= writeFieldItems(root, *dress);
+    }
     done &= writeImage(root + "images/farm.png", K_IMAGE_PNG, 48, 32,
                        [](int x, int y) { return building(x, y, 48, 32, rgba(200, 160, 90, 255), rgba(200, 180, 60, 255)); });
-    // A broadleaf tree filling its two cells by two: a light crown with a
-    // dark rim, lit from the top left, over a trunk, so it reads on grass
-    // and on the darker forest it stands at the edge of.
-    done &= writeImage(root + "images/tree.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
-        const double dx = x - 15.5, dy = y - 12.5;
-        const double r = std::sqrt(dx * dx + dy * dy);
-        if (r < 12.5) {
-            const double lit = std::clamp(0.5 - (dx + dy) / 30.0, 0.0, 1.0);
-            return rgba(int(70 + 60 * lit), int(140 + 50 * lit), int(40 + 30 * lit), 255);
-        }
-        if (r < 14.0)
-            return rgba(22, 52, 20, 255);
-        const bool trunk = std::abs(x - 15.5) < 3.0 && y >= 24 && y < 31;
-        if (trunk)
-            return std::abs(x - 15.5) < 2.0 ? rgba(120, 78, 40, 255) : rgba(60, 36, 18, 255);
-        const double shadow = std::hypot((x - 18.0) / 13.0, (y - 27.0) / 4.0);
-        return shadow < 1.0 ? rgba(0, 0, 0, 70) : rgba(0, 0, 0, 0);
-    });
-    // A heap of light grey quarry stones to pick up, the front ones last.
-    done &= writeImage(root + "images/stones.png", K_IMAGE_PNG, 32, 16, [](int x, int y) {
-        static const Boulder heap[] = { { 12, 6, 5, 3.5, 196 }, { 21, 6, 5, 3.5, 186 }, { 7, 10, 5.5, 4, 180 },
-                                        { 16, 11, 6, 4, 200 }, { 25.5, 10.5, 5.5, 4, 176 } };
-        return boulders(x, y, heap, { 16, 13.5, 15, 2.5, 0 });
-    });
-    // A berry bush filling its cell: dark leaves with a rim, and big red
-    // berries with a glint.
-    done &= writeImage(root + "images/berries.png", K_IMAGE_PNG, 16, 16, [](int x, int y) {
-        const double berries[5][2] = { { 5, 5 }, { 10.5, 4.5 }, { 8, 8.5 }, { 4.5, 11 }, { 11, 11 } };
-        for (const auto& berry : berries) {
-            const double d = std::hypot(x - berry[0], y - berry[1]);
-            if (d < 2.3)
-                return d < 0.8 && x < berry[0] ? rgba(255, 200, 200, 255) : rgba(215, 30, 45, 255);
-        }
-        return disc(x, y, 7.5, 8.0, 7.5, rgba(46, 120, 44, 255), rgba(18, 50, 18, 255));
-    });
     // Boulders that block a road: three big dark ones, heavier than the
     // stones one gathers, filling their two cells by two.
     done &= writeImage(root + "images/rocks.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
-        static const Boulder pile[] = { { 16, 11, 11, 9, 138 }, { 8.5, 20, 8, 7, 120 }, { 23, 20.5, 8.5, 7.5, 128 } };
-        return boulders(x, y, pile, { 16.5, 27, 15, 4, 0 });
+        static const contentgen::Boulder pile[] = { { 16, 11, 11, 9, 138 }, { 8.5, 20, 8, 7, 120 },
+                                                    { 23, 20.5, 8.5, 7.5, 128 } };
+        return contentgen::BoulderHeapPixel(x, y, pile, std::size(pile), { 16.5, 27, 15, 4, 0 });
     });
     done &= writeImage(root + "images/tutorial_roads.png", K_IMAGE_PNG, 128, 96, [](int x, int y) {
         // A road from a castle block to a tree disc.

@@ -1,6 +1,7 @@
 #include "tools/levelgen/CanopyPainter.h"
 
 #include "game/board/picture/WaterBG.h"
+#include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/MountainGround.h"
 #include "tools/levelgen/WinterGround.h"
@@ -81,16 +82,11 @@ uint32_t CanopyPainter::Pixel(int x, int y) const
         return kClear; // deep in the forest the background has the crowns already
     if (depth > kReach + 2)
         return kClear;
-    double lit = 0;
-    const double reach = ForestCrownReach(x, y, lit);
+    const CrownSpot crown = ForestCrown(x, y);
     const double limit = 1.0 - 0.09 * depth;
-    if (depth <= kReach && reach < limit) {
-        uint32_t green = MountainGround::Applies(map) ? MountainGround::CrownColour(reach, lit)
-                                                      : GroundPainter::CrownColour(reach, lit);
-        // Episode 2: the winter look.
-        if (WinterGround::Paints(map))
-            green = WinterGround::Recolour('T', green);
-        const bool rim = reach > limit - 0.12;
+    if (depth <= kReach && crown.reach < limit) {
+        const uint32_t green = CrownColour(crown);
+        const bool rim = crown.reach > limit - 0.12;
         return WithAlpha(rim ? Darker(green, 22) : green, rim ? 200 : 255);
     }
     return depth > 0 && Shaded(x, y) ? WithAlpha(0, 72) : kClear;
@@ -102,8 +98,18 @@ bool CanopyPainter::Shaded(int x, int y) const
     if (fromX < 0 || fromY < 0 || !map.IsWalkable(fromY / GroundPainter::kCell, fromX / GroundPainter::kCell))
         return false;
     const int depth = GapTo(fromX, fromY, false) + 1;
-    double lit = 0;
-    return depth <= kReach && ForestCrownReach(fromX, fromY, lit) < 1.0 - 0.09 * depth;
+    return depth <= kReach && ForestCrown(fromX, fromY).reach < 1.0 - 0.09 * depth;
+}
+
+uint32_t CanopyPainter::CrownColour(const CrownSpot& crown) const
+{
+    if (DesertGround::Paints(map))
+        return DesertGround::FrondColour(crown.reach, crown.lit, crown.angle);
+    if (MountainGround::Applies(map))
+        return MountainGround::CrownColour(crown.reach, crown.lit);
+    const uint32_t green = GroundPainter::CrownColour(crown.reach, crown.lit);
+    // Episode 2: the winter look.
+    return WinterGround::Paints(map) ? WinterGround::Recolour('T', green) : green;
 }
 
 int CanopyPainter::GapTo(int x, int y, bool walkable) const
@@ -128,20 +134,21 @@ int CanopyPainter::GapTo(int x, int y, bool walkable) const
     return nearest;
 }
 
-double CanopyPainter::ForestCrownReach(int x, int y, double& lit) const
+CanopyPainter::CrownSpot CanopyPainter::ForestCrown(int x, int y) const
 {
     const int step = GroundPainter::kCrownStep;
-    double best = 2.0;
+    const bool palms = DesertGround::Paints(map);
+    CrownSpot best;
     for (int gy = FloorDiv(y, step) - 1; gy <= FloorDiv(y, step) + 1; gy++)
         for (int gx = FloorDiv(x, step) - 1; gx <= FloorDiv(x, step) + 1; gx++) {
+            if (palms && !DesertGround::HasPalm(gx, gy))
+                continue;
             const GroundPainter::Crown crown = GroundPainter::LatticeCrown(gx, gy);
             if (map.At(FloorDiv(crown.y, GroundPainter::kCell), FloorDiv(crown.x, GroundPainter::kCell)) != 'T')
                 continue;
             const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
-            if (d < best) {
-                best = d;
-                lit = ((crown.x - x) + (crown.y - y)) / crown.radius;
-            }
+            if (d < best.reach)
+                best = { d, ((crown.x - x) + (crown.y - y)) / crown.radius, std::atan2(y - crown.y, x - crown.x) };
         }
     return best;
 }

@@ -37,9 +37,17 @@ private:
     // its own that could lean over it or be leant over; kReach + 1 when none
     // is near.
     int GapTo(int x, int y, bool walkable) const;
-    // The reach (distance over radius) of the forest crown nearest to its
-    // edge over (x, y), 2 or more when no forest crown covers it.
-    double ForestCrownReach(int x, int y, double& lit) const;
+    // The forest crown nearest to its edge over (x, y): its reach (distance
+    // over radius, 2 or more when none covers it), how it is lit there and
+    // the angle round its heart. A desert forest's crowns are its palms.
+    struct CrownSpot {
+        double reach = 2.0;
+        double lit = 0;
+        double angle = 0;
+    };
+    CrownSpot ForestCrown(int x, int y) const;
+    // The crown's colour in the level's episode look.
+    uint32_t CrownColour(const CrownSpot& spot) const;
     // Whether a leaning crown two pixels up and left shades (x, y).
     bool Shaded(int x, int y) const;
 

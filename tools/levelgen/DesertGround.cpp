@@ -125,8 +125,7 @@ uint32_t DesertGround::Palms(int x, int y) const
     double lit = 0;
     for (int gy = y / GroundPainter::kCrownStep - 1; gy <= y / GroundPainter::kCrownStep + 1; gy++)
         for (int gx = x / GroundPainter::kCrownStep - 1; gx <= x / GroundPainter::kCrownStep + 1; gx++) {
-            // Palms stand apart: most lattice points hold only scrub.
-            if (DesertHash(gx, gy, 34) % 10 >= 4)
+            if (!HasPalm(gx, gy))
                 continue;
             const GroundPainter::Crown crown = GroundPainter::LatticeCrown(gx, gy);
             const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
@@ -139,27 +138,39 @@ uint32_t DesertGround::Palms(int x, int y) const
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 1)
         return DesertPack({ 96, 76, 44 });
-    if (best < 1.0) {
-        Sandy frond = DesertShade({ 92, 128, 54 }, static_cast<int>(20 * lit) - static_cast<int>(16 * best * best));
-        if (std::cos(angle * 7.0) > 0.55 && best > 0.3)
-            frond = DesertShade(frond, -26); // the gaps between fronds
-        return DesertPack(frond);
-    }
+    if (best < 1.0)
+        return FrondColour(best, lit, angle);
     Sandy floor = DesertShade({ 190, 158, 104 }, static_cast<int>(18 * DesertNoise(x, y, 9, 26)) - 9);
     if (DesertNoise(x, y, 4, 27) > 0.72)
         floor = { 120, 124, 70 }; // scrub
     return DesertPack(floor);
 }
 
-// Sandstone in warm bands, split by dark seams, with a lit rim over the sand.
+// Palms stand apart: most lattice points hold only scrub.
+bool DesertGround::HasPalm(int gx, int gy)
+{
+    return DesertHash(gx, gy, 34) % 10 < 4;
+}
+
+uint32_t DesertGround::FrondColour(double reach, double lit, double angle)
+{
+    Sandy frond = DesertShade({ 92, 128, 54 }, static_cast<int>(20 * lit) - static_cast<int>(16 * reach * reach));
+    if (std::cos(angle * 7.0) > 0.55 && reach > 0.3)
+        frond = DesertShade(frond, -26); // the gaps between fronds
+    return DesertPack(frond);
+}
+
+// Sandstone in soft warm bands, split by dark seams, with a lit rim over the
+// sand. Dusty rather than orange, and quietly banded: blocked ground stays
+// behind the items standing beside it.
 uint32_t DesertGround::Sandstone(int x, int y) const
 {
-    Sandy stone { 196, 132, 86 };
-    stone = DesertShade(stone, static_cast<int>(28 * DesertNoise(x, y, 12, 28)) - 14);
+    Sandy stone { 190, 146, 110 };
+    stone = DesertShade(stone, static_cast<int>(18 * DesertNoise(x, y, 12, 28)) - 9);
     const int band = (y + static_cast<int>(6 * DesertNoise(x, 0, 24, 29))) / 5;
-    stone = DesertShade(stone, band % 3 == 0 ? 8 : (band % 3 == 1 ? 0 : -8));
+    stone = DesertShade(stone, band % 3 == 0 ? 4 : (band % 3 == 1 ? 0 : -4));
     if (DesertHash(x / 3, y / 2, 30) % 97 == 0)
-        stone = { 132, 84, 54 }; // weathered pits
+        stone = { 136, 100, 74 }; // weathered pits
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 1)
         return DesertPack({ 100, 62, 40 });
@@ -181,13 +192,13 @@ uint32_t DesertGround::Oasis(int x, int y) const
     return DesertPack(water);
 }
 
-// A sandstone bluff: steeper, redder strata with a deep shadow at its foot.
+// A sandstone bluff: steeper, darker strata with a deep shadow at its foot.
 uint32_t DesertGround::Bluff(int x, int y) const
 {
-    Sandy face { 168, 98, 60 };
-    face = DesertShade(face, static_cast<int>(22 * DesertNoise(x * 3, y, 16, 32)) - 11);
+    Sandy face { 164, 116, 84 };
+    face = DesertShade(face, static_cast<int>(16 * DesertNoise(x * 3, y, 16, 32)) - 8);
     if ((y + static_cast<int>(5 * DesertNoise(x, 0, 18, 33))) % 7 < 2)
-        face = DesertShade(face, -30);
+        face = DesertShade(face, -22);
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 2)
         return DesertPack({ 86, 48, 30 });

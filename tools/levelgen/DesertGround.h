@@ -15,6 +15,12 @@ public:
 
     explicit DesertGround(const GroundPainter& painter) : painter(painter) {}
     uint32_t PaintKind(char kind, int x, int y) const;
+    // Whether the crown lattice's point (gx, gy) holds a palm: most hold only
+    // scrub. The canopy over-image leans only these crowns over the sand.
+    static bool HasPalm(int gx, int gy);
+    // A palm crown's colour at `reach` (distance over radius) from its
+    // heart, lit by `lit`, `angle` round it (the gaps between fronds).
+    static uint32_t FrondColour(double reach, double lit, double angle);
 
 private:
     uint32_t Sand(int x, int y) const;

@@ -34,7 +34,9 @@ public:
         column = std::clamp(column, 0, kColumns - 1);
         return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
     }
-    static bool IsWalkableKind(char kind) { return kind == '.' || kind == '='; }
+    // A bridge's deck is walkable ground under the bridge item, which holds
+    // its cells until a worker has built it and it leaves the board.
+    static bool IsWalkableKind(char kind) { return kind == '.' || kind == '=' || kind == 'H'; }
     // Water, open or under a bridge's deck.
     static bool IsWaterKind(char kind) { return kind == '~' || kind == 'H'; }
     bool IsWalkable(int row, int column) const { return IsWalkableKind(At(row, column)); }

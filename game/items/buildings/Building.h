@@ -78,8 +78,8 @@ public:
     // The factory's first template of the upgrade chain (empty when the
     // building's own template is the first): becomes the base template.
     void SetFirstLevelTemplate(const counted::ptr<ItemTemplate>& first) override;
-    // The state a level may start the building in: broken (fences show
-    // their broken frame instead).
+    // The state a level may start the building in: broken (a fence that
+    // has its mending step shows its broken frame instead).
     void BreakAtStart() override;
     int32_t GetBuildingStatus() const override { return static_cast<int32_t>(status); }
     // A place being built or a broken building being repaired.

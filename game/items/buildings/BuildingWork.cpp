@@ -248,17 +248,24 @@ void Building::Break()
     GetItemWorld().PlaySound("SND_B_BREAK");
 }
 
+// A fence burns in place when its template carries the step that mends it.
+// A whole fence is the end of its chain: no worker would ever come to it,
+// so it starts as its kind's broken fence, still burning, as any other
+// building starts broken, and the repair makes it whole again.
 void Building::BreakAtStart()
 {
-    if (IsFence()) {
-        // A fence shows its broken cels two on from its whole ones.
-        frame = GetIntTemplateAttr("frame") + 2;
-        ReadBuildingTemplate();
-        UpdateWorkPlan();
-        ApplyStateNeeds();
+    const int32_t brokenLevel = std::max(level, 1);
+    if (!IsFence()) {
+        TurnBroken(brokenLevel);
         return;
     }
-    TurnBroken(std::max(level, 1));
+    if (!HasPendingWork() && TurnBroken(brokenLevel))
+        return;
+    // A fence shows its broken cels two on from its whole ones.
+    frame = GetIntTemplateAttr("frame") + 2;
+    ReadBuildingTemplate();
+    UpdateWorkPlan();
+    ApplyStateNeeds();
 }
 
 void Building::StartProduction()

@@ -86,8 +86,9 @@ TEST(LoadingThread, ShutdownWaitsForTheLoadingWork)
     GatedLoader app;
     app.window = new k3test::FakeWindow();
     app.StartLoadingThread();
+    // The work goes on until the shutdown has been asked for.
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        k3test::waitFor([&] { return app.IsShutdown(); });
         app.gate = true;
     });
     app.Shutdown();

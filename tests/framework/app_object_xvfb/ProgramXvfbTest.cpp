@@ -36,7 +36,8 @@ TEST(ProgramXvfb, ShowsItsWindowAndEndsCleanlyWhenItIsClosed)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(viewable) << "the program showed no window; its log:\n" << program.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let it run a while
+    // Closed once it runs its loop, not while it still starts.
+    ASSERT_TRUE(program.WaitForLine("Z -> App init complete", k3test::kPatienceSeconds)) << program.Log();
     EXPECT_EQ(program.Close(), 0);
 
     const std::string folder = program.DataFolder();

@@ -50,18 +50,6 @@ Mean HazeColour(const std::string& path)
     return mean;
 }
 
-// A fogged cell whose every neighbour within two cells is fogged too: the
-// haze stands over it whichever way its particles sway.
-bool DeepInFog(const std::vector<int32_t>& fog, int row, int column)
-{
-    for (int r = row - 2; r <= row + 2; r++)
-        for (int c = column - 2; c <= column + 2; c++)
-            if (r < 0 || c < 0 || r >= GroundMap::kRows || c >= GroundMap::kColumns
-                || fog[size_t(r * GroundMap::kColumns + c)] <= 0)
-                return false;
-    return true;
-}
-
 TEST(DesertHaze, AnEpisodeThreeLevelShowsTheAcidHazeOverItsFoggedCells)
 {
     AtSourceRoot root;

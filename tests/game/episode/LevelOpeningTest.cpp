@@ -1,4 +1,5 @@
-// Each shipped level as it opens, drawn by its real scene and read back:
+// Each shipped level as the game opens it (its particle effects running, the
+// head-up display's intro played), drawn by its real scene and read back:
 // wherever nothing stands on it, the board shows the ground its map paints,
 // each cell where the board places that cell's items, so a road on screen is
 // a road the workers walk; a bridge's front rail stands over its item. With
@@ -53,9 +54,9 @@ std::vector<bool> CoveredByItems(LevelBoard& board)
     return covered;
 }
 
-// A level's fog or acid haze is drawn over its cells in particles that
-// sway and swell past them: those cells and three around show the haze,
-// not the ground.
+// A level's fog, acid haze or fire zones are drawn over its cells in
+// particles that sway, swell and flicker past them: those cells and three
+// around show the cover, not the ground.
 void CoverFogAndItsSway(LevelBoard& board, std::vector<bool>& covered)
 {
     const std::vector<int32_t>& fog = board.GetFogGrid();
@@ -84,9 +85,7 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         ASSERT_TRUE(map.ReadLook(std::string("res/xml/levels/") + shipped.file + ".xml", problem)) << problem;
         const GroundPainter painter(map);
         LevelRig rig;
-        rig.SetUp();
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        rig.Load(shipped);
+        rig.OpenAsTheGame(shipped);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         frames.push_back(rig.Frame(shipped.file + "_opening"));
         const std::vector<uint32_t>& frame = frames.back();
@@ -127,6 +126,56 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
     if (const char* keep = std::getenv("K3_KEEP_READBACK"))
         SaveContactSheet(frames, kRigWidth, kRigHeight, frames.size() <= 4 ? 2 : 6, frames.size() <= 4 ? 2 : 4, numbers,
                          (std::filesystem::path(keep) / "levels_opening_sheet.png").string());
+}
+
+// A level's fog grid has fogged cells.
+bool HasFog(const LevelDescription& level)
+{
+    return std::any_of(level.fogRows.begin(), level.fogRows.end(),
+                       [](const std::string& row) { return row.find_first_of("12") != std::string::npos; });
+}
+
+// The lava episode's fog is burning fire zones, particle-library effects
+// that flare up as the level starts: by the time the head-up display's
+// intro has played and the player may start, deep in the zones the frame is
+// the fire's, warm (red over green over blue) and far brighter than the
+// ground painted under it.
+TEST(LevelOpening, ALevelWithFireZonesShowsThemBurningAsItOpens)
+{
+    AtSourceRoot root;
+    int levels = 0;
+    for (const ShippedLevel& shipped : ShippedLevels()) {
+        LevelDescription level;
+        ASSERT_TRUE(level.LoadLevelFile(shipped.file));
+        if (level.episodeSection != "EP04" || shipped.index == 43 || !HasFog(level))
+            continue;
+        levels++;
+        SCOPED_TRACE(shipped.file);
+        GroundMap map;
+        std::string problem;
+        ASSERT_TRUE(map.Load(std::string("res/xml/levels/") + shipped.file + ".ground", problem)) << problem;
+        const GroundPainter painter(map);
+        LevelRig rig;
+        rig.OpenAsTheGame(shipped);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const std::vector<uint32_t> frame = rig.Frame(shipped.file + "_fire");
+        const std::vector<int32_t>& fog = rig.Board().GetFogGrid();
+        int cells = 0, burning = 0;
+        for (int row = 0; row < GroundMap::kRows; row++)
+            for (int column = 0; column < GroundMap::kColumns; column++) {
+                if (!DeepInFog(fog, row, column))
+                    continue;
+                const int x = column * GroundPainter::kCell + 8, y = row * GroundPainter::kCell + 8;
+                const uint32_t seen = frame.at(size_t(y) * kRigWidth + size_t(x)), ground = painter.Pixel(x, y);
+                const int red = int(seen >> 16 & 0xFF), green = int(seen >> 8 & 0xFF), blue = int(seen & 0xFF);
+                const int groundSum = int(ground & 0xFF) + int(ground >> 8 & 0xFF) + int(ground >> 16 & 0xFF);
+                burning += red >= green && green >= blue && red + green + blue > groundSum + 60 ? 1 : 0;
+                cells++;
+            }
+        ASSERT_GT(cells, 20) << "the fire zones cover a stretch of the board";
+        EXPECT_GT(burning * 3, cells * 2) << burning << " of " << cells << " cells deep in the fire zones burn";
+    }
+    EXPECT_GT(levels, 0) << "no level of episode EP04 with fire zones ships";
 }
 
 // How far a frame's pixel lies from the painted ground's, summed over the

@@ -4,17 +4,20 @@
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/levels/LevelTask.h"
+#include "game/frontend/hud/MainWidget.h"
 #include "game/items/LevelItem.h"
 #include "game/logic/managers/LevelManager.h"
 #include "tests/game/board/board/ShippedBoardBase.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/ShippedLevelFiles.h"
+#include "tests/toolkit/particles/SprayTestSupport.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,18 @@ public:
     }
 };
 
+// A fogged cell whose every neighbour within two cells is fogged too: the
+// fog's cover stands over it whichever way its particles sway.
+inline bool DeepInFog(const std::vector<int32_t>& fog, int row, int column)
+{
+    for (int r = row - 2; r <= row + 2; r++)
+        for (int c = column - 2; c <= column + 2; c++)
+            if (r < 0 || c < 0 || r >= LevelBoard::kRows || c >= LevelBoard::kColumns
+                || fog[size_t(r * LevelBoard::kColumns + c)] <= 0)
+                return false;
+    return true;
+}
+
 constexpr int kRigWidth = 1024;
 constexpr int kRigHeight = 714;
 constexpr uint32_t kStepMs = 20;
@@ -81,7 +96,30 @@ public:
                 ManagerMakerTable::Register(static_cast<ManagerSlot>(slot),
                                             [] { return counted::ptr<BaseManager>(new BaseManager()); });
     }
-    ~LevelRig() { CloseBoardWorld(); }
+    ~LevelRig()
+    {
+        // As at the game's shut-down: the particle library goes while the
+        // screen it drew on is still open.
+        application.reset();
+        CloseBoardWorld();
+    }
+
+    // Sets the rig up and loads the level as the game opens it: with the
+    // application's particle library running, so that its effects draw (the
+    // fire zones, a burning building), with the game's globals read into the
+    // application as start-up reads them, and with the head-up display's
+    // intro played over the started board before the player's click runs
+    // the level.
+    void OpenAsTheGame(const ShippedLevel& shipped)
+    {
+        SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        application.emplace();
+        (*application)->globals->Load("res/xml/globals.xml");
+        introMs = MainWidget::kIntroMs;
+        Load(shipped);
+    }
 
     void Load(const ShippedLevel& shipped)
     {
@@ -99,6 +137,8 @@ public:
         ApplyLevelSettings(*level);
         EventsManager::Instance()->PostEvent(GameEventId::kLevelStarted, nullptr, 0);
         Tick(10);
+        for (uint32_t played = 0; played < introMs; played += kStepMs)
+            Tick(kStepMs);
         EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
         Tick(10);
     }
@@ -162,6 +202,8 @@ private:
 
     Vela::GlobalValues globals;
     int levelTimeMs = 0;
+    std::optional<SprayApp> application;
+    uint32_t introMs = 0;
 };
 
 

@@ -43,11 +43,14 @@ protected:
     }
 
     // `threads` rasterize the device's frames; 0 leaves the choice to the
-    // device (the environment, else one per core).
-    void create(uint32_t width, uint32_t height, D3DFORMAT format = D3DFMT_X8R8G8B8, uint32_t threads = 0)
+    // device (the environment, else one per core). From `launchVertices`
+    // recorded vertices on, the other threads start on them mid-frame.
+    void create(uint32_t width, uint32_t height, D3DFORMAT format = D3DFMT_X8R8G8B8, uint32_t threads = 0,
+                uint32_t launchVertices = platform::d3d::SoftDeviceConfig {}.launchVertices)
     {
         platform::testing::resetD3D();
         platform::testing::d3dConfig().rasterThreads = threads;
+        platform::testing::d3dConfig().launchVertices = launchVertices;
         d3d = Direct3DCreate9(D3D9_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         params = k3test::WindowedPresent(width, height, D3DPRESENT_INTERVAL_IMMEDIATE, format);

@@ -1,6 +1,7 @@
-// A frame rasterized in bands by several threads gives the single thread's
-// pixels, and whatever reads or changes a surface mid-frame sees every draw
-// submitted before it.
+// A frame rasterized in bands by several threads, in one batch at the end
+// or in batches started while the frame is still recorded, gives the
+// single thread's pixels, and whatever reads or changes a surface
+// mid-frame sees every draw submitted before it.
 
 #include "DeviceFixture.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <sched.h>
 
@@ -142,10 +144,12 @@ protected:
     }
 
     // The scene's pixels on a render target of `format` with `threads`,
-    // the span loops held to SSE2 unless `wide`.
-    std::vector<uint32_t> render(uint32_t threads, bool wide, D3DFORMAT format, uint32_t width, uint32_t height)
+    // the span loops held to SSE2 unless `wide`, batches started from
+    // `launchVertices` recorded vertices on (0: all at the flush).
+    std::vector<uint32_t> render(uint32_t threads, bool wide, D3DFORMAT format, uint32_t width, uint32_t height,
+                                 uint32_t launchVertices = 0)
     {
-        create(width, height, D3DFMT_X8R8G8B8, threads);
+        create(width, height, D3DFMT_X8R8G8B8, threads, launchVertices);
         platform::testing::allowD3DWideSimd(wide);
         EXPECT_EQ(softDeviceOf(device)->rasterThreads(), threads);
         IDirect3DSurface9* target = format == D3DFMT_X8R8G8B8 ? nullptr : bindTarget(width, height, format);
@@ -171,20 +175,32 @@ TEST_F(ParallelFrame, EveryThreadCountAndVectorWidthDrawsTheSingleThreadsPixels)
         for (uint32_t p : reference)
             background += (p & 0xFFFFFF) == 0x102030;
         ASSERT_LT(background, reference.size() / 2) << "the scene must cover most of the target";
-        for (uint32_t threads : {1u, 2u, 3u, 8u}) {
-            bool wide = threads != 3;
-            SCOPED_TRACE(testing::Message() << threads << (wide ? " threads, widest" : " threads, SSE2"));
-            std::vector<uint32_t> image = render(threads, wide, c.format, c.width, c.height);
-            ASSERT_EQ(image.size(), reference.size());
-            for (size_t i = 0; i < image.size(); ++i)
-                ASSERT_EQ(image[i], reference[i]) << "pixel " << i % c.width << "," << i / c.width;
-        }
+        // Batches of every draw, or of a few draws, while the workers are
+        // still at the one before.
+        for (uint32_t threads : {1u, 2u, 3u, 8u})
+            for (uint32_t launchVertices : {0u, 1u, 200u}) {
+                bool wide = threads != 3;
+                SCOPED_TRACE(testing::Message() << threads << (wide ? " threads, widest" : " threads, SSE2")
+                                                << ", batches from " << launchVertices << " vertices");
+                std::vector<uint32_t> image = render(threads, wide, c.format, c.width, c.height, launchVertices);
+                ASSERT_EQ(image.size(), reference.size());
+                for (size_t i = 0; i < image.size(); ++i)
+                    ASSERT_EQ(image[i], reference[i]) << "pixel " << i % c.width << "," << i / c.width;
+            }
     }
 }
 
-TEST_F(ParallelFrame, ReadsAndChangesMidFrameSeeEveryEarlierDraw)
+class MidFrame : public ParallelFrame, public testing::WithParamInterface<std::tuple<uint32_t, D3DFORMAT>> {};
+
+// Every draw is handed to the workers at once (1) or all wait for the
+// flush (0); a target texture of another format than A8R8G8B8 is read
+// through a converted copy made as the draw that samples it is recorded.
+INSTANTIATE_TEST_SUITE_P(Batches, MidFrame,
+                         testing::Combine(testing::Values(0u, 1u), testing::Values(D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8)));
+
+TEST_P(MidFrame, ReadsAndChangesSeeEveryEarlierDraw)
 {
-    create(64, 64, D3DFMT_X8R8G8B8, 4);
+    create(64, 64, D3DFMT_X8R8G8B8, 4, std::get<0>(GetParam()));
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     IDirect3DSurface9* backBuffer = nullptr;
@@ -192,7 +208,8 @@ TEST_F(ParallelFrame, ReadsAndChangesMidFrameSeeEveryEarlierDraw)
 
     // Drawn into a target, then sampled from it while that draw is queued.
     IDirect3DTexture9* rt = nullptr;
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, std::get<1>(GetParam()), D3DPOOL_DEFAULT, &rt,
+                                    nullptr),
               D3D_OK);
     IDirect3DSurface9* rtSurface = nullptr;
     rt->GetSurfaceLevel(0, &rtSurface);

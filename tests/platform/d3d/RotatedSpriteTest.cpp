@@ -202,5 +202,113 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
                     << c.address << " threads " << threads << " filter " << filter;
 }
 
+// Particles as the particle library sends them: turned, scaled, tinted
+// quads as a list of two triangles each (a-b-c, d-a-c), a texture with a
+// clear rim, drawn with added light or laid over. Such triangles take the
+// rasterizer's quickest path where the processor has the widest vectors;
+// it must give the general path's pixels (SSE2, one thread) for either
+// 32-bit target, on one thread and in bands, for quads across band edges
+// and the target's edges, texture coordinates past the texture (clamped,
+// or repeated where only the general path reads them) and far past it
+// (beyond the sampler's plain arithmetic), and a texture that is not a
+// power of two.
+class ParticleQuads : public DeviceFixture {
+protected:
+    static constexpr uint32_t kWidth = 150, kHeight = 110;
+
+    // Noise inside a disc, clear outside it unless not `rim`.
+    IDirect3DTexture9* glow(uint32_t w, uint32_t h, bool rim)
+    {
+        std::vector<uint32_t> pixels(size_t(w) * h);
+        uint32_t seed = 5;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                float dx = (float(x) + 0.5f) / float(w) * 2 - 1, dy = (float(y) + 0.5f) / float(h) * 2 - 1;
+                uint32_t alpha = !rim || dx * dx + dy * dy < 1 ? spriteRandom(seed) & 255 : 0;
+                pixels[size_t(y) * w + x] = (alpha << 24) | (spriteRandom(seed) & 0xFFFFFF);
+            }
+        return texture(w, h, pixels);
+    }
+
+    // Texture coordinates from `lo` to `hi` across each quad.
+    void drawQuads(float lo, float hi)
+    {
+        uint32_t seed = 99;
+        std::vector<TVertex> list;
+        for (int i = 0; i < 160; ++i) {
+            float cx = float(spriteRandom(seed) % (kWidth + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
+            float cy = float(spriteRandom(seed) % (kHeight + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
+            float half = (1.0f + float(spriteRandom(seed) % 500) / 10.0f) / 2.0f;
+            float angle = i % 9 == 0 ? 0.0f : float(spriteRandom(seed) % 6283) / 1000.0f;
+            uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : spriteRandom(seed) | (spriteRandom(seed) << 24);
+            float c = std::cos(angle) * half, s = std::sin(angle) * half;
+            TVertex a = {cx - c + s, cy - s - c, 0, 1, colour, lo, lo};
+            TVertex b = {cx + c + s, cy + s - c, 0, 1, colour, hi, lo};
+            TVertex d = {cx + c - s, cy + s + c, 0, 1, colour, hi, hi};
+            TVertex e = {cx - c - s, cy - s + c, 0, 1, colour, lo, hi};
+            for (const TVertex& t : {a, b, d, e, a, d})
+                list.push_back(t);
+        }
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+    }
+
+    struct Case {
+        D3DFORMAT format;
+        uint32_t destBlend, address, texW, texH;
+        float lo, hi;
+        bool rim;
+    };
+
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
+    {
+        TearDown();
+        create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        platform::testing::allowD3DWideSimd(wide);
+        IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
+        IDirect3DTexture9* t = glow(c.texW, c.texH, c.rim);
+        device->SetTexture(0, t);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, c.destBlend);
+        for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER})
+            device->SetSamplerState(0, filter, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        drawQuads(c.lo, c.hi);
+        std::vector<uint32_t> image = readBack(target);
+        t->Release();
+        platform::testing::allowD3DWideSimd(true);
+        return image;
+    }
+};
+
+TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTargetAndAddressMode)
+{
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -3e5f, 3e5f, false},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true},
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_WRAP, 24, 20, -0.3f, 1.3f, true},
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_MIRROR, 24, 20, 0.0f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend << " address "
+                                        << c.address << " texture " << c.texW << "x" << c.texH);
+        const std::vector<uint32_t> reference = render(c, 1, false);
+        size_t drawn = 0;
+        for (uint32_t p : reference)
+            drawn += (p & 0xFFFFFF) != 0x203040;
+        ASSERT_GT(drawn, reference.size() / 2) << "the quads must cover most of the target";
+        for (uint32_t threads : {1u, 3u}) {
+            const std::vector<uint32_t> image = render(c, threads, true);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+        }
+    }
+}
+
 } // namespace
 } // namespace k3test

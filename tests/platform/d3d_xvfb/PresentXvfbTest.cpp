@@ -5,11 +5,13 @@
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
 #include "platform/d3d/SoftPresenter.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/WindowedPresent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,8 +93,9 @@ bool captureScreen(const std::string& display, Screenshot& shot)
 // An X server without a graphics driver only offers OpenGL through Mesa's
 // processor rasteriser: the device then copies its frames straight into the
 // window's own surface (no OpenGL context, no rasteriser threads copying a
-// finished picture every frame), and the frame still reaches the screen. SDL decides once per process how window
-// surfaces are shown, so this runs before any other window has one.
+// finished picture every frame), and the frame still reaches the screen. SDL
+// decides once per process how window surfaces are shown, so this runs before
+// any other window has one.
 TEST(PresentXvfb, AnOpenGLRendererThatDrawsOnTheProcessorIsPassedOver)
 {
     K3_USE_XVFB_DISPLAY(display);
@@ -153,10 +156,6 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("present", 40, 30, 160, 120, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    for (int i = 0; i < 10; ++i) {
-        SDL_PumpEvents();
-        SDL_Delay(20);
-    }
 
     IDirect3D9* d3d = Direct3DCreate9(D3D9_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp = k3test::WindowedPresent(0, 0, D3DPRESENT_INTERVAL_IMMEDIATE);
@@ -168,16 +167,21 @@ TEST(PresentXvfb, PresentedBackBufferIsVisibleOnTheXScreen)
     D3DRECT left = {0, 0, 80, 120}, right = {80, 0, 160, 120};
     device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFE01020, 1.0f, 0);
     device->Clear(1, &right, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        SDL_PumpEvents();
-        SDL_Delay(50);
-    }
+    // Presented again until the screen shows the frame: the window is
+    // mapped in the X server's own time, and a frame before that is lost.
     int wx = 0, wy = 0;
-    SDL_GetWindowPosition(window, &wx, &wy);
-
     Screenshot shot;
-    ASSERT_TRUE(captureScreen(display, shot));
+    bool presented = true;
+    const bool shown = k3test::waitFor(
+        [&] {
+            presented &= device->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
+            SDL_PumpEvents();
+            SDL_GetWindowPosition(window, &wx, &wy);
+            return captureScreen(display, shot) && shot.rgb(uint32_t(wx + 10), uint32_t(wy + 10)) == 0xE01020u;
+        },
+        std::chrono::milliseconds(20));
+    EXPECT_TRUE(presented);
+    ASSERT_TRUE(shown) << "the presented frame never showed on the X screen";
     EXPECT_EQ(shot.rgb(uint32_t(wx + 10), uint32_t(wy + 10)), 0xE01020u);
     EXPECT_EQ(shot.rgb(uint32_t(wx + 79), uint32_t(wy + 119)), 0xE01020u);
     EXPECT_EQ(shot.rgb(uint32_t(wx + 80), uint32_t(wy + 60)), 0x2040C0u);

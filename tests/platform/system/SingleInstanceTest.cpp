@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -72,8 +70,9 @@ TEST_F(SingleInstanceTest, AnythingButRaiseIsIgnored)
             (void)!write(peer, "quit!", 5);
         _exit(0);
     }
+    // Once the child has ended, its connection and its bytes wait in the
+    // listener's queue: the poll reads them at once.
     waitpid(child, nullptr, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(platform::SingleInstance::pollRaiseRequest());
 }
 

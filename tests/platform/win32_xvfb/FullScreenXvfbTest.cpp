@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,14 +30,6 @@ namespace {
 
 constexpr uint32_t kTopBand = 0x20C040, kPicture = 0x2040C0, kBottomBand = 0xE01020;
 constexpr int kBand = 32;
-
-void pump()
-{
-    for (int i = 0; i < 10; ++i) {
-        SDL_PumpEvents();
-        SDL_Delay(20);
-    }
-}
 
 void fill(d3d::IDirect3DDevice9* device, int top, int bottom, int width, uint32_t rgb)
 {
@@ -63,7 +56,6 @@ TEST(FullScreenXvfb, AWindowGrownOverTheScreenShowsTheWholeBackBuffer)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(w32::SetWindowPos(window, nullptr, 0, 0, width, height, w32::SWP_NOREDRAW | w32::SWP_NOZORDER));
     w32::ShowWindow(window, w32::SW_SHOWNORMAL);
-    pump();
 
     d3d::IDirect3D9* direct3D = d3d::Direct3DCreate9(d3d::D3D9_SDK_VERSION);
     d3d::D3DPRESENT_PARAMETERS parameters = {};
@@ -82,15 +74,25 @@ TEST(FullScreenXvfb, AWindowGrownOverTheScreenShowsTheWholeBackBuffer)
     fill(device, 0, kBand, width, kTopBand);
     fill(device, kBand, height - kBand, width, kPicture);
     fill(device, height - kBand, height, width, kBottomBand);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), d3d::D3D_OK);
-        pump();
-    }
-
+    // Presented again until the window, at the screen's size, shows the
+    // frame's middle: it is mapped and grown in the X server's own time,
+    // and a frame before that is lost.
     const std::string windowClassName(className.begin(), className.end());
     int shotWidth = 0, shotHeight = 0;
-    std::vector<uint32_t> shot = captureWindow(display.c_str(), findWindowByClass(display.c_str(), windowClassName, 2000),
-                                               shotWidth, shotHeight);
+    std::vector<uint32_t> shot;
+    bool presented = true;
+    const bool shown = k3test::waitFor(
+        [&] {
+            presented &= device->Present(nullptr, nullptr, nullptr, nullptr) == d3d::D3D_OK;
+            SDL_PumpEvents();
+            shot = captureWindow(display.c_str(), findWindowByClass(display.c_str(), windowClassName, 0), shotWidth,
+                                 shotHeight);
+            return shotWidth == width && shotHeight == height
+                   && shot[size_t(height / 2) * size_t(width) + size_t(width / 2)] == kPicture;
+        },
+        std::chrono::milliseconds(20));
+    EXPECT_TRUE(presented);
+    ASSERT_TRUE(shown) << "the window never showed the presented frame at the screen's size";
     ASSERT_EQ(shotWidth, width);
     ASSERT_EQ(shotHeight, height);
     auto at = [&](int y) { return shot[size_t(y) * size_t(width) + size_t(width / 2)]; };

@@ -152,7 +152,8 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           R"(<item name="no_template_)", "res/xml/levels/level01.xml: item 'no_template_" },
         { "template whose type no maker makes", "res/xml/levels/templates.xml", R"(type="tree")", R"(type="shrub")",
           "type 'shrub' and subtype" },
-        { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE")", "",
+        { "title of a kind on the board", "res/xml/levels/templates.xml", R"( text="ITEM_TREE" image="IMG_TREE")",
+          R"( image="IMG_TREE")",
           "res/xml/levels/templates.xml: template 'tree' is placed on res/xml/levels/level01.xml and shows a tooltip, "
           "but names no title text" },
         // A level taken away rather than a point added: the map may place a
@@ -171,11 +172,11 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
           R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
           "differs from its ground map at column" },
-        { "bridge off its map's bridge", "res/xml/levels/level04.xml", R"(name="bridge" x="36" y="38")",
-          R"(name="bridge" x="35" y="38")", "res/xml/levels/level04.xml: bridge 'bridge' at column 35, row 38 covers "
-          "column 35, row 38, which its ground map does not draw as a bridge ('H')" },
-        { "map's bridge with no bridge item", "res/xml/levels/level04.xml", R"(<item name="bridge" x="36" y="38"/>)", "",
-          "res/xml/levels/level04.xml: the ground map's bridge at column 37, row 38 has no bridge item over it" },
+        { "bridge off its map's bridge", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
+          R"(name="bridge" x="29" y="21")", "res/xml/levels/level03.xml: bridge 'bridge' at column 29, row 21 covers "
+          "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
+        { "map's bridge with no bridge item", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
+          R"(name="rocks" x="30" y="21")", "res/xml/levels/level03.xml: the ground map's bridge at column 31, row 21 has no bridge item over it" },
         { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",
@@ -190,6 +191,25 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "road object undone by the level's own game values", "res/xml/levels/level01.xml",
           R"(tag="rocks_road"/>)", R"(tag="rocks_road"><gamevalues road_object="false"/></item>)",
           "res/xml/levels/level01.xml: no road object stands on every route from the castle to a task item" },
+        // A guard holds the cell below it shut until a worker who reached
+        // it pays it: two out of reach shut the road across its width.
+        { "guards holding the road out of reach", "res/xml/levels/level01.xml",
+          R"(<item name="rocks" x="30" y="21" tag="rocks_road"/>)",
+          R"(<item name="idol" x="30" y="20"/><item name="idol" x="30" y="23"><gamevalues start_cell="0;-1"/></item>)",
+          "res/xml/levels/level01.xml: task 'restore_township': only 0 of the 2 items it counts can be reached" },
+        { "guard holding its own way in", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
+          R"(tag="rocks_road"/><item name="idol" x="24" y="20"/>)",
+          "res/xml/levels/level01.xml: guard 'idol' at column 24, row 20 cannot be reached from the castle while it "
+          "holds column 24, row 21 shut" },
+        { "task over more road objects than stand", "res/xml/levels/level01.xml",
+          R"(<task complete_count="2" complete_tag="restore_township")",
+          R"(<task complete_count="2" complete_tag="road_object" text="TASK_REPAIR_HOUSES"/>)"
+          R"(<task complete_count="2" complete_tag="restore_township")",
+          "res/xml/levels/level01.xml: task 'road_object' wants 2 but the level has 1 items it counts" },
+        // The early levels' own task clears every road object.
+        { "road object out of reach", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
+          R"(tag="rocks_road"/><item name="rocks" x="50" y="40"/>)",
+          "res/xml/levels/level01.xml: task 'road_object': only 1 of the 2 items it counts can be reached" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };
@@ -212,6 +232,21 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
     EXPECT_EQ(Check(), before) << "the copy was not restored";
 }
 
+// A task on road objects counts those that stand, whether by its own tag or
+// by the road task's, and finds them where the walk from the castle meets
+// them, as it does any task item.
+TEST_F(ContentCheckTest, ATaskOnRoadObjectsCountsThoseThatStand)
+{
+    const std::vector<std::string> before = Check();
+    for (const char* tag : { "road_object", "rocks_road" }) {
+        SCOPED_TRACE(tag);
+        const std::string task =
+            std::string(R"(<task complete_count="1" complete_tag=")") + tag + R"(" text="TASK_REPAIR_HOUSES"/>)";
+        Breakage breakage("res/xml/levels/level01.xml", "<taskslist>", ("<taskslist>" + task).c_str());
+        EXPECT_EQ(Check(), before);
+    }
+}
+
 // A maker that throws is the fault of each template and item it was making,
 // and the check goes on past it: the items' makers and the level logic's.
 TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
@@ -221,7 +256,7 @@ TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
         const char* itemFault; // the start of the fault of an item made by it
     } makers[] = {
         { "Castle", "res/xml/levels/level01.xml: item '" },
-        { "VikingUnit", "res/xml/levels/level04.xml: item 'viking'" },
+        { "Bridge", "res/xml/levels/level03.xml: item 'bridge'" },
     };
     for (const auto& broken : makers) {
         SCOPED_TRACE(broken.maker);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -138,6 +141,84 @@ TEST(TemplatePicturesTest, NoPlacedKindWearsAnotherKindsPicture)
         const std::string cel = image + " cel " + std::to_string(t.number("frame") % cels.at(image));
         const auto [at, fresh] = wearer.emplace(cel, std::pair { KindOf(t), t.name() });
         EXPECT_TRUE(fresh || at->second.first == KindOf(t)) << t.name() << " and " << at->second.second << " both show " << cel;
+    }
+}
+
+// The file behind each picture id, as resources.xml names it.
+std::map<std::string, std::filesystem::path> FilesById()
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file((kRes / "xml/resources.xml").c_str()));
+    std::map<std::string, std::filesystem::path> files;
+    for (const pugi::xml_node group : document.child("ResourceManifest").children("Resources")) {
+        std::string prefix, folder;
+        for (const pugi::xml_node element : group.children()) {
+            if (std::string(element.name()) == "SetDefaults") {
+                prefix = element.attribute("idprefix").value();
+                folder = element.attribute("path").value();
+            } else if (std::string(element.name()) == "Image") {
+                files[prefix + element.attribute("id").value()]
+                    = kRes.parent_path() / folder / element.attribute("path").value();
+            }
+        }
+    }
+    return files;
+}
+
+// A PNG's width and height from its header.
+std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&header](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    EXPECT_TRUE(in) << file;
+    return { word(16), word(20) };
+}
+
+// A template as text without its picture, so two that differ only there
+// read alike.
+std::string WithoutPicture(const pugi::xml_node& node)
+{
+    pugi::xml_document copy;
+    pugi::xml_node element = copy.append_copy(node);
+    element.remove_attribute("image");
+    std::ostringstream text;
+    element.print(text, "", pugi::format_raw);
+    return text.str();
+}
+
+// An episode's groups stand first and take the common items' places on its
+// levels with their own pictures: everything else (tiles, game values,
+// points, the next level) must stay the common template's, and the picture
+// its size, or the episode would play or lie otherwise than the others.
+TEST(TemplatePicturesTest, AnEpisodesTemplateDiffersFromTheCommonOneOnlyInItsPictureOfTheSameSize)
+{
+    const std::map<std::string, std::filesystem::path> files = FilesById();
+    pugi::xml_document document;
+    std::map<std::string, pugi::xml_node> common;
+    std::vector<std::pair<std::string, pugi::xml_node>> dressed;
+    for (const Template& t : Templates(document)) {
+        const std::string episode = t.node.parent().parent().attribute("episode").value();
+        if (episode.empty())
+            common.emplace(t.name(), t.node);
+        else if (episode != "EPV")
+            dressed.push_back({ episode, t.node });
+    }
+    ASSERT_FALSE(dressed.empty());
+    for (const auto& [episode, node] : dressed) {
+        const Template t { node };
+        SCOPED_TRACE(episode + " " + t.name());
+        const auto base = common.find(t.name());
+        if (base == common.end())
+            continue;
+        EXPECT_EQ(WithoutPicture(node), WithoutPicture(base->second));
+        const Template meadow { base->second };
+        EXPECT_NE(t.attr("image"), meadow.attr("image")) << "a dress of its own";
+        ASSERT_TRUE(files.count(t.attr("image")) && files.count(meadow.attr("image")));
+        EXPECT_EQ(PngSize(files.at(t.attr("image"))), PngSize(files.at(meadow.attr("image"))));
     }
 }
 

@@ -266,8 +266,46 @@ TEST(CanopyPainter, CrownsLeanAFewPixelsOverTheOpenGroundInFrontOfTheForest)
     EXPECT_EQ(CanopyPainter(bare).Pixel(40, 8), 0u);
 }
 
+// The crowns leaning out of a grove over the open ground are the grove's
+// own trees, in each episode's look: each pixel of them is what the ground
+// paints there were the forest to go on (the desert's palms stay palms over
+// the sand, never the meadow's green discs).
+TEST(CanopyPainter, TheCrownsOverTheOpenGroundAreTheGrovesOwnInEveryEpisode)
+{
+    const std::vector<std::string> grove(11, std::string(10, 'T') + std::string(10, '.'));
+    const struct {
+        const char* episode;
+        int level;
+    } looks[] = { { "EP01", 5 }, { "EP02", 11 }, { "EP03", 21 }, { "EP04", 31 } };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.episode);
+        GroundMap edge, forest;
+        std::string problem;
+        ASSERT_TRUE(edge.Parse(GroundText('.', grove), problem)) << problem;
+        ASSERT_TRUE(forest.Parse(GroundText('T'), problem)) << problem;
+        edge.SetLook(look.episode, look.level);
+        forest.SetLook(look.episode, look.level);
+        const CanopyPainter canopy(edge);
+        const GroundPainter trees(forest);
+        int crowns = 0, alike = 0;
+        for (int y = 0; y < 11 * GroundPainter::kCell; y++)
+            for (int x = 10 * GroundPainter::kCell; x < 10 * GroundPainter::kCell + CanopyPainter::kReach; x++) {
+                const uint32_t over = canopy.Pixel(x, y), under = trees.Pixel(x, y);
+                if (over >> 24 != 0xFF)
+                    continue;
+                crowns++;
+                bool near = true;
+                for (int shift = 0; shift < 24; shift += 8)
+                    near = near && std::abs(int(over >> shift & 0xFF) - int(under >> shift & 0xFF)) <= 6;
+                alike += near ? 1 : 0;
+            }
+        EXPECT_GT(crowns, 20) << "crowns leaning over the open ground";
+        EXPECT_GT(alike * 10, crowns * 8) << alike << " of " << crowns << " crown pixels are the forest's";
+    }
+}
+
 // A road crossing a stream on a two-cell bridge: the deck's cells are
-// blocked water on the ground (the bridge item carries the workers), and the
+// walkable (the bridge item holds them until it is built), and the
 // over-image holds the bridge's front rail across the lower part of the
 // deck's row, where it stands in front of a crossing worker's legs, leaving
 // the rest of the deck and everything else clear.
@@ -278,7 +316,8 @@ TEST(BridgeRails, TheFrontRailCrossesTheDeckInFrontOfWhoeverWalksThere)
     GroundMap map;
     std::string problem;
     ASSERT_TRUE(map.Parse(GroundText('.', top), problem)) << problem;
-    EXPECT_EQ(map.PassabilityRow(2).substr(8, 6), "110011");
+    EXPECT_EQ(map.PassabilityRow(2).substr(8, 6), "111111");
+    EXPECT_EQ(map.PassabilityRow(3).substr(8, 6), "110011") << "the stream beside the deck stays water";
     const GroundPainter painter(map);
     const Rgb underDeck = PixelOf(painter, 10, 2), water = PixelOf(painter, 10, 4);
     EXPECT_TRUE(underDeck.b > underDeck.r + 60) << "the stream runs on under the deck";

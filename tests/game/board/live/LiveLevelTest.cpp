@@ -183,5 +183,34 @@ TEST_F(LiveLevel, ABurningHouseIsDrawnInTheShadeColourOfTheGlobals)
     EXPECT_GT(ShadedShare(*house, grey), 0.9);
 }
 
+// A whole fence placed broken burns in its broken cels; a worker sent with
+// its wood mends it whole, and the tasks hear of it by its tag. A whole
+// fence, placed so or mended, takes no worker.
+TEST_F(LiveLevel, AWholeFencePlacedBrokenIsMendedWholeByAWorker)
+{
+    Play(Authored({ { "castle", 4, 18 }, { "fence_l", 30, 20, "fence_west", { { "broken_at_start", "true" } } },
+                    { "fence_l", 36, 20, "fence_east" } }));
+    ASSERT_FALSE(HasFatalFailure());
+    auto* burnt = dynamic_cast<Building*>(Find("fence_west"));
+    auto* whole = dynamic_cast<Building*>(Find("fence_east"));
+    ASSERT_NE(burnt, nullptr);
+    ASSERT_NE(whole, nullptr);
+    const int32_t wholeFrame = whole->frame;
+    EXPECT_TRUE(burnt->IsBrokenAtStart());
+    EXPECT_EQ(burnt->frame, wholeFrame + 2) << "a fence's broken cels lie two on from its whole ones";
+    EXPECT_TRUE(burnt->IsActive()) << "the burnt fence waits for a worker";
+    EXPECT_FALSE(whole->IsActive());
+
+    const int32_t woodBefore = Resources::Instance().wood;
+    ASSERT_TRUE(Send(*burnt, [&] { return burnt->GetStatus() == BuildingStatus::Normal; }))
+        << "no worker ever mended the fence";
+    EXPECT_FALSE(burnt->IsBrokenAtStart());
+    EXPECT_EQ(burnt->frame, wholeFrame);
+    EXPECT_EQ(Resources::Instance().wood, woodBefore - burnt->GetIntGameValue("r_need_wood"));
+    EXPECT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kItemActionDone, "fence_west") == 1; }));
+    Frames(50);
+    EXPECT_FALSE(burnt->IsActive()) << "a mended fence has no more work";
+}
+
 } // namespace
 } // namespace k3test

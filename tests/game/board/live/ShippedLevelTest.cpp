@@ -1,11 +1,11 @@
-// The fourth level as it ships, played headless through the game screen:
-// a bonus reaches its slot, a ladder is built, the notify point reports,
-// the burning houses are tinted. Items are found by what they are, and
-// workers are sent to whatever the board's own routes say crosses the
-// spot, so the level's layout may change.
+// Shipped levels played headless through the game screen: the fourth
+// level's ladder is built and its burning houses are tinted, the gold
+// village's notify point reports (a bonus reaching its slot is played on an
+// authored level, LiveLevelTest). Items are found by what they are, and workers are sent to
+// whatever the board's own routes say crosses the spot, so the level's
+// layout may change.
 
 #include "game/board/managers/IUnitsRoster.h"
-#include "game/items/Bonus.h"
 #include "game/items/Ladder.h"
 #include "game/items/NotifyPoint.h"
 #include "game/items/buildings/Building.h"
@@ -61,27 +61,10 @@ protected:
     }
 };
 
-TEST_F(ShippedLevel, BonusLadderNotifyPointAndBurningHousesWorkOnLevelFour)
+TEST_F(ShippedLevel, LaddersAndBurningHousesWorkOnLevelFour)
 {
     Play(Shipped("level04"), 4);
     ASSERT_FALSE(HasFatalFailure());
-
-    // A bonus of a known kind fills its slot; its comet's arrival is event 16.
-    Bonus* bonus = nullptr;
-    for (Bonus* candidate : All<Bonus>())
-        if (Bonus::KindOf(candidate->GetSubtype()) > 0 && !bonus)
-            bonus = candidate;
-    ASSERT_NE(bonus, nullptr) << "level 4 lays out a bonus";
-    const int32_t kind = Bonus::KindOf(bonus->GetSubtype());
-    ASSERT_TRUE(Send(*bonus, [&] { return !OnBoard(bonus); }));
-    ASSERT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kBonusCometArrived) > 0; }));
-    EXPECT_TRUE(events.HasValue(GameEventId::kBonusActivated, kind));
-    const BonusSlot* slot = kind == LevelManager::kClockBonusKind ? Clock().GetClockSlot() : nullptr;
-    for (const BonusSlot& each : Clock().GetBonusSlots())
-        if (each.kind == kind)
-            slot = &each;
-    ASSERT_NE(slot, nullptr);
-    EXPECT_TRUE(slot->IsRunning());
 
     // Every ladder is reachable at its foot; one is built and opens its link.
     std::vector<Ladder*> ladders = All<Ladder>();
@@ -100,7 +83,24 @@ TEST_F(ShippedLevel, BonusLadderNotifyPointAndBurningHousesWorkOnLevelFour)
         RecordProperty("ladder_walk", "no route of level 4 needs the ladder");
     }
 
-    // The notify point reports once a worker crosses it.
+    // The houses that start broken burn, drawn in the board's shade.
+    const int32_t grey = app.globals->GetInteger("SHADE_COLOR_VALUE");
+    int burning = 0;
+    for (Building* building : All<Building>()) {
+        if (!building->IsBrokenAtStart() || building->IsCompleted())
+            continue;
+        burning++;
+        EXPECT_GT(ShadedShare(*building, grey), 0.9) << building->GetTemplateName();
+    }
+    EXPECT_GT(burning, 0);
+}
+
+// The gold village's marker at the castle's gate, where every worker sets
+// out, reports once a worker crosses it.
+TEST_F(ShippedLevel, TheNotifyPointOfTheGoldVillageReportsWhenAWorkerCrossesIt)
+{
+    Play(Shipped("level07"), 7);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<NotifyPoint*> points = All<NotifyPoint>();
     ASSERT_FALSE(points.empty());
     NotifyPoint& point = *points.front();
@@ -115,21 +115,10 @@ TEST_F(ShippedLevel, BonusLadderNotifyPointAndBurningHousesWorkOnLevelFour)
         ASSERT_TRUE(Send(*across, [&] { return point.reached; }));
         EXPECT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kItemActionDone, point.GetTag()) == 1; }));
     } else {
-        RecordProperty("notify_walk", "no route of level 4 crosses the notify point");
-        std::printf("level 4: no route crosses the notify point at column %d, row %d\n", point.GetAnchorCell().column,
+        RecordProperty("notify_walk", "no route of level 7 crosses the notify point");
+        std::printf("level 7: no route crosses the notify point at column %d, row %d\n", point.GetAnchorCell().column,
                     point.GetAnchorCell().row);
     }
-
-    // The houses that start broken burn, drawn in the board's shade.
-    const int32_t grey = app.globals->GetInteger("SHADE_COLOR_VALUE");
-    int burning = 0;
-    for (Building* building : All<Building>()) {
-        if (!building->IsBrokenAtStart() || building->IsCompleted())
-            continue;
-        burning++;
-        EXPECT_GT(ShadedShare(*building, grey), 0.9) << building->GetTemplateName();
-    }
-    EXPECT_GT(burning, 0);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 
 using k3test::RunningGame;
 
-// Level 3 has a clock and no tutorial popups.
-constexpr int kLevel = 3;
+// Level 17 has a clock and no tutorial popups.
+constexpr int kLevel = 17;
 
 // The popups that ask for another screen.
 const char* const kLeavingPopups[] = { "GameMenu", "YesNoMenu", "TimeOutMenu", "StatisticsMenu" };

@@ -6,18 +6,14 @@
 // back; a picture of every checkpoint is kept beside the first
 // playthrough's.
 
-#include "Playthrough.h"
+#include "PlaythroughFixture.h"
 
-#include "framework/properties/Buffer.h"
 #include "game/frontend/profiles/ProfileRecord.h"
-#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,11 +22,6 @@
 // helpers of the same names stand in an unnamed namespace.
 namespace episode_end {
 
-constexpr const char* kSettings = "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n</Properties>\n";
-constexpr const char* kPlayer = "TESTER";
-constexpr const char* kDeveloperKeys = "KWDF72";
-constexpr int kStartSeconds = 150;
-constexpr int kScreenSeconds = 60;
 // Comics pages of a few seconds each, at a sanitizer build's frame rate.
 constexpr int kComicsSeconds = 180;
 // after_episode_comics_1, _1_2 and _1_3.
@@ -41,17 +32,6 @@ constexpr int kNextLevel = 11;
 // The level screen draws the board this far down, one cell every 16 pixels.
 constexpr int kBoardTop = 54;
 constexpr int kCell = 16;
-
-std::string Source(const std::string& path)
-{
-    return std::string(K3_SOURCE_ROOT) + "/" + path;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // The ground map's water cells, by column and row ('#' lines are comments).
 std::vector<std::pair<int, int>> WaterCells(const std::string& groundPath)
@@ -78,7 +58,7 @@ bool IsWaterBlue(uint32_t rgb)
     return blue > 90 && blue > red + 40 && blue + 10 > green;
 }
 
-class EpisodeEndXvfb : public ::testing::Test {
+class EpisodeEndXvfb : public PlaythroughFixture {
 protected:
     void SetUp() override
     {
@@ -92,47 +72,7 @@ protected:
         ASSERT_GE(std::distance(std::sregex_iterator(map.begin(), map.end(), point), std::sregex_iterator()),
                   kNextLevel)
             << "res/xml/levels/map.xml has no point for level " << kNextLevel;
-        display = k3test::xvfbDisplay();
-        ASSERT_FALSE(display.empty()) << "no X server: K3_XVFB_DISPLAY is unset (scripts/test starts Xvfb)";
-        const std::string artefacts = std::string(K3_ARTEFACT_FOLDER) + "-episode1";
-        std::filesystem::remove_all(artefacts);
-        std::printf("Checkpoint pictures: %s\n", artefacts.c_str());
-        play = std::make_unique<Playthrough>(display, std::string(K3_PROGRAM_FOLDER) + "/Kelvaro3", kSettings,
-                                             Source("res/xml/dialogs.xml"), artefacts);
-        ASSERT_TRUE(play->Game().Started());
-        ASSERT_TRUE(play->Layout().Loaded());
-    }
-
-    void TearDown() override
-    {
-        if (play)
-            play->KeepLog();
-    }
-
-    void Arrive(const std::string& line, int times, const std::string& dialog, const std::string& button)
-    {
-        ASSERT_TRUE(play->WaitForCount(line, times, kScreenSeconds)) << line << "\n" << play->Game().Log();
-        ASSERT_TRUE(play->WaitForButton(dialog, button, kScreenSeconds)) << dialog << "." << button;
-    }
-
-    void PressButton(const std::string& dialog, const std::string& button)
-    {
-        ASSERT_TRUE(play->ClickControl(dialog, button)) << dialog << "." << button;
-    }
-
-    // A new player to the map, past the introduction.
-    void NewPlayerToTheMap()
-    {
-        ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000));
-        Arrive("Open EnterFirstName dialog", 1, "EnterFirstNameMenu", "idOkBtn");
-        ASSERT_TRUE(play->Input()->Type(kPlayer));
-        PressButton("EnterFirstNameMenu", "idOkBtn");
-        ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", 1, kScreenSeconds));
-        ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
-        PressButton("MainMenu", "idStartGame");
-        Arrive("Open Comics dialog", 1, "ComicsMenu", "idSkipBtn");
-        PressButton("ComicsMenu", "idSkipBtn");
-        Arrive("Open Map", 1, "MapMenu", "idStartGame");
+        ASSERT_NO_FATAL_FAILURE(StartGame(std::string(K3_ARTEFACT_FOLDER) + "-episode1"));
     }
 
     // Levels 1 to 9 won with the map's developer keys, then the map shown
@@ -154,40 +94,14 @@ protected:
         ASSERT_TRUE(play->WaitForCount("Open MainMenu", 2, kScreenSeconds)) << play->Game().Log();
         ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
         // A click while the menu still fades in reaches nothing: pressed
-        // again until the map opens.
-        for (int attempt = 0; attempt < 30 && play->Count("Open Map") < 2; attempt++) {
-            PressButton("MainMenu", "idStartGame");
-            play->WaitForCount("Open Map", 2, 2);
+        // again until the map opens. The menu logs the map at once when the
+        // click is taken.
+        for (int attempt = 0; attempt < 10 && play->Count("Open Map") < 2; attempt++) {
+            ASSERT_NO_FATAL_FAILURE(PressButton("MainMenu", "idStartGame"));
+            ASSERT_TRUE(play->WaitForInputTaken());
         }
-        Arrive("Open Map", 2, "MapMenu", "idStartGame");
+        ASSERT_NO_FATAL_FAILURE(Arrive("Open Map", 2, "MapMenu", "idStartGame"));
         play->Checkpoint("map-level10-selected");
-    }
-
-    // The level screen loads, says it is ready, takes the click that starts
-    // the level, then the clicks on the board's start ribbon until the
-    // level runs (its first tutorial popup, or the ribbon gone).
-    void StartLevel(int level)
-    {
-        const std::string number = std::to_string(level);
-        ASSERT_TRUE(play->WaitForCount("Open loading level dialog (level=" + number + ")", 1, kScreenSeconds))
-            << play->Game().Log();
-        ASSERT_TRUE(play->WaitForCount("Level " + number + " is ready", 1, kScreenSeconds)) << play->Game().Log();
-        play->Checkpoint("level" + number + "-loading");
-        ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, k3test::DialogLayout::kScreenHeight / 2));
-        ASSERT_TRUE(play->WaitForCount("Start level " + number, 1, kScreenSeconds)) << play->Game().Log();
-    }
-
-    // The board's ribbon takes a click once the screen has faded in; the
-    // level's first tutorial popup (one more than the log held before) says
-    // the level runs.
-    void ClickToStart()
-    {
-        const int before = play->Count("Open Tutorial dialog");
-        for (int attempt = 0; attempt < 60 && play->Count("Open Tutorial dialog") == before; attempt++) {
-            ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, 690));
-            play->WaitForCount("Open Tutorial dialog", before + 1, 2);
-        }
-        ASSERT_GT(play->Count("Open Tutorial dialog"), before) << play->Game().Log();
     }
 
     // Level 10 won with the board's developer keys from the pause menu:
@@ -195,14 +109,7 @@ protected:
     void WinLevelTen()
     {
         play->CloseTutorials();
-        ASSERT_TRUE(play->Input()->Key("Escape"));
-        Arrive("Open GameMenu", 1, "GameMenu", "idContinueBtn");
-        ASSERT_TRUE(play->Input()->Type(kDeveloperKeys));
-        ASSERT_TRUE(play->WaitForCount("GameMenu: developer keys are on", 1, kScreenSeconds)) << play->Game().Log();
-        const int backs = play->Count("::BackToPrevDialog()");
-        PressButton("GameMenu", "idContinueBtn");
-        ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", backs + 1, kScreenSeconds));
-        ASSERT_TRUE(play->WaitForButtonGone("GameMenu", "idContinueBtn", kScreenSeconds));
+        ASSERT_NO_FATAL_FAILURE(TurnOnDeveloperKeys());
         play->Checkpoint("level10-running");
         for (int press = 1; press <= 4; press++) {
             ASSERT_TRUE(play->Input()->Key("R"));
@@ -214,7 +121,7 @@ protected:
             play->WaitForCount("CHEAT: complete level (V)", press, kScreenSeconds);
             play->WaitForCount("Open Statistics dialog", 1, 1);
         }
-        Arrive("Open Statistics dialog", 1, "StatisticsMenu", "idContinueBtn");
+        ASSERT_NO_FATAL_FAILURE(Arrive("Open Statistics dialog", 1, "StatisticsMenu", "idContinueBtn"));
         play->Checkpoint("level10-statistics");
     }
 
@@ -222,16 +129,15 @@ protected:
     // earned the valley something new; each page pictured as it shows.
     void SeeTheEpisodeComics()
     {
-        PressButton("StatisticsMenu", "idContinueBtn");
+        ASSERT_NO_FATAL_FAILURE(PressButton("StatisticsMenu", "idContinueBtn"));
         // Whichever comes first: the valleys or the comics.
-        for (int second = 0; second < kScreenSeconds && play->Count("Open Valleys") == 0
-             && !play->WaitForCount("Open Comics dialog", 2, 1);
-             second++) {
-        }
+        ASSERT_TRUE(Playthrough::WaitFor(
+            [&] { return play->Count("Open Valleys") > 0 || play->Count("Open Comics dialog") >= 2; }, kScreenSeconds))
+            << "neither the valleys nor the comics after the statistics\n" << play->Game().Log();
         if (play->Count("Open Valleys") > 0) {
             ASSERT_TRUE(play->WaitForButton("ValleysMenu", "idNext", kScreenSeconds)) << play->Game().Log();
             play->Checkpoint("valleys");
-            PressButton("ValleysMenu", "idNext");
+            ASSERT_NO_FATAL_FAILURE(PressButton("ValleysMenu", "idNext"));
         }
         ASSERT_TRUE(play->WaitForCount("Open Comics dialog", 2, kScreenSeconds)) << play->Game().Log();
         ASSERT_TRUE(play->WaitForButton("ComicsMenu", "idNextBtn", kScreenSeconds));
@@ -242,7 +148,7 @@ protected:
             play->WaitForSettled(kScreenSeconds);
             const Playthrough::Capture shown = play->Checkpoint("episode1-comics-page" + std::to_string(page));
             if (page < kComicsPages) {
-                PressButton("ComicsMenu", "idNextBtn");
+                ASSERT_NO_FATAL_FAILURE(PressButton("ComicsMenu", "idNextBtn"));
                 // The next page has come up through the cross-fade, or the
                 // comics have left for the map.
                 play->WaitForChange(shown, kComicsSeconds);
@@ -254,12 +160,9 @@ protected:
     // The player's file: level 10 won and the first episode's comics shown.
     void CheckProfile()
     {
-        const std::string path = play->Game().DataFolder() + "profile_" + kPlayer + ".dat";
-        const std::string bytes = ReadText(path);
-        ASSERT_EQ(bytes.size(), size_t(1 + ProfileRecord::kBytes)) << path;
         Vela::Buffer buffer;
-        buffer.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        buffer.ReadByte();
+        ASSERT_TRUE(OpenRecordFile(play->Game().DataFolder() + "profile_" + kPlayer + ".dat", ProfileRecord::kBytes,
+                                   buffer));
         ProfileRecord record;
         record.Read(buffer);
         const ModeProgress& normal = record.modes[ProfileRecord::kNormal];
@@ -286,17 +189,15 @@ protected:
         }
         EXPECT_GT(blue * 4, int(water.size()) * 3) << blue << " of " << water.size() << " water cells show blue";
     }
-
-    std::string display;
-    std::unique_ptr<Playthrough> play;
 };
 
 TEST_F(EpisodeEndXvfb, WinningLevelTenShowsTheEpisodeComicsAndOpensLevelElevenOnTheWater)
 {
-    ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMap());
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstName());
+    ASSERT_NO_FATAL_FAILURE(MainMenuToTheMap());
     ASSERT_NO_FATAL_FAILURE(WinTheFirstNineOnTheMap());
     ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
-    ASSERT_NO_FATAL_FAILURE(StartLevel(kLastLevel));
+    ASSERT_NO_FATAL_FAILURE(StartLevel(kLastLevel, 1));
     ASSERT_NO_FATAL_FAILURE(ClickToStart());
     ASSERT_NO_FATAL_FAILURE(WinLevelTen());
     ASSERT_NO_FATAL_FAILURE(SeeTheEpisodeComics());
@@ -305,21 +206,13 @@ TEST_F(EpisodeEndXvfb, WinningLevelTenShowsTheEpisodeComicsAndOpensLevelElevenOn
     play->Checkpoint("map-level11-open");
     ASSERT_NO_FATAL_FAILURE(CheckProfile());
     ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
-    ASSERT_NO_FATAL_FAILURE(StartLevel(kNextLevel));
+    ASSERT_NO_FATAL_FAILURE(StartLevel(kNextLevel, 1));
     ASSERT_NO_FATAL_FAILURE(ClickToStart());
     play->CloseTutorials();
     ASSERT_NO_FATAL_FAILURE(CheckWaterShows());
 
-    const std::string log = play->Game().Log();
-    std::string missing;
-    EXPECT_TRUE(k3test::LinesInOrder(log,
-                                     { "Open Map", "CHEAT: complete one next level (N)", "Open Map",
-                                       "Start level 10", "Open Statistics dialog", "Open Comics dialog", "Open Map",
-                                       "Open loading level dialog (level=11)", "Start level 11" },
-                                     missing))
-        << missing << " missing or out of order in\n" << log;
-    for (const char* absent : { "FATAL ERROR", "uncaught exception", "resource not found", "Failed to load" })
-        EXPECT_EQ(log.find(absent), std::string::npos) << absent << " in\n" << log;
+    CheckLog({ "Open Map", "CHEAT: complete one next level (N)", "Open Map", "Start level 10", "Open Statistics dialog",
+               "Open Comics dialog", "Open Map", "Open loading level dialog (level=11)", "Start level 11" });
 }
 
 } // namespace episode_end

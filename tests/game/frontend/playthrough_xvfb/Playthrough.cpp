@@ -13,8 +13,21 @@
 namespace {
 
 constexpr int kPollMs = 100;
+// The game's pointer follows the mouse within a frame, and a sanitizer
+// build on a busy machine draws only a few a second.
+constexpr int kPointerSeconds = 60;
+// A worker may walk across the board and work there before it is free.
+constexpr int kWorkerSeconds = 300;
 
 using Clock = std::chrono::steady_clock;
+
+bool Matches(const Playthrough::Capture& shot, int x, int y, bool (*colour)(int red, int green, int blue))
+{
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+        return false;
+    const uint32_t rgb = shot.At(x, y);
+    return colour(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+}
 
 } // namespace
 
@@ -26,15 +39,30 @@ bool IsWood(uint32_t rgb)
 
 bool PointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& tip)
 {
-    const auto cream = [](uint32_t rgb) {
-        const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    const auto cream = [](int red, int green, int blue) {
         return red > 235 && green > 230 && blue > 200 && blue < red;
     };
-    const auto ink = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90; };
-    // The arrow's body below and right of its tip, its dark edge on the
-    // left, and nothing of it above the tip.
-    return cream(shot.At(tip.x + 3, tip.y + 10)) && ink(shot.At(tip.x - 1, tip.y + 10))
-        && !cream(shot.At(tip.x + 3, tip.y - 6));
+    const auto ink = [](int red, int green, int blue) { return red < 90 && green < 90 && blue < 90; };
+    // The arrow's body between its dark edges four rows below the tip and
+    // ten rows below it, twice as wide there: all of them the pointer's own
+    // pixels, whatever lies under it (white text beside the tip is no edge
+    // of it).
+    return Matches(shot, tip.x - 1, tip.y + 4, ink) && Matches(shot, tip.x + 1, tip.y + 4, cream)
+        && Matches(shot, tip.x + 5, tip.y + 4, ink) && Matches(shot, tip.x - 1, tip.y + 10, ink)
+        && Matches(shot, tip.x + 3, tip.y + 10, cream) && Matches(shot, tip.x + 11, tip.y + 10, ink);
+}
+
+bool BusyPointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& waist)
+{
+    const auto glass = [](int red, int green, int blue) { return red > 180 && green > 205 && blue > 230; };
+    const auto sand = [](int red, int green, int blue) { return red > 200 && green > 150 && green < 220 && blue < 120; };
+    const auto wood = [](int red, int green, int blue) {
+        return red > 80 && red < 160 && green > 40 && green < 110 && blue < 80 && red > green + 25;
+    };
+    // Clear glass above the sand of the upper bulb, sand in both bulbs and
+    // the wooden cap on top.
+    return Matches(shot, waist.x - 4, waist.y - 11, glass) && Matches(shot, waist.x, waist.y - 5, sand)
+        && Matches(shot, waist.x, waist.y + 10, sand) && Matches(shot, waist.x, waist.y - 14, wood);
 }
 
 bool IsButtonHighlight(uint32_t rgb)
@@ -51,6 +79,15 @@ bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& ce
     return IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
            && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
            && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15));
+}
+
+// The ribbon's picture is centred 70 pixels above the bottom, its band 36
+// pixels high and 356 long: its ends lie beyond the widest line of text.
+bool StartRibbonShows(const Playthrough::Capture& shot)
+{
+    const auto band = [](int red, int green, int blue) { return red > 130 && green < 75 && blue < 75; };
+    const int middle = k3test::DialogLayout::kScreenWidth / 2, row = k3test::DialogLayout::kScreenHeight - 70;
+    return Matches(shot, middle - 166, row, band) && Matches(shot, middle + 166, row, band);
 }
 
 Playthrough::Playthrough(const std::string& display, const std::string& program, const std::string& settings,
@@ -80,15 +117,20 @@ int Playthrough::Count(const std::string& line) const
     return count;
 }
 
-bool Playthrough::WaitForCount(const std::string& line, int times, int seconds) const
+bool Playthrough::WaitFor(const std::function<bool()>& state, int seconds)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Count(line) < times) {
+    while (!state()) {
         if (Clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     return true;
+}
+
+bool Playthrough::WaitForCount(const std::string& line, int times, int seconds) const
+{
+    return WaitFor([&] { return Count(line) >= times; }, seconds);
 }
 
 Playthrough::Capture Playthrough::Shoot() const
@@ -186,22 +228,78 @@ bool Playthrough::WaitForShot(const std::function<bool(const Capture&)>& shows, 
     }
 }
 
-bool Playthrough::ClickControl(const std::string& dialog, const std::string& control)
+::testing::AssertionResult Playthrough::ClickControl(const std::string& dialog, const std::string& control)
 {
     const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
-    return centre.Valid() && Click(centre.x, centre.y);
+    if (!centre.Valid())
+        return ::testing::AssertionFailure() << dialog << "." << control << " is not in the dialogs' layout";
+    return Click(centre.x, centre.y) << " (" << dialog << "." << control << ")";
 }
 
-bool Playthrough::Click(int x, int y)
+::testing::AssertionResult Playthrough::PointAt(int x, int y, const std::function<bool(const Capture&)>& shows,
+                                                const std::string& what, int seconds)
 {
     const k3test::DesktopInput* keys = Input();
-    return keys && keys->Click(x, y);
+    if (!keys)
+        return ::testing::AssertionFailure() << "the game has no window to point at";
+    if (!keys->MoveTo(x, y))
+        return ::testing::AssertionFailure() << "xdotool did not move the mouse to (" << x << ", " << y << ")";
+    mouse = { x, y };
+    if (WaitForShot(shows, seconds))
+        return ::testing::AssertionSuccess();
+    Checkpoint("no-" + what);
+    return ::testing::AssertionFailure() << "no " << what << " drawn at (" << x << ", " << y << ") within " << seconds
+                                         << " s; the last picture is kept as the checkpoint no-" << what;
+}
+
+namespace {
+
+bool AnyPointerAt(const Playthrough::Capture& shot, const k3test::ScreenPoint& at)
+{
+    return PointerShows(shot, at) || BusyPointerShows(shot, at);
+}
+
+} // namespace
+
+::testing::AssertionResult Playthrough::Press(int x, int y)
+{
+    if (!Input()->Press())
+        return ::testing::AssertionFailure() << "xdotool did not click at (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Playthrough::Click(int x, int y)
+{
+    const auto shown = [&](const Capture& shot) { return AnyPointerAt(shot, { x, y }); };
+    if (::testing::AssertionResult pointed = PointAt(x, y, shown, "pointer", kPointerSeconds); !pointed)
+        return pointed;
+    return Press(x, y);
+}
+
+::testing::AssertionResult Playthrough::ClickWithAFreeWorker(int x, int y)
+{
+    const int popups = Count(kTutorialOpened);
+    const auto free = [&](const Capture& shot) {
+        return PointerShows(shot, { x, y }) || Count(kTutorialOpened) > popups;
+    };
+    if (::testing::AssertionResult pointed = PointAt(x, y, free, "free-worker", kWorkerSeconds); !pointed)
+        return pointed;
+    return Count(kTutorialOpened) > popups ? ::testing::AssertionSuccess() : Press(x, y);
+}
+
+::testing::AssertionResult Playthrough::WaitForInputTaken()
+{
+    // Back and forth, so that a run of them stays where the last click was.
+    nudge = -nudge;
+    const k3test::ScreenPoint next { mouse.x + nudge, mouse.y };
+    return PointAt(next.x, next.y, [&](const Capture& shot) { return AnyPointerAt(shot, next); },
+                   "pointer-after-input", kPointerSeconds);
 }
 
 int Playthrough::CloseTutorials()
 {
     int closed = 0;
-    while (Count("Open Tutorial dialog") > tutorialsClosed) {
+    while (Count(kTutorialOpened) > tutorialsClosed) {
         const int backs = Count("::BackToPrevDialog()");
         if (!WaitForButton("TutorialMenu", "idContinueBtn", 30) || !ClickControl("TutorialMenu", "idContinueBtn")
             || !WaitForCount("::BackToPrevDialog()", backs + 1, 30))

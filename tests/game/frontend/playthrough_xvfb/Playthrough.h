@@ -4,6 +4,8 @@
 #include "tests/support/DialogLayout.h"
 #include "tests/support/GameProgram.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,9 @@
 // window, and a picture of the window kept at each checkpoint.
 class Playthrough {
 public:
+    // The log line of every tutorial popup that opens.
+    static constexpr const char* kTutorialOpened = "Open Tutorial dialog";
+
     struct Capture {
         std::vector<uint32_t> pixels;
         int width = 0;
@@ -34,6 +39,8 @@ public:
 
     // How often the line stands in the log so far.
     int Count(const std::string& line) const;
+    // True once the state holds, polled until the seconds given are over.
+    static bool WaitFor(const std::function<bool()>& state, int seconds);
     // True once the log holds the line at least `times` times.
     bool WaitForCount(const std::string& line, int times, int seconds) const;
     // The game's window as it shows now; empty when it cannot be read.
@@ -49,11 +56,24 @@ public:
     // True once two shots one after the other hardly differ: no fade under
     // way (slow slides and zooms still allowed).
     bool WaitForSettled(int seconds);
+    // True once a shot of the whole window passes the test.
+    bool WaitForShot(const std::function<bool(const Capture&)>& shows, int seconds) const;
     // True once the game's own arrow shows with its tip on the window point.
     bool WaitForPointer(int x, int y, int seconds);
     // Clicks the middle of the control as the layout places it.
-    bool ClickControl(const std::string& dialog, const std::string& control);
-    bool Click(int x, int y);
+    ::testing::AssertionResult ClickControl(const std::string& dialog, const std::string& control);
+    // Moves the mouse to the window point and clicks once the game draws its
+    // pointer there, the arrow or the hourglass: only then has the widget
+    // under it seen the pointer arrive.
+    ::testing::AssertionResult Click(int x, int y);
+    // The same on the board, once the arrow shows there: the hourglass says
+    // every worker is busy and the board turns the click down. A tutorial
+    // popup opening meanwhile ends the wait without a click (the level
+    // stands still under it); the log tells the caller.
+    ::testing::AssertionResult ClickWithAFreeWorker(int x, int y);
+    // Succeeds once the game has drawn a frame after all the input sent so
+    // far: the pointer, moved a few pixels sideways, shows there.
+    ::testing::AssertionResult WaitForInputTaken();
     // Closes every tutorial popup the log shows open with its button; the
     // number it closed.
     int CloseTutorials();
@@ -65,8 +85,12 @@ public:
 
 private:
     bool WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds);
-    // True once a shot of the whole window passes the test.
-    bool WaitForShot(const std::function<bool(const Capture&)>& shows, int seconds) const;
+    // Moves the mouse there and waits until a shot passes the test; fails
+    // with `what` and the last shot kept beside the checkpoints.
+    ::testing::AssertionResult PointAt(int x, int y, const std::function<bool(const Capture&)>& shows,
+                                       const std::string& what, int seconds);
+    // A click of the left button where the mouse is, at (x, y).
+    ::testing::AssertionResult Press(int x, int y);
 
     k3test::GameProgram game;
     k3test::DialogLayout layout;
@@ -76,13 +100,24 @@ private:
     std::chrono::steady_clock::time_point started;
     int checkpoints = 0;
     int tutorialsClosed = 0;
+    // Where the mouse was sent last.
+    k3test::ScreenPoint mouse;
+    // The step WaitForInputTaken moves it sideways, its sign turned each
+    // time: far enough that the pointer left behind fails the test for the
+    // new place.
+    int nudge = 8;
 };
 
 // Wooden buttons: red over green over blue, bright enough to be out of a fade.
 bool IsWood(uint32_t rgb);
 // True when the capture shows the game's arrow pointer with its tip there.
 bool PointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& tip);
+// True when it shows the hourglass (every worker busy) with its waist there.
+bool BusyPointerShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& waist);
 // The lit top edge of a wooden button: brighter than any plain wood.
 bool IsButtonHighlight(uint32_t rgb);
 // True when the capture shows a whole button centred on the point.
 bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& centre);
+// True when it shows both ends of the red ribbon that asks for the click
+// that starts a level, faded in.
+bool StartRibbonShows(const Playthrough::Capture& shot);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace k3test {
 namespace {
@@ -73,8 +74,12 @@ TEST_F(FarmPixelTest, TheFarmerWorksBesideTheHouseAndTheWheatSwaysWhileAHarvestR
     LevelDescription level;
     pugi::xml_document templates;
     ASSERT_TRUE(templates.load_file("res/xml/levels/templates.xml"));
-    level.AddTemplatesOfSection(templates.child("root").child("templates").child("buildings"));
-    level.AddTemplatesOfSection(templates.child("root").child("templates").child("resources"));
+    // The common templates: the groups of one episode come before them.
+    const pugi::xml_node common = templates.child("root").find_child([](const pugi::xml_node& group) {
+        return std::string(group.name()) == "templates" && !group.attribute("episode");
+    });
+    level.AddTemplatesOfSection(common.child("buildings"));
+    level.AddTemplatesOfSection(common.child("resources"));
     pugi::xml_document entryXml;
     ASSERT_TRUE(entryXml.load_string(R"(<item name="farm" x="1" y="1"/>)"));
     counted::ptr<ItemTemplate> entry(new ItemTemplate);

@@ -1,7 +1,8 @@
-// The fourth level as shipped (the pass under the ridge), with its real
-// items, logic managers and level scene, drawn by the software back end: a
-// bridge whose build sparkle ends before the build, and the outline of a
-// rope's far end among the developer's hit boxes.
+// The third and fourth levels as shipped (the brook, the pass under the
+// ridge), with their real items, logic managers and level scene, drawn by
+// the software back end: a bridge whose build sparkle ends before the
+// build, and the outline of a rope's far end among the developer's hit
+// boxes.
 
 #include "framework/app/VelaAppBase.h"
 #include "framework/media/MediaHost.h"
@@ -90,8 +91,10 @@ protected:
     void SetUp() override
     {
         MakePassContent(content);
-        Open(4, "level04", kPassWidth, kPassHeight);
     }
+    // The brook's level has the bridge, the ridge's the rope.
+    void OpenBrook() { Open(3, "level03", kPassWidth, kPassHeight); }
+    void OpenRidge() { Open(4, "level04", kPassWidth, kPassHeight); }
     void TearDown() override { Close(); }
 
     template <typename Kind>
@@ -112,6 +115,8 @@ protected:
 
 TEST_F(ShippedPass, ABridgeOutlivesABuildSparkleThatEndsFirst)
 {
+    OpenBrook();
+    ASSERT_FALSE(HasFatalFailure());
     Bridge* bridge = First<Bridge>("bridge");
     ASSERT_NE(bridge, nullptr);
     const int centreX = bridge->GetImageCentreX();
@@ -145,6 +150,8 @@ TEST_F(ShippedPass, ABridgeOutlivesABuildSparkleThatEndsFirst)
 
 TEST_F(ShippedPass, TheDevelopersHitBoxesOutlineTheRopesFarEnd)
 {
+    OpenRidge();
+    ASSERT_FALSE(HasFatalFailure());
     Rope* rope = First<Rope>("rope");
     ASSERT_NE(rope, nullptr);
     const Rope::HitBox end = rope->GetHitBox();
@@ -163,6 +170,8 @@ TEST_F(ShippedPass, TheDevelopersHitBoxesOutlineTheRopesFarEnd)
 
 TEST_F(ShippedPass, TheHoverTooltipFadesWhenThePointerLeavesForEmptyGround)
 {
+    OpenRidge();
+    ASSERT_FALSE(HasFatalFailure());
     counted::ptr<BoardItem> castle = board->GetCastle();
     ASSERT_TRUE(castle.IsValid());
     auto* scene = dynamic_cast<LevelScene*>(&board->GetScene());

@@ -1,0 +1,66 @@
+#pragma once
+
+// The pixels of turned and scaled sprites as particles are drawn: a span of
+// an affine triangle of one colour whose texture is filtered bilinearly
+// from one level, multiplied by that colour and blended into a 32-bit
+// target, four pixels at a time from the texel coordinates to the stored
+// pixel. It gives the rasterizer's general path's bits, which it replaces
+// for the spans fits() accepts; only on processors with AVX2.
+
+#include "platform/d3d/SoftPlane.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::d3d {
+
+class SoftAffineSpan {
+public:
+    // The level the span samples and how its sides are addressed.
+    struct Texture {
+        const uint32_t* px = nullptr;
+        int32_t w = 0, h = 0;
+        uint32_t addressU = 0, addressV = 0;
+    };
+    // What a triangle's pixels read: texture coordinates (in texture
+    // units) and the colour each filtered texel is multiplied by.
+    struct Triangle {
+        SoftPlane u, v;
+        uint32_t scale = 0xFFFFFFFFu;
+        // Every span fits (fitsEverywhere()): none is asked.
+        bool fits = false;
+    };
+    // Rows of 32-bit pixels `pitch` bytes apart; `opaque` sets the alpha
+    // of every pixel drawn (X8R8G8B8 targets).
+    struct Target {
+        uint8_t* bits = nullptr;
+        size_t pitch = 0;
+        bool opaque = false;
+    };
+    // Pixels [x0, x0 + n) of row y, n > 0.
+    struct Span {
+        int32_t y, x0, n;
+    };
+    // Draws `count` spans of a triangle in order, each pixel the filtered
+    // texel times the colour, blended; returns how many it drew. It stops
+    // before a span, drawing nothing of it, where it cannot give every
+    // pixel the general path's bits: a coordinate beyond the sampler's
+    // plain range, or a side that is not clamped read outside the level.
+    using DrawFn = int32_t (*)(const Texture& texture, const Triangle& triangle, const Target& target,
+                               const Span* spans, int32_t count);
+
+    // The function for a blend factor pair: source alpha with one (added
+    // light) or with inverse source alpha (laid over); null for any other
+    // pair, or when `wide` (AVX2) is off.
+    static DrawFn forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    // Whether the functions can read `texture` (texel pairs need two
+    // texels along each side).
+    static bool takes(const Texture& texture);
+    // Whether every span of a triangle whose corners sample at `u`, `v`
+    // fits: both sides clamped, and the corners far inside the sampler's
+    // plain range (a pixel of the triangle samples between them, give or
+    // take the rounding).
+    static bool fitsEverywhere(const Texture& texture, const float (&u)[3], const float (&v)[3]);
+};
+
+} // namespace platform::d3d
