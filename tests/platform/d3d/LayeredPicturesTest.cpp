@@ -11,7 +11,6 @@
 #include "DeviceFixture.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace k3test {
 namespace {
@@ -108,34 +107,6 @@ protected:
         back->Release();
     }
 
-    // The render target's words as they are stored: an opaque target's
-    // unused byte too, which a lock hands out.
-    std::vector<uint32_t> storedWords(IDirect3DSurface9* target)
-    {
-        IDirect3DSurface9* source = target;
-        if (!source)
-            device->GetRenderTarget(0, &source);
-        D3DSURFACE_DESC desc;
-        source->GetDesc(&desc);
-        IDirect3DTexture9* copy = nullptr;
-        device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-        IDirect3DSurface9* level = nullptr;
-        copy->GetSurfaceLevel(0, &level);
-        EXPECT_EQ(device->GetRenderTargetData(source, level), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(copy->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        std::vector<uint32_t> out(size_t(desc.Width) * desc.Height);
-        for (uint32_t y = 0; y < desc.Height; ++y)
-            std::memcpy(out.data() + size_t(y) * desc.Width, static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch,
-                        size_t(desc.Width) * 4);
-        copy->UnlockRect(0);
-        level->Release();
-        copy->Release();
-        if (!target)
-            source->Release();
-        return out;
-    }
-
     // A picture over rows [0, rows) as two triangles (one draw each) or as
     // one quad, each pixel on its texel's centre.
     void drawPicture(IDirect3DTexture9* picture, uint32_t rows, bool triangles, uint32_t colour = 0xFFFFFFFFu)
@@ -176,7 +147,7 @@ protected:
             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             drawPicture(persons, kH, frame != 1);
             drawPicture(front, kH, frame == 1);
-            out.push_back(storedWords(target));
+            out.push_back(readBack(target, true));
         }
         front->Release();
         persons->Release();
