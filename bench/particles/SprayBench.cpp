@@ -12,22 +12,18 @@
 // as a share of the 16.7 ms frame budget (bar 0.5 for each; exit status 2
 // above it). Argument: the frames timed (default 300).
 
+#include "bench/support/SoftwareScreen.h"
 #include "engine/image/KImage.h"
-#include "engine/window/KRenderFactory.h"
-#include "engine/window/KWindow.h"
 #include "framework/app/VelaAppBase.h"
-#include "framework/media/VelaEnginePicture.h"
 #include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
 #include "toolkit/particles/NSprayEffect.h"
 #include "ui/graphics/Graphics.h"
-#include "ui/graphics/GraphicsHost.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,14 +58,6 @@ constexpr const char* kEffectText = "spray 1\n"
                                     "  colour FFC04080 FF400000\n"
                                     "end\n";
 
-class BenchHost : public Vela::GraphicsHost {
-public:
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-    KWindow* GetEngineWindow() override { return window; }
-    KWindow* window = nullptr;
-};
-
 // Takes the particle device's triangles and draws nothing.
 class CountingGraphics : public Vela::Graphics {
 public:
@@ -80,28 +68,13 @@ public:
     long long triangles = 0;
 };
 
+using k3bench::FileDigest;
+using k3bench::ProcessMilliseconds;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-uint64_t FileDigest(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    uint64_t h = 1469598103934665603ull;
-    for (char c; file.get(c);)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-}
-
-// Processor time of every thread of the process, rasterizing workers included.
-double ProcessMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 struct Timing {
@@ -212,16 +185,10 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder);
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    std::unique_ptr<KWindow> window(createRenderWindow(3, false));
-    if (!window || !window->openWindow(kWidth, kHeight, 32, true, "spray bench", 0)) {
-        std::fprintf(stderr, "no window\n");
+    k3bench::SoftwareScreen screen(kWidth, kHeight, "spray bench");
+    if (!screen.window)
         return 1;
-    }
-    window->setMaxFrameRate(-1);
-    Vela::InstallEngineMediaFactories();
-    BenchHost host;
-    host.window = window.get();
-    Vela::SetGraphicsHost(&host);
+    KWindow* window = screen.window.get();
 
     auto app = std::make_unique<Vela::VelaAppBase>();
     app->StartParticleLibrary();
@@ -243,6 +210,5 @@ int main(int argc, char** argv)
     const double zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames);
     const double share = Report("20 effects of 500 particles", sparkTiming, kFrames);
     app.reset();
-    Vela::SetGraphicsHost(nullptr);
     return share <= kBar && zoneShare <= kBar ? 0 : 2;
 }

@@ -26,6 +26,15 @@ public:
     // Held by the thread that loads a new entry, so that a second user of
     // the key waits for the object instead of seeing it half made.
     std::mutex loading;
+    // The table's flag that some entry lost its last user, set when this
+    // one does; null for an entry outside a table.
+    std::atomic<bool>* unusedFlag = nullptr;
+
+    void DropUse()
+    {
+        if (uses.fetch_sub(1, std::memory_order_acq_rel) == 1 && unusedFlag)
+            unusedFlag->store(true, std::memory_order_release);
+    }
 };
 
 // A user's handle of a shared entry, or of an object of its own.
@@ -90,7 +99,7 @@ public:
         object = nullptr;
         owned = false;
         if (item)
-            item->uses.fetch_sub(1, std::memory_order_acq_rel);
+            item->DropUse();
         item = nullptr;
     }
 

@@ -4,6 +4,7 @@
 #include "framework/media/SharedItem.h"
 #include "framework/util/StringUtils.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ public:
             isNew = !slot;
             if (isNew) {
                 slot = std::make_unique<SharedItem<T>>();
+                slot->unusedFlag = &someUnused;
                 loading = std::unique_lock<std::mutex>(slot->loading);
             }
             item = slot.get();
@@ -52,9 +54,12 @@ public:
     }
 
     // Deletes the entries without users (every entry when all), with their
-    // objects.
+    // objects. The main loop asks after every pass: while no entry lost its
+    // last user since the previous purge, the table is not walked.
     void Purge(bool all)
     {
+        if (!someUnused.exchange(false, std::memory_order_acq_rel) && !all)
+            return;
         std::lock_guard<KSysLock> guard(lock);
         for (auto entry = table.begin(); entry != table.end();) {
             if (all || entry->second->Uses() == 0) {
@@ -77,6 +82,7 @@ private:
 
     std::map<Key, std::unique_ptr<SharedItem<T>>> table;
     KSysLock lock;
+    std::atomic<bool> someUnused { false };
 };
 
 } // namespace Vela

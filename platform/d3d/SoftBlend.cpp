@@ -223,13 +223,18 @@ K3_AVX2 inline __m256i blend8(__m256i s, __m256i d)
 }
 #endif
 
-template <uint32_t S, uint32_t D>
+// Opaque: the result's alpha is 255, as an X8R8G8B8 target keeps it, set in
+// the same pass as the blend rather than in a second one over the span.
+template <bool Opaque>
+constexpr uint32_t kResultAlpha = Opaque ? 0xFF000000u : 0u;
+
+template <uint32_t S, uint32_t D, bool Opaque>
 inline void blendScalar(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t i, int32_t count)
 {
     for (; i < count; ++i) {
         uint32_t s = src[i], d = dst[i];
         dst[i] = channel<S, D, 0>(s, d) | channel<S, D, 8>(s, d) | channel<S, D, 16>(s, d) |
-                 channel<S, D, 24>(s, d);
+                 channel<S, D, 24>(s, d) | kResultAlpha<Opaque>;
     }
 }
 
@@ -238,13 +243,25 @@ inline void blendScalar(uint32_t* __restrict dst, const uint32_t* __restrict src
 template <uint32_t S, uint32_t D>
 constexpr bool kOver = D == D3DBLEND_INVSRCALPHA && (S == D3DBLEND_SRCALPHA || S == D3DBLEND_ONE);
 
-template <uint32_t S, uint32_t D>
+#if defined(__SSE2__)
+// A clear run leaves an opaque target's pixels as they are but for their
+// alpha, written only where it is not 255 already.
+inline void makeOpaque4(uint32_t* dst, __m128i alphaMask)
+{
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(d, alphaMask));
+}
+#endif
+
+template <uint32_t S, uint32_t D, bool Opaque>
 void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i resultAlpha = _mm_set1_epi32(int32_t(kResultAlpha<Opaque>));
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if constexpr (kOver<S, D>) {
@@ -254,11 +271,14 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
                 continue;
             }
             __m128i clear = S == D3DBLEND_ONE ? s : a;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(clear, zero)) == 0xFFFF)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(clear, zero)) == 0xFFFF) {
+                if constexpr (Opaque)
+                    makeOpaque4(dst + i, alphaMask);
                 continue;
+            }
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4<S, D>(s, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(blend4<S, D>(s, d), resultAlpha));
     }
     // Short spans are common (small turned sprites): the last one to three
     // pixels go through the same four-pixel arithmetic in a copy.
@@ -267,22 +287,31 @@ void blendSpan(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t
         const int32_t rest = count - i;
         copyFew(s, src + i, rest);
         copyFew(d, dst + i, rest);
-        _mm_store_si128(reinterpret_cast<__m128i*>(d), blend4<S, D>(_mm_load_si128(reinterpret_cast<const __m128i*>(s)),
-                                                                     _mm_load_si128(reinterpret_cast<const __m128i*>(d))));
+        const __m128i blended = blend4<S, D>(_mm_load_si128(reinterpret_cast<const __m128i*>(s)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(blended, resultAlpha));
         copyFew(dst + i, d, rest);
         return;
     }
 #endif
-    blendScalar<S, D>(dst, src, i, count);
+    blendScalar<S, D, Opaque>(dst, src, i, count);
 }
 
 #if defined(__SSE2__)
-template <uint32_t S, uint32_t D>
+K3_AVX2 inline void makeOpaque8(uint32_t* dst, __m256i alphaMask)
+{
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaMask), alphaMask))) != 0xFFFFFFFFu)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(d, alphaMask));
+}
+
+template <uint32_t S, uint32_t D, bool Opaque>
 K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count)
 {
     int32_t i = 0;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i resultAlpha = _mm256_set1_epi32(int32_t(kResultAlpha<Opaque>));
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if constexpr (kOver<S, D>) {
@@ -292,40 +321,47 @@ K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict 
                 continue;
             }
             __m256i clear = S == D3DBLEND_ONE ? s : a;
-            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(clear, zero))) == 0xFFFFFFFFu)
+            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(clear, zero))) == 0xFFFFFFFFu) {
+                if constexpr (Opaque)
+                    makeOpaque8(dst + i, alphaMask);
                 continue;
+            }
         }
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blend8<S, D>(s, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(blend8<S, D>(s, d), resultAlpha));
     }
     // The upper halves of the registers must be cleared before legacy SSE
     // code runs: the compiler leaves it out on a tail call, and every SSE
     // instruction in the process would then pay for the dirty state.
     _mm256_zeroupper();
     // The rest through the four-pixel loop, as on any other processor.
-    blendSpan<S, D>(dst + i, src + i, count - i);
+    blendSpan<S, D, Opaque>(dst + i, src + i, count - i);
 }
 #endif
 
-template <uint32_t S, uint32_t... D>
+template <uint32_t S, bool Opaque, uint32_t... D>
 constexpr std::array<SoftBlend::SpanFn, sizeof...(D)> tableRow(std::integer_sequence<uint32_t, D...>, bool wide)
 {
 #if defined(__SSE2__)
     if (wide)
-        return {&blendSpanAvx2<S, D + 1>...};
+        return {&blendSpanAvx2<S, D + 1, Opaque>...};
 #endif
     (void)wide;
-    return {&blendSpan<S, D + 1>...};
+    return {&blendSpan<S, D + 1, Opaque>...};
 }
 
-template <uint32_t... S>
+template <bool Opaque, uint32_t... S>
 constexpr auto table(std::integer_sequence<uint32_t, S...>, bool wide)
 {
-    return std::array{tableRow<S + 1>(std::make_integer_sequence<uint32_t, 11>{}, wide)...};
+    return std::array{tableRow<S + 1, Opaque>(std::make_integer_sequence<uint32_t, 11>{}, wide)...};
 }
 
-constexpr auto kTable = table(std::make_integer_sequence<uint32_t, 11>{}, false);
-constexpr auto kWideTable = table(std::make_integer_sequence<uint32_t, 11>{}, true);
+// By vector width (SSE2, AVX2), then plain and opaque results.
+constexpr auto kFactors = std::make_integer_sequence<uint32_t, 11>{};
+constexpr decltype(table<false>(kFactors, false)) kTables[2][2] = {
+    { table<false>(kFactors, false), table<true>(kFactors, false) },
+    { table<false>(kFactors, true), table<true>(kFactors, true) },
+};
 
 } // namespace
 
@@ -338,13 +374,13 @@ bool cpuHasAvx2()
     return found;
 }
 
-K3_AVX2 int32_t modulateAvx2(uint32_t* pixels, int32_t count, uint32_t colour)
+K3_AVX2 int32_t modulateAvx2(uint32_t* pixels, const uint32_t* from, int32_t count, uint32_t colour)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), zero);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
         __m256i lo = mul8y(_mm256_unpacklo_epi8(p, zero), c);
         __m256i hi = mul8y(_mm256_unpackhi_epi8(p, zero), c);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_packus_epi16(lo, hi));
@@ -370,14 +406,19 @@ K3_AVX2 int32_t copyOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t count
 
 void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd)
 {
+    modulateSpan(pixels, pixels, count, colour, simd);
+}
+
+void SoftBlend::modulateSpan(uint32_t* pixels, const uint32_t* from, int32_t count, uint32_t colour, Simd simd)
+{
     int32_t i = 0;
 #if defined(__SSE2__)
     if (simd == Simd::Avx2 && cpuHasAvx2())
-        i = modulateAvx2(pixels, count, colour);
+        i = modulateAvx2(pixels, from, count, colour);
     const __m128i zero = _mm_setzero_si128();
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
     for (; i + 4 <= count; i += 4) {
-        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         __m128i lo = mul8x(_mm_unpacklo_epi8(p, zero), c);
         __m128i hi = mul8x(_mm_unpackhi_epi8(p, zero), c);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(lo, hi));
@@ -385,7 +426,7 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, S
     if (i < count) {
         // The rest through the same arithmetic in a copy (see blendSpan).
         alignas(16) uint32_t rest[4] = {};
-        copyFew(rest, pixels + i, count - i);
+        copyFew(rest, from + i, count - i);
         __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
         __m128i lo = mul8x(_mm_unpacklo_epi8(p, zero), c);
         __m128i hi = mul8x(_mm_unpackhi_epi8(p, zero), c);
@@ -395,7 +436,7 @@ void SoftBlend::modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, S
     }
 #endif
     for (; i < count; ++i)
-        pixels[i] = modulate(pixels[i], colour);
+        pixels[i] = modulate(from[i], colour);
 }
 
 void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd)
@@ -422,12 +463,21 @@ SoftBlend::Simd SoftBlend::best()
 #endif
 }
 
-SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd simd)
+SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd simd, bool opaque)
 {
     if (srcBlend < 1 || srcBlend > 11 || destBlend < 1 || destBlend > 11)
         return nullptr;
-    const auto& table = simd == Simd::Avx2 && cpuHasAvx2() ? kWideTable : kTable;
-    return table[srcBlend - 1][destBlend - 1];
+#if defined(__SSE2__)
+    const bool wide = simd == Simd::Avx2 && cpuHasAvx2();
+#else
+    const bool wide = false;
+#endif
+    return kTables[wide][opaque][srcBlend - 1][destBlend - 1];
+}
+
+bool SoftBlend::keepsUnderClear(uint32_t srcBlend, uint32_t destBlend)
+{
+    return srcBlend == D3DBLEND_SRCALPHA && (destBlend == D3DBLEND_INVSRCALPHA || destBlend == D3DBLEND_ONE);
 }
 
 bool SoftBlend::readsDestAlpha(uint32_t srcBlend, uint32_t destBlend)

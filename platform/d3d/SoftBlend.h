@@ -18,13 +18,23 @@ public:
     static Simd best();
 
     // The loop for the D3DBLEND factor pair, or null for an unknown factor;
-    // a width the processor lacks falls back to SSE2.
-    static SpanFn span(uint32_t srcBlend, uint32_t destBlend, Simd simd = best());
+    // a width the processor lacks falls back to SSE2. With `opaque` every
+    // pixel of the span leaves with alpha 255 (X8R8G8B8 targets), as after
+    // copyOpaque() over the blended span, but in the same pass.
+    static SpanFn span(uint32_t srcBlend, uint32_t destBlend, Simd simd = best(), bool opaque = false);
     // Whether the pair reads the destination's alpha.
     static bool readsDestAlpha(uint32_t srcBlend, uint32_t destBlend);
+    // Whether the pair leaves the destination as it is (alpha included)
+    // under a source pixel of alpha 0, whatever its colour: the source
+    // weighs its own alpha and the destination one or one minus it.
+    static bool keepsUnderClear(uint32_t srcBlend, uint32_t destBlend);
 
     // Multiplies every pixel of the span by `colour`, channel by channel.
     static void modulateSpan(uint32_t* pixels, int32_t count, uint32_t colour, Simd simd = Simd::Sse2);
+    // The same from `from` into `pixels` (the same span or one that does
+    // not overlap it): no copy of the source first.
+    static void modulateSpan(uint32_t* pixels, const uint32_t* from, int32_t count, uint32_t colour,
+                             Simd simd = Simd::Sse2);
 
     // Copies `count` pixels setting their alpha to opaque (X8R8G8B8 targets).
     static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd = Simd::Sse2);

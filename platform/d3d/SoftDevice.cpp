@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include <sched.h>
+
 namespace platform::d3d {
 
 namespace {
@@ -228,7 +230,16 @@ uint32_t SoftDevice::rasterThreads(const SoftDeviceConfig& config)
         if (error == std::errc() && at == end && n > 0)
             return std::min(n, kMost);
     }
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMost);
+    return std::clamp(usableCores(), 1u, kMost);
+}
+
+uint32_t SoftDevice::usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return uint32_t(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 SoftDevice::~SoftDevice()
@@ -582,7 +593,8 @@ void SoftDevice::pipeline(SoftPipeline& p, const SoftFrameQueue::Resources& reso
         for (const auto& level : resources.texture[s]->levels) {
             if (chain.count == SoftChain::kMaxLevels)
                 break;
-            chain.level[chain.count++] = {level->argb(), int32_t(level->width()), int32_t(level->height())};
+            chain.level[chain.count++] = {level->argb(), int32_t(level->width()), int32_t(level->height()),
+                                          level->clearGroups()};
         }
     }
     if (p.blend && !SoftBlend::span(p.srcBlend, p.destBlend))

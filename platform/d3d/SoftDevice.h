@@ -99,8 +99,12 @@ public:
     // Threads that rasterize a frame (1: every draw at once, in order).
     uint32_t rasterThreads() const { return queue_.threads(); }
     // The thread count for `config`: its own figure, else the
-    // K3_DEVICE_THREADS environment variable, else one per core.
+    // K3_DEVICE_THREADS environment variable, else one per core the
+    // process may run on (usableCores()).
     static uint32_t rasterThreads(const SoftDeviceConfig& config);
+    // The processors in the process's affinity mask, at least one: more
+    // threads than that would only take turns on them.
+    static uint32_t usableCores();
     uint32_t availableTextureMemory() const;
 
     const Setup& setup() const { return setup_; }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform::d3d {
@@ -36,11 +37,10 @@ bool SoftPresenter::windowSize(HWND window, int& width, int& height)
 // OpenGL renderer is only Mesa's software rasteriser: making its context
 // costs a quarter of a second at start-up and every frame pays for a copy
 // through it that nobody sees. The finished frame goes straight to the
-// window's surface there (SDL paces it when asked to wait for the
-// refresh); a real display keeps the accelerated renderer unless it too
-// rasterises on the processor (below). A render driver the user chose still
-// wins.
-bool SoftPresenter::wantsSoftwareRenderer()
+// window's surface there; a real display keeps the accelerated renderer
+// unless it too rasterises on the processor (below). A render driver the
+// user chose still wins.
+bool SoftPresenter::wantsWindowSurface()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || SDL_GetHint(SDL_HINT_RENDER_DRIVER))
@@ -68,46 +68,91 @@ bool SoftPresenter::rasterisesOnTheProcessor(SDL_Renderer* renderer)
     return false;
 }
 
-SDL_Renderer* SoftPresenter::createSoftwareRenderer(bool vsync)
-{
-    // SDL would back the window's surface with a texture of an OpenGL
-    // renderer, the very context this avoids, but the hints written before
-    // video started say otherwise (SdlHints).
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    // An SDL that cannot pace its software renderer still shows frames.
-    if (!renderer && vsync)
-        renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
-}
-
 // An OpenGL renderer that rasterises on the processor too (a display without
 // a graphics driver, such as a virtual X server) costs several threads per
 // frame to copy one picture that is already finished; the frame goes to the
-// window's surface instead.
-SDL_Renderer* SoftPresenter::createRenderer(bool vsync)
+// window's surface instead. SDL would back that surface with a texture of
+// an OpenGL renderer, the very context this avoids, but the hints written
+// before video started say otherwise (SdlHints).
+bool SoftPresenter::openOutput(bool vsync)
 {
-    if (wantsSoftwareRenderer())
-        return createSoftwareRenderer(vsync);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !rasterisesOnTheProcessor(renderer))
-        return renderer;
-    SDL_DestroyRenderer(renderer);
-    return createSoftwareRenderer(vsync);
+    if (wantsWindowSurface()) {
+        toSurface_ = true;
+        return true;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer_)
+        return false;
+    vsync_ = vsync;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !rasterisesOnTheProcessor(renderer_))
+        return true;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    toSurface_ = true;
+    return true;
 }
 
 bool SoftPresenter::present(SoftSurface& backBuffer, bool vsync)
 {
     if (!window_)
         return false;
-    if (!renderer_) {
+    if (!renderer_ && !toSurface_) {
         // Normally written when video started; here only when video was
         // started past the window layer.
         SdlHints::applyOnce(std::string());
-        renderer_ = createRenderer(vsync);
-        if (!renderer_)
+        if (!openOutput(vsync))
             return false;
-        vsync_ = vsync;
-    } else if (vsync != vsync_) {
+    }
+    return toSurface_ ? presentToSurface(backBuffer, vsync) : presentThroughRenderer(backBuffer, vsync);
+}
+
+int SoftPresenter::refreshHertz() const
+{
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode {};
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+// One copy, from the back buffer into the surface the window shows; a
+// renderer would take two (into its texture, then onto the surface).
+bool SoftPresenter::presentToSurface(SoftSurface& backBuffer, bool vsync)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+        return false;
+    const int w = std::min(int(backBuffer.width()), surface->w), h = std::min(int(backBuffer.height()), surface->h);
+    // A 32-bit buffer goes as it is (its top byte is not shown); others as
+    // their ARGB view.
+    const bool direct = backBuffer.isDirect32();
+    const void* from = direct ? static_cast<const void*>(backBuffer.row(0)) : backBuffer.argb();
+    const int fromPitch = direct ? int(backBuffer.pitch()) : int(backBuffer.width()) * 4;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    const int converted =
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, from, fromPitch, surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (converted != 0)
+        return false;
+    // Only a window larger than the frame has a border to clear.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect right = { w, 0, surface->w - w, surface->h }, below = { 0, h, w, surface->h - h };
+    if (right.w > 0)
+        SDL_FillRect(surface, &right, black);
+    if (below.h > 0)
+        SDL_FillRect(surface, &below, black);
+    if (SDL_UpdateWindowSurface(window_) != 0)
+        return false;
+    if (vsync)
+        pacer_.hold(refreshHertz());
+    return true;
+}
+
+bool SoftPresenter::presentThroughRenderer(SoftSurface& backBuffer, bool vsync)
+{
+    if (vsync != vsync_) {
         SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
         vsync_ = vsync;
     }

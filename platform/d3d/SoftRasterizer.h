@@ -17,6 +17,8 @@
 namespace platform::d3d {
 
 class SoftSurface;
+// The clear groups of a texture row (in SoftRasterizer.cpp).
+struct GroupBits;
 
 // A vertex after transformation: screen position, depth, 1/w, colour
 // channels in 0..255 and two texture coordinate sets.
@@ -44,10 +46,12 @@ struct SoftStage {
     uint32_t texCoordIndex = 0;
 };
 
-// One mip level as the sampler reads it: ARGB pixels, row length = w.
+// One mip level as the sampler reads it: ARGB pixels, row length = w, and
+// where known its clear groups of 8 texels (SoftSurface::clearGroups()).
 struct SoftTexels {
     const uint32_t* px = nullptr;
     int32_t w = 0, h = 0;
+    const uint8_t* clear = nullptr;
 };
 
 // The mip chain of a bound texture (level 0 first), resolved to ARGB by the
@@ -105,10 +109,23 @@ public:
     struct Impl;
 
 private:
+    // A span that reads a texture row as it is.
+    struct InPlaceRow {
+        const uint32_t* texels = nullptr;
+        int32_t row = 0, first = 0;
+    };
+
     bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
+    bool inPlace(int32_t y, int32_t x0, int32_t n, InPlaceRow& place) const;
+    const uint32_t* shadeAligned(int32_t y, int32_t x0, int32_t n, uint32_t* out, GroupBits& clear);
+    void sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t* out);
+    std::vector<uint8_t>* shadeGeneral(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
+    void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,
+                   const GroupBits& clear);
+    void writeDecodedSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask);
     void shadeSpans(const SoftAffineSpan::Span* spans, int32_t count);
     bool blendsTexelsInPlace() const;
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);

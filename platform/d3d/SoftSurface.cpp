@@ -35,6 +35,32 @@ const uint32_t* SoftSurface::argb()
     return view_.data();
 }
 
+const uint8_t* SoftSurface::clearGroups()
+{
+    if (groupsVersion_ == version_)
+        return clearGroups_.data();
+    if (groupsAsked_ != version_) {
+        groupsAsked_ = version_;
+        return nullptr;
+    }
+    const uint32_t* pixels = argb();
+    const uint32_t bytes = groupBytes();
+    clearGroups_.assign(size_t(bytes) * height_, 0);
+    for (uint32_t y = 0; y < height_; ++y) {
+        const uint32_t* line = pixels + size_t(y) * width_;
+        uint8_t* bits = clearGroups_.data() + size_t(y) * bytes;
+        for (uint32_t x = 0; x < width_; x += 8) {
+            uint32_t alphas = 0;
+            for (uint32_t i = x; i < std::min(x + 8, width_); ++i)
+                alphas |= line[i] >> 24;
+            if (alphas == 0)
+                bits[x / 64] |= uint8_t(1u << ((x / 8) % 8));
+        }
+    }
+    groupsVersion_ = version_;
+    return clearGroups_.data();
+}
+
 void SoftSurface::fillArgb(uint32_t argb, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (SoftFormat::isCompressed(format_) || SoftFormat::isDepth(format_))

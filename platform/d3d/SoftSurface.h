@@ -32,6 +32,13 @@ public:
 
     // Pixels as ARGB, row length = width. Formats without alpha read opaque.
     const uint32_t* argb();
+    // Where the contents are clear: per row, groupBytes() bytes holding one
+    // bit per group of 8 pixels (bit g % 8 of byte g / 8), set where every
+    // pixel of the group has alpha 0. Null the first time the contents are
+    // asked for: only contents used again get the pass over their pixels,
+    // so a surface that changes between every use never pays for it.
+    const uint8_t* clearGroups();
+    uint32_t groupBytes() const { return (width_ + 63) / 64; }
     // Marks the contents as changed (after an unlock or a draw).
     void touch() { ++version_; }
 
@@ -48,8 +55,10 @@ private:
     uint32_t pitch_;
     std::vector<uint8_t> bytes_;
     std::vector<uint32_t> view_;
+    std::vector<uint8_t> clearGroups_;
     uint64_t version_ = 1;
     uint64_t viewVersion_ = 0;
+    uint64_t groupsVersion_ = 0, groupsAsked_ = 0;
 };
 
 } // namespace platform::d3d

@@ -31,7 +31,7 @@ void SoftWorkerPool::start(uint32_t tasks, const Job& job)
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &job;
         tasks_ = tasks;
-        next_ = 0;
+        next_.store(0, std::memory_order_relaxed);
         busy_ = uint32_t(workers_.size());
         ++round_;
     }
@@ -72,20 +72,15 @@ void SoftWorkerPool::serve(uint32_t worker)
     }
 }
 
+// The round's job and task count were written under the lock that woke
+// this thread (or by it, for the caller): only the next task is contended,
+// and taking it needs no lock.
 void SoftWorkerPool::takeTasks(uint32_t worker)
 {
-    for (;;) {
-        uint32_t task;
-        const Job* job;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (next_ >= tasks_)
-                return;
-            task = next_++;
-            job = job_;
-        }
-        (*job)(task, worker);
-    }
+    const Job& job = *job_;
+    for (uint32_t task = next_.fetch_add(1, std::memory_order_relaxed); task < tasks_;
+         task = next_.fetch_add(1, std::memory_order_relaxed))
+        job(task, worker);
 }
 
 } // namespace platform::d3d

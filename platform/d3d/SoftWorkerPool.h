@@ -6,6 +6,7 @@
 // started on the pool's threads alone while the caller does other work,
 // and waited for later.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -48,7 +49,8 @@ private:
     std::condition_variable wake_, finished_;
     std::vector<std::thread> workers_;
     const Job* job_ = nullptr;
-    uint32_t tasks_ = 0, next_ = 0, busy_ = 0;
+    uint32_t tasks_ = 0, busy_ = 0;
+    std::atomic<uint32_t> next_ { 0 };
     uint64_t round_ = 0;
     bool stopping_ = false;
 };

@@ -78,23 +78,44 @@ TEST(BlendSpans, EveryVectorWidthGivesTheReferenceBitsForEveryFactorPair)
         dst[i] = seed * 2654435761u;
     }
     using platform::d3d::SoftBlend;
+    // The opaque loops (X8R8G8B8 targets) give the same with alpha 255, also
+    // where a clear source leaves the destination.
     for (uint32_t sf = D3DBLEND_ZERO; sf <= D3DBLEND_SRCALPHASAT; ++sf)
         for (uint32_t df = D3DBLEND_ZERO; df <= D3DBLEND_SRCALPHASAT; ++df)
-            for (SoftBlend::Simd simd : {SoftBlend::Simd::Sse2, SoftBlend::Simd::Avx2}) {
-                std::vector<uint32_t> out = dst;
-                SoftBlend::span(sf, df, simd)(out.data(), src.data(), int32_t(out.size()));
-                for (size_t i = 0; i < out.size(); ++i) {
-                    uint32_t s[4], d[4], expected = 0;
-                    for (int ch = 0; ch < 4; ++ch) {
-                        s[ch] = (src[i] >> (8 * ch)) & 255;
-                        d[ch] = (dst[i] >> (8 * ch)) & 255;
+            for (SoftBlend::Simd simd : {SoftBlend::Simd::Sse2, SoftBlend::Simd::Avx2})
+                for (bool opaque : {false, true}) {
+                    std::vector<uint32_t> out = dst;
+                    SoftBlend::span(sf, df, simd, opaque)(out.data(), src.data(), int32_t(out.size()));
+                    for (size_t i = 0; i < out.size(); ++i) {
+                        uint32_t s[4], d[4], expected = opaque ? 0xFF000000u : 0;
+                        for (int ch = 0; ch < 4; ++ch) {
+                            s[ch] = (src[i] >> (8 * ch)) & 255;
+                            d[ch] = (dst[i] >> (8 * ch)) & 255;
+                        }
+                        for (int ch = 0; ch < 4; ++ch)
+                            expected |= blendChannel(s[ch], factor(sf, ch, s, d), d[ch], factor(df, ch, s, d))
+                                        << (8 * ch);
+                        ASSERT_EQ(out[i], expected) << "src " << sf << " dest " << df << " pixel " << i << " width "
+                                                    << int(simd) << (opaque ? " opaque" : "");
                     }
-                    for (int ch = 0; ch < 4; ++ch)
-                        expected |= blendChannel(s[ch], factor(sf, ch, s, d), d[ch], factor(df, ch, s, d)) << (8 * ch);
-                    ASSERT_EQ(out[i], expected) << "src " << sf << " dest " << df << " pixel " << i << " width "
-                                                << int(simd);
                 }
-            }
+}
+
+TEST(BlendSpans, ModulatingFromAnotherSpanGivesTheInPlaceBits)
+{
+    std::vector<uint32_t> src(45);
+    uint32_t seed = 9;
+    for (uint32_t& p : src)
+        p = seed = seed * 1664525u + 1013904223u;
+    using platform::d3d::SoftBlend;
+    for (SoftBlend::Simd simd : {SoftBlend::Simd::Sse2, SoftBlend::Simd::Avx2}) {
+        std::vector<uint32_t> inPlace = src, copied(src.size(), 0);
+        SoftBlend::modulateSpan(inPlace.data(), int32_t(src.size()), 0x9CFF4080u, simd);
+        SoftBlend::modulateSpan(copied.data(), src.data(), int32_t(src.size()), 0x9CFF4080u, simd);
+        EXPECT_EQ(copied, inPlace) << int(simd);
+        for (size_t i = 0; i < src.size(); ++i)
+            ASSERT_EQ(inPlace[i], SoftBlend::modulate(src[i], 0x9CFF4080u)) << i;
+    }
 }
 
 TEST_F(Blend, OpaqueTargetReadsDestinationAlphaAsOne)

@@ -18,7 +18,7 @@ IDirect3DTexture9* DeviceFixture::texture(uint32_t w, uint32_t h, const std::vec
     return t;
 }
 
-std::vector<uint32_t> DeviceFixture::readBack(IDirect3DSurface9* surface)
+std::vector<uint32_t> DeviceFixture::readBack(IDirect3DSurface9* surface, bool stored)
 {
     IDirect3DSurface9* source = surface;
     if (!source) {
@@ -35,9 +35,13 @@ std::vector<uint32_t> DeviceFixture::readBack(IDirect3DSurface9* surface)
     D3DLOCKED_RECT lr;
     EXPECT_EQ(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     std::vector<uint32_t> out(size_t(desc.Width) * desc.Height);
-    for (uint32_t y = 0; y < desc.Height; ++y)
-        SoftFormat::decodeRow(desc.Format, static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
-                              out.data() + size_t(y) * desc.Width, desc.Width);
+    for (uint32_t y = 0; y < desc.Height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch;
+        if (stored)
+            std::memcpy(out.data() + size_t(y) * desc.Width, row, size_t(desc.Width) * 4);
+        else
+            SoftFormat::decodeRow(desc.Format, row, out.data() + size_t(y) * desc.Width, desc.Width);
+    }
     copy->UnlockRect(0);
     level->Release();
     copy->Release();

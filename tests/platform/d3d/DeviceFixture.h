@@ -64,8 +64,10 @@ protected:
 
     // A MANAGED texture filled from ARGB pixels through LockRect.
     IDirect3DTexture9* texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, uint32_t levels = 1);
-    // Reads the current render target (or `surface`) as ARGB.
-    std::vector<uint32_t> readBack(IDirect3DSurface9* surface = nullptr);
+    // Reads the current render target (or `surface`) as ARGB, or with
+    // `stored` the 32-bit words as they are stored (an opaque target's
+    // unused byte too, which a lock hands out).
+    std::vector<uint32_t> readBack(IDirect3DSurface9* surface = nullptr, bool stored = false);
     // Draws a quad as a triangle strip with the D3D9 half-pixel shift
     // applied by the caller's coordinates.
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,

@@ -16,6 +16,8 @@
 #include <thread>
 #include <tuple>
 
+#include <sched.h>
+
 namespace k3test {
 namespace {
 
@@ -258,7 +260,10 @@ TEST(RasterThreads, TakenFromTheTableThenTheEnvironmentThenTheCores)
 {
     const char* saved = std::getenv("K3_DEVICE_THREADS");
     std::string keep = saved ? saved : "";
-    uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores of the process's processor set (what taskset gave it).
+    uint32_t cores = platform::d3d::SoftDevice::usableCores();
+    EXPECT_GE(cores, 1u);
+    EXPECT_LE(cores, std::max(1u, std::thread::hardware_concurrency()));
     struct Case {
         uint32_t table;
         const char* environment;
@@ -280,6 +285,29 @@ TEST(RasterThreads, TakenFromTheTableThenTheEnvironmentThenTheCores)
         setenv("K3_DEVICE_THREADS", keep.c_str(), 1);
     else
         unsetenv("K3_DEVICE_THREADS");
+}
+
+TEST(RasterThreads, OnePerCoreOfTheProcessorSetTheProcessWasGiven)
+{
+    const char* saved = std::getenv("K3_DEVICE_THREADS");
+    std::string keep = saved ? saved : "";
+    unsetenv("K3_DEVICE_THREADS");
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const uint32_t onOne = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftDeviceConfig {});
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(onOne, 1u);
+    EXPECT_EQ(platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftDeviceConfig {}),
+              std::min(uint32_t(CPU_COUNT(&all)), 64u));
+    if (saved)
+        setenv("K3_DEVICE_THREADS", keep.c_str(), 1);
 }
 
 TEST(SoftWorkerPool, RunsEveryTaskOnceOnEveryRound)

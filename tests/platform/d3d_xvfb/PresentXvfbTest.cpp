@@ -91,11 +91,11 @@ bool captureScreen(const std::string& display, Screenshot& shot)
 }
 
 // An X server without a graphics driver only offers OpenGL through Mesa's
-// processor rasteriser: the device then shows its frames through SDL's
-// software renderer and the window's own surface (no OpenGL context, no
-// rasteriser threads copying a finished picture every frame), and the frame
-// still reaches the screen. SDL decides once per process how window
-// surfaces are shown, so this runs before any other window has one.
+// processor rasteriser: the device then copies its frames straight into the
+// window's own surface (no OpenGL context, no rasteriser threads copying a
+// finished picture every frame), and the frame still reaches the screen. SDL
+// decides once per process how window surfaces are shown, so this runs before
+// any other window has one.
 TEST(PresentXvfb, AnOpenGLRendererThatDrawsOnTheProcessorIsPassedOver)
 {
     K3_USE_XVFB_DISPLAY(display);
@@ -136,11 +136,8 @@ TEST(PresentXvfb, AnOpenGLRendererThatDrawsOnTheProcessorIsPassedOver)
         std::chrono::milliseconds(50)))
         << "the frame never reached the screen";
 
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
-    ASSERT_NE(renderer, nullptr);
-    SDL_RendererInfo info {};
-    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
-    EXPECT_STREQ(info.name, "software");
+    // The OpenGL renderer tried first is gone: the frame went to the surface.
+    EXPECT_EQ(SDL_GetRenderer(window), nullptr);
     // Set when SDL shows a window's surface through an accelerated renderer.
     EXPECT_EQ(SDL_GetWindowData(window, "_SDL_WindowTextureData"), nullptr);
 
