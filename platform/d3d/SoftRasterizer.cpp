@@ -1540,7 +1540,7 @@ void SoftRasterizer::drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
     ink.span = t.blend;
     ink.opaque = x8;
     ink.simd = t.simd;
-    t.sprite.draw({lv.px, lv.w, lv.h}, {columns, n, rows, height}, ink,
+    t.sprite.draw({lv.px, lv.w, columns, n, rows, height}, ink,
                   {target.row32(uint32_t(y0)) + x0, ptrdiff_t(target.pitch() / 4)});
 }
 

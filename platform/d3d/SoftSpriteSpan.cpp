@@ -4,7 +4,7 @@
 
 namespace platform::d3d {
 
-void SoftSpriteSpan::draw(const Texture& texture, const Footprint& footprint, const Ink& ink, const Target& target)
+void SoftSpriteSpan::draw(const Footprint& footprint, const Ink& ink, const Target& target)
 {
     const int32_t* column = footprint.column;
     const int32_t* row = footprint.row;
@@ -19,9 +19,9 @@ void SoftSpriteSpan::draw(const Texture& texture, const Footprint& footprint, co
         int32_t end = k + 1;
         while (end < footprint.height && row[end] - row[end - 1] == step)
             ++end;
-        const uint32_t* source = inPlace ? texture.px + size_t(row[k]) * size_t(texture.w) + column[0]
-                                         : stage(texture, footprint, ink, row[k]);
-        drawRun(ink, target, k, end - k, source, step * texture.w, footprint.width);
+        const uint32_t* source = inPlace ? footprint.level + size_t(row[k]) * size_t(footprint.levelWidth) + column[0]
+                                         : stage(footprint, ink, row[k]);
+        drawRun(ink, target, k, end - k, source, step * footprint.levelWidth, footprint.width);
         k = end;
     }
 }
@@ -44,10 +44,10 @@ void SoftSpriteSpan::drawRun(const Ink& ink, const Target& target, int32_t k, in
     }
 }
 
-const uint32_t* SoftSpriteSpan::stage(const Texture& texture, const Footprint& footprint, const Ink& ink, int32_t row)
+const uint32_t* SoftSpriteSpan::stage(const Footprint& footprint, const Ink& ink, int32_t row)
 {
     staged_.resize(size_t(footprint.width));
-    const uint32_t* texels = texture.px + size_t(row) * size_t(texture.w);
+    const uint32_t* texels = footprint.level + size_t(row) * size_t(footprint.levelWidth);
     for (int32_t i = 0; i < footprint.width; ++i)
         staged_[size_t(i)] = texels[footprint.column[i]];
     if (ink.scale != 0xFFFFFFFFu)

@@ -19,14 +19,12 @@ namespace platform::d3d {
 
 class SoftSpriteSpan {
 public:
-    // The level the sprite reads: ARGB pixels, row length = w.
-    struct Texture {
-        const uint32_t* px = nullptr;
-        int32_t w = 0, h = 0;
-    };
-    // Which texel every pixel reads, already addressed into the level:
-    // column[i] for the rectangle's column i, row[k] for its row k.
+    // Which texel of a level (ARGB, `levelWidth` pixels a row) every pixel
+    // reads, already addressed: column[i] for the rectangle's column i,
+    // row[k] for its row k.
     struct Footprint {
+        const uint32_t* level = nullptr;
+        int32_t levelWidth = 0;
         const int32_t* column = nullptr;
         int32_t width = 0;
         const int32_t* row = nullptr;
@@ -50,14 +48,14 @@ public:
         ptrdiff_t stride = 0;
     };
 
-    void draw(const Texture& texture, const Footprint& footprint, const Ink& ink, const Target& target);
+    void draw(const Footprint& footprint, const Ink& ink, const Target& target);
 
 private:
     // Rows [k, k + count) from `source`, stepping `step` pixels a row.
     void drawRun(const Ink& ink, const Target& target, int32_t k, int32_t count, const uint32_t* source,
                  ptrdiff_t step, int32_t width);
     // Texel row `row` as the rectangle's row reads it, multiplied.
-    const uint32_t* stage(const Texture& texture, const Footprint& footprint, const Ink& ink, int32_t row);
+    const uint32_t* stage(const Footprint& footprint, const Ink& ink, int32_t row);
 
     std::vector<uint32_t> staged_;
 };

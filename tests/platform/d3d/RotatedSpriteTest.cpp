@@ -318,24 +318,9 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
 // copied, laid over, adding light, a pair they hand to the span loops, and
 // one that reads the target's alpha; either 32-bit target, every address
 // mode, on one thread and in bands.
-class UprightSprites : public DeviceFixture {
+class UprightSprites : public WholePixelSprite {
 protected:
-    static constexpr uint32_t kWidth = 150, kHeight = 110, kTexW = 32, kTexH = 16;
-
-    // Clear and opaque runs beside random alpha, as sprites' rims have them.
-    IDirect3DTexture9* sprite()
-    {
-        std::vector<uint32_t> pixels(kTexW * kTexH);
-        uint32_t seed = 17;
-        for (uint32_t y = 0; y < kTexH; ++y)
-            for (uint32_t x = 0; x < kTexW; ++x) {
-                uint32_t alpha = (x + 2 * y) % 13 < 4 ? 0 : ((x + y) % 7 < 3 ? 255 : spriteRandom(seed) & 255);
-                pixels[y * kTexW + x] = (alpha << 24) | (spriteRandom(seed) & 0xFFFFFF);
-            }
-        return texture(kTexW, kTexH, pixels);
-    }
-
-    void drawSprites()
+    void drawUpright()
     {
         const float scales[] = {1.0f, 1.0f, 2.0f, 0.5f, 1.5f, 3.0f, -1.0f, 0.75f};
         uint32_t seed = 321;
@@ -372,7 +357,7 @@ protected:
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
-        drawSprites();
+        drawUpright();
         std::vector<uint32_t> image = readBack(target);
         t->Release();
         platform::testing::allowD3DWideSimd(true);
