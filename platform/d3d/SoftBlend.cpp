@@ -305,6 +305,7 @@ K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict 
     // The rest through the four-pixel loop, as on any other processor.
     blendSpan<S, D>(dst + i, src + i, count - i);
 }
+
 // Pairs that leave the destination as it is under a clear source pixel
 // (the sprites' rims): laid over, or light added.
 template <uint32_t S, uint32_t D>
