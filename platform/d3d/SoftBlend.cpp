@@ -337,6 +337,75 @@ K3_AVX2 void blendSpanAvx2(uint32_t* __restrict dst, const uint32_t* __restrict 
     // The rest through the four-pixel loop, as on any other processor.
     blendSpan<S, D, Opaque>(dst + i, src + i, count - i);
 }
+
+// Pairs that leave the destination as it is under a clear source pixel
+// (the sprites' rims): laid over, or light added.
+template <uint32_t S, uint32_t D>
+constexpr bool kKeepsUnderClear =
+    (S == D3DBLEND_ONE || S == D3DBLEND_SRCALPHA) && (D == D3DBLEND_INVSRCALPHA || D == D3DBLEND_ONE);
+
+// Eight pixels of SoftBlend::RowsFn: blended (Blend) or copied, their
+// alpha then set (Opaque). `keep` selects the pixels written.
+template <bool Blend, uint32_t S, uint32_t D, bool Opaque>
+K3_AVX2 inline void drawEight(uint32_t* dst, const uint32_t* src, __m256i keep, bool all)
+{
+    const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+    __m256i s = all ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src))
+                    : _mm256_maskload_epi32(reinterpret_cast<const int*>(src), keep);
+    __m256i out = s;
+    if constexpr (Blend) {
+        if constexpr (kOver<S, D>) {
+            // Opaque sources replace the destination, alpha and all.
+            if (all && uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), alphaMask))) ==
+                           0xFFFFFFFFu) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+                return;
+            }
+        }
+        if constexpr (kKeepsUnderClear<S, D> && !Opaque) {
+            const __m256i clear = S == D3DBLEND_ONE ? s : _mm256_and_si256(s, alphaMask);
+            if (all && uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(clear, _mm256_setzero_si256()))) == 0xFFFFFFFFu)
+                return;
+        }
+        __m256i d = all ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))
+                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), keep);
+        out = blend8<S, D>(s, d);
+    }
+    if constexpr (Opaque)
+        out = _mm256_or_si256(out, alphaMask);
+    if (all)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+    else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), keep, out);
+}
+
+// SoftBlend::RowsFn: the rows eight pixels at a time, the last one to seven
+// of each through masked loads and stores, the rows a few ahead asked for
+// while these are drawn.
+template <bool Blend, uint32_t S, uint32_t D, bool Opaque>
+K3_AVX2 void drawRowsAvx2(uint32_t* dst, ptrdiff_t dstStride, const uint32_t* src, ptrdiff_t srcStride, int32_t rows,
+                          int32_t count)
+{
+    const int32_t whole = count & ~7;
+    const __m256i keep =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int32_t k = 0; k < rows; ++k, dst += dstStride, src += srcStride) {
+        if (Blend && k + SoftBlend::kFetchAheadRows < rows)
+            SoftBlend::fetchAhead(dst + SoftBlend::kFetchAheadRows * dstStride, count);
+        for (int32_t i = 0; i < whole; i += 8)
+            drawEight<Blend, S, D, Opaque>(dst + i, src + i, keep, true);
+        if (whole < count)
+            drawEight<Blend, S, D, Opaque>(dst + whole, src + whole, keep, false);
+    }
+    // The caller goes on in SSE code (see blendSpanAvx2).
+    _mm256_zeroupper();
+}
+
+template <bool Blend, uint32_t S, uint32_t D>
+SoftBlend::RowsFn drawRows(bool opaque)
+{
+    return opaque ? &drawRowsAvx2<Blend, S, D, true> : &drawRowsAvx2<Blend, S, D, false>;
+}
 #endif
 
 template <uint32_t S, bool Opaque, uint32_t... D>
@@ -478,6 +547,28 @@ SoftBlend::SpanFn SoftBlend::span(uint32_t srcBlend, uint32_t destBlend, Simd si
 bool SoftBlend::keepsUnderClear(uint32_t srcBlend, uint32_t destBlend)
 {
     return srcBlend == D3DBLEND_SRCALPHA && (destBlend == D3DBLEND_INVSRCALPHA || destBlend == D3DBLEND_ONE);
+}
+
+SoftBlend::RowsFn SoftBlend::rows(bool blend, uint32_t srcBlend, uint32_t destBlend, bool opaque, Simd simd)
+{
+#if defined(__SSE2__)
+    if (simd != Simd::Avx2 || !cpuHasAvx2())
+        return nullptr;
+    if (!blend)
+        return drawRows<false, D3DBLEND_ONE, D3DBLEND_ZERO>(opaque);
+    const bool one = srcBlend == D3DBLEND_ONE;
+    if (!one && srcBlend != D3DBLEND_SRCALPHA)
+        return nullptr;
+    if (destBlend == D3DBLEND_INVSRCALPHA)
+        return one ? drawRows<true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA>(opaque)
+                   : drawRows<true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>(opaque);
+    if (destBlend == D3DBLEND_ONE)
+        return one ? drawRows<true, D3DBLEND_ONE, D3DBLEND_ONE>(opaque)
+                   : drawRows<true, D3DBLEND_SRCALPHA, D3DBLEND_ONE>(opaque);
+#else
+    (void)blend, (void)srcBlend, (void)destBlend, (void)opaque, (void)simd;
+#endif
+    return nullptr;
 }
 
 bool SoftBlend::readsDestAlpha(uint32_t srcBlend, uint32_t destBlend)

@@ -4,6 +4,7 @@
 // 8-bit, saturated, blend operation ADD. One loop per factor pair so that
 // the compiler can keep each one branch-free and vectorise it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::d3d {
@@ -22,6 +23,17 @@ public:
     // pixel of the span leaves with alpha 255 (X8R8G8B8 targets), as after
     // copyOpaque() over the blended span, but in the same pass.
     static SpanFn span(uint32_t srcBlend, uint32_t destBlend, Simd simd = best(), bool opaque = false);
+    // Draws `rows` rows of `count` pixels: destination row k at dst + k *
+    // dstStride, its source at src + k * srcStride (strides in pixels; a
+    // source stride of 0 draws one row into each).
+    using RowsFn = void (*)(uint32_t* dst, ptrdiff_t dstStride, const uint32_t* src, ptrdiff_t srcStride, int32_t rows,
+                            int32_t count);
+    // The AVX2 loop over whole rectangles for what sprites are drawn with:
+    // a copy (`blend` off) or a pair laid over (ONE or SRCALPHA with
+    // INVSRCALPHA) or adding light (the same with ONE), each pixel as the
+    // span loops give it; `opaque` then sets the alpha of every pixel drawn
+    // (X8R8G8B8 targets). Null for any other pair, or without AVX2.
+    static RowsFn rows(bool blend, uint32_t srcBlend, uint32_t destBlend, bool opaque, Simd simd = best());
     // Whether the pair reads the destination's alpha.
     static bool readsDestAlpha(uint32_t srcBlend, uint32_t destBlend);
     // Whether the pair leaves the destination as it is (alpha included)
@@ -38,6 +50,21 @@ public:
 
     // Copies `count` pixels setting their alpha to opaque (X8R8G8B8 targets).
     static void copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Simd simd = Simd::Sse2);
+
+    // Asks for `n` pixels from `pixels` on to be brought into the cache:
+    // each row of a 32-bit target of the screen's width lies on a page of
+    // its own, where the processor does not fetch ahead by itself, so a
+    // blend that reads the target waits for memory one row after another
+    // unless the rows it blends next are asked for while it blends this one.
+    static inline void fetchAhead(const uint32_t* pixels, int32_t n)
+    {
+        const char* bytes = reinterpret_cast<const char*>(pixels);
+        for (int32_t b = 0; b < n * 4; b += 64)
+            __builtin_prefetch(bytes + b);
+        __builtin_prefetch(bytes + n * 4 - 1);
+    }
+    // How many rows ahead the blends ask for.
+    static constexpr int32_t kFetchAheadRows = 2;
 
     // round(a * b / 255) for a, b in 0..255.
     static inline uint32_t mul8(uint32_t a, uint32_t b)

@@ -4,6 +4,7 @@
 #include "platform/d3d/SoftBlend.h"
 #include "platform/d3d/SoftFormat.h"
 #include "platform/d3d/SoftPlane.h"
+#include "platform/d3d/SoftSpriteSpan.h"
 #include "platform/d3d/SoftSurface.h"
 
 #include <algorithm>
@@ -122,21 +123,6 @@ inline int64_t roundHalfAway(double v)
     const int64_t whole = int64_t(v);
     const double rest = v - double(whole);
     return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
-}
-
-// A blend reads the target before it writes it, and each row of a 32-bit
-// target of the screen's width lies on a page of its own, where the
-// processor does not fetch ahead by itself: a sprite's rows would wait for
-// memory one after the other. The rows a span will blend two rows on are
-// asked for while this one blends.
-constexpr int32_t kFetchAheadRows = 2;
-
-inline void fetchAhead(const uint32_t* pixels, int32_t n)
-{
-    const char* bytes = reinterpret_cast<const char*>(pixels);
-    for (int32_t b = 0; b < n * 4; b += 64)
-        __builtin_prefetch(bytes + b);
-    __builtin_prefetch(bytes + n * 4 - 1);
 }
 
 } // namespace
@@ -723,6 +709,53 @@ K3_AVX2 void linearSpanAvx2(const StageSampler& ss, uint32_t scale, double uRow,
     }
     _mm256_zeroupper();
 }
+
+// toInt() of four values where all of them lie in its plain range (there
+// it is floor()); false, with nothing written, where one does not.
+K3_AVX2 inline bool floorFour(__m256d t, int32_t* out)
+{
+    const __m256d plain =
+        _mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(-1e9), _CMP_GT_OQ), _mm256_cmp_pd(t, _mm256_set1_pd(1e9), _CMP_LT_OQ));
+    if (_mm256_movemask_pd(plain) != 0xF)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvtpd_epi32(_mm256_floor_pd(t)));
+    return true;
+}
+
+// The texel each of n pixel columns from x0 reads at point sampling,
+// before addressing, four at a time: the products and sums shadeSpan()
+// takes.
+K3_AVX2 void pointColumns(double uRow, double dudx, int32_t size, int32_t x0, int32_t n, int32_t* out)
+{
+    const __m256d lanes = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0 + i)), lanes);
+        const __m256d u = _mm256_add_pd(_mm256_set1_pd(uRow), _mm256_mul_pd(_mm256_set1_pd(dudx), x));
+        if (!floorFour(_mm256_mul_pd(u, _mm256_set1_pd(double(size))), out + i))
+            break;
+    }
+    _mm256_zeroupper();
+    for (; i < n; ++i)
+        out[i] = toInt((uRow + dudx * double(x0 + i)) * size);
+}
+
+// The same for n pixel rows from y0 along the plane `v`.
+K3_AVX2 void pointRows(const Plane& v, int32_t size, int32_t y0, int32_t n, int32_t* out)
+{
+    const __m256d lanes = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0), across = _mm256_set1_pd(v.dx * v.ox);
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d y = _mm256_add_pd(_mm256_set1_pd(double(y0 + k)), lanes);
+        const __m256d down = _mm256_mul_pd(_mm256_set1_pd(v.dy), _mm256_sub_pd(y, _mm256_set1_pd(v.oy)));
+        const __m256d at = _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(v.base), down), across);
+        if (!floorFour(_mm256_mul_pd(at, _mm256_set1_pd(double(size))), out + k))
+            break;
+    }
+    _mm256_zeroupper();
+    for (; k < n; ++k)
+        out[k] = toInt(v.row(y0 + k) * size);
+}
 #endif
 
 inline uint32_t argument(uint32_t which, uint32_t tex, uint32_t current, uint32_t diffuse)
@@ -851,6 +884,10 @@ struct SoftRasterizer::Impl {
     SoftAffineSpan::Texture affineTexture;
     bool affineFits = false;
     std::vector<SoftAffineSpan::Span> spans;
+    // Aligned rectangles point sampled into a 32-bit target with AVX2: the
+    // texel column of each pixel column and the texel row of each row.
+    SoftSpriteSpan sprite;
+    std::vector<int32_t> columns, rows;
 
     // The colour the texture is multiplied by when the stage is the texture
     // alone or the texture times the constant diffuse.
@@ -1416,8 +1453,8 @@ void SoftRasterizer::writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t*
             std::memcpy(dst, source, size_t(n) * 4);
         return;
     }
-    if (y + kFetchAheadRows < pipe_.clipY1)
-        fetchAhead(target.row32(uint32_t(y + kFetchAheadRows)) + x0, n);
+    if (y + SoftBlend::kFetchAheadRows < pipe_.clipY1)
+        SoftBlend::fetchAhead(target.row32(uint32_t(y + SoftBlend::kFetchAheadRows)) + x0, n);
     if (x8 && SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend))
         SoftBlend::copyOpaque(dst, dst, n, t.simd);
     // An opaque target's blend leaves alpha 255 itself (begin()).
@@ -1552,7 +1589,9 @@ void SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const
     int32_t y1 = int32_t(std::min<int64_t>(ceilDiv(Y1, kSub), pipe_.clipY1));
     if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
         return;
-    if (blendsTexelsInPlace())
+    if (drawsSprite())
+        drawSprite(y0, y1, x0, x1);
+    else if (blendsTexelsInPlace())
         blendRows(y0, y1, x0, x1);
     else
         for (int32_t y = y0; y < y1; ++y)
@@ -1589,14 +1628,65 @@ void SoftRasterizer::blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
         const int32_t row = address(toInt(v.row(y) * lv.h), lv.h, ss.s.addressV);
         const uint32_t* source = lv.px + size_t(row) * size_t(lv.w) + first;
         uint32_t* dst = target.row32(uint32_t(y)) + x0;
-        if (y + kFetchAheadRows < pipe_.clipY1)
-            fetchAhead(target.row32(uint32_t(y + kFetchAheadRows)) + x0, n);
+        if (y + SoftBlend::kFetchAheadRows < pipe_.clipY1)
+            SoftBlend::fetchAhead(target.row32(uint32_t(y + SoftBlend::kFetchAheadRows)) + x0, n);
         const GroupBits clear = clearGroupsAt(lv, row, first);
         if (clear.bits && t.keepsUnderClear)
             blendAroundClear(t.blend, dst, source, n, clear, x8, t.simd);
         else
             t.blend(dst, source, n);
     }
+}
+
+// An aligned point-sampled rectangle whose stage is one multiply, into a
+// 32-bit target, with the widest vectors: SoftSpriteSpan draws it. A blend
+// that reads the alpha of an X8R8G8B8 target is left to shadeSpan().
+bool SoftRasterizer::drawsSprite() const
+{
+    const Impl& t = *impl_;
+    if (!t.wide || t.mode != Impl::Mode::Aligned || t.tex[0].filter == D3DTEXF_LINEAR || !t.scaled ||
+        !pipe_.target->isDirect32())
+        return false;
+    return !(t.blend && pipe_.target->format() == D3DFMT_X8R8G8B8 &&
+             SoftBlend::readsDestAlpha(pipe_.srcBlend, pipe_.destBlend));
+}
+
+// The texels shadeSpan() reads, worked out per column and per row: the
+// texture coordinate across does not change from row to row, nor the one
+// down along a row.
+void SoftRasterizer::drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    Impl& t = *impl_;
+    const int32_t n = x1 - x0, height = y1 - y0;
+    const StageSampler& ss = t.tex[0];
+    const TexLevel& lv = ss.level0;
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    t.columns.resize(size_t(n));
+    t.rows.resize(size_t(height));
+    int32_t* columns = t.columns.data();
+    int32_t* rows = t.rows.data();
+    const int32_t first = x0 + t.pointOffset;
+    if (t.unitPoint && first >= 0 && first + n <= lv.w) {
+        for (int32_t i = 0; i < n; ++i)
+            columns[i] = first + i;
+    } else {
+        pointColumns(t.u[set].row(y0), t.u[set].dx, lv.w, x0, n, columns);
+        for (int32_t i = 0; i < n; ++i)
+            columns[i] = address(columns[i], lv.w, ss.s.addressU);
+    }
+    pointRows(t.v[set], lv.h, y0, height, rows);
+    for (int32_t k = 0; k < height; ++k)
+        rows[k] = address(rows[k], lv.h, ss.s.addressV);
+    SoftSurface& target = *pipe_.target;
+    const bool x8 = target.format() == D3DFMT_X8R8G8B8;
+    SoftSpriteSpan::Ink ink;
+    ink.scale = t.scale;
+    ink.rows = SoftBlend::rows(t.blend != nullptr, pipe_.srcBlend, pipe_.destBlend, x8, t.simd);
+    ink.span = t.blend;
+    ink.opaque = x8;
+    ink.simd = t.simd;
+    t.sprite.draw({lv.px, lv.w, columns, n, rows, height}, ink,
+                  {target.row32(uint32_t(y0)) + x0, ptrdiff_t(target.pitch() / 4)});
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)

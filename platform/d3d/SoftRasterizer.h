@@ -128,6 +128,8 @@ private:
     void writeDecodedSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask);
     void shadeSpans(const SoftAffineSpan::Span* spans, int32_t count);
     bool blendsTexelsInPlace() const;
+    bool drawsSprite() const;
+    void drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 
     std::unique_ptr<Impl> impl_;

@@ -310,5 +310,90 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
     }
 }
 
+// Sprites that are not turned, point sampled: at one texel per pixel,
+// drawn larger, smaller and mirrored, white and tinted, some across the
+// target's edges and reading past the texture's sides. With the widest
+// vectors they take the rasterizer's sprite rectangles, which must give the
+// pixels of its row-by-row path (SSE2, one thread) for each way they draw:
+// copied, laid over, adding light, a pair they hand to the span loops, and
+// one that reads the target's alpha; either 32-bit target, every address
+// mode, on one thread and in bands.
+class UprightSprites : public WholePixelSprite {
+protected:
+    void drawUpright()
+    {
+        const float scales[] = {1.0f, 1.0f, 2.0f, 0.5f, 1.5f, 3.0f, -1.0f, 0.75f};
+        uint32_t seed = 321;
+        for (int i = 0; i < 140; ++i) {
+            float x = float(int(spriteRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
+            float y = float(int(spriteRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
+            if (i % 5 == 4)
+                x += 0.25f;
+            float w = float(1 + spriteRandom(seed) % 70), h = float(1 + spriteRandom(seed) % 50);
+            float su = scales[i % 8], sv = scales[(i / 8) % 8];
+            float u0 = float(int(spriteRandom(seed) % 60) - 20) / kTexW, v0 = float(int(spriteRandom(seed) % 50) - 15) / kTexH;
+            uint32_t colour = i % 3 == 2 ? (spriteRandom(seed) | 0x30000000u) : 0xFFFFFFFFu;
+            quad(x, y, x + w, y + h, u0, v0, u0 + w / su / kTexW, v0 + h / sv / kTexH, colour);
+        }
+    }
+
+    struct Case {
+        D3DFORMAT format;
+        bool blend;
+        uint32_t srcBlend, destBlend, address;
+    };
+
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
+    {
+        TearDown();
+        create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        platform::testing::allowD3DWideSimd(wide);
+        IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
+        IDirect3DTexture9* t = sprite();
+        device->SetTexture(0, t);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend ? 1 : 0);
+        device->SetRenderState(D3DRS_SRCBLEND, c.srcBlend);
+        device->SetRenderState(D3DRS_DESTBLEND, c.destBlend);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        drawUpright();
+        std::vector<uint32_t> image = readBack(target);
+        t->Release();
+        platform::testing::allowD3DWideSimd(true);
+        return image;
+    }
+};
+
+TEST_F(UprightSprites, TheSpriteRectanglesGiveTheRowPathsPixelsForEveryBlendTargetAndAddressMode)
+{
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, false, D3DBLEND_ONE, D3DBLEND_ZERO, D3DTADDRESS_CLAMP},
+        {D3DFMT_X8R8G8B8, false, D3DBLEND_ONE, D3DBLEND_ZERO, D3DTADDRESS_WRAP},
+        {D3DFMT_A8R8G8B8, true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP},
+        {D3DFMT_X8R8G8B8, true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTADDRESS_MIRROR},
+        {D3DFMT_A8R8G8B8, true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTADDRESS_WRAP},
+        {D3DFMT_X8R8G8B8, true, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTADDRESS_CLAMP},
+        {D3DFMT_A8R8G8B8, true, D3DBLEND_ONE, D3DBLEND_ONE, D3DTADDRESS_MIRROR},
+        {D3DFMT_X8R8G8B8, true, D3DBLEND_SRCALPHASAT, D3DBLEND_INVSRCCOLOR, D3DTADDRESS_WRAP},
+        {D3DFMT_A8R8G8B8, true, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DTADDRESS_CLAMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.blend << " " << c.srcBlend << "/"
+                                        << c.destBlend << " address " << c.address);
+        const std::vector<uint32_t> reference = render(c, 1, false);
+        size_t drawn = 0;
+        for (uint32_t p : reference)
+            drawn += (p & 0xFFFFFF) != 0x203040;
+        ASSERT_GT(drawn, reference.size() / 2) << "the sprites must cover most of the target";
+        for (uint32_t threads : {1u, 3u}) {
+            const std::vector<uint32_t> image = render(c, threads, true);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+        }
+    }
+}
+
 } // namespace
 } // namespace k3test
