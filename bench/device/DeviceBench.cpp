@@ -343,10 +343,16 @@ BENCHMARK(BM_PixmanSpritesNearestAfter)->Unit(benchmark::kMillisecond)->Repetiti
 BENCHMARK(BM_PixmanSpritesBilinearAfter)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 
 // The peer's fastest time after ours over its time before: more than noise
-// on a busy machine explains, and well below the 2-3x of the fault. Only a
-// slower peer afterwards is refused: what our code leaves behind can only
-// slow what follows.
+// on a busy machine explains, and well below the 2-3x of the fault. A slower
+// peer afterwards may be what our code left behind; a faster one means the
+// machine was busier during the first run, and so most likely during ours
+// in between: either way the run says nothing and is refused.
 constexpr double kPeerDriftBar = 1.25;
+
+bool peerDrifted(double drift)
+{
+    return drift > kPeerDriftBar || drift < 1.0 / kPeerDriftBar;
+}
 
 double peerDrift(const k3bench::FastestReporter& reporter, const std::string& name)
 {
@@ -363,17 +369,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double nearestDrift = peerDrift(reporter, "BM_PixmanSpritesNearest");
     const double bilinearDrift = peerDrift(reporter, "BM_PixmanSpritesBilinear");
-    std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused above %.2f)\n",
-                nearestDrift, bilinearDrift, kPeerDriftBar);
+    std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused outside %.2f-%.2f)\n",
+                nearestDrift, bilinearDrift, 1.0 / kPeerDriftBar, kPeerDriftBar);
     if (gLeftUpperHalvesDirty) {
         std::printf("REFUSED: our drawing left the upper halves of the vector registers dirty, which slows every "
                     "later SSE instruction; no ratios are printed\n");
         benchmark::Shutdown();
         return 3;
     }
-    if (nearestDrift > kPeerDriftBar || bilinearDrift > kPeerDriftBar) {
-        std::printf("REFUSED: the peer ran slower after our code ran (on a busy machine, load can do that too: run "
-                    "again); no ratios are printed\n");
+    if (peerDrifted(nearestDrift) || peerDrifted(bilinearDrift)) {
+        std::printf("REFUSED: the peer's runs before and after ours differ (our code may have slowed what follows, "
+                    "or the machine's load changed: run again); no ratios are printed\n");
         benchmark::Shutdown();
         return 3;
     }
