@@ -53,11 +53,17 @@ void KeepFirstLevels(const fs::path& res)
 // A copy of the game's content in a temporary folder, checked from inside it.
 class ContentCheckTest : public ::testing::Test {
 protected:
+    // A copy that cannot be made (a full disk) fails every test in SetUp():
+    // a failure here would only have them reported as skipped.
     static void SetUpTestSuite()
     {
         copy = new k3test::TempDir();
-        fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
-        KeepFirstLevels(fs::path(copy->path()) / "res");
+        try {
+            fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
+            KeepFirstLevels(fs::path(copy->path()) / "res");
+        } catch (const std::exception& error) {
+            copyFault = error.what();
+        }
     }
     static void TearDownTestSuite()
     {
@@ -66,6 +72,7 @@ protected:
     }
     void SetUp() override
     {
+        ASSERT_TRUE(copyFault.empty()) << "the content could not be copied: " << copyFault;
         RegisterItemMakers();
         RegisterLogicManagers();
     }
@@ -112,9 +119,11 @@ protected:
     };
 
     static k3test::TempDir* copy;
+    static std::string copyFault;
 };
 
 k3test::TempDir* ContentCheckTest::copy = nullptr;
+std::string ContentCheckTest::copyFault;
 
 struct Case {
     const char* what;
