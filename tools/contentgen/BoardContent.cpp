@@ -104,9 +104,14 @@ bool writePictures(const std::string& root)
     done &= writeImage(root + "images/fog.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         return rgba(235, 238, 242, 200 * puff(x, y, 64));
     });
+    // A sickly haze rather than a paint: olive swirls through the yellow-green,
+    // and lighter than the winter fog, so the puffs heaped over a whole zone
+    // keep the swirls and let the ground's shapes show faintly through.
     done &= writeImage(root + "images/acid_zone.png", K_IMAGE_PNG, 64, 64, [](int x, int y) {
         const double p = puff(x, y, 64);
-        return rgba(190 + 40 * p, 235, 30, 215 * p);
+        const double swirl = 0.5 + 0.5 * std::sin(0.33 * x + 2.0 * std::sin(0.21 * y)) *
+                                       std::cos(0.27 * y + 1.6 * std::sin(0.17 * x));
+        return rgba(120 + 90 * swirl, 165 + 55 * swirl, 30 + 20 * swirl, 165 * p);
     });
     // Bright crests on deep blue, strongly contrasted: the board lays the
     // tile over the backdrop's own water at a tenth of its strength.
