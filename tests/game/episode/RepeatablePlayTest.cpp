@@ -33,9 +33,9 @@ public:
         SetUp();
         Load(shipped);
         std::vector<std::string> seconds;
-        AutoPlayer player(Board());
+        AutoPlayer player(Board(), kFastPace);
         for (uint32_t played = 0; played < forMs && !Board().IsWon(); played += kStepMs) {
-            if (played % kLookEveryMs == 0)
+            if (played % kFastPace.lookEveryMs == 0)
                 player.Look(played);
             if (played % kDigestEveryMs == 0)
                 seconds.push_back(Digest());
