@@ -16,6 +16,7 @@
 #include "game/frontend/GameApp.h"
 #include "ui/graphics/GraphicsHost.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -78,6 +79,13 @@ private:
     int width;
     int height;
 };
+
+// The number a level's file name carries ("level40" is 40): the board's
+// episode rules (fire zones, acid haze) go by it.
+inline int LevelNumber(const std::string& name)
+{
+    return std::atoi(name.c_str() + std::string("level").size());
+}
 
 // The authored level with the most items (the valley is no level to play).
 inline std::string LargestLevel()

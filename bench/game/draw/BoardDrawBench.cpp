@@ -59,7 +59,7 @@ double MeanFrameMs(int renderer, const std::string& levelName, size_t& itemCount
         LevelBoard board;
         board.AdoptScene(std::make_unique<LevelScene>(90));
         board.Resize(0, 0, kWidth, kHeight);
-        board.InitLevel(3, level);
+        board.InitLevel(k3bench::LevelNumber(levelName), level);
         itemCount = board.GetItems().size();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; i++) {

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
 
     uint32_t now = 0;
     LevelBoard board([&now] { return now; });
-    board.InitLevel(3, level);
+    board.InitLevel(k3bench::LevelNumber(name), level);
     auto* units = dynamic_cast<UnitsManager*>(board.GetUnitsManager().operator->());
     if (!units) {
         std::fprintf(stderr, "the level has no workers' manager\n");
