@@ -1,10 +1,9 @@
 #include "tools/levelgen/CanopyPainter.h"
 
 #include "game/board/picture/WaterBG.h"
+#include "tools/levelgen/ConiferForest.h"
 #include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/GroundPainter.h"
-#include "tools/levelgen/MountainGround.h"
-#include "tools/levelgen/WinterGround.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +81,10 @@ uint32_t CanopyPainter::Pixel(int x, int y) const
         return kClear; // deep in the forest the background has the crowns already
     if (depth > kReach + 2)
         return kClear;
-    const CrownSpot crown = ForestCrown(x, y);
     const double limit = 1.0 - 0.09 * depth;
-    if (depth <= kReach && Covers(crown, limit)) {
-        const uint32_t green = CrownColour(crown);
+    if (const Leaning crown = CrownOver(x, y, limit); depth <= kReach && crown.reach < limit) {
         const bool rim = crown.reach > limit - 0.12;
-        return WithAlpha(rim ? Darker(green, 22) : green, rim ? 200 : 255);
+        return WithAlpha(rim ? Darker(crown.colour, 22) : crown.colour, rim ? 200 : 255);
     }
     return depth > 0 && Shaded(x, y) ? WithAlpha(0, 72) : kClear;
 }
@@ -98,7 +95,18 @@ bool CanopyPainter::Shaded(int x, int y) const
     if (fromX < 0 || fromY < 0 || !map.IsWalkable(fromY / GroundPainter::kCell, fromX / GroundPainter::kCell))
         return false;
     const int depth = GapTo(fromX, fromY, false) + 1;
-    return depth <= kReach && Covers(ForestCrown(fromX, fromY), 1.0 - 0.09 * depth);
+    const double limit = 1.0 - 0.09 * depth;
+    return depth <= kReach && CrownOver(fromX, fromY, limit).reach < limit;
+}
+
+CanopyPainter::Leaning CanopyPainter::CrownOver(int x, int y, double limit) const
+{
+    if (const ConiferForest::Look look = ConiferForest::For(map); look != ConiferForest::Look::None) {
+        const ConiferForest::Spot tree = ConiferForest::TreeOver(map, x, y, limit);
+        return tree.Covers(limit) ? Leaning { tree.reach, ConiferForest(map, look).CrownColour(tree) } : Leaning {};
+    }
+    const CrownSpot crown = ForestCrown(x, y);
+    return Covers(crown, limit) ? Leaning { crown.reach, CrownColour(crown) } : Leaning {};
 }
 
 bool CanopyPainter::Covers(const CrownSpot& crown, double limit) const
@@ -110,11 +118,7 @@ uint32_t CanopyPainter::CrownColour(const CrownSpot& crown) const
 {
     if (DesertGround::Paints(map))
         return DesertGround::FrondColour(crown.reach, crown.lit, crown.angle, crown.turn);
-    if (MountainGround::Applies(map))
-        return MountainGround::CrownColour(crown.reach, crown.lit);
-    const uint32_t green = GroundPainter::CrownColour(crown.reach, crown.lit);
-    // Episode 2: the winter look.
-    return WinterGround::Paints(map) ? WinterGround::Recolour('T', green) : green;
+    return GroundPainter::CrownColour(crown.reach, crown.lit);
 }
 
 int CanopyPainter::GapTo(int x, int y, bool walkable) const

@@ -50,7 +50,15 @@ private:
     // Whether the crown covers its spot within `limit` of its radius (a
     // palm only with its fronds).
     bool Covers(const CrownSpot& spot, double limit) const;
-    // The crown's colour in the level's episode look.
+    // The crown (a conifer in the cold episodes) over (x, y) within `limit`
+    // of its outline: its reach there and colour in the episode's look;
+    // reach 2 when none covers it.
+    struct Leaning {
+        double reach = 2.0;
+        uint32_t colour = 0;
+    };
+    Leaning CrownOver(int x, int y, double limit) const;
+    // A broadleaf or palm crown's colour in the level's episode look.
     uint32_t CrownColour(const CrownSpot& spot) const;
     // Whether a leaning crown two pixels up and left shades (x, y).
     bool Shaded(int x, int y) const;

@@ -1,5 +1,6 @@
 #include "tools/levelgen/GroundPainter.h"
 
+#include "tools/levelgen/ConiferForest.h"
 #include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/MountainGround.h"
 #include "tools/levelgen/WinterGround.h"
@@ -114,6 +115,9 @@ char GroundPainter::Kind(int row, int column) const
 uint32_t GroundPainter::Pixel(int x, int y) const
 {
     const char kind = RaggedKind(x, y);
+    // The cold episodes grow conifers, in their own colours.
+    if (const ConiferForest::Look look = ConiferForest::For(map); kind == 'T' && look != ConiferForest::Look::None)
+        return ConiferForest(map, look).Pixel(x, y, NearestBorder(x, y, WalkableDiffers).distance < 1);
     const uint32_t meadow = PaintKind(kind, x, y);
     // Episode 2: the winter look.
     return WinterGround::Paints(map) ? WinterGround::Recolour(kind, meadow) : meadow;

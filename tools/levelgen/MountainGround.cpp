@@ -47,18 +47,11 @@ bool MountainGround::Applies(const GroundMap& map)
     return map.Episode() == "EP04" || map.LevelNumber() == kLavaLevel;
 }
 
-uint32_t MountainGround::CrownColour(double reach, double lit)
-{
-    return MountainPack(MountainShade({ 38, 84, 66 }, static_cast<int>(20 * lit) - static_cast<int>(22 * reach * reach)));
-}
-
 uint32_t MountainGround::Paint(char kind, int x, int y) const
 {
     switch (kind) {
     case '=':
         return Gravel(x, y);
-    case 'T':
-        return Pines(x, y);
     case 'R':
         return Basalt(x, y);
     case '~':
@@ -102,27 +95,6 @@ uint32_t MountainGround::Gravel(int x, int y) const
     if (edge.kind && edge.distance < 3)
         return MountainPack(MountainMix({ 136, 126, 112 }, gravel, edge.distance / 3.0));
     return MountainPack(gravel);
-}
-
-// Pines: the forest's crown lattice in dark blue-green over black needles.
-uint32_t MountainGround::Pines(int x, int y) const
-{
-    const int step = GroundPainter::kCrownStep;
-    double best = 2.0;
-    double lit = 0;
-    for (int gy = y / step - 1; gy <= y / step + 1; gy++)
-        for (int gx = x / step - 1; gx <= x / step + 1; gx++) {
-            const GroundPainter::Crown crown = GroundPainter::LatticeCrown(gx, gy);
-            const double d = std::hypot(x - crown.x, y - crown.y) / crown.radius;
-            if (d < best) {
-                best = d;
-                lit = ((crown.x - x) + (crown.y - y)) / crown.radius;
-            }
-        }
-    const GroundPainter::Border open = painter.NearestBorder(x, y, MountainWalkableDiffers);
-    if (open.kind && open.distance < 1)
-        return MountainPack({ 14, 30, 26 });
-    return best < 1.0 ? CrownColour(best, lit) : MountainPack({ 22, 50, 42 });
 }
 
 // Rock: dark basalt with pale cracks and a lit rim.

@@ -6,16 +6,15 @@
 #include <cstdint>
 
 // The fourth episode's look over the same ground kinds: stony open ground,
-// gravel roads, pine forest, dark basalt and cliffs, and where a map has
-// water, a glowing lava bed with a black crust for its shore. The game lays
+// gravel roads, dark basalt and cliffs, and where a map has
+// water, a glowing lava bed with a black crust for its shore (its pine
+// forest is ConiferForest's). The game lays
 // its moving lava over the same mask on episode "EP04" and on level 41, so
 // those levels are painted this way.
 class MountainGround {
 public:
     static constexpr int kLavaLevel = 41;
     static bool Applies(const GroundMap& map);
-    // A pine crown's colour at `reach` (0 at its centre) lit by `lit` (-1..1).
-    static uint32_t CrownColour(double reach, double lit);
 
     explicit MountainGround(const GroundPainter& painter) : painter(painter) {}
     uint32_t Paint(char kind, int x, int y) const;
@@ -23,7 +22,6 @@ public:
 private:
     uint32_t Stone(int x, int y) const;
     uint32_t Gravel(int x, int y) const;
-    uint32_t Pines(int x, int y) const;
     uint32_t Basalt(int x, int y) const;
     uint32_t Lava(int x, int y) const;
     uint32_t Cliff(int x, int y) const;

@@ -52,14 +52,6 @@ Tone TroddenSnow(Tone meadow)
     return Shifted({ 178, 172, 170 }, Luma(meadow), 176.0, 0.9);
 }
 
-// Dark fir green in the shade, snow where the crown faces the light.
-Tone SnowyCrown(Tone meadow)
-{
-    const double snow = std::clamp((Luma(meadow) - 72.0) / 30.0, 0.0, 1.0);
-    const Tone fir = Shifted({ 30, 66, 58 }, Luma(meadow), 70.0, 0.6);
-    return Mix(fir, { 226, 234, 244 }, snow * 0.9);
-}
-
 Tone IcyRock(Tone meadow)
 {
     const double luma = Luma(meadow);
@@ -90,8 +82,6 @@ uint32_t WinterGround::Recolour(char kind, uint32_t meadow)
     switch (kind) {
     case '=':
         return Pack(TroddenSnow(tone), meadow);
-    case 'T':
-        return Pack(SnowyCrown(tone), meadow);
     case 'R':
         return Pack(IcyRock(tone), meadow);
     case '~':
