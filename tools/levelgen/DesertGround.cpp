@@ -64,11 +64,6 @@ bool DesertWalkableDiffers(char own, char other)
     return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
 }
 
-bool DesertWaterAgainstLand(char own, char other)
-{
-    return own == '~' ? other != '~' : other == '~';
-}
-
 constexpr Sandy kSand { 224, 194, 136 };
 
 } // namespace
@@ -100,9 +95,9 @@ uint32_t DesertGround::Sand(int x, int y) const
     sand = DesertShade(sand, static_cast<int>(7 * ripple));
     if (DesertHash(x, y, 23) % 41 == 0)
         sand = DesertShade(sand, -26); // pebbles
-    const GroundPainter::Border water = painter.NearestBorder(x, y, DesertWaterAgainstLand);
-    if (water.kind == '~' && water.distance < 6)
-        return DesertPack(DesertMix({ 112, 150, 70 }, sand, water.distance / 6.0)); // the oasis' green rim
+    const double water = painter.Shore().Reach(x, y);
+    if (water < 7.0)
+        return DesertPack(DesertMix({ 112, 150, 70 }, sand, water / 7.0)); // the oasis' green rim
     const GroundPainter::Border blocked = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (blocked.kind && blocked.distance < 3)
         sand = DesertShade(sand, -10 * (3 - blocked.distance)); // drifted against whatever stands there
@@ -205,11 +200,11 @@ uint32_t DesertGround::Oasis(int x, int y) const
 {
     Sandy water { 52, 132, 140 };
     water = DesertShade(water, static_cast<int>(18 * DesertNoise(x, y * 3, 18, 31)) - 9);
-    const GroundPainter::Border land = painter.NearestBorder(x, y, DesertWaterAgainstLand);
-    if (land.kind && land.distance < 1)
+    const double depth = painter.Shore().Depth(x, y);
+    if (depth < 1.0)
         return DesertPack({ 36, 84, 80 });
-    if (land.kind && land.distance < 5)
-        water = DesertMix({ 120, 190, 170 }, water, land.distance / 5.0);
+    if (depth < 5.0)
+        water = DesertMix({ 120, 190, 170 }, water, depth / 5.0);
     return DesertPack(water);
 }
 

@@ -66,7 +66,24 @@ bool IsWaterAgainstLand(char own, char other)
     return own == '~' ? other != '~' : other == '~';
 }
 
+// Land meets water along the shore's outline, not along the cells' edges.
+bool LandKindDiffers(char own, char other)
+{
+    return own != other && other != '~';
+}
+
 } // namespace
+
+GroundPainter::GroundPainter(const GroundMap& map) : map(map) {}
+
+GroundPainter::~GroundPainter() = default;
+
+const ShoreOutline& GroundPainter::Shore() const
+{
+    if (!shore)
+        shore = std::make_unique<ShoreOutline>(map);
+    return *shore;
+}
 
 std::vector<uint32_t> GroundPainter::Paint() const
 {
@@ -88,10 +105,9 @@ std::vector<uint32_t> GroundPainter::PaintWaterMask() const
 
 uint32_t GroundPainter::MaskPixel(int x, int y) const
 {
-    if (Kind(y / kCell, x / kCell) != '~')
+    if (!Shore().IsWater(x, y))
         return PackGround({ 0, 0, 0 });
-    const Border land = NearestBorder(x, y, IsWaterAgainstLand);
-    const int open = land.kind ? std::min(255, 255 * land.distance / 5) : 255;
+    const int open = static_cast<int>(std::min(255.0, 255.0 * Shore().Depth(x, y) / 5.0));
     return PackGround({ open, open, open });
 }
 
@@ -114,7 +130,7 @@ char GroundPainter::Kind(int row, int column) const
 
 uint32_t GroundPainter::Pixel(int x, int y) const
 {
-    const char kind = RaggedKind(x, y);
+    const char kind = SurfaceKind(x, y);
     // The cold episodes grow conifers, in their own colours.
     if (const ConiferForest::Look look = ConiferForest::For(map); kind == 'T' && look != ConiferForest::Look::None)
         return ConiferForest(map, look).Pixel(x, y, NearestBorder(x, y, WalkableDiffers).distance < 1);
@@ -123,13 +139,33 @@ uint32_t GroundPainter::Pixel(int x, int y) const
     return WinterGround::Paints(map) ? WinterGround::Recolour(kind, meadow) : meadow;
 }
 
+// Water shows inside the shore's outline; the rest of a water cell is its
+// bank, so the water's rounding never spills over the land beside it.
+char GroundPainter::SurfaceKind(int x, int y) const
+{
+    if (Kind(y / kCell, x / kCell) != '~')
+        return RaggedKind(x, y);
+    return Shore().IsWater(x, y) ? '~' : BankKind(x, y);
+}
+
+// A bank is the open ground's shore, except that a forest, rock or cliff
+// beside the water reaches down to a strip of shore at the water's edge,
+// following the outline rather than the cell it stands in.
+char GroundPainter::BankKind(int x, int y) const
+{
+    const Border land = NearestBorder(x, y, IsWaterAgainstLand);
+    if (!land.kind || GroundMap::IsWalkableKind(land.kind) || Shore().Reach(x, y) < 3.0)
+        return '.';
+    return land.kind;
+}
+
 // Natural grounds meet along a ragged line a few pixels either side of the
-// cells' edge, so a forest or a shore does not read as a staircase; roads
-// keep their straight edges, and a cell's middle is always its own ground.
+// cells' edge, so a forest does not read as a staircase; roads keep their
+// straight edges, and a cell's middle is always its own ground.
 char GroundPainter::RaggedKind(int x, int y) const
 {
     const char own = Kind(y / kCell, x / kCell);
-    const Border border = NearestBorder(x, y, KindDiffers);
+    const Border border = NearestBorder(x, y, LandKindDiffers);
     if (own == '=' || !border.kind || border.kind == '=' || border.distance > 3)
         return own;
     return GroundNoise(x, y, 5, 11) * 7.0 > border.distance + 4.0 ? border.kind : own;
@@ -188,9 +224,12 @@ uint32_t GroundPainter::Grass(int x, int y) const
     grass = ShadeGround(grass, static_cast<int>(28 * GroundNoise(x, y, 24, 1)) - 14);
     if (GroundHash(x, y, 2) % 23 == 0)
         grass = ShadeGround(grass, -22); // tufts
-    const Border water = NearestBorder(x, y, IsWaterAgainstLand);
-    if (water.kind == '~' && water.distance < 5)
-        return PackGround(MixGround({ 214, 196, 142 }, grass, water.distance / 5.0)); // sandy shore
+    // Wet sand at the water's edge, drying into the grass.
+    const double reach = Shore().Reach(x, y);
+    if (reach < 2.0)
+        return PackGround(MixGround({ 168, 148, 104 }, { 214, 196, 142 }, reach / 2.0));
+    if (reach < 6.0)
+        return PackGround(MixGround({ 214, 196, 142 }, grass, (reach - 2.0) / 4.0));
     const Border blocked = NearestBorder(x, y, WalkableDiffers);
     if (blocked.kind && blocked.distance < 3)
         grass = ShadeGround(grass, -12 * (3 - blocked.distance)); // the foot of whatever stands there
@@ -262,11 +301,11 @@ uint32_t GroundPainter::Water(int x, int y) const
 {
     GroundColour water { 48, 100, 168 };
     water = ShadeGround(water, static_cast<int>(22 * GroundNoise(x, y * 3, 18, 8)) - 11);
-    const Border land = NearestBorder(x, y, IsWaterAgainstLand);
-    if (land.kind && land.distance < 1)
-        return PackGround({ 30, 60, 100 });
-    if (land.kind && land.distance < 5)
-        water = MixGround({ 96, 156, 200 }, water, land.distance / 5.0); // shallows
+    const double depth = Shore().Depth(x, y);
+    if (depth < 1.0)
+        return PackGround({ 40, 76, 120 });
+    if (depth < 5.0)
+        water = MixGround({ 96, 156, 200 }, water, depth / 5.0); // shallows
     return PackGround(water);
 }
 

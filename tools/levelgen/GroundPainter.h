@@ -2,8 +2,10 @@
 
 #include "game/board/picture/WaterBG.h"
 #include "tools/levelgen/GroundMap.h"
+#include "tools/levelgen/ShoreOutline.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Paints a level's background from its ground map at the board's size (16
@@ -31,7 +33,8 @@ public:
     // lit from the top left by `lit` (-1..1).
     static uint32_t CrownColour(double reach, double lit);
 
-    explicit GroundPainter(const GroundMap& map) : map(map) {}
+    explicit GroundPainter(const GroundMap& map);
+    ~GroundPainter();
     std::vector<uint32_t> Paint() const;
     uint32_t Pixel(int x, int y) const;
     // The water mask the board's animated water shows through: white over
@@ -59,6 +62,10 @@ private:
     Border NearestBorder(int x, int y, bool (*differs)(char own, char other)) const;
     char Kind(int row, int column) const;
     char RaggedKind(int x, int y) const;
+    char SurfaceKind(int x, int y) const;
+    char BankKind(int x, int y) const;
+    // Traced once, when a pixel first asks for it.
+    const ShoreOutline& Shore() const;
     uint32_t PaintKind(char kind, int x, int y) const;
 
     uint32_t Grass(int x, int y) const;
@@ -69,4 +76,5 @@ private:
     uint32_t Cliff(int x, int y) const;
 
     const GroundMap& map;
+    mutable std::unique_ptr<ShoreOutline> shore;
 };

@@ -35,11 +35,6 @@ bool MountainWalkableDiffers(char own, char other)
     return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
 }
 
-bool IsLavaAgainstLand(char own, char other)
-{
-    return own == '~' ? other != '~' : other == '~';
-}
-
 } // namespace
 
 bool MountainGround::Applies(const GroundMap& map)
@@ -63,16 +58,19 @@ uint32_t MountainGround::Paint(char kind, int x, int y) const
     }
 }
 
-// Open ground: grey-brown scree with pebbles, scorched near the lava.
+// Open ground: grey-brown scree with pebbles, a black crust of cooled lava
+// along the pool's edge and scorched stone beyond it.
 uint32_t MountainGround::Stone(int x, int y) const
 {
     MountainTone stone { 142, 128, 108 };
     stone = MountainShade(stone, static_cast<int>(30 * GroundPainter::Noise(x, y, 20, 21)) - 15);
     if (GroundPainter::Hash(x, y, 22) % 19 == 0)
         stone = MountainShade(stone, -30); // pebbles
-    const GroundPainter::Border lava = painter.NearestBorder(x, y, IsLavaAgainstLand);
-    if (lava.kind == '~' && lava.distance < 5)
-        return MountainPack(MountainMix({ 52, 36, 30 }, stone, lava.distance / 5.0)); // scorched rim
+    const double lava = painter.Shore().Reach(x, y);
+    if (lava < 3.0)
+        return MountainPack(MountainShade({ 38, 28, 26 }, static_cast<int>(GroundPainter::Hash(x, y, 30) % 13) - 6));
+    if (lava < 8.0)
+        return MountainPack(MountainMix({ 70, 50, 42 }, stone, (lava - 3.0) / 5.0)); // scorched
     const GroundPainter::Border blocked = painter.NearestBorder(x, y, MountainWalkableDiffers);
     if (blocked.kind && blocked.distance < 3)
         stone = MountainShade(stone, -12 * (3 - blocked.distance));
@@ -112,17 +110,15 @@ uint32_t MountainGround::Basalt(int x, int y) const
     return MountainPack(rock);
 }
 
-// Lava: a molten bed, hot yellow in its veins, under a black crust at its
-// banks; the game's moving lava glows over it through the mask.
+// Lava: a molten bed, hot yellow in its veins, with a glowing rim where it
+// meets its crust; the game's moving lava glows over it through the mask.
 uint32_t MountainGround::Lava(int x, int y) const
 {
     const double heat = GroundPainter::Noise(x, y * 2, 14, 27);
     MountainTone lava = MountainMix({ 170, 36, 8 }, { 250, 168, 40 }, heat * heat);
-    const GroundPainter::Border land = painter.NearestBorder(x, y, IsLavaAgainstLand);
-    if (land.kind && land.distance < 1)
-        return MountainPack({ 40, 24, 20 });
-    if (land.kind && land.distance < 4)
-        lava = MountainMix({ 96, 30, 16 }, lava, land.distance / 4.0); // cooling crust
+    const double depth = painter.Shore().Depth(x, y);
+    if (depth < 3.0)
+        lava = MountainMix({ 255, 214, 96 }, lava, depth / 3.0); // the glowing rim
     return MountainPack(lava);
 }
 

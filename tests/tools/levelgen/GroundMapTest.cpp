@@ -108,6 +108,98 @@ TEST(GroundPainter, EachGroundReadsAsWhatItIs)
     EXPECT_TRUE(painter.HasWater());
 }
 
+Rgb At(const GroundPainter& painter, int x, int y)
+{
+    const uint32_t word = painter.Pixel(x, y);
+    return { int(word & 0xFF), int(word >> 8 & 0xFF), int(word >> 16 & 0xFF) };
+}
+
+bool IsWaterBlue(Rgb c)
+{
+    return c.b > c.r + 40;
+}
+
+// A meadow with a lone pond cell at row 2, column 2, and a lake (rows 6 to
+// 12, columns 2 to 12) with a one-cell inlet jutting up at column 6, row 5.
+std::string PondsText()
+{
+    std::vector<std::string> top(13, std::string(16, '.'));
+    top[2][2] = '~';
+    top[5][6] = '~';
+    for (int row = 6; row <= 12; row++)
+        top[size_t(row)].replace(2, 11, std::string(11, '~'));
+    return GroundText('.', top);
+}
+
+// Water shows inside a rounded outline drawn within its cells: a lone cell
+// is a round pool with bank in its corners, a cell jutting out of a lake
+// ends in a round bump, a straight shore keeps its cell's middle as water,
+// and the walkable cells beside stay ground, with the water mask open only
+// where the picture shows water.
+TEST(GroundPainter, WaterHasARoundedOutlineInsideItsCells)
+{
+    GroundMap map;
+    std::string problem;
+    ASSERT_TRUE(map.Parse(PondsText(), problem)) << problem;
+    const GroundPainter painter(map);
+    const int cell = GroundPainter::kCell;
+    auto water = [&](int column, int row, int dx, int dy) {
+        return IsWaterBlue(At(painter, column * cell + dx, row * cell + dy));
+    };
+    const struct {
+        const char* what;
+        int column, row, dx, dy;
+        bool water;
+    } cases[] = {
+        { "the pool's middle", 2, 2, 8, 8, true },
+        { "the pool's top-left corner", 2, 2, 1, 1, false },
+        { "the pool's top-right corner", 2, 2, 14, 1, false },
+        { "the pool's bottom-left corner", 2, 2, 1, 14, false },
+        { "the pool's bottom-right corner", 2, 2, 14, 14, false },
+        { "the bump's open side", 6, 5, 8, 13, true },
+        { "the bump's far edge", 6, 5, 8, 2, false },
+        { "the bump's far corner", 6, 5, 2, 3, false },
+        { "a straight shore's middle", 9, 6, 8, 8, true },
+        { "a straight shore, near its edge", 9, 6, 8, 5, true },
+        { "the lake's corner", 2, 6, 2, 2, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(water(c.column, c.row, c.dx, c.dy), c.water) << c.what;
+
+    int walkableBlue = 0, maskedNotBlue = 0, waterPixels = 0;
+    for (int y = 0; y < 14 * cell; y++)
+        for (int x = 0; x < 16 * cell; x++) {
+            const bool blue = IsWaterBlue(At(painter, x, y));
+            const bool masked = (painter.MaskPixel(x, y) & 0xFF) != 0;
+            walkableBlue += map.IsWalkable(y / cell, x / cell) && (blue || masked);
+            maskedNotBlue += masked && !blue;
+            waterPixels += blue;
+        }
+    EXPECT_EQ(walkableBlue, 0) << "water or mask over walkable cells";
+    EXPECT_EQ(maskedNotBlue, 0) << "the mask opens where the picture shows no water";
+    EXPECT_GT(waterPixels, (7 * 11 + 1) * cell * cell * 3 / 4) << "the water cells are mostly water";
+}
+
+// Lava shows the same outline, with a dark crust on its bank and a glowing
+// rim where the lava meets it.
+TEST(GroundPainter, LavaHasACrustAndAGlowingRim)
+{
+    GroundMap map;
+    std::string problem;
+    ASSERT_TRUE(map.Parse(PondsText(), problem)) << problem;
+    map.SetLook("EP04", 31);
+    const GroundPainter painter(map);
+    const int cell = GroundPainter::kCell, y = 2 * cell + 8;
+    int x = 2 * cell;
+    while (x < 3 * cell && At(painter, x, y).r <= 150)
+        x++;
+    ASSERT_GT(x, 2 * cell) << "bank before the lava";
+    ASSERT_LT(x, 2 * cell + 8) << "lava in the pool's middle";
+    const Rgb crust = At(painter, x - 1, y), rim = At(painter, x, y);
+    EXPECT_LT(crust.r + crust.g + crust.b, 200) << "a dark crust";
+    EXPECT_TRUE(rim.r > 230 && rim.g > 150) << "a glowing yellow rim " << rim.r << "," << rim.g << "," << rim.b;
+}
+
 // The mountain look is the game's lava rule: episode "EP04", or level 41
 // in any episode. It paints stone, gravel, pines, basalt and a glowing lava
 // bed where the meadow look paints grass, sand, leaves, rock and water.
