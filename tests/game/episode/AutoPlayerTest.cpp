@@ -99,7 +99,7 @@ void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
     EXPECT_GT(last, first) << "the last three levels use " << last << " of their clock, the first three " << first;
 }
 
-// Expert is not handed to a person: at least two levels of the episode are
+// Expert is not handed to a person: at least three levels of the episode are
 // won without it, and more of them in its second half than in its first.
 void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
 {
@@ -107,7 +107,7 @@ void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
     for (const PlayedBoth& level : table)
         if (!level.human.expert)
             (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)++;
-    EXPECT_GE(early + late, 2) << "levels won without expert at the human pace";
+    EXPECT_GE(early + late, 3) << "levels won without expert at the human pace";
     EXPECT_GT(late, early) << "the episode is hardest early";
 }
 
