@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,19 @@ const Stretch kStretches[] = {
     { "Episode1", 1, 10, true },  { "Episode2", 11, 20, true }, { "Episode3", 21, 30, true },
     { "Episode4", 31, 40, true }, { "Bonus", 41, 43, false },
 };
+
+// K3_AUTOPLAY_LEVELS="10,27" plays only those levels (the table is printed,
+// the whole-episode checks skipped): a level being tuned takes seconds to
+// try, not the minutes of its episode. Empty when unset: every level.
+std::set<int> ChosenLevels()
+{
+    std::set<int> chosen;
+    const char* list = std::getenv("K3_AUTOPLAY_LEVELS");
+    std::istringstream in(list ? list : "");
+    for (std::string number; std::getline(in, number, ',');)
+        chosen.insert(std::atoi(number.c_str()));
+    return chosen;
+}
 
 void PrintTo(const Stretch& stretch, std::ostream* out)
 {
@@ -83,7 +99,7 @@ void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
     EXPECT_GT(last, first) << "the last three levels use " << last << " of their clock, the first three " << first;
 }
 
-// Expert is not handed to a person: at least two levels of the episode are
+// Expert is not handed to a person: at least three levels of the episode are
 // won without it, and more of them in its second half than in its first.
 void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
 {
@@ -91,21 +107,22 @@ void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
     for (const PlayedBoth& level : table)
         if (!level.human.expert)
             (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)++;
-    EXPECT_GE(early + late, 2) << "levels won without expert at the human pace";
+    EXPECT_GE(early + late, 3) << "levels won without expert at the human pace";
     EXPECT_GT(late, early) << "the episode is hardest early";
 }
 
 void PrintPlay(const PlayedLevel& played)
 {
-    std::printf(" | %6s / %-6s %5d %6s %5.1f%%", Seconds(played.usedMs).c_str(), Seconds(played.clockMs).c_str(),
-                played.score, !played.won ? "lost" : played.expert ? "yes" : "no", 100.0 * played.leftShare);
+    std::printf(" | %6s / %-6s %5d %6s %5.1f%% %6d", Seconds(played.usedMs).c_str(), Seconds(played.clockMs).c_str(),
+                played.score, !played.won ? "lost" : played.expert ? "yes" : "no", 100.0 * played.leftShare,
+                played.clicks);
 }
 
 void PrintTable(const std::vector<PlayedBoth>& table)
 {
-    std::printf("%-8s | %-35s | %-35s\n", "", "fast pace", "human pace");
-    std::printf("%-8s | %-15s %5s %6s %6s | %-15s %5s %6s %6s\n", "level", "used / clock", "score", "expert",
-                "left", "used / clock", "score", "expert", "left");
+    std::printf("%-8s | %-42s | %-42s\n", "", "fast pace", "human pace");
+    std::printf("%-8s | %-15s %5s %6s %6s %6s | %-15s %5s %6s %6s %6s\n", "level", "used / clock", "score", "expert",
+                "left", "clicks", "used / clock", "score", "expert", "left", "clicks");
     for (const PlayedBoth& level : table) {
         std::printf("%-8s", level.fast.file.c_str());
         PrintPlay(level.fast);
@@ -126,13 +143,17 @@ class AutomaticPlayer : public ::testing::TestWithParam<Stretch> {};
 TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutomatic)
 {
     const Stretch& stretch = GetParam();
+    const std::set<int> chosen = ChosenLevels();
+    if (!chosen.empty() && chosen.lower_bound(stretch.first) == chosen.upper_bound(stretch.last))
+        GTEST_SKIP() << "no chosen level in " << stretch.name;
     AtSourceRoot root;
     // One rig for every play: the shared pictures are decoded once.
     LevelRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.SetUp());
     std::vector<PlayedBoth> table;
     for (const ShippedLevel& shipped : ShippedLevels()) {
-        if (shipped.index < stretch.first || shipped.index > stretch.last)
+        if (shipped.index < stretch.first || shipped.index > stretch.last
+            || (!chosen.empty() && !chosen.count(shipped.index)))
             continue;
         PlayedBoth level;
         level.number = shipped.index;
@@ -142,6 +163,8 @@ TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutoma
         table.push_back(level);
     }
     PrintTable(table);
+    if (!chosen.empty())
+        return;
     ASSERT_EQ(table.size(), size_t(stretch.last - stretch.first + 1)) << "levels shipped in " << stretch.name;
     if (!stretch.campaign)
         return;
