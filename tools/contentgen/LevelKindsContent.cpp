@@ -300,6 +300,11 @@ bool WriteSpring(const std::string& at)
 
 } // namespace
 
+void contentgen::paintWaterTemple(ShapeSheet& s)
+{
+    Temple(s, kElements[3]);
+}
+
 bool writeLevelKindsContent(const std::string& root)
 {
     const std::string images = root + "images/";

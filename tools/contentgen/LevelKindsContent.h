@@ -8,3 +8,12 @@
 // writeGroundKindsContent) the ground's obstacles, wrecks, finds, key and
 // gift. False when a file could not be written.
 bool writeLevelKindsContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// The finished water temple as its sheet's cel 3 shows it, 32 x 56.
+void paintWaterTemple(ShapeSheet& s);
+
+} // namespace contentgen

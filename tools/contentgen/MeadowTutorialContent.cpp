@@ -2,10 +2,12 @@
 // first steps' ones, so the popups look alike from level to level.
 
 #include "tools/contentgen/MeadowTutorialContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/Cottage.h"
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/contentgen/WorksContent.h"
 
 #include <cmath>
 #include <utility>
@@ -234,6 +236,18 @@ bool WriteOak(const std::string& at)
     return s.Save(at + "tutorial_oak.png", false);
 }
 
+// The stone pit at work and, on the road beside it, the piles of stones it
+// has broken for a worker to take.
+bool WriteStonepit(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 62, kWidth, 82), kRoad);
+    TutorialScene::ShowItem(s, 2, 4, 48, 48, 1.75, paintStonepit);
+    TutorialScene::ShowItem(s, 86, 40, 16, 16, 2.0, paintStonesPile);
+    TutorialScene::ShowItem(s, 98, 62, 16, 16, 2.0, paintStonesPile);
+    return s.Save(at + "tutorial_stonepit.png", false);
+}
+
 } // namespace
 
 bool writeMeadowTutorialContent(const std::string& root)
@@ -249,5 +263,6 @@ bool writeMeadowTutorialContent(const std::string& root)
     done &= WriteLadder(at);
     done &= WriteRope(at);
     done &= WriteOak(at);
+    done &= WriteStonepit(at);
     return done;
 }
