@@ -117,8 +117,9 @@ void Puddle(ShapeSheet& s)
     s.Fill(Ellipse(12, 14, 4, 1.5), Shade(kWater, 1.5), 210);
 }
 
-// A great round boulder with a crack and moss; then the gravel of it.
-void Boulder(ShapeSheet& s)
+} // namespace
+
+void contentgen::paintBoulder(ShapeSheet& s)
 {
     Shadow(s, 16, 21, 14, 2.5);
     s.Fill(Ellipse(16, 13, 13, 9.5), Shade(kStone, 0.9));
@@ -127,6 +128,10 @@ void Boulder(ShapeSheet& s)
     s.Fill(Segment(17, 12, 21, 17, 0.6), Shade(kStone, 0.5));
     s.Fill(Ellipse(8, 18, 4, 2), kLeaf);
 }
+
+namespace {
+
+// What is left of the boulder.
 void Gravel(ShapeSheet& s)
 {
     for (const auto& [x, y, r] : { std::tuple { 9.0, 15.0, 2.0 }, { 15.0, 18.0, 2.5 }, { 21.0, 14.0, 1.8 },
@@ -139,7 +144,7 @@ void Gravel(ShapeSheet& s)
 bool WriteObstacles(const std::string& at)
 {
     ShapeSheet s(32, 24, 8, 1, kKindRim);
-    s.PaintCels({ Crater, CraterFilled, Logs, LogChips, Ice, Puddle, Boulder, Gravel });
+    s.PaintCels({ Crater, CraterFilled, Logs, LogChips, Ice, Puddle, paintBoulder, Gravel });
     return s.Save(at + "obstacles.png");
 }
 

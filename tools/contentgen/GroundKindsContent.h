@@ -13,6 +13,8 @@ namespace contentgen {
 
 class ShapeSheet;
 
+// A great round boulder with a crack and moss, 32 x 24.
+void paintBoulder(ShapeSheet& s);
 // Scorched earth with ash and the last embers, 16 x 16.
 void paintBurntGround(ShapeSheet& s);
 // The fire flower as the finds' sheet shows it, on its patch of earth in a

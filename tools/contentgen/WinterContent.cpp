@@ -201,6 +201,20 @@ bool WriteTemple(const std::string& at)
     return s.Save(at + "tutorial_temple.png", false);
 }
 
+// Driftwood afloat off the shore, and the logs a worker has fished out.
+bool WriteDriftwood(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Bay(s, 34);
+    TutorialScene::ShowItem(s, 40, 44, 24, 16, 3.0, paintDriftwood, kKindRim);
+    for (int log = 0; log < 2; log++) {
+        const double y = 12 + log * 9;
+        EdgedSegment(s, 14 + log * 4, y, 44 + log * 4, y - 3, 3.0, kWood);
+        s.Fill(Disc(44 + log * 4, y - 3, 3.0), { 215, 180, 120 });
+    }
+    return s.Save(at + "tutorial_driftwood.png", false);
+}
+
 } // namespace
 
 bool writeWinterContent(const std::string& root)
@@ -214,6 +228,7 @@ bool writeWinterContent(const std::string& root)
     done &= WritePump(at);
     done &= WriteSeaStar(at);
     done &= WriteTemple(at);
+    done &= WriteDriftwood(at);
     done &= writeWinterComicsContent(root);
     return done;
 }
