@@ -115,6 +115,24 @@ bool Storehouse(const std::string& path)
     return s.Save(path);
 }
 
+} // namespace
+
+void contentgen::paintFoodPile(ShapeSheet& s)
+{
+    s.Fill(Disc(5, 10, 3.5), kFood);
+    s.Fill(Disc(11, 10, 3.5), Shade(kFood, 1.1));
+    s.Fill(Disc(8, 5.5, 3.5), Shade(kFood, 0.9));
+}
+
+void contentgen::paintStonesPile(ShapeSheet& s)
+{
+    s.Fill(Disc(5, 10, 3.5), kStone);
+    s.Fill(Disc(11, 11, 3), Shade(kStone, 0.85));
+    s.Fill(Disc(8, 5.5, 3), Shade(kStone, 1.15));
+}
+
+namespace {
+
 // Small heaps of each resource, the buildings' products.
 bool Piles(const std::string& root)
 {
@@ -124,21 +142,13 @@ bool Piles(const std::string& root)
         paint(s);
         done &= s.Save(root + "images/" + name);
     };
-    pile("pile_food.png", [](ShapeSheet& s) {
-        s.Fill(Disc(5, 10, 3.5), kFood);
-        s.Fill(Disc(11, 10, 3.5), Shade(kFood, 1.1));
-        s.Fill(Disc(8, 5.5, 3.5), Shade(kFood, 0.9));
-    });
+    pile("pile_food.png", paintFoodPile);
     pile("pile_wood.png", [](ShapeSheet& s) {
         s.Fill(Rect(1, 9, 15, 13), kWood);
         s.Fill(Rect(2, 5, 14, 9), Shade(kWood, 1.2));
         s.Fill(Disc(14, 11, 2), Shade(kWood, 1.4));
     });
-    pile("pile_stones.png", [](ShapeSheet& s) {
-        s.Fill(Disc(5, 10, 3.5), kStone);
-        s.Fill(Disc(11, 11, 3), Shade(kStone, 0.85));
-        s.Fill(Disc(8, 5.5, 3), Shade(kStone, 1.15));
-    });
+    pile("pile_stones.png", paintStonesPile);
     pile("pile_gold.png", [](ShapeSheet& s) {
         s.Fill(Ellipse(8, 11, 6, 3.5), Shade(kGold, 0.85));
         s.Fill(Ellipse(8, 7, 3.5, 3), kGold);

@@ -6,3 +6,13 @@
 // workers' strips, machine strips, stills and the product piles) and their
 // work sounds under root/sounds.
 bool writeBuildingKindsContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// Two of the product piles a building leaves for a worker to take, 16 x 16.
+void paintFoodPile(ShapeSheet& s);
+void paintStonesPile(ShapeSheet& s);
+
+} // namespace contentgen

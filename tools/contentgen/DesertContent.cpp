@@ -2,6 +2,8 @@
 // meadow's, so the popups of every episode look alike.
 
 #include "tools/contentgen/DesertContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
+#include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
 
@@ -115,6 +117,18 @@ bool WriteIdol(const std::string& at)
     return s.Save(at + "tutorial_idol.png", false);
 }
 
+// The carters' cart across the lane, the two food that pay them to roll it
+// away, and the haze behind it that lifts when the lane opens.
+bool WriteCart(const std::string& at)
+{
+    ShapeSheet s = DesertScene();
+    Haze(s, 104, 84);
+    TutorialScene::ShowItem(s, 6, 22, 32, 24, 2.5, paintCart, kKindRim);
+    TutorialScene::ShowItem(s, 90, 4, 16, 16, 1.5, paintFoodPile);
+    TutorialScene::ShowItem(s, 104, 16, 16, 16, 1.5, paintFoodPile);
+    return s.Save(at + "tutorial_cart.png", false);
+}
+
 } // namespace
 
 bool writeDesertContent(const std::string& root)
@@ -124,5 +138,6 @@ bool writeDesertContent(const std::string& root)
     done &= WriteCrack(at);
     done &= WriteAcid(at);
     done &= WriteIdol(at);
+    done &= WriteCart(at);
     return done;
 }

@@ -117,8 +117,9 @@ void Puddle(ShapeSheet& s)
     s.Fill(Ellipse(12, 14, 4, 1.5), Shade(kWater, 1.5), 210);
 }
 
-// A great round boulder with a crack and moss; then the gravel of it.
-void Boulder(ShapeSheet& s)
+} // namespace
+
+void contentgen::paintBoulder(ShapeSheet& s)
 {
     Shadow(s, 16, 21, 14, 2.5);
     s.Fill(Ellipse(16, 13, 13, 9.5), Shade(kStone, 0.9));
@@ -127,6 +128,10 @@ void Boulder(ShapeSheet& s)
     s.Fill(Segment(17, 12, 21, 17, 0.6), Shade(kStone, 0.5));
     s.Fill(Ellipse(8, 18, 4, 2), kLeaf);
 }
+
+namespace {
+
+// What is left of the boulder.
 void Gravel(ShapeSheet& s)
 {
     for (const auto& [x, y, r] : { std::tuple { 9.0, 15.0, 2.0 }, { 15.0, 18.0, 2.5 }, { 21.0, 14.0, 1.8 },
@@ -139,19 +144,27 @@ void Gravel(ShapeSheet& s)
 bool WriteObstacles(const std::string& at)
 {
     ShapeSheet s(32, 24, 8, 1, kKindRim);
-    s.PaintCels({ Crater, CraterFilled, Logs, LogChips, Ice, Puddle, Boulder, Gravel });
+    s.PaintCels({ Crater, CraterFilled, Logs, LogChips, Ice, Puddle, paintBoulder, Gravel });
     return s.Save(at + "obstacles.png");
 }
 
-// Scorched earth with ash and the last embers, 16 x 16.
-bool WriteBurntGround(const std::string& at)
+} // namespace
+
+void contentgen::paintBurntGround(ShapeSheet& s)
 {
-    ShapeSheet s(16, 16, 1, 1, kKindRim);
     s.Fill(Ellipse(8, 9, 7.5, 5.5), { 40, 30, 25 });
     s.Fill(Ellipse(6, 8, 3, 2), { 120, 115, 110 });
     s.Fill(Ellipse(11, 11, 2, 1.2), { 100, 95, 90 });
     for (const auto& [x, y] : { std::pair { 4.0, 11.0 }, { 10.0, 7.0 }, { 12.0, 12.0 } })
         s.Fill(Disc(x, y, 0.9), kEmber);
+}
+
+namespace {
+
+bool WriteBurntGround(const std::string& at)
+{
+    ShapeSheet s(16, 16, 1, 1, kKindRim);
+    paintBurntGround(s);
     return s.Save(at + "burnt_ground.png");
 }
 
@@ -233,7 +246,9 @@ void Scroll(ShapeSheet& s)
     Glint(s, 19.5, 6.5, 3);
 }
 
-void FireFlower(ShapeSheet& s)
+} // namespace
+
+void contentgen::paintFireFlower(ShapeSheet& s)
 {
     Earth(s);
     s.Fill(Segment(12, 18, 12, 13, 0.7), kLeaf);
@@ -244,6 +259,8 @@ void FireFlower(ShapeSheet& s)
     }
     s.Fill(Disc(12, 11, 2.2), { 255, 200, 60 });
 }
+
+namespace {
 
 void BlackWater(ShapeSheet& s)
 {
@@ -286,7 +303,7 @@ void Trodden(ShapeSheet& s)
 bool WriteFinds(const std::string& at)
 {
     ShapeSheet s(24, 24, 9, 1, kKindRim);
-    s.PaintCels({ Edelweiss, Seastar, Scroll, FireFlower, BlackWater, Coin, ClearWater, Hollow, Trodden });
+    s.PaintCels({ Edelweiss, Seastar, Scroll, paintFireFlower, BlackWater, Coin, ClearWater, Hollow, Trodden });
     return s.Save(at + "finds.png");
 }
 

@@ -8,3 +8,17 @@
 // two wrecks, the finds with what they leave, the key and the gift. False
 // when a file could not be written.
 bool writeGroundKindsContent(const std::string& images);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// A great round boulder with a crack and moss, 32 x 24.
+void paintBoulder(ShapeSheet& s);
+// Scorched earth with ash and the last embers, 16 x 16.
+void paintBurntGround(ShapeSheet& s);
+// The fire flower as the finds' sheet shows it, on its patch of earth in a
+// 24 x 24 cel.
+void paintFireFlower(ShapeSheet& s);
+
+} // namespace contentgen

@@ -250,26 +250,35 @@ bool WriteTotem(const std::string& at)
     return s.Save(at + "totem.png");
 }
 
-// Two logs afloat in a ring of ripples, 24 x 16.
-bool WriteDriftwood(const std::string& at)
+} // namespace
+
+void contentgen::paintDriftwood(ShapeSheet& s)
 {
-    ShapeSheet s(24, 16, 1, 1, kKindRim);
     s.Fill(Ellipse(12, 9, 11.5, 6.5), Shade(kWater, 1.25), 150);
     s.Fill(Without(Ellipse(12, 9, 11.5, 6.5), Ellipse(12, 9, 10.5, 5.5)), Shade(kWater, 1.7), 190);
     s.Fill(Segment(4, 10, 19, 6, 2.2), kWood);
     s.Fill(Segment(6, 12, 20, 11, 2.0), Shade(kWood, 0.85));
     s.Fill(Disc(19, 6, 1.8), { 215, 180, 120 });
     s.Fill(Disc(20, 11, 1.6), { 215, 180, 120 });
+}
+
+namespace {
+
+bool WriteDriftwood(const std::string& at)
+{
+    ShapeSheet s(24, 16, 1, 1, kKindRim);
+    paintDriftwood(s);
     return s.Save(at + "driftwood.png");
 }
+
+} // namespace
 
 // Three fat gold lumps on a flat grey stone, lit from the top left with a
 // glint, filling their cell so they read as gold beside the grey rocks, 16 x 16.
 // Each lump has a dark brown rim and the stone a darker shade, so the gold
 // stands out on the desert's sand, which is of its own yellows.
-bool WriteGoldNugget(const std::string& at)
+void contentgen::paintGoldNugget(ShapeSheet& s)
 {
-    ShapeSheet s(16, 16, 1, 1, kKindRim);
     Shadow(s, 8, 14, 7, 1.8);
     s.Fill(Ellipse(8, 12.5, 6.5, 2.6), Shade(kStone, 0.62));
     const struct {
@@ -283,6 +292,14 @@ bool WriteGoldNugget(const std::string& at)
         s.Fill(Disc(lump.x - lump.rx * 0.4, lump.y - lump.ry * 0.4, 0.9), { 255, 244, 190 });
     }
     Glint(s, 12, 5, 3);
+}
+
+namespace {
+
+bool WriteGoldNugget(const std::string& at)
+{
+    ShapeSheet s(16, 16, 1, 1, kKindRim);
+    paintGoldNugget(s);
     return s.Save(at + "gold_nugget.png");
 }
 
@@ -299,6 +316,11 @@ bool WriteSpring(const std::string& at)
 }
 
 } // namespace
+
+void contentgen::paintWaterTemple(ShapeSheet& s)
+{
+    Temple(s, kElements[3]);
+}
 
 bool writeLevelKindsContent(const std::string& root)
 {

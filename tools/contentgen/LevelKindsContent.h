@@ -8,3 +8,16 @@
 // writeGroundKindsContent) the ground's obstacles, wrecks, finds, key and
 // gift. False when a file could not be written.
 bool writeLevelKindsContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// The finished water temple as its sheet's cel 3 shows it, 32 x 56.
+void paintWaterTemple(ShapeSheet& s);
+// Two logs afloat in a ring of ripples, 24 x 16.
+void paintDriftwood(ShapeSheet& s);
+// Three gold lumps on a flat stone, 16 x 16.
+void paintGoldNugget(ShapeSheet& s);
+
+} // namespace contentgen

@@ -2,10 +2,14 @@
 // first steps' ones, so the popups look alike from level to level.
 
 #include "tools/contentgen/MeadowTutorialContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/contentgen/WorksContent.h"
 
 #include <cmath>
 #include <utility>
@@ -234,6 +238,46 @@ bool WriteOak(const std::string& at)
     return s.Save(at + "tutorial_oak.png", false);
 }
 
+// The stone pit at work and, on the road beside it, the piles of stones it
+// has broken for a worker to take.
+bool WriteStonepit(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 62, kWidth, 82), kRoad);
+    TutorialScene::ShowItem(s, 2, 4, 48, 48, 1.75, paintStonepit);
+    TutorialScene::ShowItem(s, 86, 40, 16, 16, 2.0, paintStonesPile);
+    TutorialScene::ShowItem(s, 98, 62, 16, 16, 2.0, paintStonesPile);
+    return s.Save(at + "tutorial_stonepit.png", false);
+}
+
+// The boulder across the road and the food the worker who rolls it away
+// takes with him.
+bool WriteBoulder(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 50, kWidth, 70), kRoad);
+    TutorialScene::ShowItem(s, 12, 12, 32, 24, 2.5, paintBoulder, kKindRim);
+    TutorialScene::ShowItem(s, 98, 14, 16, 16, 1.5, paintFoodPile);
+    return s.Save(at + "tutorial_boulder.png", false);
+}
+
+// Gold nuggets lying in a pass between two rock shoulders.
+bool WriteGold(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    const Rgb rock { 126, 100, 76 };
+    for (double cx : { -6.0, 134.0 }) {
+        s.Fill(Ellipse(cx, 48, 34, 60), Shade(rock, 0.6));
+        s.Fill(Ellipse(cx, 46, 32, 58), rock);
+        s.Fill(Ellipse(cx < 0 ? 6 : 122, 30, 14, 18), Shade(rock, 1.15));
+    }
+    s.Fill(Rect(40, 0, 88, kHeight), kRoad);
+    TutorialScene::ShowItem(s, 36, 10, 16, 16, 2.0, paintGoldNugget, kKindRim);
+    TutorialScene::ShowItem(s, 62, 30, 16, 16, 2.0, paintGoldNugget, kKindRim);
+    TutorialScene::ShowItem(s, 42, 56, 16, 16, 2.0, paintGoldNugget, kKindRim);
+    return s.Save(at + "tutorial_gold.png", false);
+}
+
 } // namespace
 
 bool writeMeadowTutorialContent(const std::string& root)
@@ -249,5 +293,8 @@ bool writeMeadowTutorialContent(const std::string& root)
     done &= WriteLadder(at);
     done &= WriteRope(at);
     done &= WriteOak(at);
+    done &= WriteStonepit(at);
+    done &= WriteBoulder(at);
+    done &= WriteGold(at);
     return done;
 }

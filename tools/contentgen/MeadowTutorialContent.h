@@ -7,7 +7,9 @@
 // first levels' steps: fallen logs across a road, a sawmill with its log
 // pile, a mine mouth with gold before it, a berry bush with a boar coming
 // for it, a broken fence beside a whole one, the bridge's frame over the
-// brook, the storehouse, a ladder and a rope up the ridge, and the oak.
+// brook, the storehouse, a ladder and a rope up the ridge, the oak, the
+// stone pit with the piles of stones it leaves, a boulder across a road and
+// gold nuggets in a pass.
 // The items in them are painted by the strokes that paint them on the
 // board. False when a file could not be written.
 bool writeMeadowTutorialContent(const std::string& root);

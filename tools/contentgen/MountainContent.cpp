@@ -2,7 +2,9 @@
 // the popups show the ground the episode's levels are painted with.
 
 #include "tools/contentgen/MountainContent.h"
+#include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/contentgen/TutorialScene.h"
 
 #include <cmath>
 
@@ -136,6 +138,23 @@ bool WriteFireZone(const std::string& at)
     return s.Save(at + "ep04_tutorial_fire_zone.png", false);
 }
 
+// A fire flower glowing on the ash field, and the water the pump there
+// gives for the fire below.
+bool WriteFireFlower(const std::string& at)
+{
+    ShapeSheet s = Slope(false);
+    TutorialScene::ShowItem(s, 4, 14, 16, 16, 5.0, paintBurntGround, kKindRim);
+    // The glow lies on a clear sheet first: the scene is all ground, and a
+    // glow only lights what is still clear.
+    ShapeSheet glow(kWidth, kHeight);
+    glow.Cel(0);
+    glow.Glow(44, 38, 34, kEmber, 160);
+    s.Stamp(glow, 0, 0);
+    TutorialScene::ShowItem(s, 8, 4, 24, 24, 3.0, paintFireFlower, kKindRim);
+    Bucket(s, 106, 66);
+    return s.Save(at + "ep04_tutorial_fire_flower.png", false);
+}
+
 } // namespace
 
 bool writeMountainContent(const std::string& root)
@@ -146,5 +165,6 @@ bool writeMountainContent(const std::string& root)
     done &= WriteFinds(at);
     done &= WriteBalloon(at);
     done &= WriteFireZone(at);
+    done &= WriteFireFlower(at);
     return done;
 }

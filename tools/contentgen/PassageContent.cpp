@@ -93,10 +93,11 @@ bool WriteIdol(const std::string& at)
     return s.Save(at + "idol.png");
 }
 
-// A loaded wooden cart on two wheels across the road, 32 x 24.
-bool WriteCart(const std::string& at)
+} // namespace
+
+// A loaded wooden cart on two wheels across the road.
+void contentgen::paintCart(ShapeSheet& s)
 {
-    ShapeSheet s(32, 24, 1, 1, kPassageRim);
     s.Fill(Rect(3, 6, 29, 16), kWood);
     s.Fill(Rect(3, 6, 29, 8), Shade(kWood, 1.2));
     s.Fill(Ellipse(10, 6, 5, 3), { 225, 95, 45 });
@@ -105,6 +106,14 @@ bool WriteCart(const std::string& at)
         s.Fill(Minus(Disc(cx, 18, 5), Disc(cx, 18, 2)), Shade(kWood, 0.7));
         s.Fill(Disc(cx, 18, 1.2), kIron);
     }
+}
+
+namespace {
+
+bool WriteCart(const std::string& at)
+{
+    ShapeSheet s(32, 24, 1, 1, kPassageRim);
+    paintCart(s);
     return s.Save(at + "cart.png");
 }
 

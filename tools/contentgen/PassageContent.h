@@ -6,3 +6,12 @@
 // idol, cart, breakable rock wall, barbarian and monk strips) and their
 // sounds under root/sounds (teleport, cart, monk).
 bool writePassageContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// The carters' cart, loaded, on two wheels across the road, 32 x 24.
+void paintCart(ShapeSheet& s);
+
+} // namespace contentgen

@@ -2,6 +2,8 @@
 // first episode's tutorial pictures, so the popups look alike.
 
 #include "tools/contentgen/WinterContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
+#include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/WinterComicsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
@@ -181,6 +183,38 @@ bool WriteSeaStar(const std::string& at)
     return s.Save(at + "tutorial_seastar.png", false);
 }
 
+// The water temple on the shore; across the water the isle with the stones
+// it is built of, and the boat that fetches them.
+bool WriteTemple(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(60, 0, kWidth, kHeight), Shade(kIce, 0.95));
+    s.Fill(Rect(62, 0, kWidth, kHeight), kColdWater);
+    for (int i = 0; i < 3; i++)
+        s.Fill(Rect(70 + i * 16, 60 + (i % 2) * 8, 80 + i * 16, 61.5 + (i % 2) * 8), Shade(kColdWater, 1.4));
+    s.Fill(Ellipse(100, 32, 22, 14), Shade(kIce, 0.95));
+    s.Fill(Ellipse(100, 31, 20, 12), kSnow);
+    TutorialScene::ShowItem(s, 84, 12, 16, 16, 1.5, paintStonesPile);
+    TutorialScene::ShowItem(s, 98, 18, 16, 16, 1.5, paintStonesPile);
+    Boat(s, 96, 80);
+    TutorialScene::ShowItem(s, 8, 6, 32, 56, 1.5, paintWaterTemple, kKindRim);
+    return s.Save(at + "tutorial_temple.png", false);
+}
+
+// Driftwood afloat off the shore, and the logs a worker has fished out.
+bool WriteDriftwood(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    Bay(s, 34);
+    TutorialScene::ShowItem(s, 40, 44, 24, 16, 3.0, paintDriftwood, kKindRim);
+    for (int log = 0; log < 2; log++) {
+        const double y = 12 + log * 9;
+        EdgedSegment(s, 14 + log * 4, y, 44 + log * 4, y - 3, 3.0, kWood);
+        s.Fill(Disc(44 + log * 4, y - 3, 3.0), { 215, 180, 120 });
+    }
+    return s.Save(at + "tutorial_driftwood.png", false);
+}
+
 } // namespace
 
 bool writeWinterContent(const std::string& root)
@@ -193,6 +227,8 @@ bool writeWinterContent(const std::string& root)
     done &= WriteUnderwater(at);
     done &= WritePump(at);
     done &= WriteSeaStar(at);
+    done &= WriteTemple(at);
+    done &= WriteDriftwood(at);
     done &= writeWinterComicsContent(root);
     return done;
 }

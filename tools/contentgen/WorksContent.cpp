@@ -131,9 +131,10 @@ void Block(ShapeSheet& s, double x, double y, double w, double h)
     s.Fill(Rect(x + w - 1.5, y + 2, x + w, y + h), Shade(kCutStone, 0.7));
 }
 
-bool Stonepit(const std::string& path)
+} // namespace
+
+void contentgen::paintStonepit(ShapeSheet& s)
 {
-    ShapeSheet s(48, 48);
     s.Fill(Ellipse(27, 44, 22, 4.5), { 20, 25, 15 }, 80);
     // Three steps cut down into the hillside, the floor of the pit in front.
     s.Fill(Ellipse(24, 16, 20, 12), kRock);
@@ -157,6 +158,14 @@ bool Stonepit(const std::string& path)
     s.Fill(Segment(26, 6, 26, 21, 0.35), kDark);
     Block(s, 22, 21, 8, 6);
     s.Fill(Disc(39.5, 13, 1.5), Shade(kWood, 0.7));
+}
+
+namespace {
+
+bool Stonepit(const std::string& path)
+{
+    ShapeSheet s(48, 48);
+    paintStonepit(s);
     return s.Save(path);
 }
 

@@ -9,3 +9,13 @@
 // b_stonepit.png (three by two) and b_market.png (three by two, half a row
 // above). False when a file could not be written.
 bool writeWorksContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// The stone pit's strokes in its 48 x 48 cel, for the sheet above and for
+// pictures that show the pit again.
+void paintStonepit(ShapeSheet& s);
+
+} // namespace contentgen

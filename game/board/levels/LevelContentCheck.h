@@ -49,6 +49,7 @@ private:
     void CheckTags(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags,
                    const std::set<std::string>& destinations);
     void CheckTutorial(const std::string& where, const LevelDescription& level, const std::set<std::string>& tags);
+    void CheckTutorialImage(const std::string& where, const LevelDescription& level, const std::string& id);
     void CheckUpgradeChains(const std::vector<ItemTemplate>& all);
 
     std::unique_ptr<Vela::ResourceManager> manifest;

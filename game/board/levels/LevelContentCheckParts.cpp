@@ -147,13 +147,31 @@ void LevelContentCheck::CheckTags(const std::string& where, const LevelDescripti
             Error(where, "dest_tag '" + tag + "' is carried by no item");
 }
 
+// A step's picture is drawn while its level plays, so it must be in one of
+// the groups loaded then: the level's own two, or the first episode's, which
+// stays loaded from the start to the end of the game.
+void LevelContentCheck::CheckTutorialImage(const std::string& where, const LevelDescription& level,
+                                           const std::string& id)
+{
+    const Vela::ResourceManager::BaseRes* image =
+        manifest->FindResource(Vela::ResourceManager::kImage, Vela::ConvertToWString(id));
+    if (!image) {
+        Error(where, "image id '" + id + "' is not in the resource manifest");
+        return;
+    }
+    const std::string group = Vela::ConvertToString(image->group);
+    if (group != level.episodeSection && group != level.resSection && group != "EP01")
+        Error(where, "image id '" + id + "' is in the group '" + group + "', which is not loaded on the level"
+                         + " (its groups: " + level.episodeSection + ", " + level.resSection + ", EP01)");
+}
+
 void LevelContentCheck::CheckTutorial(const std::string& where, const LevelDescription& level,
                                       const std::set<std::string>& tags)
 {
     const std::string tutorial = where + " (res/xml/tutorial.xml)";
     for (const counted::ptr<TutorialTask>& step : level.tutorialSteps) {
         if (!step->image.empty())
-            CheckImage(tutorial, step->image);
+            CheckTutorialImage(tutorial, level, step->image);
         CheckText(tutorial, step->text);
         if (!step->roadTag.empty() && !tags.count(step->roadTag))
             Error(tutorial, "road_tag '" + step->roadTag + "' is carried by no item");

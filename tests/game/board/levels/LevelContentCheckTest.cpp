@@ -95,6 +95,10 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "tutorial.xml", R"(arrow_tag="restore_township")", R"(arrow_tag="animal")",
           "level01.xml (res/xml/tutorial.xml): arrow tag 'animal' points at an animal, and no animal comes on the "
           "level" },
+        // The desert's picture is not loaded on a winter level.
+        { "tutorial.xml", R"(image="IMG_TUT_BOAT")", R"(image="IMG_TUT_SANDS")",
+          "level12.xml (res/xml/tutorial.xml): image id 'IMG_TUT_SANDS' is in the group 'EP03', which is not loaded "
+          "on the level" },
         { "tutorial.xml", R"(type="on_start")", R"(type="on_begin")",
           "condition type 'on_begin' is unknown" },
         { "levels/level03.xml", R"(x="56" y="19")", R"(x="63" y="19")",
