@@ -6,6 +6,7 @@
 #include "platform/particles/SprayDeviceLink.h"
 #include "platform/particles/SprayFile.h"
 #include "platform/particles/SprayFileResources.h"
+#include "platform/particles/SprayTesting.h"
 #include "platform/particles/SpriteGenerator.h"
 
 #include <cstdint>
@@ -29,12 +30,35 @@ SprayLibrary::~SprayLibrary()
     Release();
 }
 
+// Every load still reads the whole file through its reader; only a text
+// not loaded already is parsed. The copies of one effect then share its
+// sprites on the device as well, and each file keeps its own load number,
+// so copies still burn apart.
 ISprayFile* SprayLibrary::LoadFile(ISprayFileIO* reader)
 {
-    EffectDescription effect = EffectParser::Parse(ReadAll(reader));
+    std::shared_ptr<SprayFileResources> resources = ResourcesFor(ReadAll(reader));
+    return new SprayFile(std::move(resources), filesLoaded++);
+}
+
+std::shared_ptr<SprayFileResources> SprayLibrary::ResourcesFor(std::string text)
+{
+    testing::sprayCounters().filesRead++;
+    ForgetUnused();
+    if (const auto known = byText.find(text); known != byText.end())
+        if (std::shared_ptr<SprayFileResources> shared = known->second.lock())
+            return shared;
+    EffectDescription effect = EffectParser::Parse(text);
     for (TextureDescription& texture : effect.textures)
         texture.pixels = SpriteGenerator::Make(texture.shape, texture.size);
-    return new SprayFile(std::make_shared<SprayFileResources>(std::move(effect), link), filesLoaded++);
+    testing::sprayCounters().filesParsed++;
+    auto made = std::make_shared<SprayFileResources>(std::move(effect), link);
+    byText[std::move(text)] = made;
+    return made;
+}
+
+void SprayLibrary::ForgetUnused()
+{
+    std::erase_if(byText, [](const auto& entry) { return entry.second.expired(); });
 }
 
 void SprayLibrary::SetDevice(SprayGraphics::IDevice* device)

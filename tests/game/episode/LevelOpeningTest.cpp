@@ -7,6 +7,8 @@
 // level's opening
 // (tools/levelgen/contact-sheet makes it).
 
+#include "game/board/scene/LevelScene.h"
+#include "platform/particles/SprayTesting.h"
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
 #include "tests/support/ContactSheet.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,45 @@ TEST(LevelOpening, ALevelWithFireZonesShowsThemBurningAsItOpens)
         EXPECT_GT(fiery * 10, pixels) << "orange-red flames show all over";
     }
     EXPECT_GT(levels, 0) << "no level of episode EP04 with fire zones ships";
+}
+
+// Every fogged cell of a lava level burns its own "FireZone" effect, which
+// reads the file as it starts, as every effect does; the hundreds of copies
+// of the largest zone shipped cost one parse of it, not one each.
+TEST(LevelOpening, ALevelsFireZonesParseTheirEffectFileOnce)
+{
+    AtSourceRoot root;
+    std::optional<ShippedLevel> largest;
+    size_t mostCells = 0;
+    for (const ShippedLevel& shipped : ShippedLevels()) {
+        LevelDescription level;
+        ASSERT_TRUE(level.LoadLevelFile(shipped.file));
+        if (level.episodeSection != "EP04" || shipped.index == 43)
+            continue;
+        size_t cells = 0;
+        for (const std::string& row : level.fogRows)
+            cells += size_t(std::count(row.begin(), row.end(), '1') + std::count(row.begin(), row.end(), '2'));
+        if (cells > mostCells) {
+            mostCells = cells;
+            largest = shipped;
+        }
+    }
+    ASSERT_TRUE(largest) << "no level of episode EP04 with fire zones ships";
+    SCOPED_TRACE(largest->file);
+    const SprayParticles::testing::SprayCounters before = SprayParticles::testing::sprayCounters();
+    LevelRig rig;
+    rig.OpenAsTheGame(*largest);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const SprayParticles::testing::SprayCounters& after = SprayParticles::testing::sprayCounters();
+    const uint64_t read = after.filesRead - before.filesRead, parsed = after.filesParsed - before.filesParsed;
+    const size_t zones = dynamic_cast<LevelScene&>(rig.Board().GetScene()).GetFireZones().GetCount();
+    std::printf("%s: %zu fire zones, %llu effect files read, %llu parsed\n", largest->file.c_str(), zones,
+                static_cast<unsigned long long>(read), static_cast<unsigned long long>(parsed));
+    ASSERT_GE(zones, 100u);
+    EXPECT_GE(read, zones);
+    // What is read besides the zones (the items' own effects) may each be
+    // parsed; of the zones' reads, one.
+    EXPECT_LE(parsed, read - zones + 1);
 }
 
 // A read-back pixel (0xRRGGBB) as an engine word (red in the low byte).

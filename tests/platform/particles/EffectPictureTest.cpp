@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -167,6 +168,36 @@ TEST_F(EffectPicture, CopiesOfAnEffectLoadedApartDoNotBurnInStep)
             differing += first.Pixel(x, y) != second.Pixel(x, y) ? 1 : 0;
     EXPECT_GT(differing, 200) << "each copy has its own flames";
     EXPECT_GT(framesOutOfStep, 20) << "their flames are born and die at their own moments";
+}
+
+// A row of fire-zone cells whose copies share one parse draws exactly what
+// the same row draws when every copy's file differs (by a comment), so is
+// parsed on its own.
+TEST_F(EffectPicture, CopiesSharingOneParseDrawWhatCopiesParsedApartDraw)
+{
+    constexpr int kCells = 6;
+    // Each row on a library of its own: the seeds count the files loaded.
+    auto row = [this](bool apart) {
+        PictureDevice picture(kCells * 16 + 64, 80, kNight);
+        auto* own = SprayParticles::CreateParticleLibrary(65802);
+        own->SetDevice(&picture);
+        std::vector<std::unique_ptr<EffectDriver>> cells;
+        for (int i = 0; i < kCells; i++)
+            cells.push_back(std::make_unique<EffectDriver>(
+                own, Effect("FireZone") + (apart ? "# copy " + std::to_string(i) + "\n" : "")));
+        for (int frame = 0; frame < 60; frame++)
+            for (int i = 0; i < kCells; i++)
+                cells[size_t(i)]->Update(1.0f / 60.0f, float(40 + 16 * i), 50, true);
+        for (auto& cell : cells)
+            cell->Render();
+        cells.clear();
+        SprayParticles::DestroyParticleLibrary(own);
+        return picture.pixels;
+    };
+    const std::vector<uint32_t> shared = row(false), apart = row(true);
+    EXPECT_TRUE(shared == apart);
+    EXPECT_GT(std::count(shared.begin(), shared.end(), kNight), 0);
+    EXPECT_LT(std::count(shared.begin(), shared.end(), kNight), std::ssize(shared) * 9 / 10) << "the row burns";
 }
 
 // A flame sprite that is not turned stands with its point up: most of it

@@ -2,6 +2,7 @@
 #include "platform/particles/CVertexBuffer2Adaptor.h"
 #include "platform/particles/ISprayEmitter.h"
 #include "platform/particles/ISprayParticleLibrary.h"
+#include "platform/particles/SprayTesting.h"
 #include "tests/platform/particles/EffectDriver.h"
 #include "tests/platform/particles/ParticleTestDevices.h"
 
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace particles_test;
 using SprayParticles::CreateParticleLibrary;
@@ -206,6 +209,52 @@ TEST(ParticleLibrary, AnotherDeviceGetsItsOwnObjects)
     EXPECT_EQ(second.counts->textures, 2);
     EXPECT_EQ(second.Calls("quads").size(), 2u);
     EXPECT_TRUE(first.Calls("quads").empty());
+}
+
+// Each copy of an effect reads its file, as each game effect does; the
+// copies share one parse and one set of device objects, which go with the
+// last copy. Other bytes, such as a file edited on disk, are parsed anew.
+TEST(ParticleLibrary, CopiesOfOneFileShareOneParseAndItsDeviceObjects)
+{
+    Library lib;
+    RecordingDevice device;
+    lib.library->SetDevice(&device);
+    const SprayParticles::testing::SprayCounters& counters = SprayParticles::testing::sprayCounters();
+    const SprayParticles::testing::SprayCounters before = counters;
+    auto parsed = [&] { return counters.filesParsed - before.filesParsed; };
+    std::vector<std::unique_ptr<EffectDriver>> copies;
+    for (int i = 0; i < 5; i++)
+        copies.push_back(std::make_unique<EffectDriver>(lib.library, kTwoEmitters));
+    EXPECT_EQ(counters.filesRead - before.filesRead, 5u);
+    EXPECT_EQ(parsed(), 1u);
+    EXPECT_EQ(device.counts->textures, 2);
+    EXPECT_EQ(device.counts->buffers, 1);
+
+    std::string edited = kTwoEmitters;
+    edited.replace(edited.find("burst 3\n"), 8, "burst 2\n");
+    auto other = std::make_unique<EffectDriver>(lib.library, edited);
+    EXPECT_EQ(parsed(), 2u);
+    EXPECT_EQ(device.counts->textures, 4);
+
+    // The first copy goes; the others still draw their own particles.
+    copies.erase(copies.begin());
+    for (auto& copy : copies) {
+        copy->Update(0.1f, 10, 10, true);
+        copy->Render();
+    }
+    other->Update(0.1f, 10, 10, true);
+    other->Render();
+    const auto quads = device.Calls("quads");
+    ASSERT_EQ(quads.size(), 10u);
+    EXPECT_EQ(quads[9].count, 2u) << "the edited file's own emitter";
+    EXPECT_EQ(quads[7].count, 3u);
+
+    copies.clear();
+    EXPECT_EQ(device.counts->textures, 2) << "only the edited file's sprites are left";
+    EffectDriver again(lib.library, kTwoEmitters);
+    EXPECT_EQ(parsed(), 3u) << "nothing kept once every copy is gone";
+    other.reset();
+    EXPECT_EQ(device.counts->textures, 2);
 }
 
 TEST(ParticleLibrary, FileHandsOutEmittersByPlaceAndRefusesOthers)

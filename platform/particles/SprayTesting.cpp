@@ -1,0 +1,11 @@
+#include "platform/particles/SprayTesting.h"
+
+namespace SprayParticles::testing {
+
+SprayCounters& sprayCounters()
+{
+    static SprayCounters counters;
+    return counters;
+}
+
+} // namespace SprayParticles::testing
