@@ -192,6 +192,47 @@ bool AppSettings::LoadStringTable(const std::wstring& path)
     return parser.ParsePropertiesFile(path);
 }
 
+namespace {
+
+void appendNewCharacters(const std::wstring& text, std::vector<bool>& seen, std::u16string& out)
+{
+    for (wchar_t wide : text) {
+        char32_t code = static_cast<char32_t>(wide);
+        if (code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) || seen[code])
+            continue;
+        seen[code] = true;
+        if (code < 0x10000) {
+            out.push_back(static_cast<char16_t>(code));
+        } else {
+            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        }
+    }
+}
+
+} // namespace
+
+std::u16string AppSettings::LanguageCharacters() const
+{
+    std::vector<std::wstring> tables = languageFiles;
+    if (russianStrings)
+        tables.push_back(ConvertToWString(kRussianStringsPath));
+    std::vector<bool> seen(0x110000, false);
+    std::u16string characters;
+    for (const std::wstring& path : tables) {
+        VelaProperties table;
+        VelaPropertiesParser parser(&table);
+        if (!parser.ParsePropertiesFile(path))
+            continue;
+        for (const auto& [key, text] : table.Strings())
+            appendNewCharacters(text, seen, characters);
+        for (const auto& [key, texts] : table.StringVectors())
+            for (const std::wstring& text : texts)
+                appendNewCharacters(text, seen, characters);
+    }
+    return characters;
+}
+
 void AppSettings::ParseCommandLine(const std::string& line)
 {
     commandLineWords.clear();

@@ -48,6 +48,10 @@ public:
     // Moves to the next language (wrapping) and loads its string table.
     bool LoadNextLanguage();
     bool HasSeveralLanguages() const { return languageFiles.size() > 1; }
+    // Every character of every string table the player can switch to, once
+    // each, in UTF-16: the glyph caches are made once, before any switch, so
+    // they must already hold the letters of the languages not shown yet.
+    std::u16string LanguageCharacters() const;
 
     // Keeps the words that begin with '-' and notes "-opengl" and "-rus".
     void ParseCommandLine(const std::string& line);

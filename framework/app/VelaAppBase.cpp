@@ -233,13 +233,16 @@ bool VelaAppBase::Init()
         widgetManager->SetScreenRects(area, area);
     }
 
-    // Text is UTF-16; the glyph caches start with printable ASCII.
+    // Text is UTF-16; the glyph caches hold printable ASCII and the letters
+    // of every language table, so a language switch finds its glyphs.
     setDefaultTextEncoding(2);
     char16_t printable[0x7F - 0x20 + 1] = {};
     for (char16_t code = 0x20; code < 0x7F; code++)
         printable[code - 0x20] = code;
-    const void* characterSets[] = { printable };
-    setTextCharacterSet(1, characterSets, 2);
+    std::u16string languageText = LanguageCharacters();
+    const void* characterSets[] = { printable, languageText.c_str() };
+    if (!setTextCharacterSet(2, characterSets, 2))
+        logMessage("Vela::VelaAppBase::Init :Warning: the language tables hold more characters than the glyph caches.");
 
     StartParticleLibrary();
 

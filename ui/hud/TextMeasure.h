@@ -7,7 +7,7 @@ namespace Vela {
 class VelaFont;
 
 // Measures of a popup text as the popups lay it out: the font's width of the
-// whole text, and the height of the text word-wrapped (colour codes on,
+// widest of its lines ("\n" breaks them), and the height of the text word-wrapped (colour codes on,
 // left-justified) in the given width. Both 0 without a font.
 int PopupTextWidth(VelaFont* font, const std::wstring& text);
 int PopupTextHeight(VelaFont* font, const std::wstring& text, int wrapWidth);

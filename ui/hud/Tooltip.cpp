@@ -193,7 +193,8 @@ void Tooltip::RenderBox(VelaImage* image)
             target.DrawImageBox(Rect(0, 0, boxWidth, boxHeight), background);
         target.SetFont(font);
         target.SetColorCodes(true);
-        target.DrawWrappedText(Rect(20, 4, w, h), text, -1, Graphics::kJustifyLeft, true);
+        // The margin is shared evenly, so the text sits in the middle of the paper.
+        target.DrawWrappedText(Rect(kBoxMargin / 2, kBoxMargin / 2, w, h), text, -1, Graphics::kJustifyLeft, true);
     }
     Graphics::EndRenderTarget();
 }

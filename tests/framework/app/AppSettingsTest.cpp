@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -254,6 +255,22 @@ TEST_F(Languages, MissingListOrUnsafeNamesLoadNothing)
     EXPECT_FALSE(app.LoadLanguages()); // no list: nothing at all, not even with -rus
     EXPECT_FALSE(app.strings->HasString(L"TITLE_TEXT"));
     EXPECT_FALSE(app.HasSeveralLanguages());
+}
+
+// The glyph caches are made from these before the player switches language,
+// so a table not loaded yet must still give its letters, each once.
+TEST_F(Languages, LanguageCharactersCoverEveryTableOnce)
+{
+    table("string_deu.xml", "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8F\xB0", "<String id=\"MORE\">\xC3\xBC\xC3\xBC</String>");
+    AppSettings app;
+    ASSERT_TRUE(app.LoadLanguages());
+    // Tables in list order, keys in table order: "e" comes before "Kelvaro".
+    EXPECT_EQ(app.LanguageCharacters(), u"eKlvaro\u00FCG\u00DF \U0001F3F0FR");
+
+    app.ParseCommandLine("-rus");
+    std::u16string withRussian = app.LanguageCharacters();
+    for (char16_t letter : std::u16string_view(u"\u041A\u0435\u043B\u044C\u0432\u0430\u0440\u043E"))
+        EXPECT_NE(withRussian.find(letter), std::u16string::npos) << static_cast<int>(letter);
 }
 
 TEST(CommandLine, WordsStartAtEveryDashOutsideAWord)

@@ -5,6 +5,9 @@
 #include "tests/ui/hud/HudPixelRig.h"
 #include "ui/hud/Tooltip.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using Vela::Tooltip;
@@ -228,8 +231,20 @@ TEST_P(TooltipPixels, BackslashNBreaksTheLine)
     tip.ShowAt(128, 150, 0, L"Food\\nWood");
     EXPECT_EQ(tip.GetText(), L"Food\nWood");
     EXPECT_GE(tip.boxHeight - oneLine, font->GetHeight() / 2);
+    // As wide as its wider line, with the text in the middle of the paper.
+    EXPECT_EQ(tip.boxWidth, std::max(font->StringWidth(L"Food"), font->StringWidth(L"Wood")) + 40);
     Step(tip, 110);
-    DrawFrame("tooltip-two-lines");
+    auto frame = DrawFrame("tooltip-two-lines");
+    int firstRow = -1, lastRow = -1;
+    for (int y = tip.shownY + 3; y < tip.shownY + tip.boxHeight - 3; y++)
+        for (int x = tip.shownX + 3; x < tip.shownX + tip.boxWidth - 3; x++)
+            if (int(At(frame, x, y) >> 8 & 0xFF) < 100) {
+                firstRow = firstRow < 0 ? y : firstRow;
+                lastRow = y;
+            }
+    ASSERT_GE(firstRow, 0);
+    const int above = firstRow - tip.shownY, below = tip.shownY + tip.boxHeight - 1 - lastRow;
+    EXPECT_LT(std::abs(above - below), font->GetHeight() / 2) << above << " above, " << below << " below";
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, TooltipPixels,

@@ -2,7 +2,9 @@
 // built, its title, introduction and tasks, the 3.5 s bar, and the click,
 // Enter or Escape that starts the level once the bar is full, once.
 
+#include "framework/properties/VelaPropertiesParser.h"
 #include "framework/resources/ResourceAccess.h"
+#include "framework/util/StringUtils.h"
 #include "game/frontend/flow/LoadLevelDlg.h"
 #include "game/frontend/flow/MapDlg.h"
 #include "tests/game/frontend/flow/FlowRig.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -61,6 +65,41 @@ TEST_F(LoadLevel, ReadsTheLevelAndItsGroupsAndShowsItsTasks)
     rig.Fade();
     EXPECT_EQ(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
     EXPECT_NE(Vela::GetImageById("IMG_BG_LEVEL01", false), nullptr);
+}
+
+// The introductions carry their own line breaks; a broken line wider than
+// the box wraps again and leaves a stray short line behind it. Measured in
+// the real face, so the rig draws through the software device.
+TEST(LoadLevelText, EveryBrokenIntroductionLineFitsItsBoxInBothLanguages)
+{
+    FlowRig rig;
+    ASSERT_TRUE(rig.Start({}, k3test::kRendererDirect3D9));
+    rig.AddPlayer();
+    rig.dialogs->OpenLoadLevel(1);
+    for (int i = 0; i < 40 && !rig.Current<LoadLevelDlg>(); i++)
+        rig.Tick();
+    ASSERT_NE(rig.Current<LoadLevelDlg>(), nullptr);
+    auto* pretext = FlowRig::FindIn<Vela::NText>(*rig.Current<LoadLevelDlg>(), "idPretext");
+    ASSERT_TRUE(pretext && pretext->font);
+    for (const char* table : { "string_eng.xml", "string_rus.xml" }) {
+        Vela::VelaProperties strings;
+        Vela::VelaPropertiesParser parser(&strings);
+        ASSERT_TRUE(parser.ParsePropertiesFile(Vela::ConvertToWString(std::string(K3_SOURCE_DIR "/res/xml/") + table)));
+        int broken = 0;
+        for (int level = 1; level <= 43; level++) {
+            const std::wstring text = strings.GetString(L"LEVEL" + std::to_wstring(level) + L"_PRETEXT", L"");
+            if (text.find(L"\\n") == std::wstring::npos)
+                continue; // one paragraph: the box wraps it evenly
+            broken++;
+            for (size_t start = 0, end = 0; start <= text.size(); start = end + 2) {
+                end = std::min(text.find(L"\\n", start), text.size());
+                const std::wstring line = text.substr(start, end - start);
+                EXPECT_LE(pretext->font->StringWidth(line), pretext->width)
+                    << table << ", level " << level << ": " << Vela::ConvertToString(line);
+            }
+        }
+        EXPECT_GT(broken, 0) << table;
+    }
 }
 
 TEST_F(LoadLevel, TitlesNameTheEpisodeAndThePlaceOrTheBonusLevel)
