@@ -87,6 +87,11 @@ ConiferForest::Spot ConiferForest::TreeOver(const GroundMap& map, int x, int y, 
             Tree tree;
             if (!TreeAt(gx, gy, tree) || (best.reach < limit && tree.y < best.tree.y))
                 continue;
+            // No branch reaches past the radius: most trees near are passed
+            // over before the costlier angle and outline.
+            const double dx = x - tree.x, dy = y - tree.y, within = limit * tree.radius * 1.001;
+            if (dx * dx + dy * dy > within * within)
+                continue;
             if (map.At(ConiferIndex(tree.y, GroundPainter::kCell), ConiferIndex(tree.x, GroundPainter::kCell)) != 'T')
                 continue;
             const double angle = std::atan2(y - tree.y, x - tree.x);
