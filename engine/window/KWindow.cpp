@@ -538,7 +538,11 @@ bool KWindow::applyAspectCorrection(int desktopWidth, int desktopHeight)
 KWindow::CursorClip KWindow::computeCursorClip() const
 {
     CursorClip clip;
-    if (!aspectCorrected || (isSystemCursorHidden() && actualHeight >= windowHeight)) {
+    // A hidden system cursor gets the corrected mapping too: the pointer is
+    // read where the player points (absolutely, by a tablet or a touch
+    // screen), and the picture there is the scaled game area, not the game's
+    // own pixels.
+    if (!aspectCorrected) {
         clip.rect = RECT { 0, 0, windowWidth - 1, windowHeight - 1 };
         return clip;
     }

@@ -134,17 +134,23 @@ bool GetCursorPos(POINT* point)
     return true;
 }
 
+POINT clampToClip(POINT point)
+{
+    auto& layer = state();
+    if (!layer.clipActive)
+        return point;
+    point.x = std::clamp<LONG>(point.x, layer.clip.left, std::max(layer.clip.left, layer.clip.right - 1));
+    point.y = std::clamp<LONG>(point.y, layer.clip.top, std::max(layer.clip.top, layer.clip.bottom - 1));
+    return point;
+}
+
 bool SetCursorPos(int x, int y)
 {
     auto& layer = state();
-    if (layer.clipActive) {
-        x = std::clamp<int>(x, layer.clip.left, std::max(layer.clip.left, layer.clip.right - 1));
-        y = std::clamp<int>(y, layer.clip.top, std::max(layer.clip.top, layer.clip.bottom - 1));
-    }
-    layer.cursorScreen = POINT { x, y };
+    layer.cursorScreen = clampToClip(POINT { x, y });
     if (HWND window = cursorWindow()) {
         POINT origin = clientOrigin(window);
-        SDL_WarpMouseInWindow(window->sdl, x - origin.x, y - origin.y);
+        SDL_WarpMouseInWindow(window->sdl, layer.cursorScreen.x - origin.x, layer.cursorScreen.y - origin.y);
     }
     return true;
 }

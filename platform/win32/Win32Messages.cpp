@@ -37,8 +37,10 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return msg;
 }
 
-// SDL reports pixels of the SDL window; the window's client area may be a
-// different size while an emulated display mode is scaled to the screen.
+// SDL reports pixels of the SDL window. While an emulated display mode is
+// shown, that window covers the real screen and is larger than the client
+// area, yet the presenter puts the picture unscaled into its top-left corner:
+// the pointer reads the same way, and past the picture it stays on its edge.
 POINT clientPointOf(HWND window, int x, int y)
 {
     RECT client;
@@ -47,8 +49,8 @@ POINT clientPointOf(HWND window, int x, int y)
     SDL_GetWindowSize(window->sdl, &sdlWidth, &sdlHeight);
     POINT point { x, y };
     if (sdlWidth > 0 && sdlHeight > 0 && (sdlWidth != client.right || sdlHeight != client.bottom)) {
-        point.x = static_cast<LONG>(static_cast<int64_t>(x) * client.right / sdlWidth);
-        point.y = static_cast<LONG>(static_cast<int64_t>(y) * client.bottom / sdlHeight);
+        point.x = std::clamp<LONG>(x, 0, std::max<LONG>(0, client.right - 1));
+        point.y = std::clamp<LONG>(y, 0, std::max<LONG>(0, client.bottom - 1));
     }
     return point;
 }
@@ -56,9 +58,13 @@ POINT clientPointOf(HWND window, int x, int y)
 void enqueueMouse(HWND window, UINT message, WPARAM wParam, int x, int y)
 {
     POINT client = clientPointOf(window, x, y);
-    MSG msg = makeMessage(window, message, wParam, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
     POINT origin = clientOrigin(window);
-    msg.pt = POINT { client.x + origin.x, client.y + origin.y };
+    // The pointer never leaves a clip rectangle on the desktop; one placed
+    // absolutely (a tablet, a warp) past its edge is read on the edge.
+    POINT screen = clampToClip(POINT { client.x + origin.x, client.y + origin.y });
+    client = POINT { screen.x - origin.x, screen.y - origin.y };
+    MSG msg = makeMessage(window, message, wParam, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+    msg.pt = screen;
     enqueue(msg);
 }
 

@@ -79,6 +79,8 @@ int virtualKeyOf(SDL_Scancode code);
 int setOneScanCodeOf(SDL_Scancode code, bool* extended);
 void applyCursorVisibility();
 void applyClip();
+// A screen point moved inside the active ClipCursor rectangle, if there is one.
+POINT clampToClip(POINT point);
 void reapplyPlacement(HWND window);
 std::string toUtf8(const wchar_t* text);
 std::vector<uint32_t> codePointsOf(const char* utf8);

@@ -7,6 +7,7 @@
 #include "platform/win32/VideoMemory.h"
 #include "platform/win32/Win32Api.h"
 #include "tests/engine/window/TestWindow.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -87,6 +88,54 @@ TEST(AspectCorrection, FullScreenOpeningClipsTheCursorToTheCorrectedArea)
     w32::testing::setDesktopSize(0, 0);
 }
 
+std::vector<EngineEvent> gPointerEvents;
+
+// Real pointer input on a narrow desktop, the game drawing its own cursor:
+// the 800 x 600 game is shown 1280 x 960 between 32-pixel bands, and a point
+// on the screen must reach the game where that part of the picture is.
+TEST(AspectCorrection, PointerOnTheScreenReachesTheGameWhereThePictureShowsIt)
+{
+    w32::testing::setDesktopSize(1280, 1024);
+    hideSystemCursor();
+    {
+        TestWindow window;
+        window.setAspectCorrection(true);
+        ASSERT_TRUE(window.openWindow(800, 600, 32, false, "pointer", 0));
+        window.setEventCallback([](EngineEvent* event) {
+            gPointerEvents.push_back(*event);
+            return true;
+        });
+        const Uint32 sdlId = SDL_GetWindowID(static_cast<SDL_Window*>(w32::nativeWindowOf(window.getWindowHandle())));
+        window.processEvents();
+        struct Case {
+            int screenX, screenY, gameX, gameY;
+        };
+        const Case cases[] = {
+            { 640, 512, 400, 300 }, // the centre
+            { 0, 32, 0, 0 },        // the game area's top-left corner
+            { 640, 10, 400, 0 },    // in the top band: on the area's edge
+            { 100, 1010, 62, 599 }, // in the bottom band
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.screenX << "," << c.screenY);
+            gPointerEvents.clear();
+            SDL_Event motion = k3test::motionEvent(sdlId, c.screenX, c.screenY);
+            SDL_Event press = k3test::buttonEvent(sdlId, SDL_BUTTON_LEFT, true, c.screenX, c.screenY);
+            SDL_Event release = k3test::buttonEvent(sdlId, SDL_BUTTON_LEFT, false, c.screenX, c.screenY);
+            for (SDL_Event* event : { &motion, &press, &release })
+                ASSERT_EQ(SDL_PushEvent(event), 1) << SDL_GetError();
+            window.processEvents();
+            ASSERT_EQ(gPointerEvents.size(), 3u);
+            for (const EngineEvent& event : gPointerEvents) {
+                EXPECT_EQ(event.x, c.gameX) << event.type;
+                EXPECT_EQ(event.y, c.gameY) << event.type;
+            }
+        }
+    }
+    showSystemCursor();
+    w32::testing::setDesktopSize(0, 0);
+}
+
 TEST(AspectCorrection, CursorClipFollowsTheGameArea)
 {
     TestWindow window;
@@ -102,16 +151,17 @@ TEST(AspectCorrection, CursorClipFollowsTheGameArea)
     EXPECT_EQ(clip.rect.bottom, 1078);
     EXPECT_FLOAT_EQ(clip.scale, 600.0f / 1079.0f);
 
-    // Narrow desktop, the engine hiding the cursor: the area is at least as
-    // high as the game, so the plain game rectangle is used.
+    // Narrow desktop, the engine hiding the cursor: the pointer is still
+    // read through the scaled area between the bands.
     window.applyAspectCorrection(1280, 1024);
     hideSystemCursor();
     clip = window.computeCursorClip();
     showSystemCursor();
-    EXPECT_FALSE(clip.corrected);
-    EXPECT_EQ(clip.rect.right, 799);
-    EXPECT_EQ(clip.rect.bottom, 599);
-    EXPECT_EQ(clip.scale, 1.0f);
+    EXPECT_TRUE(clip.corrected);
+    EXPECT_EQ(clip.rect.top, 32);
+    EXPECT_EQ(clip.rect.right, 1279);
+    EXPECT_EQ(clip.rect.bottom, 32 + 960 - 1);
+    EXPECT_FLOAT_EQ(clip.scale, 600.0f / 960.0f);
 }
 
 // A clock that only moves when the frame "works" or the cap sleeps.

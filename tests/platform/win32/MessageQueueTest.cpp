@@ -202,6 +202,67 @@ namespace {
 
 // The class cursor the application takes away so that it alone sets the
 // cursor: the call hands back the class's cursor and the class keeps none.
+// An emulated display mode smaller than the screen, of another shape: the
+// window covers the whole screen while the picture sits unscaled in its
+// top-left corner, and the pointer has to read where the picture is.
+TEST(EmulatedDisplayMode, PointerReadsOnThePictureAndStopsAtItsEdges)
+{
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = recordingProcedure;
+    windowClass.lpszClassName = L"k3-emulated-mode-test";
+    ASSERT_TRUE(RegisterClassExW(&windowClass));
+    DEVMODEW mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 400;
+    ASSERT_EQ(ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"mode", WS_POPUP, 0, 0, 640, 400, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SDL_Window* sdl = static_cast<SDL_Window*>(nativeWindowOf(window));
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
+    ASSERT_TRUE(sdlWidth > 640 && sdlHeight > 400 && sdlWidth * 400 != sdlHeight * 640)
+        << "the screen behind the mode: " << sdlWidth << "x" << sdlHeight;
+    struct Case {
+        int x, y;
+        LONG clientX, clientY;
+    };
+    const Case cases[] = {
+        { 320, 200, 320, 200 },                    // the picture's centre
+        { 639, 10, 639, 10 },                      // its right edge
+        { sdlWidth - 1, sdlHeight - 1, 639, 399 }, // beyond it, bottom right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        SDL_Event press {};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.windowID = SDL_GetWindowID(sdl);
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.clicks = 1;
+        press.button.x = c.x;
+        press.button.y = c.y;
+        SDL_PushEvent(&press);
+        gReceived.clear();
+        MSG msg;
+        while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        ASSERT_FALSE(gReceived.empty());
+        EXPECT_EQ(gReceived.back().message, UINT(WM_LBUTTONDOWN));
+        EXPECT_EQ(LOWORD(gReceived.back().lParam), c.clientX);
+        EXPECT_EQ(HIWORD(gReceived.back().lParam), c.clientY);
+        POINT cursor;
+        ASSERT_TRUE(GetCursorPos(&cursor));
+        ASSERT_TRUE(ScreenToClient(window, &cursor));
+        EXPECT_EQ(cursor.x, c.clientX);
+        EXPECT_EQ(cursor.y, c.clientY);
+    }
+    DestroyWindow(window);
+    ChangeDisplaySettingsW(nullptr, 0);
+    UnregisterClassW(windowClass.lpszClassName, nullptr);
+}
+
 TEST(WindowClassCursor, SetClassLongPtrReplacesTheClassCursor)
 {
     int token = 0;
