@@ -1,5 +1,7 @@
 #include "tools/levelgen/ConiferForest.h"
 
+#include "tools/levelgen/GroundColour.h"
+
 #include "tools/levelgen/GroundPainter.h"
 #include "tools/levelgen/MountainGround.h"
 #include "tools/levelgen/WinterGround.h"
@@ -12,26 +14,6 @@ namespace {
 constexpr double kConiferPi = 3.14159265358979;
 // The light comes from the top left: up and left is -135 degrees, y down.
 constexpr double kLightAngle = -0.75 * kConiferPi;
-
-struct Needles {
-    int r, g, b;
-};
-
-Needles NeedleShade(Needles c, int by)
-{
-    return { c.r + by, c.g + by, c.b + by };
-}
-
-Needles NeedleMix(Needles a, Needles b, double t)
-{
-    auto mix = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
-    return { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b) };
-}
-
-uint32_t NeedlePack(Needles c)
-{
-    return GroundPainter::Pack(c.r, c.g, c.b);
-}
 
 int ConiferIndex(double value, int step)
 {
@@ -106,21 +88,21 @@ ConiferForest::Spot ConiferForest::TreeOver(const GroundMap& map, int x, int y, 
 uint32_t ConiferForest::CrownColour(const Spot& spot) const
 {
     const bool firs = look == Look::SnowyFirs;
-    const Needles base = firs ? Needles { 36, 82, 66 } : Needles { 30, 80, 60 };
+    const GroundColour base = firs ? GroundColour { 36, 82, 66 } : GroundColour { 30, 80, 60 };
     if (spot.distance < 0.16)
-        return NeedlePack(NeedleShade(base, -26)); // the dark heart round the trunk
+        return PackGround(ShadeGround(base, -26)); // the dark heart round the trunk
     const double offAxis = OffBranch(spot.tree, spot.angle);
     // The cone's side towards the light is lit, the far side in its own shade.
     const double lit = std::cos(spot.angle - kLightAngle) * std::min(1.0, spot.distance * 2.5);
-    // Needles run out along each branch: a lighter line down its middle,
+    // GroundColour run out along each branch: a lighter line down its middle,
     // dark furrows between one branch and the next.
     const int grain = offAxis < 0.18 ? 14 : (offAxis > 0.72 ? -34 : 0);
-    Needles needles = NeedleShade(base, static_cast<int>(34 * lit) + 8 + grain);
+    GroundColour needles = ShadeGround(base, static_cast<int>(34 * lit) + 8 + grain);
     if (firs && offAxis < 0.5 && lit > 0.3 && spot.distance > 0.3 && spot.reach < 0.84)
-        needles = NeedleMix({ 188, 204, 224 }, { 242, 246, 252 }, std::clamp(lit * 1.4, 0.0, 1.0)); // snow on the branch
+        needles = MixGround({ 188, 204, 224 }, { 242, 246, 252 }, std::clamp(lit * 1.4, 0.0, 1.0)); // snow on the branch
     if (spot.reach > 0.86)
-        needles = NeedleShade(needles, -26); // the crown's dark outline
-    return NeedlePack(needles);
+        needles = ShadeGround(needles, -26); // the crown's dark outline
+    return PackGround(needles);
 }
 
 uint32_t ConiferForest::Pixel(int x, int y, bool rim) const
@@ -135,10 +117,10 @@ uint32_t ConiferForest::Floor(int x, int y, bool rim) const
 {
     const bool firs = look == Look::SnowyFirs;
     const int grain = static_cast<int>(16 * GroundPainter::Noise(x, y, 6, 42)) - 8;
-    Needles floor = firs ? NeedleShade({ 200, 212, 230 }, grain) : NeedleShade({ 36, 58, 48 }, grain / 2);
+    GroundColour floor = firs ? ShadeGround({ 200, 212, 230 }, grain) : ShadeGround({ 36, 58, 48 }, grain / 2);
     if (TreeOver(map, x - 3, y - 3).Covers(1.0))
-        floor = firs ? Needles { 146, 162, 190 } : Needles { 18, 32, 28 };
+        floor = firs ? GroundColour { 146, 162, 190 } : GroundColour { 18, 32, 28 };
     if (rim)
-        floor = firs ? NeedleMix(floor, { 120, 136, 160 }, 0.5) : Needles { 14, 30, 26 };
-    return NeedlePack(floor);
+        floor = firs ? MixGround(floor, { 120, 136, 160 }, 0.5) : GroundColour { 14, 30, 26 };
+    return PackGround(floor);
 }

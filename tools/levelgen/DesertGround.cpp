@@ -1,30 +1,11 @@
 #include "tools/levelgen/DesertGround.h"
 
+#include "tools/levelgen/GroundColour.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-struct Sandy {
-    int r, g, b;
-};
-
-uint32_t DesertPack(Sandy c)
-{
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-    return clamp(c.r) | clamp(c.g) << 8 | clamp(c.b) << 16 | 0xFF000000u;
-}
-
-Sandy DesertShade(Sandy c, int by)
-{
-    return { c.r + by, c.g + by, c.b + by };
-}
-
-Sandy DesertMix(Sandy a, Sandy b, double t)
-{
-    auto mix = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
-    return { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b) };
-}
 
 // Integer hash of a lattice point, so every run paints the same bytes.
 uint32_t DesertHash(int x, int y, uint32_t seed)
@@ -64,7 +45,7 @@ bool DesertWalkableDiffers(char own, char other)
     return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
 }
 
-constexpr Sandy kSand { 224, 194, 136 };
+constexpr GroundColour kSand { 224, 194, 136 };
 
 } // namespace
 
@@ -90,33 +71,33 @@ uint32_t DesertGround::PaintKind(char kind, int x, int y) const
 // lines wander instead of ruling the board.
 uint32_t DesertGround::Sand(int x, int y) const
 {
-    Sandy sand = DesertShade(kSand, static_cast<int>(24 * DesertNoise(x, y, 40, 21)) - 12);
+    GroundColour sand = ShadeGround(kSand, static_cast<int>(24 * DesertNoise(x, y, 40, 21)) - 12);
     const double ripple = std::sin(y * 0.55 + x * 0.12 + 9.0 * DesertNoise(x, y, 28, 22));
-    sand = DesertShade(sand, static_cast<int>(7 * ripple));
+    sand = ShadeGround(sand, static_cast<int>(7 * ripple));
     if (DesertHash(x, y, 23) % 41 == 0)
-        sand = DesertShade(sand, -26); // pebbles
+        sand = ShadeGround(sand, -26); // pebbles
     const double water = painter.Shore().Reach(x, y);
     if (water < 7.0)
-        return DesertPack(DesertMix({ 112, 150, 70 }, sand, water / 7.0)); // the oasis' green rim
+        return PackGround(MixGround({ 112, 150, 70 }, sand, water / 7.0)); // the oasis' green rim
     const GroundPainter::Border blocked = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (blocked.kind && blocked.distance < 3)
-        sand = DesertShade(sand, -10 * (3 - blocked.distance)); // drifted against whatever stands there
-    return DesertPack(sand);
+        sand = ShadeGround(sand, -10 * (3 - blocked.distance)); // drifted against whatever stands there
+    return PackGround(sand);
 }
 
 // Packed earth, darker and redder than the sand, with ruts along its length.
 uint32_t DesertGround::Road(int x, int y) const
 {
-    Sandy road { 176, 138, 96 };
-    road = DesertShade(road, static_cast<int>(16 * DesertNoise(x, y, 7, 24)) - 8);
+    GroundColour road { 176, 138, 96 };
+    road = ShadeGround(road, static_cast<int>(16 * DesertNoise(x, y, 7, 24)) - 8);
     if (DesertHash(x, y, 25) % 19 == 0)
-        road = DesertShade(road, -24); // grit
+        road = ShadeGround(road, -24); // grit
     const GroundPainter::Border edge = painter.NearestBorder(x, y, DesertKindDiffers);
     if (edge.kind && edge.distance < 1)
-        return DesertPack({ 128, 96, 62 });
+        return PackGround({ 128, 96, 62 });
     if (edge.kind && edge.distance < 3)
-        return DesertPack(DesertMix({ 200, 166, 116 }, road, edge.distance / 3.0)); // sand blown onto the verge
-    return DesertPack(road);
+        return PackGround(MixGround({ 200, 166, 116 }, road, edge.distance / 3.0)); // sand blown onto the verge
+    return PackGround(road);
 }
 
 // Palm crowns on the meadow's crown lattice (the canopy over-image leans the
@@ -125,15 +106,15 @@ uint32_t DesertGround::Palms(int x, int y) const
 {
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 1)
-        return DesertPack({ 96, 76, 44 });
+        return PackGround({ 96, 76, 44 });
     if (const PalmSpot palm = NearestPalm(x, y); palm.Covered())
         return FrondColour(palm.reach, palm.lit, palm.angle, palm.turn);
-    Sandy floor = DesertShade({ 190, 158, 104 }, static_cast<int>(18 * DesertNoise(x, y, 9, 26)) - 9);
+    GroundColour floor = ShadeGround({ 190, 158, 104 }, static_cast<int>(18 * DesertNoise(x, y, 9, 26)) - 9);
     if (DesertNoise(x, y, 4, 27) > 0.72)
         floor = { 120, 124, 70 }; // scrub
     if (NearestPalm(x - 2, y - 2).Covered())
-        floor = DesertShade(floor, -44); // the fronds' shade, the light from the top left
-    return DesertPack(floor);
+        floor = ShadeGround(floor, -44); // the fronds' shade, the light from the top left
+    return PackGround(floor);
 }
 
 DesertGround::PalmSpot DesertGround::NearestPalm(int x, int y)
@@ -170,10 +151,10 @@ bool DesertGround::InFrond(double reach, double angle, double turn)
 
 uint32_t DesertGround::FrondColour(double reach, double lit, double angle, double turn)
 {
-    Sandy frond = DesertShade({ 78, 122, 46 }, static_cast<int>(20 * lit) - static_cast<int>(16 * reach * reach));
+    GroundColour frond = ShadeGround({ 78, 122, 46 }, static_cast<int>(20 * lit) - static_cast<int>(16 * reach * reach));
     if (reach > 0.22 && FrondOffset(reach, angle, turn) < 0.05)
-        frond = DesertShade(frond, -24); // the midrib
-    return DesertPack(frond);
+        frond = ShadeGround(frond, -24); // the midrib
+    return PackGround(frond);
 }
 
 // Sandstone in soft warm bands, split by dark seams, with a lit rim over the
@@ -181,42 +162,42 @@ uint32_t DesertGround::FrondColour(double reach, double lit, double angle, doubl
 // behind the items standing beside it.
 uint32_t DesertGround::Sandstone(int x, int y) const
 {
-    Sandy stone { 190, 146, 110 };
-    stone = DesertShade(stone, static_cast<int>(18 * DesertNoise(x, y, 12, 28)) - 9);
+    GroundColour stone { 190, 146, 110 };
+    stone = ShadeGround(stone, static_cast<int>(18 * DesertNoise(x, y, 12, 28)) - 9);
     const int band = (y + static_cast<int>(6 * DesertNoise(x, 0, 24, 29))) / 5;
-    stone = DesertShade(stone, band % 3 == 0 ? 4 : (band % 3 == 1 ? 0 : -4));
+    stone = ShadeGround(stone, band % 3 == 0 ? 4 : (band % 3 == 1 ? 0 : -4));
     if (DesertHash(x / 3, y / 2, 30) % 97 == 0)
         stone = { 136, 100, 74 }; // weathered pits
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 1)
-        return DesertPack({ 100, 62, 40 });
+        return PackGround({ 100, 62, 40 });
     if (open.kind && open.distance < 3)
-        stone = DesertShade(stone, 16);
-    return DesertPack(stone);
+        stone = ShadeGround(stone, 16);
+    return PackGround(stone);
 }
 
 // Still, green-blue oasis water, lighter over its sandy shallows.
 uint32_t DesertGround::Oasis(int x, int y) const
 {
-    Sandy water { 52, 132, 140 };
-    water = DesertShade(water, static_cast<int>(18 * DesertNoise(x, y * 3, 18, 31)) - 9);
+    GroundColour water { 52, 132, 140 };
+    water = ShadeGround(water, static_cast<int>(18 * DesertNoise(x, y * 3, 18, 31)) - 9);
     const double depth = painter.Shore().Depth(x, y);
     if (depth < 1.0)
-        return DesertPack({ 36, 84, 80 });
+        return PackGround({ 36, 84, 80 });
     if (depth < 5.0)
-        water = DesertMix({ 120, 190, 170 }, water, depth / 5.0);
-    return DesertPack(water);
+        water = MixGround({ 120, 190, 170 }, water, depth / 5.0);
+    return PackGround(water);
 }
 
 // A sandstone bluff: steeper, darker strata with a deep shadow at its foot.
 uint32_t DesertGround::Bluff(int x, int y) const
 {
-    Sandy face { 164, 116, 84 };
-    face = DesertShade(face, static_cast<int>(16 * DesertNoise(x * 3, y, 16, 32)) - 8);
+    GroundColour face { 164, 116, 84 };
+    face = ShadeGround(face, static_cast<int>(16 * DesertNoise(x * 3, y, 16, 32)) - 8);
     if ((y + static_cast<int>(5 * DesertNoise(x, 0, 18, 33))) % 7 < 2)
-        face = DesertShade(face, -22);
+        face = ShadeGround(face, -22);
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 2)
-        return DesertPack({ 86, 48, 30 });
-    return DesertPack(face);
+        return PackGround({ 86, 48, 30 });
+    return PackGround(face);
 }

@@ -1,6 +1,7 @@
 #include "tools/levelgen/GroundPainter.h"
 
 #include "tools/levelgen/ConiferForest.h"
+#include "tools/levelgen/GroundColour.h"
 #include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/MountainGround.h"
 #include "tools/levelgen/WinterGround.h"
@@ -9,27 +10,6 @@
 #include <cmath>
 
 namespace {
-
-struct GroundColour {
-    int r, g, b;
-};
-
-uint32_t PackGround(GroundColour c)
-{
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-    return clamp(c.r) | clamp(c.g) << 8 | clamp(c.b) << 16 | 0xFF000000u;
-}
-
-GroundColour ShadeGround(GroundColour c, int by)
-{
-    return { c.r + by, c.g + by, c.b + by };
-}
-
-GroundColour MixGround(GroundColour a, GroundColour b, double t)
-{
-    auto mix = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
-    return { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b) };
-}
 
 // Integer hash of a lattice point: the same bytes on every run and machine.
 uint32_t GroundHash(int x, int y, uint32_t seed)

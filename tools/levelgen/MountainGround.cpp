@@ -1,29 +1,11 @@
 #include "tools/levelgen/MountainGround.h"
 
+#include "tools/levelgen/GroundColour.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-struct MountainTone {
-    int r, g, b;
-};
-
-MountainTone MountainShade(MountainTone c, int by)
-{
-    return { c.r + by, c.g + by, c.b + by };
-}
-
-MountainTone MountainMix(MountainTone a, MountainTone b, double t)
-{
-    auto mix = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
-    return { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b) };
-}
-
-uint32_t MountainPack(MountainTone c)
-{
-    return GroundPainter::Pack(c.r, c.g, c.b);
-}
 
 bool MountainKindDiffers(char own, char other)
 {
@@ -62,52 +44,52 @@ uint32_t MountainGround::Paint(char kind, int x, int y) const
 // along the pool's edge and scorched stone beyond it.
 uint32_t MountainGround::Stone(int x, int y) const
 {
-    MountainTone stone { 142, 128, 108 };
-    stone = MountainShade(stone, static_cast<int>(30 * GroundPainter::Noise(x, y, 20, 21)) - 15);
+    GroundColour stone { 142, 128, 108 };
+    stone = ShadeGround(stone, static_cast<int>(30 * GroundPainter::Noise(x, y, 20, 21)) - 15);
     if (GroundPainter::Hash(x, y, 22) % 19 == 0)
-        stone = MountainShade(stone, -30); // pebbles
+        stone = ShadeGround(stone, -30); // pebbles
     const double lava = painter.Shore().Reach(x, y);
     if (lava < 3.0)
-        return MountainPack(MountainShade({ 38, 28, 26 }, static_cast<int>(GroundPainter::Hash(x, y, 30) % 13) - 6));
+        return PackGround(ShadeGround({ 38, 28, 26 }, static_cast<int>(GroundPainter::Hash(x, y, 30) % 13) - 6));
     if (lava < 8.0)
-        return MountainPack(MountainMix({ 70, 50, 42 }, stone, (lava - 3.0) / 5.0)); // scorched
+        return PackGround(MixGround({ 70, 50, 42 }, stone, (lava - 3.0) / 5.0)); // scorched
     const GroundPainter::Border blocked = painter.NearestBorder(x, y, MountainWalkableDiffers);
     if (blocked.kind && blocked.distance < 3)
-        stone = MountainShade(stone, -12 * (3 - blocked.distance));
-    return MountainPack(stone);
+        stone = ShadeGround(stone, -12 * (3 - blocked.distance));
+    return PackGround(stone);
 }
 
 // Roads: pale gravel between darker kerbs of packed grit.
 uint32_t MountainGround::Gravel(int x, int y) const
 {
-    MountainTone gravel { 186, 178, 160 };
-    gravel = MountainShade(gravel, static_cast<int>(18 * GroundPainter::Noise(x, y, 5, 23)) - 9);
+    GroundColour gravel { 186, 178, 160 };
+    gravel = ShadeGround(gravel, static_cast<int>(18 * GroundPainter::Noise(x, y, 5, 23)) - 9);
     const uint32_t grain = GroundPainter::Hash(x, y, 24) % 11;
     if (grain == 0)
-        gravel = MountainShade(gravel, -40);
+        gravel = ShadeGround(gravel, -40);
     else if (grain == 1)
-        gravel = MountainShade(gravel, 16);
+        gravel = ShadeGround(gravel, 16);
     const GroundPainter::Border edge = painter.NearestBorder(x, y, MountainKindDiffers);
     if (edge.kind && edge.distance < 1)
-        return MountainPack({ 92, 84, 76 });
+        return PackGround({ 92, 84, 76 });
     if (edge.kind && edge.distance < 3)
-        return MountainPack(MountainMix({ 136, 126, 112 }, gravel, edge.distance / 3.0));
-    return MountainPack(gravel);
+        return PackGround(MixGround({ 136, 126, 112 }, gravel, edge.distance / 3.0));
+    return PackGround(gravel);
 }
 
 // Rock: dark basalt with pale cracks and a lit rim.
 uint32_t MountainGround::Basalt(int x, int y) const
 {
-    MountainTone rock { 84, 76, 74 };
-    rock = MountainShade(rock, static_cast<int>(34 * GroundPainter::Noise(x, y, 10, 25)) - 17);
+    GroundColour rock { 84, 76, 74 };
+    rock = ShadeGround(rock, static_cast<int>(34 * GroundPainter::Noise(x, y, 10, 25)) - 17);
     if (std::abs(GroundPainter::Noise(x, y, 20, 26) - 0.5) < 0.025)
-        rock = MountainShade(rock, 34);
+        rock = ShadeGround(rock, 34);
     const GroundPainter::Border open = painter.NearestBorder(x, y, MountainWalkableDiffers);
     if (open.kind && open.distance < 1)
-        return MountainPack({ 36, 32, 32 });
+        return PackGround({ 36, 32, 32 });
     if (open.kind && open.distance < 3)
-        rock = MountainShade(rock, 20);
-    return MountainPack(rock);
+        rock = ShadeGround(rock, 20);
+    return PackGround(rock);
 }
 
 // Lava: a molten bed, hot yellow in its veins, with a glowing rim where it
@@ -115,22 +97,22 @@ uint32_t MountainGround::Basalt(int x, int y) const
 uint32_t MountainGround::Lava(int x, int y) const
 {
     const double heat = GroundPainter::Noise(x, y * 2, 14, 27);
-    MountainTone lava = MountainMix({ 170, 36, 8 }, { 250, 168, 40 }, heat * heat);
+    GroundColour lava = MixGround({ 170, 36, 8 }, { 250, 168, 40 }, heat * heat);
     const double depth = painter.Shore().Depth(x, y);
     if (depth < 3.0)
-        lava = MountainMix({ 255, 214, 96 }, lava, depth / 3.0); // the glowing rim
-    return MountainPack(lava);
+        lava = MixGround({ 255, 214, 96 }, lava, depth / 3.0); // the glowing rim
+    return PackGround(lava);
 }
 
 // Cliffs: banded volcanic tuff, dark at its foot.
 uint32_t MountainGround::Cliff(int x, int y) const
 {
-    MountainTone face { 104, 80, 68 };
-    face = MountainShade(face, static_cast<int>(22 * GroundPainter::Noise(x * 3, y, 16, 28)) - 11);
+    GroundColour face { 104, 80, 68 };
+    face = ShadeGround(face, static_cast<int>(22 * GroundPainter::Noise(x * 3, y, 16, 28)) - 11);
     if ((y + static_cast<int>(4 * GroundPainter::Noise(x, 0, 20, 29))) % 7 < 2)
-        face = MountainShade(face, -30);
+        face = ShadeGround(face, -30);
     const GroundPainter::Border open = painter.NearestBorder(x, y, MountainWalkableDiffers);
     if (open.kind && open.distance < 2)
-        return MountainPack({ 52, 38, 32 });
-    return MountainPack(face);
+        return PackGround({ 52, 38, 32 });
+    return PackGround(face);
 }
