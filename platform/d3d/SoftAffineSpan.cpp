@@ -1,21 +1,17 @@
 #include "platform/d3d/SoftAffineSpan.h"
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftSimd.h"
 
 #include <climits>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace platform::d3d {
 
 namespace {
 
 #if defined(__SSE2__)
-#define K3_AVX2 __attribute__((target("avx2")))
-
 // Texel positions beyond this many 1/256 steps leave the sampler's plain
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
