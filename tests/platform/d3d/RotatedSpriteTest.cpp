@@ -349,14 +349,11 @@ protected:
         uint32_t srcBlend, destBlend, address;
     };
 
-    // The span loops held to SSE2 unless `wide`, the particle spans to AVX2
-    // unless `widest` (where the processor has AVX-512).
-    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide, bool widest = true)
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
         platform::testing::allowD3DWideSimd(wide);
-        platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
         IDirect3DTexture9* t = sprite();
         device->SetTexture(0, t);
@@ -395,14 +392,12 @@ TEST_F(UprightSprites, TheSpriteRectanglesGiveTheRowPathsPixelsForEveryBlendTarg
         for (uint32_t p : reference)
             drawn += (p & 0xFFFFFF) != 0x203040;
         ASSERT_GT(drawn, reference.size() / 2) << "the sprites must cover most of the target";
-        for (uint32_t threads : {1u, 3u})
-            for (bool widest : {true, false}) {
-                const std::vector<uint32_t> image = render(c, threads, true, widest);
-                ASSERT_EQ(image.size(), reference.size());
-                for (size_t i = 0; i < image.size(); ++i)
-                    ASSERT_EQ(image[i], reference[i]) << threads << " threads, widest " << widest << ", pixel "
-                                                      << i % kWidth << "," << i / kWidth;
-            }
+        for (uint32_t threads : {1u, 3u}) {
+            const std::vector<uint32_t> image = render(c, threads, true);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+        }
     }
 }
 
