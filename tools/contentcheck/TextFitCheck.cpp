@@ -115,8 +115,9 @@ void TextFitCheck::MeasureControls(const std::string& layout, Vela::NControl& pa
             const int width = text->hAlign == 1 ? text->width - 3 : text->width;
             AddDialogRoom(TextRoom(name, text->font, width, text->height, Layout::Wrapped), text->textId, text->text);
         } else if (auto* button = dynamic_cast<Vela::NButton*>(&control)) {
-            AddDialogRoom(TextRoom(name, button->font, ButtonRoom(button->width, button->height), button->height, Layout::Line),
-                          button->textId, button->label);
+            const int room = ButtonRoom(button->width, button->height);
+            AddDialogRoom(TextRoom(name, button->font, room, button->height, Layout::Line), button->textId,
+                          button->label);
         } else if (auto* bar = dynamic_cast<Vela::NProgressBar*>(&control)) {
             AddDialogRoom(TextRoom(name, bar->caption->font, bar->caption->width, 0, Layout::Wrapped),
                           control.description->GetStyle()->GetParamString("textid"), bar->caption->text);

@@ -1,4 +1,4 @@
-#include "tests/support/TempDir.h"
+#include "tests/tools/contentcheck/TextTablesCopy.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/GlossaryCheck.h"
 
@@ -10,13 +10,7 @@ namespace fs = std::filesystem;
 
 namespace glossary {
 
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
+using k3test::TextTablesCopy;
 
 // Word beginnings in any letter case, "ё" read as "е", a phrase's stems
 // word after word.
@@ -41,17 +35,9 @@ TEST(GlossaryWords, APhraseIsSaidByWordsThatBeginWithItsStems)
             << fs::path(entry.text).string() << " / " << fs::path(entry.phrase).string();
 }
 
-// The game's string tables checked against the glossary, in a copy whose
-// texts a case may change.
+// The game's string tables checked against the glossary, in a copy.
 class GlossaryCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const fs::path res = fs::path(copy.path()) / "res";
-        fs::create_directories(res);
-        fs::copy(fs::path(K3_SOURCE_ROOT) / "res" / "xml", res / "xml", fs::copy_options::recursive);
-    }
-
     std::vector<std::string> Check()
     {
         const fs::path previous = fs::current_path();
@@ -65,12 +51,12 @@ protected:
         return glossaryFaults.Lines();
     }
 
-    k3test::TempDir copy;
+    TextTablesCopy copy;
 };
 
 TEST_F(GlossaryCheckTest, TheShippedTablesKeepToTheGlossary)
 {
-    EXPECT_EQ(Joined(Check()), "");
+    EXPECT_EQ(TextTablesCopy::Joined(Check()), "");
 }
 
 // Each fault the issue found, put back: the check names it.
@@ -95,19 +81,16 @@ TEST_F(GlossaryCheckTest, EachWordingFaultPutBackIsNamed)
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.fault);
-        const std::string path = copy.file(std::string("res/xml/string_") + broken.table + ".xml");
-        const std::string original = k3test::readTextFile(path);
-        std::string text = original;
-        const size_t at = text.find(broken.find);
-        ASSERT_NE(at, std::string::npos) << broken.find;
-        k3test::writeTextFile(path, text.replace(at, std::string(broken.find).size(), broken.replace));
+        const std::string table = std::string("res/xml/string_") + broken.table + ".xml";
+        const std::string original = k3test::readTextFile(copy.file(table));
+        ASSERT_TRUE(copy.Replace(table, broken.find, broken.replace)) << broken.find;
         const std::vector<std::string> faults = Check();
-        k3test::writeTextFile(path, original);
-        const std::string where = std::string("res/xml/string_") + broken.table + ".xml: ";
+        k3test::writeTextFile(copy.file(table), original);
+        const std::string where = table + ": ";
         bool named = false;
         for (const std::string& fault : faults)
             named = named || (fault.rfind(where, 0) == 0 && fault.find(broken.fault) != std::string::npos);
-        EXPECT_TRUE(named) << Joined(faults);
+        EXPECT_TRUE(named) << TextTablesCopy::Joined(faults);
     }
 }
 

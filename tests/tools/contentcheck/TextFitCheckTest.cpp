@@ -1,41 +1,20 @@
-#include "tests/support/TempDir.h"
+#include "tests/tools/contentcheck/TextTablesCopy.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/TextFitCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace textfit {
 
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
+using k3test::TextTablesCopy;
 
-// The game's content with its own text files: res/xml is copied, the
-// pictures are the shipped ones.
+// The text-fit check over a copy of the game's content.
 class TextFitCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const fs::path source = fs::path(K3_SOURCE_ROOT) / "res";
-        const fs::path res = fs::path(copy.path()) / "res";
-        fs::create_directories(res);
-        for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-            if (entry.path().filename() == "xml")
-                fs::copy(entry.path(), res / "xml", fs::copy_options::recursive);
-            else
-                fs::create_symlink(entry.path(), res / entry.path().filename());
-        }
-    }
-
     std::vector<std::string> Check(const std::vector<std::string>& levels = { "level01", "level20", "level40" })
     {
         const fs::path previous = fs::current_path();
@@ -48,24 +27,16 @@ protected:
         return faults.Lines();
     }
 
-    void Replace(const std::string& file, const std::string& find, const std::string& replace)
-    {
-        const std::string path = copy.file(file);
-        std::string text = k3test::readTextFile(path);
-        const size_t at = text.find(find);
-        ASSERT_NE(at, std::string::npos) << find;
-        text.replace(at, find.size(), replace);
-        k3test::writeTextFile(path, text);
-    }
-
-    k3test::TempDir copy;
+    TextTablesCopy copy;
 };
 
 // Every text of both tables fits its box, and each level's task line and
 // loading page fit at their longest.
 TEST_F(TextFitCheckTest, TheShippedTextsFitTheirBoxes)
 {
-    EXPECT_EQ(Joined(Check({ "level01", "level10", "level19", "level20", "level39", "level40", "level41" })), "");
+    const std::vector<std::string> longest { "level01", "level10", "level19", "level20",
+                                             "level39", "level40", "level41" };
+    EXPECT_EQ(TextTablesCopy::Joined(Check(longest)), "");
 }
 
 // One text made too long in each kind of box: faults naming the key, the
@@ -103,7 +74,7 @@ TEST_F(TextFitCheckTest, ATextTooLongForItsBoxIsAFaultNamingIt)
         const bool russian = std::string(broken.fault).find("rus") != std::string::npos;
         const std::string table = russian ? "res/xml/string_rus.xml" : "res/xml/string_eng.xml";
         const std::string original = k3test::readTextFile(copy.file(table));
-        Replace(table, broken.find, broken.replace);
+        ASSERT_TRUE(copy.Replace(table, broken.find, broken.replace)) << broken.find;
         const std::vector<std::string> faults = Check({ "level01" });
         k3test::writeTextFile(copy.file(table), original);
         // A text shown in several boxes is a fault in each it leaves.
@@ -118,9 +89,9 @@ TEST_F(TextFitCheckTest, ATextTooLongForItsBoxIsAFaultNamingIt)
 TEST_F(TextFitCheckTest, AKeyShownNowhereTheCheckKnowsIsAFault)
 {
     for (const char* table : { "res/xml/string_eng.xml", "res/xml/string_rus.xml" })
-        Replace(table, "</Properties>", R"(<String id="SOMEWHERE_NEW">New</String></Properties>)");
+        ASSERT_TRUE(copy.Replace(table, "</Properties>", R"(<String id="SOMEWHERE_NEW">New</String></Properties>)"));
     const std::vector<std::string> faults = Check({});
-    ASSERT_EQ(faults.size(), 2u) << Joined(faults);
+    ASSERT_EQ(faults.size(), 2u) << TextTablesCopy::Joined(faults);
     EXPECT_NE(faults[0].find("'SOMEWHERE_NEW' is shown in no box"), std::string::npos) << faults[0];
 }
 
