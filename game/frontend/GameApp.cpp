@@ -288,7 +288,7 @@ void GameApp::UpdateFrames()
 
 bool GameApp::IsInputHeld() const
 {
-    return dialogManager.IsValid() && dialogManager->IsFading();
+    return dialogManager.IsValid() && dialogManager->IsLeavingScreen();
 }
 
 // One event at a time: the click that asks for a screen change and a key

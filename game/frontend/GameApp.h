@@ -43,11 +43,12 @@ public:
     void ShutdownHook() override { ReleaseAll(); }
     void UpdateFrames() override;
     void LostFocus() override;
-    // Delivers the queued events one at a time. While the dialog manager
-    // changes screens, presses, keys, typed characters and the wheel are
-    // dropped: the screen on its way out, or a popup that already asked for
-    // the change, would act on a screen that is going. Moves and releases
-    // still arrive, so nothing stays held.
+    // Delivers the queued events one at a time. While the screen on show
+    // fades out for a screen change, presses, keys, typed characters and the
+    // wheel are dropped: that screen, or a popup that already asked for the
+    // change, would act on something that is going. Once the next screen
+    // shows, its fade-in takes input, so the player's first click counts.
+    // Moves and releases always arrive, so nothing stays held.
     bool ProcessEvents(int ignored = 0) override;
     bool IsInputHeld() const;
     // The dialog manager as a Vela::IDialogManager*; null before set-up.
