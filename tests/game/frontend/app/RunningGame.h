@@ -171,6 +171,11 @@ public:
         Push(textEvent(windowId, utf8));
         Step();
     }
+    void MoveMouseTo(int x, int y)
+    {
+        Push(motionEvent(windowId, x, y));
+        Step();
+    }
     void ClickAt(int x, int y)
     {
         Push(motionEvent(windowId, x, y));
