@@ -76,6 +76,10 @@ public:
     virtual void UpdateFTimeAcc(float fraction);
     virtual void Draw(AppGraphics* context);
     virtual bool DebugKeyDown(int keyIndex);
+    // True while the screen only drifts on its own (no input, nothing the
+    // player waits for): frames paced by the timer then keep to kRestFrameMs.
+    virtual bool IsAtRest() { return false; }
+    static constexpr double kRestFrameMs = 1000.0 / 30.0;
 
     // Plain setters and getters: they store and do nothing else.
     virtual void SetTitle(const std::string& text);
@@ -264,6 +268,7 @@ private:
     void DecideStep(int32_t now, const FramePace& pace);
     void CheckVSync(int32_t now);
     void DrawOrWait(double available, bool drawFirst, const FramePace& pace);
+    void RestAfterFrame(const FramePace& pace);
     void CatchUpStep(const FramePace& pace);
     void ShutdownAfterLoop();
 

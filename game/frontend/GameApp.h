@@ -51,6 +51,10 @@ public:
     // Moves and releases always arrive, so nothing stays held.
     bool ProcessEvents(int ignored = 0) override;
     bool IsInputHeld() const;
+    // The main menu alone on the screen, settled, with no input for
+    // kRestAfterMs: only its sky shimmers.
+    bool IsAtRest() override;
+    static constexpr int kRestAfterMs = 1000;
     // The dialog manager as a Vela::IDialogManager*; null before set-up.
     void* GetIDialogManager() override;
 
@@ -134,4 +138,6 @@ private:
     counted::ptr<LevelDescription> levelDescription;
     bool loaded = false;
     bool cheatsOn = false;
+    // The application clock when the last input event arrived.
+    int lastInputTime = 0;
 };
