@@ -63,44 +63,45 @@ void useSetWithoutTypedLetters()
     setTextCharacterSet(2, strings, K_ENC_UTF16_PAIRS);
 }
 
-size_t pageBytes = 0;
-size_t glyphCount = 0;
+// The glyphs cached and the page memory they keep.
+struct Built {
+    size_t glyphs = 0;
+    size_t bytes = 0;
+};
+Built peerBuilt, gameBuilt;
 
-// Every font made and its cache built; the page memory kept is noted.
-void buildAll(const std::vector<std::pair<std::string, int>>& fonts)
+// Every font made and its cache built.
+Built buildAll(const std::vector<std::pair<std::string, int>>& fonts)
 {
-    pageBytes = 0;
-    glyphCount = 0;
+    Built built;
     for (const auto& [path, points] : fonts) {
         KTrueText face(path.c_str());
         face.setHeight(points);
         face.getHeight();
         const size_t side = size_t(face.getPageSide());
-        pageBytes += size_t(face.getPageCount()) * side * side * 4;
-        glyphCount += face.getGlyphs().size() - 1;
+        built.bytes += size_t(face.getPageCount()) * side * side * 4;
+        built.glyphs += face.getGlyphs().size() - 1;
     }
+    return built;
 }
 
-size_t peerBytes = 0, gameBytes = 0, peerGlyphs = 0, gameGlyphs = 0;
+// Every game font's cache built over the set that useSet makes.
+void buildCaches(benchmark::State& state, void (*useSet)(), Built& built)
+{
+    useSet();
+    const auto fonts = gameFonts();
+    for (auto _ : state)
+        built = buildAll(fonts);
+}
 
 void BM_CachesWithoutTypedLetters(benchmark::State& state)
 {
-    useSetWithoutTypedLetters();
-    const auto fonts = gameFonts();
-    for (auto _ : state)
-        buildAll(fonts);
-    peerBytes = pageBytes;
-    peerGlyphs = glyphCount;
+    buildCaches(state, useSetWithoutTypedLetters, peerBuilt);
 }
 
 void BM_CachesOfStartUp(benchmark::State& state)
 {
-    useStartUpSet();
-    const auto fonts = gameFonts();
-    for (auto _ : state)
-        buildAll(fonts);
-    gameBytes = pageBytes;
-    gameGlyphs = glyphCount;
+    buildCaches(state, useStartUpSet, gameBuilt);
 }
 
 BENCHMARK(BM_CachesWithoutTypedLetters)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -116,11 +117,11 @@ int main(int argc, char** argv)
     const double peer = reporter.fastestProcessor("BM_CachesWithoutTypedLetters");
     const double game = reporter.fastestProcessor("BM_CachesOfStartUp");
     std::printf("%zu fonts; without typed letters: %zu glyphs, %.1f ms, %.2f MiB of pages\n", gameFonts().size(),
-                peerGlyphs, peer * 1000.0, double(peerBytes) / (1 << 20));
-    std::printf("start-up set: %zu glyphs, %.1f ms, %.2f MiB of pages\n", gameGlyphs, game * 1000.0,
-                double(gameBytes) / (1 << 20));
+                peerBuilt.glyphs, peer * 1000.0, double(peerBuilt.bytes) / (1 << 20));
+    std::printf("start-up set: %zu glyphs, %.1f ms, %.2f MiB of pages\n", gameBuilt.glyphs, game * 1000.0,
+                double(gameBuilt.bytes) / (1 << 20));
     std::printf("start-up set / without typed letters: time %.2f, page memory %.2f\n", peer > 0 ? game / peer : 0.0,
-                peerBytes ? double(gameBytes) / double(peerBytes) : 0.0);
+                peerBuilt.bytes ? double(gameBuilt.bytes) / double(peerBuilt.bytes) : 0.0);
     benchmark::Shutdown();
     return 0;
 }

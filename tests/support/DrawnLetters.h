@@ -11,6 +11,7 @@
 //   across at least half its width ("E" must not read "F").
 
 #include "framework/media/VelaFont.h"
+#include "ui/widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k3test {
@@ -101,6 +103,19 @@ inline int LowestInkedRow(const DrawnLine& line, const Placed& letter, int& inke
 }
 
 } // namespace letters
+
+// Where the widget's own (0, 0) lies on the screen: its place plus that of
+// every widget it lies in.
+inline std::pair<int, int> ScreenOrigin(const Vela::Widget& widget)
+{
+    int x = widget.x, y = widget.y;
+    for (auto* above = dynamic_cast<Vela::Widget*>(widget.parent); above;
+         above = dynamic_cast<Vela::Widget*>(above->parent)) {
+        x += above->x;
+        y += above->y;
+    }
+    return { x, y };
+}
 
 inline ::testing::AssertionResult LettersAreWhole(const DrawnLine& line)
 {

@@ -34,18 +34,6 @@ void PrintTo(const Case& test, std::ostream* out)
 
 class TooltipLetters : public ::testing::TestWithParam<Case> {};
 
-// The widget's top-left corner on the screen.
-void ScreenOrigin(const Vela::Widget& widget, int& x, int& y)
-{
-    x = widget.x;
-    y = widget.y;
-    for (auto* above = dynamic_cast<Vela::Widget*>(widget.parent); above;
-         above = dynamic_cast<Vela::Widget*>(above->parent)) {
-        x += above->x;
-        y += above->y;
-    }
-}
-
 // The bands of rows with ink inside the rectangle, top to bottom.
 std::vector<std::pair<int, int>> InkBands(const std::vector<uint32_t>& frame, int x1, int y1, int x2, int y2,
                                           const std::function<bool(uint32_t)>& ink)
@@ -88,8 +76,7 @@ TEST_P(TooltipLetters, EveryLetterOfTheLevelTooltipIsWhole)
     const std::vector<uint32_t> frame = rig.Shot(std::string("tooltip-letters-") + GetParam().name);
 
     // The text sits in the middle of its paper.
-    int fieldX = 0, fieldY = 0;
-    ScreenOrigin(*field->GetTooltipField(), fieldX, fieldY);
+    const auto [fieldX, fieldY] = k3test::ScreenOrigin(*field->GetTooltipField());
     const std::wstring text = tip.GetText();
     const int width = Vela::PopupTextWidth(tip.font, text);
     const int height = Vela::PopupTextHeight(tip.font, text, width + Vela::kPopupWrapSlack);

@@ -212,12 +212,7 @@ TEST_P(ShippedMainBar, TaskLineLettersAreWhole)
         auto frame = Shot(std::string("taskline-") + table);
 
         TasksList* list = Hud().GetTasksList();
-        int x = list->x, y = list->y;
-        for (auto* above = dynamic_cast<Vela::Widget*>(list->parent); above;
-             above = dynamic_cast<Vela::Widget*>(above->parent)) {
-            x += above->x;
-            y += above->y;
-        }
+        auto [x, y] = ScreenOrigin(*list);
         y += (TasksList::kBandHeight - font->GetHeight()) / 2;
         DrawnLine line { &frame, kWindowW, font, list->GetLine(), x + TasksList::kTextLeft, std::max(y, 0),
                          y + font->GetHeight(), white };
