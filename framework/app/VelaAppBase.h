@@ -64,6 +64,11 @@ public:
     // Start-up and the loop
     virtual void QueueEvent(const EngineEvent* event);
     virtual bool Init();
+    // Makes the character set every TrueType glyph cache holds (UTF-16 text):
+    // printable ASCII, the letters of the language tables, and the Latin-1
+    // and Cyrillic letters a player may type into a name. False when the
+    // set had to drop characters to stay within the caches' limit.
+    static bool SetTextCharacters(const std::u16string& languageLetters);
     virtual void Start();
     virtual void OpenLog();
     virtual void InitHook() {}

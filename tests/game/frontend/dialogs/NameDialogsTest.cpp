@@ -17,6 +17,7 @@
 #include "ui/dialogs/controls/NList.h"
 #include "ui/dialogs/controls/NText.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -192,6 +193,61 @@ protected:
         rig.ClickAt(list.x + list.width / 2, list.y + list.verticalMargin + line * lineHeight + lineHeight / 2);
     }
 };
+
+// Every character has a glyph of its own in the font that writes it: none
+// is drawn as the replacement box.
+::testing::AssertionResult WrittenWhole(Vela::VelaFont* font, const std::wstring& text)
+{
+    if (!font)
+        return ::testing::AssertionFailure() << "no font";
+    for (wchar_t c : text)
+        if (!font->HasCharacter(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            return ::testing::AssertionFailure() << code << " shows as a box";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Names in Latin-1 and Cyrillic letters, typed as new players, show as
+// themselves in the name field, in the players list and on the main menu's
+// greeting; a letter the game has no glyph for is refused as it is typed
+// (a Greek letter, and the micro sign, whose capital is Greek).
+TEST_F(Players, NamesInLatinAndCyrillicLettersShowWholeWhereverTheyAreWritten)
+{
+    struct Case {
+        const char* typed;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        { "АННА", L"АННА" },
+        { "Jürgen", L"JÜRGEN" },
+        { "Ёжик", L"ЁЖИК" },
+        { "söÿß\xCE\xA9\xC2\xB5", L"SÖ\u0178ß" },
+    };
+    auto* menu = dynamic_cast<MainMenuDlg*>(rig.mainMenu);
+    ASSERT_NE(menu, nullptr);
+    for (const Case& test : cases) {
+        ASSERT_NE(OpenPlayers(), nullptr);
+        rig.Click("idNewBtn");
+        ASSERT_NE(dynamic_cast<EnterFirstNameDlg*>(rig.Top()), nullptr);
+        rig.Type(test.typed);
+        auto* field = rig.Find<Vela::NEdit>("idEdit");
+        EXPECT_EQ(field->DisplayText(), test.name);
+        EXPECT_TRUE(WrittenWhole(field->font, field->DisplayText())) << test.typed << " in the field";
+        rig.Press(SDL_SCANCODE_RETURN);
+
+        ASSERT_NE(dynamic_cast<ProfilesDlg*>(rig.Top()), nullptr);
+        EXPECT_EQ(List().GetSelectedLine(), test.name);
+        EXPECT_TRUE(WrittenWhole(List().font, List().GetSelectedLine())) << test.typed << " in the list";
+        rig.Click("idOkBtn");
+
+        ASSERT_EQ(rig.Top(), rig.mainMenu);
+        const Vela::RibbonTip& greeting = menu->GetField()->GetGreetingRibbon();
+        EXPECT_NE(greeting.GetText().find(test.name), std::wstring::npos);
+        EXPECT_TRUE(WrittenWhole(greeting.font, greeting.GetText())) << test.typed << " on the greeting";
+    }
+}
 
 TEST_F(Players, TheListShowsThePlayersWithTheCurrentOneSelected)
 {
