@@ -2,6 +2,7 @@
 
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
+#include "framework/util/DamagedFile.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "framework/properties/VelaPropertiesWriter.h"
 #include "framework/util/FileUtils.h"
@@ -36,9 +37,7 @@ void AppSettings::ReadSettings()
         settings = std::make_unique<VelaProperties>();
     VelaPropertiesParser parser(settings.get());
     parser.ParsePropertiesFile(ConvertToWString(kShippedSettingsPath));
-    std::wstring userFile = GetUserSettingsPath();
-    if (!userFile.empty())
-        parser.ParsePropertiesFile(userFile);
+    ReadUserSettings();
 
     const VelaProperties& store = *settings;
     if (store.HasBoolean(L"IsWindowed"))
@@ -56,6 +55,33 @@ void AppSettings::ReadSettings()
     languageId = std::clamp(store.GetInteger(L"LanguageId", 0), 0, kMaxLanguageId);
 }
 
+// A parser of its own: the shipped file's failure, which the parser keeps,
+// is no damage of the player's file.
+void AppSettings::ReadUserSettings()
+{
+    userSettingsDamaged = false;
+    userSettingsWritable = true;
+    const std::wstring userFile = GetUserSettingsPath();
+    if (userFile.empty() || !FileExists(userFile))
+        return;
+    VelaPropertiesParser parser(settings.get());
+    if (parser.ParsePropertiesFile(userFile))
+        return;
+    userSettingsDamaged = true;
+    userSettingsWritable = !DamagedFile::KeepAside(userFile).empty();
+}
+
+bool AppSettings::WriteStore()
+{
+    if (!userSettingsWritable) {
+        logMessage("Vela::AppSettings: the damaged settings file could not be moved aside; it is not written over.");
+        return false;
+    }
+    VelaPropertiesWriter writer;
+    writer.SetProperties(settings.get());
+    return writer.WritePropertiesFile(GetUserSettingsPath());
+}
+
 bool AppSettings::WriteSettings()
 {
     if (!settings)
@@ -70,10 +96,7 @@ bool AppSettings::WriteSettings()
     store.SetBoolean(L"CustomCursor", customCursor);
     store.SetBoolean(L"Effects", effects);
     store.SetInteger(L"LanguageId", languageId);
-
-    VelaPropertiesWriter writer;
-    writer.SetProperties(settings.get());
-    return writer.WritePropertiesFile(GetUserSettingsPath());
+    return WriteStore();
 }
 
 bool AppSettings::GetSettingStringVector(const std::wstring& key, std::vector<std::wstring>& value) const
@@ -108,25 +131,12 @@ bool AppSettings::GetSettingBoolean(const std::wstring& key, bool& value) const
     return true;
 }
 
-namespace {
-
-bool writeStore(VelaProperties* store, bool writeNow)
-{
-    if (!writeNow)
-        return true;
-    VelaPropertiesWriter writer;
-    writer.SetProperties(store);
-    return writer.WritePropertiesFile(AppSettings::GetUserSettingsPath());
-}
-
-} // namespace
-
 bool AppSettings::WriteSettingString(const std::wstring& key, const std::wstring& value, bool writeNow)
 {
     if (!settings)
         return false;
     settings->SetString(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::WriteSettingInteger(const std::wstring& key, int32_t value, bool writeNow)
@@ -134,7 +144,7 @@ bool AppSettings::WriteSettingInteger(const std::wstring& key, int32_t value, bo
     if (!settings)
         return false;
     settings->SetInteger(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::WriteSettingBoolean(const std::wstring& key, bool value, bool writeNow)
@@ -142,7 +152,7 @@ bool AppSettings::WriteSettingBoolean(const std::wstring& key, bool value, bool 
     if (!settings)
         return false;
     settings->SetBoolean(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::LoadLanguages()

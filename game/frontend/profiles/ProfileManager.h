@@ -15,10 +15,13 @@ class ProfileHost;
 // ("users.dat"), all in the per-user data folder; also the two level tables
 // the loading thread reads. Main thread only, except the two table loaders.
 //
-// A file that could not be used (unreadable, empty, another version) is
-// never deleted nor written over: it is moved aside under a new name, the
-// player is told once, and play goes on with a fresh record that is saved
-// again. A profile save that fails is told to the player; the record stays
+// A file that could not be used (unreadable, empty, cut short, another
+// version) is never deleted nor written over: it is moved aside under a new
+// name, the player is told once, and play goes on with what can be made
+// again from the files beside it: the player list from the profiles' file
+// names, the high-score entries of the players from their profiles, a fresh
+// record that is saved again (and never lowers the player's high score while
+// the old record lies aside). A profile save that fails is told to the player; the record stays
 // in memory (a reload does not replace it) and the next save tries again.
 // Every file is replaced as a whole, so a crash during a save leaves the old
 // file or the new one; a rename, which touches several files, is written
@@ -31,8 +34,13 @@ public:
     // The rename under way: the old and the new name.
     static constexpr const wchar_t* kRenameFile = L"rename.dat";
 
-    // Reads the high-score table at once and finishes a rename that a
-    // previous run could not. The host must outlive the manager.
+    // String-table keys of what the player is told in the message popup.
+    static constexpr const char* kPlayersRebuiltText = "PLAYERS_LIST_REBUILT";
+    static constexpr const char* kRenameKeptAsideText = "RENAME_NOT_FINISHED";
+
+    // Reads the high-score table at once, finishes a rename that a previous
+    // run could not, and makes sure every player with a profile is in the
+    // player list. The host must outlive the manager.
     explicit ProfileManager(ProfileHost& host);
     // Writes the high-score table.
     ~ProfileManager();
@@ -44,6 +52,12 @@ public:
     // A name no profile may carry (PlayerNames::IsAcceptableName) is refused:
     // false, nothing changes. The empty name means no player.
     bool SetCurrentProfile(const std::wstring& name);
+    // The player the game starts with, given the name the settings keep
+    // (empty when none): that name when it is a listed player or when no
+    // player is listed. Otherwise the setting is stale or was lost: the only
+    // listed player becomes current, or with several the first does and the
+    // players dialog opens at the next profile load for the player to choose.
+    void StartWithSavedPlayer(const std::wstring& savedName);
     std::wstring GetCurrentName() const { return currentName; }
     // Resets the record and reads the current player's file. With no player,
     // asks the host for the first-name dialog. A missing file is a fresh
@@ -51,6 +65,8 @@ public:
     // names both places), the record stays fresh and false is returned;
     // saves are refused only when it could not be moved. While a save of the
     // current player has failed, the record in memory is kept instead.
+    // Then opens what waits for the first screen: the players dialog when
+    // the player is to choose, and the message popups not shown yet.
     bool LoadProfile();
     // Writes the current profile, then enters its total into the high-score
     // table and writes that too. False when the profile was not written (no
@@ -107,7 +123,14 @@ public:
     // name as a player and makes it current.
     void OnDialogResult(const std::string& request, const std::string& answer, const std::wstring& enteredName);
 
+    // Shows the text of a string-table key in the game's message popup: at
+    // once when a popup can open, else at the next profile load (the first
+    // screen's). A key already waiting is not added twice.
+    void TellPlayer(const std::string& textKey);
+
     // High scores
+    // A table that cannot be used is moved aside and replaced by the
+    // built-in table with the entries of every player with a profile.
     bool LoadScores();
     bool SaveScores();
     void ResetScores();
@@ -123,6 +146,7 @@ public:
     // Appends a name to the player list and makes it current. False when the
     // name is not acceptable, already there, the list is full, or users.dat
     // cannot be read or written.
+    // A damaged list is first made again (ReadPlayers).
     bool AddUser(const std::wstring& name);
     bool IsUserNameTaken(const std::wstring& name);
 
@@ -138,6 +162,9 @@ public:
     static std::wstring DataFilePath(const wchar_t* file);
 
 private:
+    bool LoadCurrentRecord();
+    void DeliverNotices();
+    void SubmitCurrentTotal();
     bool WriteProfileFile();
     void TellSaveFailed(const std::wstring& file, const std::string& reason);
     void LeaveUnsavedRecord();
@@ -146,9 +173,18 @@ private:
     void FinishInterruptedRename();
     bool RenamePlayerFiles(const std::wstring& oldName, const std::wstring& newName);
     int ModeBlockOfProfile(const std::wstring& name);
+    bool ReadRenameRecord(const std::wstring& path, std::wstring& oldName, std::wstring& newName);
+    bool IsUnfinishedRename(const std::wstring& oldName, const std::wstring& newName);
     void KeepDamagedScores(const std::wstring& path, const std::wstring& reason);
+    void EnterScoresOfProfiles();
     int CountExpert(int episode) const;
+    // The list as users.dat holds it; a damaged list is made again first.
+    // False (and told) when it cannot be read or its damage not mended.
     bool ReadPlayers(std::vector<std::wstring>& names);
+    bool RebuildDamagedList(std::vector<std::wstring>& names);
+    bool RepairPlayerList(const std::vector<std::wstring>& names);
+    void ListEveryPlayerWithAProfile();
+    static std::vector<std::wstring> PlayersWithProfiles();
     bool MovePlayer(const std::wstring& oldName, const std::wstring& newName);
 
     ProfileHost& host;
@@ -159,6 +195,8 @@ private:
     LevelListTable levelList;
     LevelProgress currentResult;
     int currentLevel = 0;
+    std::vector<std::string> waitingNotices;
+    bool askForPlayer = false;
     bool profileLoaded = true;
     bool saveFailed = false;
     bool scoresWritable = true;
