@@ -74,15 +74,6 @@ void ProfileManager::LeaveUnsavedRecord()
 
 bool ProfileManager::LoadProfile()
 {
-    const bool loaded = LoadCurrentRecord();
-    if (askForPlayer && host.OpenPlayersDialog())
-        askForPlayer = false;
-    DeliverNotices();
-    return loaded;
-}
-
-bool ProfileManager::LoadCurrentRecord()
-{
     // The file holds an older state than the record whose save failed: the
     // record stays until a save gets it to the disk.
     if (saveFailed && !currentName.empty()) {
@@ -103,17 +94,19 @@ bool ProfileManager::LoadCurrentRecord()
     return KeepDamagedProfile(path, ProfileFile::Reason(status));
 }
 
+void ProfileManager::ArriveAtScreen()
+{
+    LoadProfile();
+    if (askForPlayer && host.OpenPlayersDialog())
+        askForPlayer = false;
+    if (!waitingNotices.empty() && host.OpenMessage(waitingNotices.front()))
+        waitingNotices.erase(waitingNotices.begin());
+}
+
 void ProfileManager::TellPlayer(const std::string& textKey)
 {
     if (std::find(waitingNotices.begin(), waitingNotices.end(), textKey) == waitingNotices.end())
         waitingNotices.push_back(textKey);
-    DeliverNotices();
-}
-
-void ProfileManager::DeliverNotices()
-{
-    while (!waitingNotices.empty() && host.OpenMessage(waitingNotices.front()))
-        waitingNotices.erase(waitingNotices.begin());
 }
 
 // The player goes on with the fresh record; only a file that cannot even be

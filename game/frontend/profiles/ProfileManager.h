@@ -65,9 +65,12 @@ public:
     // names both places), the record stays fresh and false is returned;
     // saves are refused only when it could not be moved. While a save of the
     // current player has failed, the record in memory is kept instead.
-    // Then opens what waits for the first screen: the players dialog when
-    // the player is to choose, and the message popups not shown yet.
     bool LoadProfile();
+    // A screen was reached (the main menu, the map, a level): LoadProfile,
+    // then what waits for a screen opens over it: the players dialog when
+    // the player is to choose, and one message not shown yet (a message
+    // replaces another of its layout, so the next waits for the next screen).
+    void ArriveAtScreen();
     // Writes the current profile, then enters its total into the high-score
     // table and writes that too. False when the profile was not written (no
     // player, its file could not be moved aside, or the write failed: the
@@ -123,9 +126,10 @@ public:
     // name as a player and makes it current.
     void OnDialogResult(const std::string& request, const std::string& answer, const std::wstring& enteredName);
 
-    // Shows the text of a string-table key in the game's message popup: at
-    // once when a popup can open, else at the next profile load (the first
-    // screen's). A key already waiting is not added twice.
+    // Shows the text of a string-table key in the game's message popup when
+    // the next screen is reached (ArriveAtScreen): never in the middle of a
+    // dialog's answer, whose dialog then closes the top of the stack. A key
+    // already waiting is not added twice.
     void TellPlayer(const std::string& textKey);
 
     // High scores
@@ -162,8 +166,6 @@ public:
     static std::wstring DataFilePath(const wchar_t* file);
 
 private:
-    bool LoadCurrentRecord();
-    void DeliverNotices();
     void SubmitCurrentTotal();
     bool WriteProfileFile();
     void TellSaveFailed(const std::wstring& file, const std::string& reason);

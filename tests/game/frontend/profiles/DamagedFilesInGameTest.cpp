@@ -149,13 +149,19 @@ void runCases(const std::vector<Case>& cases)
 }
 
 // "users.dat" held ANNA, BOB and CARL, in that order.
-TEST(DamagedPlayerFiles, PlayerList)
+TEST(DamagedPlayerFiles, PlayerListCut)
 {
     runCases({
         { "cut to one byte", "users.dat", hexBytes("04"), ProfileManager::kPlayersRebuiltText, false },
-        { "a count's bit flipped", "users.dat", hexBytes("04 00 41 4E 4E 41  07 00 42 4F 42  04 00 43 41 52 4C"),
-          ProfileManager::kPlayersRebuiltText, false },
         { "cut inside the last name", "users.dat", hexBytes("04 00 41 4E 4E 41  03 00 42 4F 42  04 00 43 41"),
+          ProfileManager::kPlayersRebuiltText, false },
+    });
+}
+
+TEST(DamagedPlayerFiles, PlayerListGarbled)
+{
+    runCases({
+        { "a count's bit flipped", "users.dat", hexBytes("04 00 41 4E 4E 41  07 00 42 4F 42  04 00 43 41 52 4C"),
           ProfileManager::kPlayersRebuiltText, false },
         { "garbage", "users.dat", hexBytes("9A 31 FF 00 EE 12 07 80"), ProfileManager::kPlayersRebuiltText, false },
         { "empty", "users.dat", {}, ProfileManager::kPlayersRebuiltText, false },
@@ -180,7 +186,7 @@ TEST(DamagedPlayerFiles, ProfileAndScores)
     });
 }
 
-TEST(DamagedPlayerFiles, Settings)
+TEST(DamagedPlayerFiles, SettingsText)
 {
     const char* reset = GameApp::kSettingsResetText;
     runCases({
@@ -188,10 +194,43 @@ TEST(DamagedPlayerFiles, Settings)
         { "garbage", "settings.xml", textBytes("Kx9 <<< ]]> && \x01"), reset, true },
         { "empty", "settings.xml", {}, reset, true },
         { "a byte-order mark only", "settings.xml", hexBytes("EF BB BF"), reset, true },
+    });
+}
+
+TEST(DamagedPlayerFiles, SettingsNoText)
+{
+    const char* reset = GameApp::kSettingsResetText;
+    runCases({
         { "binary", "settings.xml", hexBytes("00 01 FF FE 73 6B 62 70 00 00"), reset, true },
         { "100,000 deep", "settings.xml", nestedXml(100000), reset, true },
         { "a folder", "settings.xml", {}, reset, true },
     });
+}
+
+// Two damaged files: one message at a time, the next at the next screen,
+// each closed by its OK button.
+TEST(DamagedPlayerFiles, TwoMessagesShowOnScreenAfterScreen)
+{
+    RunningGame game;
+    writePlayers();
+    writeBytes(dataPath("users.dat"), hexBytes("04"));
+    writeBytes(dataPath("settings.xml"), hexBytes("EF BB BF"));
+    ASSERT_TRUE(game.Start());
+    for (const char* told : { ProfileManager::kPlayersRebuiltText, GameApp::kSettingsResetText, "" }) {
+        SCOPED_TRACE(told);
+        const std::vector<ScreenKind>& kinds = game.Dialogs().GetKindStack();
+        Vela::NDialog* message = game.Dialog(MsgDlg::kLayout);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ScreenKind::ModalPopup), *told ? 1 : 0);
+        if (*told) {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(counted::PtrDynamicCast<Vela::NText>(message->FindControl("idHeaderText"))->text,
+                      Vela::GetStringById(told));
+            ASSERT_TRUE(game.Click(MsgDlg::kLayout, "idOkBtn"));
+            ASSERT_TRUE(game.StepUntil([&] { return !game.Dialog(MsgDlg::kLayout); }));
+        }
+        game.Dialogs().OpenMainMenu(false);
+        ASSERT_TRUE(game.StepUntil([&] { return game.MainMenuShown(); }));
+    }
 }
 
 } // namespace

@@ -112,6 +112,7 @@ TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
 
         ProfileManager manager(host);
         EXPECT_EQ(storedPlayers(), c.names);
+        manager.ArriveAtScreen();
         EXPECT_EQ(host.popups, std::vector<std::string>{ ProfileManager::kPlayersRebuiltText });
         if (c.hex)
             EXPECT_EQ(readBytes(dataPath("users.dat.damaged")), hexBytes(c.hex));
@@ -123,6 +124,7 @@ TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
         // Told once: the next start finds a whole list.
         k3test::RecordingHost nextHost;
         ProfileManager next(nextHost);
+        next.ArriveAtScreen();
         EXPECT_TRUE(nextHost.popups.empty());
         EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged2")));
     }
@@ -134,6 +136,7 @@ TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
     writeBytes(dataPath("users.dat"), hexBytes(list));
     ProfileManager manager(host);
     EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"CARL", L"ANNA", L"BOB" }));
+    manager.ArriveAtScreen();
     EXPECT_TRUE(host.popups.empty());
     EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged")));
 }
@@ -244,11 +247,28 @@ TEST_F(Players, TheStartingPlayerIsAListedOne)
         EXPECT_EQ(manager.GetCurrentName(), c.current);
         const int firstNameDialogs = host.firstNameDialogs;
         host.hasDialogManager = true;
-        manager.LoadProfile(); // the first screen
+        manager.ArriveAtScreen(); // the first screen
         EXPECT_EQ(host.popups, c.opened);
         EXPECT_EQ(host.firstNameDialogs - firstNameDialogs, *c.current ? 0 : 1);
-        manager.LoadProfile(); // asked once
+        manager.ArriveAtScreen(); // asked once
         EXPECT_EQ(host.popups, c.opened);
+    }
+}
+
+// What the player is to be told waits for a screen, never opening in the
+// middle of a dialog's answer, and one message a screen: a second message
+// popup would replace the first on the screen while the dialog stack still
+// held it.
+TEST_F(Players, MessagesWaitForScreensOneAtATime)
+{
+    ProfileManager manager(host);
+    for (const char* key : { "FIRST", "SECOND", "FIRST" })
+        manager.TellPlayer(key);
+    EXPECT_TRUE(host.popups.empty());
+    const std::vector<std::string> shown[] = { { "FIRST" }, { "FIRST", "SECOND" }, { "FIRST", "SECOND" } };
+    for (const std::vector<std::string>& popups : shown) {
+        manager.ArriveAtScreen();
+        EXPECT_EQ(host.popups, popups);
     }
 }
 
@@ -319,6 +339,7 @@ TEST_F(Players, ADamagedRenameRecordIsKeptAsideAndNotCarriedOut)
 
         ProfileManager manager(host);
         manager.StartWithSavedPlayer(host.ReadUserNameSetting());
+        manager.ArriveAtScreen();
         EXPECT_EQ(readBytes(dataPath("rename.dat.damaged")), c.bytes);
         EXPECT_FALSE(fs::exists(dataPath("rename.dat")));
         EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"ALICE", L"BOB" }));

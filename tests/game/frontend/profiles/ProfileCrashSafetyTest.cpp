@@ -248,7 +248,8 @@ TEST_F(ProfileCrashSafety, ARenameKilledAtAnyStepIsFinishedOrUndoneAtTheNextStar
 
         DiskSettingsHost host;
         ProfileManager next(host);
-        next.SetCurrentProfile(host.ReadUserNameSetting());
+        next.StartWithSavedPlayer(host.ReadUserNameSetting());
+        next.ArriveAtScreen();
         const std::vector<std::wstring> names = listedPlayers();
         ASSERT_EQ(names.size(), 2u);
         const std::wstring& listed = names[1];
