@@ -2,9 +2,9 @@
 
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
-#include "framework/util/DamagedFile.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "framework/properties/VelaPropertiesWriter.h"
+#include "framework/util/DamagedFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"

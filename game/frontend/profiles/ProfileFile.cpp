@@ -4,6 +4,7 @@
 #include "framework/properties/BufferFile.h"
 #include "framework/util/FileUtils.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "game/frontend/profiles/SaveFileFields.h"
 
 ProfileFile::Status ProfileFile::Read(const std::wstring& path, ProfileRecord& record)
 {
@@ -28,9 +29,9 @@ std::wstring ProfileFile::Reason(Status status)
     case Status::kUnreadable:
         return L"Could not read contents of user profile";
     case Status::kOtherVersion:
-        return L"Save file version is not equal to current one";
+        return SaveFileFields::kOtherVersionText;
     case Status::kCutShort:
-        return L"Save file is cut short";
+        return SaveFileFields::kCutShortText;
     default:
         return L"";
     }

@@ -21,8 +21,9 @@ class ProfileHost;
 // again from the files beside it: the player list from the profiles' file
 // names, the high-score entries of the players from their profiles, a fresh
 // record that is saved again (and never lowers the player's high score while
-// the old record lies aside). A profile save that fails is told to the player; the record stays
-// in memory (a reload does not replace it) and the next save tries again.
+// the old record lies aside). A profile save that fails is told to the
+// player; the record stays in memory (a reload does not replace it) and the
+// next save tries again.
 // Every file is replaced as a whole, so a crash during a save leaves the old
 // file or the new one; a rename, which touches several files, is written
 // down first and finished by the next start when it was cut short.
@@ -56,7 +57,7 @@ public:
     // (empty when none): that name when it is a listed player or when no
     // player is listed. Otherwise the setting is stale or was lost: the only
     // listed player becomes current, or with several the first does and the
-    // players dialog opens at the next profile load for the player to choose.
+    // players dialog opens at the first screen for the player to choose.
     void StartWithSavedPlayer(const std::wstring& savedName);
     std::wstring GetCurrentName() const { return currentName; }
     // Resets the record and reads the current player's file. With no player,
@@ -149,8 +150,7 @@ public:
     // Players
     // Appends a name to the player list and makes it current. False when the
     // name is not acceptable, already there, the list is full, or users.dat
-    // cannot be read or written.
-    // A damaged list is first made again (ReadPlayers).
+    // cannot be read or written (a damaged list is first made again).
     bool AddUser(const std::wstring& name);
     bool IsUserNameTaken(const std::wstring& name);
 

@@ -11,14 +11,13 @@
 #include "game/frontend/profiles/ProfileFile.h"
 #include "game/frontend/profiles/ProfileHost.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "game/frontend/profiles/SaveFileFields.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr const wchar_t* kUsersUnreadable = L"Could not read contents of users.dat";
-constexpr const wchar_t* kOtherVersion = L"Save file version is not equal to current one";
-constexpr const wchar_t* kCutShort = L"Save file is cut short";
 constexpr size_t kScoresFileBytes = 1 + ScoreTable::kBytes;
 
 std::string narrow(const std::wstring& name)
@@ -41,10 +40,13 @@ bool ProfileManager::LoadScores()
         KeepDamagedScores(path, L"Could not read contents of scores.dat");
         return false;
     }
-    if (buffer.ReadByte() != kFileVersion || buffer.GetDataSize() < kScoresFileBytes) {
+    if (buffer.ReadByte() != kFileVersion) {
+        KeepDamagedScores(path, SaveFileFields::kOtherVersionText);
+        return false;
+    }
+    if (buffer.GetDataSize() < kScoresFileBytes) {
         // Missing entries would read as nameless zeros and push the players out.
-        KeepDamagedScores(path, buffer.GetDataSize() > 0 && buffer.GetData()[0] == kFileVersion ? kCutShort
-                                                                                                 : kOtherVersion);
+        KeepDamagedScores(path, SaveFileFields::kCutShortText);
         return false;
     }
     scores.Read(buffer);
