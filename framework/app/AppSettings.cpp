@@ -5,6 +5,7 @@
 #include "engine/system/KMiscTools.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "framework/properties/VelaPropertiesWriter.h"
+#include "framework/util/DamagedFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
@@ -37,9 +38,7 @@ void AppSettings::ReadSettings()
         settings = std::make_unique<VelaProperties>();
     VelaPropertiesParser parser(settings.get());
     parser.ParsePropertiesFile(ConvertToWString(kShippedSettingsPath));
-    std::wstring userFile = GetUserSettingsPath();
-    if (!userFile.empty())
-        parser.ParsePropertiesFile(userFile);
+    ReadUserSettings();
 
     const VelaProperties& store = *settings;
     if (store.HasBoolean(L"IsWindowed"))
@@ -58,6 +57,33 @@ void AppSettings::ReadSettings()
     setAbsolutePointer(store.GetBoolean(L"AbsolutePointer", false));
 }
 
+// A parser of its own: the shipped file's failure, which the parser keeps,
+// is no damage of the player's file.
+void AppSettings::ReadUserSettings()
+{
+    userSettingsDamaged = false;
+    userSettingsWritable = true;
+    const std::wstring userFile = GetUserSettingsPath();
+    if (userFile.empty() || !FileExists(userFile))
+        return;
+    VelaPropertiesParser parser(settings.get());
+    if (parser.ParsePropertiesFile(userFile))
+        return;
+    userSettingsDamaged = true;
+    userSettingsWritable = !DamagedFile::KeepAside(userFile).empty();
+}
+
+bool AppSettings::WriteStore()
+{
+    if (!userSettingsWritable) {
+        logMessage("Vela::AppSettings: the damaged settings file could not be moved aside; it is not written over.");
+        return false;
+    }
+    VelaPropertiesWriter writer;
+    writer.SetProperties(settings.get());
+    return writer.WritePropertiesFile(GetUserSettingsPath());
+}
+
 bool AppSettings::WriteSettings()
 {
     if (!settings)
@@ -72,10 +98,7 @@ bool AppSettings::WriteSettings()
     store.SetBoolean(L"CustomCursor", customCursor);
     store.SetBoolean(L"Effects", effects);
     store.SetInteger(L"LanguageId", languageId);
-
-    VelaPropertiesWriter writer;
-    writer.SetProperties(settings.get());
-    return writer.WritePropertiesFile(GetUserSettingsPath());
+    return WriteStore();
 }
 
 bool AppSettings::GetSettingStringVector(const std::wstring& key, std::vector<std::wstring>& value) const
@@ -110,25 +133,12 @@ bool AppSettings::GetSettingBoolean(const std::wstring& key, bool& value) const
     return true;
 }
 
-namespace {
-
-bool writeStore(VelaProperties* store, bool writeNow)
-{
-    if (!writeNow)
-        return true;
-    VelaPropertiesWriter writer;
-    writer.SetProperties(store);
-    return writer.WritePropertiesFile(AppSettings::GetUserSettingsPath());
-}
-
-} // namespace
-
 bool AppSettings::WriteSettingString(const std::wstring& key, const std::wstring& value, bool writeNow)
 {
     if (!settings)
         return false;
     settings->SetString(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::WriteSettingInteger(const std::wstring& key, int32_t value, bool writeNow)
@@ -136,7 +146,7 @@ bool AppSettings::WriteSettingInteger(const std::wstring& key, int32_t value, bo
     if (!settings)
         return false;
     settings->SetInteger(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::WriteSettingBoolean(const std::wstring& key, bool value, bool writeNow)
@@ -144,7 +154,7 @@ bool AppSettings::WriteSettingBoolean(const std::wstring& key, bool value, bool 
     if (!settings)
         return false;
     settings->SetBoolean(key, value);
-    return writeStore(settings.get(), writeNow);
+    return !writeNow || WriteStore();
 }
 
 bool AppSettings::LoadLanguages()

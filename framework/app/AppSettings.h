@@ -12,7 +12,9 @@ namespace Vela {
 // The application's settings, language string table and command line. The
 // settings are layered from the shipped defaults ("res/xml/settings.xml")
 // and the player's copy ("settings.xml" in the per-user data folder), which
-// is the only one written. The application object builds on this class.
+// is the only one written. A player's copy that cannot be read whole is moved
+// aside (DamagedFile) before anything writes over it; what could be read of
+// it stays in the store. The application object builds on this class.
 class AppSettings {
 public:
     static constexpr const char* kShippedSettingsPath = "res/xml/settings.xml";
@@ -26,8 +28,12 @@ public:
     // application's keys into the fields below.
     void ReadSettings();
     // Copies the fields into the store and writes the player's file; true
-    // when it was written.
+    // when it was written. Never written over a damaged file that could not
+    // be moved aside.
     bool WriteSettings();
+    // The player's file was found damaged by the last ReadSettings; the
+    // game tells the player.
+    bool WereUserSettingsDamaged() const { return userSettingsDamaged; }
     // The player's settings file; empty when there is no per-user data folder.
     static std::wstring GetUserSettingsPath();
 
@@ -78,7 +84,12 @@ public:
     bool effects = true;
 
 private:
+    void ReadUserSettings();
+    bool WriteStore();
     bool LoadStringTable(const std::wstring& path);
+
+    bool userSettingsDamaged = false;
+    bool userSettingsWritable = true;
 };
 
 } // namespace Vela

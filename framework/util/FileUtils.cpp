@@ -105,6 +105,18 @@ bool RenameFile(const std::string& from, const std::string& to)
     return !from.empty() && !to.empty() && platform::FileSystem::renameFile(from, to);
 }
 
+std::vector<std::wstring> ListFiles(const std::wstring& folder)
+{
+    std::vector<std::wstring> files;
+    platform::FileSystem::listFolder(nativePath(folder), [&](const std::string& name, bool isFolder) {
+        std::wstring wide;
+        if (!isFolder && utf8ToWide(name, wide))
+            files.push_back(wide);
+        return true;
+    });
+    return files;
+}
+
 bool IsPlainFolderName(const std::wstring& name)
 {
     if (name.empty() || name == L"." || name == L"..")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Vela {
 
@@ -21,6 +22,9 @@ bool FileExists(const std::wstring& path); // a file or a folder
 bool RemoveFile(const std::wstring& path);
 bool RenameFile(const std::wstring& from, const std::wstring& to);
 bool RenameFile(const std::string& from, const std::string& to); // UTF-8 paths
+// The names of the files (not folders) in a folder, in no set order; a name
+// that is not UTF-8 is left out. Empty when the folder cannot be listed.
+std::vector<std::wstring> ListFiles(const std::wstring& folder);
 
 // One folder level and nothing more: not empty, not "." or "..", without
 // separators, NUL or other control characters.

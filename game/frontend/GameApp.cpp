@@ -137,13 +137,29 @@ void GameApp::InitAfterWindow()
     ShowLogo();
 }
 
+// The dialogs the profile manager asks for open once the dialog manager
+// exists; what it has to tell before then waits for the first screen.
 void GameApp::SetUpProfiles()
 {
     profileManager = std::make_unique<ProfileManager>(*profileHost);
     profileHost->SetFirstNameOpener([](ProfileManager& receiver) { return FirstProfileAnswer::OpenFor(receiver); });
+    profileHost->SetMessageOpener([](const std::string& textKey) {
+        DialogManager* dialogs = DialogManager::Instance();
+        if (dialogs)
+            dialogs->OpenMsg(textKey);
+        return dialogs != nullptr;
+    });
+    profileHost->SetPlayersOpener([] {
+        DialogManager* dialogs = DialogManager::Instance();
+        if (dialogs)
+            dialogs->OpenProfiles();
+        return dialogs != nullptr;
+    });
+    if (WereUserSettingsDamaged())
+        profileManager->TellPlayer(kSettingsResetText);
     std::wstring name;
-    if (GetSettingString(AppProfileHost::kUserNameKey, name) && !name.empty())
-        profileManager->SetCurrentProfile(name);
+    GetSettingString(AppProfileHost::kUserNameKey, name);
+    profileManager->StartWithSavedPlayer(name);
 }
 
 void GameApp::SetUpCursors()

@@ -98,6 +98,8 @@ public:
 
     static constexpr const wchar_t* kManifestPath = L"res/xml/resources.xml";
     static constexpr const char* kDialogsPath = "res/xml/dialogs.xml";
+    // What the player is told when the settings file was found damaged.
+    static constexpr const char* kSettingsResetText = "SETTINGS_RESET";
     // Loaded by set-up on the main thread, in this order.
     static const std::vector<std::wstring> kStartGroups;
     // Loaded on the loading thread, in this order.

@@ -89,7 +89,7 @@ void AppDialogHost::SetBusyCursor(bool busy)
 void AppDialogHost::LoadProfile()
 {
     if (ProfileManager* profiles = app.GetProfileManager())
-        profiles->LoadProfile();
+        profiles->ArriveAtScreen();
 }
 
 void AppDialogHost::Log(const std::string& line)

@@ -41,7 +41,7 @@ public:
     virtual bool IsCustomCursor() = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     // Reads the current player's profile again (asks for a first name when
-    // there is no player yet).
+    // there is no player yet) and opens what waits for a screen.
     virtual void LoadProfile() = 0;
 
     virtual void Log(const std::string& line) = 0;

@@ -39,3 +39,13 @@ bool AppProfileHost::OpenFirstNameDialog(ProfileManager& receiver)
 {
     return firstNameOpener && firstNameOpener(receiver);
 }
+
+bool AppProfileHost::OpenMessage(const std::string& textKey)
+{
+    return messageOpener && messageOpener(textKey);
+}
+
+bool AppProfileHost::OpenPlayersDialog()
+{
+    return playersOpener && playersOpener();
+}

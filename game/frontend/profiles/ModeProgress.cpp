@@ -2,6 +2,9 @@
 
 #include "game/frontend/profiles/SaveFileFields.h"
 
+#include <algorithm>
+#include <limits>
+
 void ModeProgress::Read(Vela::Buffer& buffer)
 {
     reserved = SaveFileFields::ReadInt32(buffer);
@@ -30,4 +33,14 @@ void ModeProgress::Write(Vela::Buffer& buffer) const
     for (bool shown : episodeComicsShown)
         SaveFileFields::WriteFlag(buffer, shown);
     SaveFileFields::WriteZeros(buffer, 2);
+}
+
+int32_t ModeProgress::TotalScore() const
+{
+    int64_t total = 0;
+    for (int level = 1; level <= kLastLevel; level++)
+        if (levels[level].state != LevelProgress::kNotWon)
+            total += levels[level].score;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -24,6 +24,9 @@ struct ModeProgress {
     std::array<bool, kEpisodes> episodeComicsShown{};  // index = episode - 1
 
     void Reset() { *this = ModeProgress(); }
+    // The sum of the scores of the levels played (state not 0), summed wide
+    // and clamped to 32 bits: the scores come from a file.
+    int32_t TotalScore() const;
     void Read(Vela::Buffer& buffer);
     void Write(Vela::Buffer& buffer) const;
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr const wchar_t* kProfilePrefix = L"profile_";
+constexpr const wchar_t* kProfileEnding = L".dat";
+
 // W, M and the Cyrillic capitals Ж, М, Ф, Ц, Ш, Щ, Ы, Ю.
 constexpr std::array<wchar_t, 10> kWideLetters = { L'W',   L'M',   0x0416, 0x041C, 0x0424,
                                                    0x0426, 0x0428, 0x0429, 0x042B, 0x042E };
@@ -24,6 +27,14 @@ bool isSurrogate(uint32_t c)
 bool needsEscape(uint32_t c)
 {
     return isControl(c) || c == '/' || c == '\\' || c == '%';
+}
+
+// The value of an upper-case hex digit, as ProfileFileName writes them; -1 otherwise.
+int hexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    return c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
 }
 
 int countWideLetters(const std::wstring& text)
@@ -115,7 +126,7 @@ std::wstring PlayerNames::ProfileFileName(const std::wstring& name)
 {
     if (!IsAcceptableName(name))
         return L"";
-    std::wstring file = L"profile_";
+    std::wstring file = kProfilePrefix;
     for (wchar_t c : name) {
         const uint32_t code = static_cast<uint32_t>(c);
         if (needsEscape(code)) {
@@ -126,5 +137,29 @@ std::wstring PlayerNames::ProfileFileName(const std::wstring& name)
             file.push_back(c);
         }
     }
-    return file + L".dat";
+    return file + kProfileEnding;
+}
+
+std::wstring PlayerNames::NameOfProfileFile(const std::wstring& fileName)
+{
+    const std::wstring prefix = kProfilePrefix;
+    const std::wstring ending = kProfileEnding;
+    if (fileName.size() <= prefix.size() + ending.size() || fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(fileName.size() - ending.size(), ending.size(), ending) != 0)
+        return L"";
+    const std::wstring escaped = fileName.substr(prefix.size(), fileName.size() - prefix.size() - ending.size());
+    std::wstring name;
+    for (size_t i = 0; i < escaped.size(); i++) {
+        const int high = i + 2 < escaped.size() ? hexDigit(escaped[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(escaped[i + 2]) : -1;
+        if (escaped[i] == L'%' && low >= 0) {
+            name.push_back(static_cast<wchar_t>(high * 16 + low));
+            i += 2;
+        } else {
+            name.push_back(escaped[i]);
+        }
+    }
+    // Only the one file name a name is written to names it: anything else
+    // (an escape that was not needed, lower-case hex) is some other file.
+    return ProfileFileName(name) == fileName ? name : L"";
 }

@@ -45,4 +45,7 @@ public:
     // escape, so their files are named by their letters. Empty for a name
     // that is not acceptable: no file is ever made for it.
     static std::wstring ProfileFileName(const std::wstring& name);
+    // The player whose profile has that file name (ProfileFileName read
+    // backwards); empty for any other file.
+    static std::wstring NameOfProfileFile(const std::wstring& fileName);
 };

@@ -4,8 +4,9 @@
 
 class ProfileManager;
 
-// What the profile manager needs of the running game: its message boxes, the
-// "UserName" setting, the string table and the first-name dialog. The game's
+// What the profile manager needs of the running game: its message boxes and
+// message popup, the "UserName" setting, the string table, the first-name
+// dialog and the players dialog. The game's
 // application provides it; tests give a recording double.
 class ProfileHost {
 public:
@@ -26,4 +27,10 @@ public:
     // Opens the first-name dialog with the request "first_profile", answering
     // to `receiver`. False when no dialog manager exists yet.
     virtual bool OpenFirstNameDialog(ProfileManager& receiver) = 0;
+    // Opens the game's message popup with the text of a string-table key.
+    // False while no popup can open (before the game has a dialog manager).
+    virtual bool OpenMessage(const std::string& textKey) = 0;
+    // Opens the players dialog, where the player picks who plays. False
+    // while no dialog can open.
+    virtual bool OpenPlayersDialog() = 0;
 };

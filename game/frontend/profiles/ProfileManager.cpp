@@ -5,13 +5,13 @@
 #include "framework/properties/BufferFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
-#include "game/frontend/profiles/DamagedFile.h"
+#include "framework/util/DamagedFile.h"
 #include "game/frontend/profiles/PlayerNames.h"
+#include "game/frontend/profiles/ProfileFile.h"
 #include "game/frontend/profiles/ProfileHost.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -28,6 +28,7 @@ ProfileManager::ProfileManager(ProfileHost& host) : host(host)
 {
     LoadScores();
     FinishInterruptedRename();
+    ListEveryPlayerWithAProfile();
 }
 
 ProfileManager::~ProfileManager()
@@ -87,28 +88,38 @@ bool ProfileManager::LoadProfile()
         return true;
     }
     const std::wstring path = ProfilePath(currentName);
-    if (path.empty() || !Vela::FileExists(path))
+    const ProfileFile::Status status = ProfileFile::Read(path, record);
+    if (status == ProfileFile::Status::kRead || status == ProfileFile::Status::kMissing)
         return true;
-    Vela::Buffer buffer;
-    if (!Vela::ReadBufferFromFile(path, buffer, true))
-        return KeepDamagedProfile(path, L"Could not read contents of user profile");
-    if (buffer.ReadByte() != kFileVersion)
-        return KeepDamagedProfile(path, L"Save file version is not equal to current one");
-    record.Read(buffer);
-    return true;
+    return KeepDamagedProfile(path, ProfileFile::Reason(status));
+}
+
+void ProfileManager::ArriveAtScreen()
+{
+    LoadProfile();
+    if (askForPlayer && host.OpenPlayersDialog())
+        askForPlayer = false;
+    if (!waitingNotices.empty() && host.OpenMessage(waitingNotices.front()))
+        waitingNotices.erase(waitingNotices.begin());
+}
+
+void ProfileManager::TellPlayer(const std::string& textKey)
+{
+    if (std::find(waitingNotices.begin(), waitingNotices.end(), textKey) == waitingNotices.end())
+        waitingNotices.push_back(textKey);
 }
 
 // The player goes on with the fresh record; only a file that cannot even be
 // moved aside keeps the saves off, so that it is never written over.
 bool ProfileManager::KeepDamagedProfile(const std::wstring& path, const std::wstring& reason)
 {
-    const std::wstring aside = DamagedFile::KeepAside(path);
+    const std::wstring aside = Vela::DamagedFile::KeepAside(path);
     if (aside.empty()) {
         profileLoaded = false;
         host.ShowMessage(L"Message", reason + L": \"" + path + L"\".\nThe file is left as it is and not written over.");
         return false;
     }
-    host.ShowMessage(L"Message", DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
+    host.ShowMessage(L"Message", Vela::DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
     return false;
 }
 
@@ -122,9 +133,23 @@ bool ProfileManager::SaveProfile()
         return false;
     }
     const bool written = WriteProfileFile();
-    SubmitScore(currentName, GetTotalScore());
+    SubmitCurrentTotal();
     SaveScores();
     return written;
+}
+
+// While the player's old profile lies aside, the entry holds what that
+// progress earned: the fresh record starting from nothing only raises it.
+void ProfileManager::SubmitCurrentTotal()
+{
+    const int32_t total = GetTotalScore();
+    const ScoreEntry* own = scores.PlayerEntry(record.GetModeBlock(), currentName);
+    if (own && total < own->score && Vela::DamagedFile::HasKeptAside(ProfilePath(currentName))) {
+        logMessage("ProfileManager: \"%s\" keeps the high score %d of the profile kept aside.",
+                   Vela::ConvertToString(currentName).c_str(), own->score);
+        return;
+    }
+    SubmitScore(currentName, total);
 }
 
 bool ProfileManager::WriteProfileFile()
@@ -278,14 +303,7 @@ void ProfileManager::StoreMapVisit()
 
 int ProfileManager::GetTotalScore() const
 {
-    // Summed wide and clamped: the scores come from a file.
-    int64_t total = 0;
-    const ModeProgress& mode = record.CurrentMode();
-    for (int level = 1; level <= ModeProgress::kLastLevel; level++)
-        if (mode.levels[level].state != LevelProgress::kNotWon)
-            total += mode.levels[level].score;
-    total = std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return static_cast<int>(total);
+    return record.CurrentMode().TotalScore();
 }
 
 void ProfileManager::SetIntroComicsShown()

@@ -15,11 +15,15 @@ class ProfileHost;
 // ("users.dat"), all in the per-user data folder; also the two level tables
 // the loading thread reads. Main thread only, except the two table loaders.
 //
-// A file that could not be used (unreadable, empty, another version) is
-// never deleted nor written over: it is moved aside under a new name, the
-// player is told once, and play goes on with a fresh record that is saved
-// again. A profile save that fails is told to the player; the record stays
-// in memory (a reload does not replace it) and the next save tries again.
+// A file that could not be used (unreadable, empty, cut short, another
+// version) is never deleted nor written over: it is moved aside under a new
+// name, the player is told once, and play goes on with what can be made
+// again from the files beside it: the player list from the profiles' file
+// names, the high-score entries of the players from their profiles, a fresh
+// record that is saved again (and never lowers the player's high score while
+// the old record lies aside). A profile save that fails is told to the
+// player; the record stays in memory (a reload does not replace it) and the
+// next save tries again.
 // Every file is replaced as a whole, so a crash during a save leaves the old
 // file or the new one; a rename, which touches several files, is written
 // down first and finished by the next start when it was cut short.
@@ -31,8 +35,13 @@ public:
     // The rename under way: the old and the new name.
     static constexpr const wchar_t* kRenameFile = L"rename.dat";
 
-    // Reads the high-score table at once and finishes a rename that a
-    // previous run could not. The host must outlive the manager.
+    // String-table keys of what the player is told in the message popup.
+    static constexpr const char* kPlayersRebuiltText = "PLAYERS_LIST_REBUILT";
+    static constexpr const char* kRenameKeptAsideText = "RENAME_NOT_FINISHED";
+
+    // Reads the high-score table at once, finishes a rename that a previous
+    // run could not, and makes sure every player with a profile is in the
+    // player list. The host must outlive the manager.
     explicit ProfileManager(ProfileHost& host);
     // Writes the high-score table.
     ~ProfileManager();
@@ -44,6 +53,12 @@ public:
     // A name no profile may carry (PlayerNames::IsAcceptableName) is refused:
     // false, nothing changes. The empty name means no player.
     bool SetCurrentProfile(const std::wstring& name);
+    // The player the game starts with, given the name the settings keep
+    // (empty when none): that name when it is a listed player or when no
+    // player is listed. Otherwise the setting is stale or was lost: the only
+    // listed player becomes current, or with several the first does and the
+    // players dialog opens at the first screen for the player to choose.
+    void StartWithSavedPlayer(const std::wstring& savedName);
     std::wstring GetCurrentName() const { return currentName; }
     // Resets the record and reads the current player's file. With no player,
     // asks the host for the first-name dialog. A missing file is a fresh
@@ -52,6 +67,11 @@ public:
     // saves are refused only when it could not be moved. While a save of the
     // current player has failed, the record in memory is kept instead.
     bool LoadProfile();
+    // A screen was reached (the main menu, the map, a level): LoadProfile,
+    // then what waits for a screen opens over it: the players dialog when
+    // the player is to choose, and one message not shown yet (a message
+    // replaces another of its layout, so the next waits for the next screen).
+    void ArriveAtScreen();
     // Writes the current profile, then enters its total into the high-score
     // table and writes that too. False when the profile was not written (no
     // player, its file could not be moved aside, or the write failed: the
@@ -107,7 +127,15 @@ public:
     // name as a player and makes it current.
     void OnDialogResult(const std::string& request, const std::string& answer, const std::wstring& enteredName);
 
+    // Shows the text of a string-table key in the game's message popup when
+    // the next screen is reached (ArriveAtScreen): never in the middle of a
+    // dialog's answer, whose dialog then closes the top of the stack. A key
+    // already waiting is not added twice.
+    void TellPlayer(const std::string& textKey);
+
     // High scores
+    // A table that cannot be used is moved aside and replaced by the
+    // built-in table with the entries of every player with a profile.
     bool LoadScores();
     bool SaveScores();
     void ResetScores();
@@ -122,7 +150,7 @@ public:
     // Players
     // Appends a name to the player list and makes it current. False when the
     // name is not acceptable, already there, the list is full, or users.dat
-    // cannot be read or written.
+    // cannot be read or written (a damaged list is first made again).
     bool AddUser(const std::wstring& name);
     bool IsUserNameTaken(const std::wstring& name);
 
@@ -138,6 +166,7 @@ public:
     static std::wstring DataFilePath(const wchar_t* file);
 
 private:
+    void SubmitCurrentTotal();
     bool WriteProfileFile();
     void TellSaveFailed(const std::wstring& file, const std::string& reason);
     void LeaveUnsavedRecord();
@@ -146,9 +175,18 @@ private:
     void FinishInterruptedRename();
     bool RenamePlayerFiles(const std::wstring& oldName, const std::wstring& newName);
     int ModeBlockOfProfile(const std::wstring& name);
+    bool ReadRenameRecord(const std::wstring& path, std::wstring& oldName, std::wstring& newName);
+    bool IsUnfinishedRename(const std::wstring& oldName, const std::wstring& newName);
     void KeepDamagedScores(const std::wstring& path, const std::wstring& reason);
+    void EnterScoresOfProfiles();
     int CountExpert(int episode) const;
+    // The list as users.dat holds it; a damaged list is made again first.
+    // False (and told) when it cannot be read or its damage not mended.
     bool ReadPlayers(std::vector<std::wstring>& names);
+    bool RebuildDamagedList(std::vector<std::wstring>& names);
+    bool RepairPlayerList(const std::vector<std::wstring>& names);
+    void ListEveryPlayerWithAProfile();
+    static std::vector<std::wstring> PlayersWithProfiles();
     bool MovePlayer(const std::wstring& oldName, const std::wstring& newName);
 
     ProfileHost& host;
@@ -159,6 +197,8 @@ private:
     LevelListTable levelList;
     LevelProgress currentResult;
     int currentLevel = 0;
+    std::vector<std::string> waitingNotices;
+    bool askForPlayer = false;
     bool profileLoaded = true;
     bool saveFailed = false;
     bool scoresWritable = true;

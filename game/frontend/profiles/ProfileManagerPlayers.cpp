@@ -1,21 +1,24 @@
-// The high-score table, the player list and renaming, which touches both.
+// The high-score table, the player list and renaming, which touches both;
+// how each is made whole again when its file was damaged.
 #include "engine/system/KLog.h"
 #include "framework/properties/Buffer.h"
 #include "framework/properties/BufferFile.h"
 #include "framework/util/FileUtils.h"
 #include "framework/util/StringUtils.h"
-#include "game/frontend/profiles/DamagedFile.h"
+#include "framework/util/DamagedFile.h"
 #include "game/frontend/profiles/PlayerList.h"
 #include "game/frontend/profiles/PlayerNames.h"
+#include "game/frontend/profiles/ProfileFile.h"
 #include "game/frontend/profiles/ProfileHost.h"
 #include "game/frontend/profiles/ProfileManager.h"
+#include "game/frontend/profiles/SaveFileFields.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr const wchar_t* kUsersUnreadable = L"Could not read contents of users.dat";
-constexpr const wchar_t* kOtherVersion = L"Save file version is not equal to current one";
+constexpr size_t kScoresFileBytes = 1 + ScoreTable::kBytes;
 
 std::string narrow(const std::wstring& name)
 {
@@ -33,27 +36,53 @@ bool ProfileManager::LoadScores()
         return true;
     }
     Vela::Buffer buffer;
-    const bool read = Vela::ReadBufferFromFile(path, buffer, true);
-    if (!read || buffer.ReadByte() != kFileVersion) {
-        KeepDamagedScores(path, read ? kOtherVersion : L"Could not read contents of scores.dat");
+    if (!Vela::ReadBufferFromFile(path, buffer, true)) {
+        KeepDamagedScores(path, L"Could not read contents of scores.dat");
+        return false;
+    }
+    if (buffer.ReadByte() != kFileVersion) {
+        KeepDamagedScores(path, SaveFileFields::kOtherVersionText);
+        return false;
+    }
+    if (buffer.GetDataSize() < kScoresFileBytes) {
+        // Missing entries would read as nameless zeros and push the players out.
+        KeepDamagedScores(path, SaveFileFields::kCutShortText);
         return false;
     }
     scores.Read(buffer);
     return true;
 }
 
-// The built-in table takes the damaged file's place, and is written from
-// now on; a file that cannot be moved aside is never written over.
+// The built-in table takes the damaged file's place, with the players'
+// entries made again from their profiles, and is written from now on; a
+// file that cannot be moved aside is never written over.
 void ProfileManager::KeepDamagedScores(const std::wstring& path, const std::wstring& reason)
 {
     ResetScores();
-    const std::wstring aside = DamagedFile::KeepAside(path);
+    EnterScoresOfProfiles();
+    const std::wstring aside = Vela::DamagedFile::KeepAside(path);
     if (aside.empty()) {
         scoresWritable = false;
         host.ShowFatalErrorW(reason);
         return;
     }
-    host.ShowMessage(L"Message", DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
+    host.ShowMessage(L"Message", Vela::DamagedFile::KeptAsideText(reason + L": \"" + path + L"\"", aside));
+}
+
+// Each player as the saves would have entered them: the total of every
+// mode played, and of the mode the player is in even when it is 0.
+void ProfileManager::EnterScoresOfProfiles()
+{
+    for (const std::wstring& name : PlayersWithProfiles()) {
+        ProfileRecord saved;
+        if (ProfileFile::Read(ProfilePath(name), saved) != ProfileFile::Status::kRead)
+            continue;
+        for (int block = 0; block < ProfileRecord::kModes; block++) {
+            const int32_t total = saved.modes[block].TotalScore();
+            if (total > 0 || block == saved.GetModeBlock())
+                scores.Submit(block, name, total);
+        }
+    }
 }
 
 bool ProfileManager::SaveScores()
@@ -108,10 +137,89 @@ int ProfileManager::GetModeScoreEnd() const
 
 bool ProfileManager::ReadPlayers(std::vector<std::wstring>& names)
 {
-    if (PlayerList::Read(DataFilePath(kUsersFile), names) != PlayerList::Status::kUnreadable)
+    switch (PlayerList::Read(DataFilePath(kUsersFile), names)) {
+    case PlayerList::Status::kUnreadable:
+        host.ShowFatalErrorW(kUsersUnreadable);
+        return false;
+    case PlayerList::Status::kDamaged:
+        return RebuildDamagedList(names);
+    default:
         return true;
-    host.ShowFatalErrorW(kUsersUnreadable);
-    return false;
+    }
+}
+
+// The names before the damage may be cut or garbled ones: only those with a
+// profile are surely players.
+bool ProfileManager::RebuildDamagedList(std::vector<std::wstring>& names)
+{
+    const std::vector<std::wstring> withProfiles = PlayersWithProfiles();
+    std::erase_if(names, [&](const std::wstring& name) { return !PlayerList::Contains(withProfiles, name); });
+    PlayerList::AddMissing(names, withProfiles);
+    return RepairPlayerList(names);
+}
+
+// The file as it was is kept aside, never written over; the player is told.
+bool ProfileManager::RepairPlayerList(const std::vector<std::wstring>& names)
+{
+    const std::wstring path = DataFilePath(kUsersFile);
+    if (Vela::FileExists(path) && Vela::DamagedFile::KeepAside(path).empty()) {
+        host.ShowFatalErrorW(kUsersUnreadable);
+        return false;
+    }
+    if (!PlayerList::Write(path, names))
+        logMessage("ProfileManager :Error: users.dat could not be written; it is made again at the next start.");
+    logMessage("ProfileManager: the player list is made again with %zu players.", names.size());
+    TellPlayer(kPlayersRebuiltText);
+    return true;
+}
+
+// A list that reads well may still have lost players: cut between two names,
+// emptied, or gone. Every player with a profile belongs in it.
+void ProfileManager::ListEveryPlayerWithAProfile()
+{
+    std::vector<std::wstring> names;
+    switch (PlayerList::Read(DataFilePath(kUsersFile), names)) {
+    case PlayerList::Status::kUnreadable:
+        return; // told where the list is used
+    case PlayerList::Status::kDamaged:
+        RebuildDamagedList(names);
+        return;
+    default:
+        break;
+    }
+    const size_t listed = names.size();
+    PlayerList::AddMissing(names, PlayersWithProfiles());
+    if (names.size() > listed)
+        RepairPlayerList(names);
+}
+
+std::vector<std::wstring> ProfileManager::PlayersWithProfiles()
+{
+    std::vector<std::wstring> players;
+    const std::wstring folder = Vela::GetAppDataFolder();
+    if (folder.empty())
+        return players;
+    for (const std::wstring& file : Vela::ListFiles(folder)) {
+        const std::wstring name = PlayerNames::NameOfProfileFile(file);
+        if (!name.empty())
+            players.push_back(name);
+    }
+    return players;
+}
+
+void ProfileManager::StartWithSavedPlayer(const std::wstring& savedName)
+{
+    std::vector<std::wstring> names;
+    ReadPlayers(names);
+    if (names.empty() || PlayerList::Contains(names, savedName)) {
+        if (!savedName.empty())
+            SetCurrentProfile(savedName);
+        return;
+    }
+    logMessage("ProfileManager: the saved player \"%s\" is not listed; \"%s\" starts%s.", narrow(savedName).c_str(),
+               narrow(names.front()).c_str(), names.size() > 1 ? " and the player is asked" : "");
+    askForPlayer = names.size() > 1;
+    SetCurrentProfile(names.front());
 }
 
 bool ProfileManager::AddUser(const std::wstring& name)
@@ -176,15 +284,12 @@ void ProfileManager::FinishInterruptedRename()
     const std::wstring path = DataFilePath(kRenameFile);
     if (path.empty() || !Vela::FileExists(path))
         return;
-    Vela::Buffer buffer;
     std::wstring oldName;
     std::wstring newName;
-    if (Vela::ReadBufferFromFile(path, buffer, true)) {
-        oldName = buffer.ReadString();
-        newName = buffer.ReadString();
-    }
-    if (!PlayerNames::IsAcceptableName(oldName) || !PlayerNames::IsAcceptableName(newName) || oldName == newName) {
-        DamagedFile::KeepAside(path);
+    if (!ReadRenameRecord(path, oldName, newName) || !IsUnfinishedRename(oldName, newName)) {
+        logMessage("ProfileManager: the rename record is damaged; nobody is renamed.");
+        if (!Vela::DamagedFile::KeepAside(path).empty())
+            TellPlayer(kRenameKeptAsideText);
         return;
     }
     // Left for the next start when a file cannot be changed now.
@@ -197,6 +302,33 @@ void ProfileManager::FinishInterruptedRename()
     Vela::RemoveFile(path);
     logMessage("ProfileManager: the rename of \"%s\" to \"%s\" was finished at start-up.", narrow(oldName).c_str(),
                narrow(newName).c_str());
+}
+
+// Exactly two names, whole, and different.
+bool ProfileManager::ReadRenameRecord(const std::wstring& path, std::wstring& oldName, std::wstring& newName)
+{
+    Vela::Buffer buffer;
+    return Vela::ReadBufferFromFile(path, buffer, true) && PlayerList::ReadName(buffer, oldName) &&
+           PlayerList::ReadName(buffer, newName) && buffer.AtEnd() && oldName != newName;
+}
+
+// A rename is written down before anything moves, and only to a name that
+// has neither a file nor a place in the list; the file moves first, then the
+// list entry. Cut short anywhere, the two names are therefore one player,
+// under one name or the other: a record naming two players, or nobody, was
+// never written by a rename.
+bool ProfileManager::IsUnfinishedRename(const std::wstring& oldName, const std::wstring& newName)
+{
+    std::vector<std::wstring> names;
+    if (!ReadPlayers(names))
+        return true; // judged when the list can be read again
+    const bool oldFile = Vela::FileExists(ProfilePath(oldName));
+    const bool newFile = Vela::FileExists(ProfilePath(newName));
+    const bool oldListed = PlayerList::Contains(names, oldName);
+    const bool newListed = PlayerList::Contains(names, newName);
+    if ((oldFile && newFile) || (oldListed && newListed))
+        return false;
+    return oldFile || newFile || oldListed || newListed;
 }
 
 // Each step only when it is still to do, so a rename cut short anywhere
@@ -220,11 +352,7 @@ bool ProfileManager::RenamePlayerFiles(const std::wstring& oldName, const std::w
 int ProfileManager::ModeBlockOfProfile(const std::wstring& name)
 {
     ProfileRecord renamed;
-    Vela::Buffer buffer;
-    const std::wstring path = ProfilePath(name);
-    if (!path.empty() && Vela::FileExists(path) && Vela::ReadBufferFromFile(path, buffer, true) &&
-        buffer.ReadByte() == kFileVersion)
-        renamed.Read(buffer);
+    ProfileFile::Read(ProfilePath(name), renamed);
     return renamed.GetModeBlock();
 }
 

@@ -10,6 +10,10 @@
 // past the end of the data gives zeros, which is what a short file means.
 class SaveFileFields {
 public:
+    // What the player is told of a save file that cannot be used.
+    static constexpr const wchar_t* kOtherVersionText = L"Save file version is not equal to current one";
+    static constexpr const wchar_t* kCutShortText = L"Save file is cut short";
+
     static int32_t ReadInt32(Vela::Buffer& buffer);
     static void WriteInt32(Vela::Buffer& buffer, int32_t value);
     static uint16_t ReadUInt16(Vela::Buffer& buffer);

@@ -69,16 +69,21 @@ void ScoreTable::Submit(int group, const std::wstring& name, int32_t total)
         lowest = std::min(lowest, entries[i].score);
     if (total < lowest)
         return;
-    ScoreEntry* own = nullptr;
-    for (int i = first; i < first + kPerGroup && !own; i++) {
-        if (!entries[i].builtIn && entries[i].name == name)
-            own = &entries[i];
-    }
-    ScoreEntry* target = own ? own : &entries[first + kPerGroup - 1];
-    target->name = name;
-    target->builtIn = false;
-    target->score = total;
+    const ScoreEntry* own = PlayerEntry(group, name);
+    ScoreEntry& target = own ? entries[static_cast<size_t>(own - entries.data())] : entries[first + kPerGroup - 1];
+    target.name = name;
+    target.builtIn = false;
+    target.score = total;
     SortGroup(group);
+}
+
+const ScoreEntry* ScoreTable::PlayerEntry(int group, const std::wstring& name) const
+{
+    const ScoreEntry* first = Group(group);
+    const ScoreEntry* found = std::find_if(first, first + kPerGroup, [&](const ScoreEntry& entry) {
+        return !entry.builtIn && entry.name == name;
+    });
+    return found == first + kPerGroup ? nullptr : found;
 }
 
 void ScoreTable::RenameInGroup(int group, const std::wstring& oldName, const std::wstring& newName)

@@ -30,6 +30,8 @@ public:
     // nothing happens; a player's own (not built-in) entry takes the total in
     // place, else the group's last entry is overwritten. Sorts the group.
     void Submit(int group, const std::wstring& name, int32_t total);
+    // The group's first entry of that player (not built-in); null when none.
+    const ScoreEntry* PlayerEntry(int group, const std::wstring& name) const;
     // Gives the first entry of the group named `oldName` the new name.
     void RenameInGroup(int group, const std::wstring& oldName, const std::wstring& newName);
 

@@ -25,7 +25,9 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::remove(userSettingsFile());
+        for (const auto& entry : fs::directory_iterator(fs::path(userSettingsFile()).parent_path()))
+            if (entry.path().filename().string().rfind("settings.xml", 0) == 0)
+                fs::remove_all(entry.path());
         content.write("res/xml/settings.xml", "<Properties>\n"
                                               "  <Integer id=\"MusicVolume\">60</Integer>\n"
                                               "  <Integer id=\"SfxVolume\">80</Integer>\n"
@@ -187,6 +189,73 @@ TEST_F(Settings, GenericAccessorsAndWhenTheyWrite)
     std::vector<std::wstring> back;
     EXPECT_TRUE(next.GetSettingStringVector(L"Recent", back));
     EXPECT_EQ(back, recent);
+}
+
+// A player's file the game cannot read whole is kept aside before the
+// shut-down writes over it; what could be read of it stays, and the next
+// run finds the fresh file.
+TEST_F(Settings, ADamagedPlayersFileIsKeptAside)
+{
+    std::string nested;
+    for (int i = 0; i < 100000; i++)
+        nested += "<a>";
+    for (int i = 0; i < 100000; i++)
+        nested += "</a>";
+    const struct {
+        const char* name;
+        std::string bytes; // empty name of a folder: see below
+        int32_t music;
+    } cases[] = {
+        { "truncated", "<Properties><Integer id=\"MusicVolume\">30</Integer><String id=\"UserName\">AN", 60 },
+        { "garbage", "Kx9 <<< ]]> &&", 60 },
+        { "empty", "", 60 },
+        { "a byte-order mark only", "\xEF\xBB\xBF", 60 },
+        { "binary", std::string("\x00\x01\xFF\xFE" "skbp\x00", 9), 60 },
+        { "100,000 deep", nested, 60 },
+        { "a value that does not convert", "<Properties><Integer id=\"MusicVolume\">30</Integer>"
+                                           "<Integer id=\"SfxVolume\">loud</Integer></Properties>", 30 },
+        { "a folder", "", 60 },
+    };
+    const std::string file = userSettingsFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool folder = std::string_view(c.name) == "a folder";
+        if (folder)
+            fs::create_directories(file + "/inside");
+        else
+            k3test::writeTextFile(file, c.bytes);
+
+        AppSettings app;
+        app.ReadSettings();
+        EXPECT_TRUE(app.WereUserSettingsDamaged());
+        EXPECT_EQ(app.musicVolume, c.music);
+        if (folder)
+            EXPECT_TRUE(fs::is_directory(file + ".damaged/inside"));
+        else
+            EXPECT_EQ(k3test::readTextFile(file + ".damaged"), c.bytes);
+        ASSERT_TRUE(app.WriteSettings());
+
+        AppSettings next;
+        next.ReadSettings();
+        EXPECT_FALSE(next.WereUserSettingsDamaged());
+        EXPECT_EQ(next.musicVolume, c.music);
+        EXPECT_FALSE(fs::exists(file + ".damaged2"));
+    }
+}
+
+TEST_F(Settings, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    const std::string file = userSettingsFile();
+    k3test::writeTextFile(file, "<Properties><Integer");
+    for (int number = 1; number <= 100; number++) // every name a copy may take is in use
+        k3test::writeTextFile(file + ".damaged" + (number == 1 ? "" : std::to_string(number)), "older");
+    AppSettings app;
+    app.ReadSettings();
+    EXPECT_TRUE(app.WereUserSettingsDamaged());
+    EXPECT_FALSE(app.WriteSettings());
+    EXPECT_FALSE(app.WriteSettingString(L"UserName", L"ANNA", true));
+    EXPECT_EQ(k3test::readTextFile(file), "<Properties><Integer");
 }
 
 class Languages : public ::testing::Test {

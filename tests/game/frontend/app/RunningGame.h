@@ -71,7 +71,8 @@ public:
     RunningGame& operator=(const RunningGame&) = delete;
 
     // Set-up, the logo, the loading screen and the loading thread, up to
-    // the main menu shown in full.
+    // the main menu shown in full (with what it opened over itself at once:
+    // what the game has to tell of damaged files).
     bool Start()
     {
         if (!app->Init() || !getGameWindow()) {
@@ -81,7 +82,7 @@ public:
         started = true;
         windowId = SDL_GetWindowID(
             static_cast<SDL_Window*>(platform::win32::nativeWindowOf(getGameWindow()->getWindowHandle())));
-        if (windowId != 0 && StepUntil([this] { return app->IsLoaded() && Settled(ScreenKind::MainMenu); }))
+        if (windowId != 0 && StepUntil([this] { return app->IsLoaded() && MainMenuShown(); }))
             return true;
         closeLogFile();
         ADD_FAILURE() << "no main menu: loaded " << app->IsLoaded() << ", dialogs " << app->GetDialogManagerPtr().IsValid()
@@ -118,6 +119,12 @@ public:
     DialogManager& Dialogs() { return *app->GetDialogManagerPtr().operator->(); }
     Vela::WidgetManager& Widgets() { return *app->GetWidgets(); }
     ScreenKind Shown() { return Dialogs().GetKindStack().empty() ? ScreenKind::None : Dialogs().GetKindStack().back(); }
+    // The main menu is the screen shown, no fade running; popups may stand over it.
+    bool MainMenuShown()
+    {
+        const std::vector<ScreenKind>& kinds = Dialogs().GetKindStack();
+        return !Dialogs().IsFading() && !kinds.empty() && kinds.front() == ScreenKind::MainMenu;
+    }
     // The screen of that kind shows alone, no fade running.
     bool Settled(ScreenKind kind)
     {

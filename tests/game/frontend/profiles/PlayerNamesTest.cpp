@@ -105,10 +105,17 @@ TEST(PlayerNames, FileNamesAreOneEscapedComponent)
         EXPECT_EQ(PlayerNames::ProfileFileName(name), file) << show(name);
         if (!file.empty()) {
             EXPECT_EQ(file.find(L'/'), std::wstring::npos);
+            EXPECT_EQ(PlayerNames::NameOfProfileFile(file), name); // the player list is made again from these
             files.insert(file);
         }
     }
     EXPECT_EQ(files.size(), 7u); // different names, different files
+
+    // Files no name is written to name nobody: a kept-aside copy, another
+    // save file, an escape no name needs or in another spelling.
+    for (const wchar_t* other : { L"profile_ANNA.dat.damaged", L"profile_.dat", L"scores.dat", L"profile_A%41.dat",
+                                  L"profile_a%2fb.dat", L"profile_A%01.dat", L"profile_A%2.dat", L"Profile_ANNA.dat" })
+        EXPECT_EQ(PlayerNames::NameOfProfileFile(other), L"") << show(other);
 }
 
 } // namespace

@@ -48,30 +48,97 @@ TEST_F(Players, UsersFileGoldenBytes)
     EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA"));
 }
 
-// A list cut off inside its last name (a write cut short by an older game,
-// a copy) gives the names before it: the cut prefix is nobody.
-TEST_F(Players, AListCutInsideANameLeavesThatEntryOut)
+// Reading stops at the first entry that is no name: cut off (a write cut
+// short by an older game, a copy), garbled, or holding what no name may.
+TEST_F(Players, ReadingStopsAtTheFirstEntryThatIsNoName)
 {
+    using Status = PlayerList::Status;
     const struct {
         const char* hex;
+        Status status;
         std::vector<std::wstring> names;
     } cases[] = {
-        { "04 00 41 4E 4E 41  04 00 42 4F", { L"ANNA" } },       // "BOBO" cut after "BO"
-        { "04 00 41 4E 4E 41  04", { L"ANNA" } },                // cut inside the count
-        { "04 00 41 4E 4E 41  02 00 41 D0", { L"ANNA" } },       // cut inside "Ж"
-        { "04 00 41 4E 4E 41  02 00 41 D0 96", { L"ANNA", L"AЖ" } },
-        { "04 00 41 4E 4E 41  00 00", { L"ANNA" } },              // an empty name is nobody either
+        { "04 00 41 4E 4E 41  04 00 42 4F", Status::kDamaged, { L"ANNA" } }, // "BOBO" cut after "BO"
+        { "04 00 41 4E 4E 41  04", Status::kDamaged, { L"ANNA" } },          // cut inside the count
+        { "04 00 41 4E 4E 41  02 00 41 D0", Status::kDamaged, { L"ANNA" } }, // cut inside "Ж"
+        { "04 00 41 4E 4E 41  02 00 41 D0 96", Status::kRead, { L"ANNA", L"AЖ" } },
+        { "04 00 41 4E 4E 41  00 00", Status::kDamaged, { L"ANNA" } },       // an empty name is nobody
+        { "02 00 41 01", Status::kDamaged, {} },                             // a control code
+        { "02 00 41 FF", Status::kDamaged, {} },                             // no UTF-8
+        { "01 00 C1 81", Status::kDamaged, {} },                             // an overlong "A"
+        { "01 00 ED A0 80", Status::kDamaged, {} },                          // a lone surrogate
+        { "10 00 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41", Status::kDamaged, {} }, // 16 units
+        { "", Status::kRead, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
         writeBytes(dataPath("users.dat"), hexBytes(c.hex));
-        EXPECT_EQ(storedPlayers(), c.names);
+        std::vector<std::wstring> names;
+        EXPECT_EQ(PlayerList::Read(ProfileManager::DataFilePath(ProfileManager::kUsersFile), names), c.status);
+        EXPECT_EQ(names, c.names);
     }
-    writeBytes(dataPath("users.dat"), hexBytes(cases[0].hex));
+}
+
+// users.dat damaged (cut, a count's bit flipped, garbled, emptied, gone)
+// while the players' profiles are beside it: the file is kept aside, the
+// list made again from the profiles' file names and the player told once.
+// Names read before the damage keep their places when they are players.
+TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
+{
+    const std::string list = "04 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F 42"; // CARL, ANNA, BOB
+    const std::vector<std::wstring> sorted = { L"ANNA", L"BOB", L"CARL" };
+    const struct {
+        const char* name;
+        const char* hex; // null: no file
+        std::vector<std::wstring> names;
+    } cases[] = {
+        { "cut to one byte", "04", sorted },
+        { "cut inside the last name", "04 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F", { L"CARL", L"ANNA", L"BOB" } },
+        { "a count's bit flipped", "04 00 43 41 52 4C  00 00 41 4E 4E 41  03 00 42 4F 42", { L"CARL", L"ANNA", L"BOB" } },
+        { "a count made shorter", "02 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F 42", sorted }, // "CA" is nobody
+        { "garbage", "9A 31 FF 00 EE 12 07", sorted },
+        { "empty", "", sorted },
+        { "cut between two names", "04 00 43 41 52 4C  04 00 41 4E 4E 41", { L"CARL", L"ANNA", L"BOB" } },
+        { "missing", nullptr, sorted },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host = k3test::RecordingHost();
+        for (const char* player : { "ANNA", "BOB", "CARL" })
+            writeBytes(dataPath(std::string("profile_") + player + ".dat"), hexBytes("03"));
+        if (c.hex)
+            writeBytes(dataPath("users.dat"), hexBytes(c.hex));
+
+        ProfileManager manager(host);
+        EXPECT_EQ(storedPlayers(), c.names);
+        manager.ArriveAtScreen();
+        EXPECT_EQ(host.popups, std::vector<std::string>{ ProfileManager::kPlayersRebuiltText });
+        if (c.hex)
+            EXPECT_EQ(readBytes(dataPath("users.dat.damaged")), hexBytes(c.hex));
+        else
+            EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged")));
+        EXPECT_TRUE(manager.AddUser(L"DAVE"));
+        EXPECT_EQ(storedPlayers().size(), 4u);
+
+        // Told once: the next start finds a whole list.
+        k3test::RecordingHost nextHost;
+        ProfileManager next(nextHost);
+        next.ArriveAtScreen();
+        EXPECT_TRUE(nextHost.popups.empty());
+        EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged2")));
+    }
+
+    // A whole list keeps a player who has no profile yet, and is left alone.
+    SetUp();
+    host = k3test::RecordingHost();
+    writeBytes(dataPath("profile_ANNA.dat"), hexBytes("03"));
+    writeBytes(dataPath("users.dat"), hexBytes(list));
     ProfileManager manager(host);
-    EXPECT_FALSE(manager.IsUserNameTaken(L"BO"));
-    EXPECT_TRUE(manager.AddUser(L"BOBO"));
-    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"ANNA", L"BOBO" }));
+    EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"CARL", L"ANNA", L"BOB" }));
+    manager.ArriveAtScreen();
+    EXPECT_TRUE(host.popups.empty());
+    EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged")));
 }
 
 TEST_F(Players, AddingPlayers)
@@ -103,6 +170,7 @@ TEST_F(Players, UnreadableListAddsAndFindsNobody)
     EXPECT_FALSE(manager.AddUser(L"ANNA"));
     EXPECT_FALSE(manager.IsUserNameTaken(L"ANNA"));
     EXPECT_EQ(host.fatalBoxes, std::vector<std::wstring>(2, L"Could not read contents of users.dat"));
+    EXPECT_TRUE(host.popups.empty());
     EXPECT_EQ(manager.GetCurrentName(), L"");
     EXPECT_TRUE(k3test::isUntouchedUnreadable(dataPath("users.dat")));
 }
@@ -149,6 +217,61 @@ TEST_F(Players, NewPlayerModeIsAppliedOnlyToThatPlayer)
     EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")), before);
 }
 
+// The settings' name is lost or stale (a damaged settings file, a run that
+// ended before writing it): the game starts with a listed player, and asks
+// from the list which one when there are several, never "Your name" while
+// players exist.
+TEST_F(Players, TheStartingPlayerIsAListedOne)
+{
+    const struct {
+        std::vector<std::wstring> listed;
+        const wchar_t* saved;
+        const wchar_t* current;
+        std::vector<std::string> opened; // at the first screen
+    } cases[] = {
+        { { L"ANNA", L"BOB" }, L"BOB", L"BOB", {} },
+        { { L"ANNA", L"BOB" }, L"", L"ANNA", { "players dialog" } },
+        { { L"ANNA", L"BOB" }, L"ZED", L"ANNA", { "players dialog" } },
+        { { L"ANNA" }, L"", L"ANNA", {} },
+        { {}, L"ZED", L"ZED", {} },
+        { {}, L"", L"", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Vela::ConvertToString(c.saved));
+        SetUp();
+        ASSERT_TRUE(PlayerList::Write(ProfileManager::DataFilePath(ProfileManager::kUsersFile), c.listed));
+        host = k3test::RecordingHost();
+        host.hasDialogManager = false; // as at the game's set-up
+        ProfileManager manager(host);
+        manager.StartWithSavedPlayer(c.saved);
+        EXPECT_EQ(manager.GetCurrentName(), c.current);
+        const int firstNameDialogs = host.firstNameDialogs;
+        host.hasDialogManager = true;
+        manager.ArriveAtScreen(); // the first screen
+        EXPECT_EQ(host.popups, c.opened);
+        EXPECT_EQ(host.firstNameDialogs - firstNameDialogs, *c.current ? 0 : 1);
+        manager.ArriveAtScreen(); // asked once
+        EXPECT_EQ(host.popups, c.opened);
+    }
+}
+
+// What the player is to be told waits for a screen, never opening in the
+// middle of a dialog's answer, and one message a screen: a second message
+// popup would replace the first on the screen while the dialog stack still
+// held it.
+TEST_F(Players, MessagesWaitForScreensOneAtATime)
+{
+    ProfileManager manager(host);
+    for (const char* key : { "FIRST", "SECOND", "FIRST" })
+        manager.TellPlayer(key);
+    EXPECT_TRUE(host.popups.empty());
+    const std::vector<std::string> shown[] = { { "FIRST" }, { "FIRST", "SECOND" }, { "FIRST", "SECOND" } };
+    for (const std::vector<std::string>& popups : shown) {
+        manager.ArriveAtScreen();
+        EXPECT_EQ(host.popups, popups);
+    }
+}
+
 TEST_F(Players, RenamingMovesFileListScoreAndSetting)
 {
     ProfileManager manager(host);
@@ -171,6 +294,63 @@ TEST_F(Players, RenamingMovesFileListScoreAndSetting)
     EXPECT_FALSE(hasProfileFile(kSmile));
     EXPECT_EQ(manager.GetCurrentName(), kZhenya);
     EXPECT_EQ(host.userNameSetting, kZhenya);
+}
+
+// A rename record the game never wrote (cut short, with bytes after it,
+// naming two players or nobody) is kept aside and not carried out: no
+// player is renamed, no score entry changes hands, the current player stays.
+TEST_F(Players, ADamagedRenameRecordIsKeptAsideAndNotCarriedOut)
+{
+    const auto record = [](const std::wstring& from, const std::wstring& to, size_t cut, const char* tail) {
+        Vela::Buffer buffer;
+        buffer.WriteString(from);
+        buffer.WriteString(to);
+        std::vector<uint8_t> bytes(buffer.GetData(), buffer.GetData() + buffer.GetDataSize() - cut);
+        for (uint8_t byte : hexBytes(tail))
+            bytes.push_back(byte);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        { "names two players", record(L"ALICE", L"BOB", 0, "") },
+        { "cut two bytes short", record(L"ALICE", L"ALICIA", 2, "") }, // would rename her "ALIC"
+        { "a byte after it", record(L"ALICE", L"ALICIA", 0, "00") },
+        { "names nobody", record(L"NOBODY", L"ALICIA", 0, "") },
+        { "a control code", record(L"ALICE", L"ALI\x01", 0, "") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        {
+            k3test::RecordingHost setup;
+            ProfileManager manager(setup);
+            ASSERT_TRUE(manager.AddUser(L"ALICE"));
+            manager.GetRecord().modes[0].levels[1] = LevelProgress{ LevelProgress::kWon, 5555, 0, 0, 0, 0, 0 };
+            ASSERT_TRUE(manager.SaveProfile());
+            ASSERT_TRUE(manager.AddUser(L"BOB"));
+            ASSERT_TRUE(manager.SaveProfile());
+        }
+        const std::vector<uint8_t> scores = readBytes(dataPath("scores.dat"));
+        writeBytes(dataPath("rename.dat"), c.bytes);
+        host = k3test::RecordingHost();
+        host.savedUserName = L"ALICE";
+
+        ProfileManager manager(host);
+        manager.StartWithSavedPlayer(host.ReadUserNameSetting());
+        manager.ArriveAtScreen();
+        EXPECT_EQ(readBytes(dataPath("rename.dat.damaged")), c.bytes);
+        EXPECT_FALSE(fs::exists(dataPath("rename.dat")));
+        EXPECT_EQ(storedPlayers(), (std::vector<std::wstring>{ L"ALICE", L"BOB" }));
+        EXPECT_TRUE(hasProfileFile(L"ALICE") && hasProfileFile(L"BOB"));
+        EXPECT_EQ(readBytes(dataPath("scores.dat")), scores);
+        EXPECT_EQ(manager.GetModeScores()[6].name, L"ALICE"); // below the six built-in entries
+        EXPECT_EQ(manager.GetModeScores()[6].score, 5555);
+        EXPECT_EQ(manager.GetCurrentName(), L"ALICE");
+        EXPECT_EQ(host.savedUserName, L"ALICE");
+        EXPECT_EQ(host.popups, std::vector<std::string>{ ProfileManager::kRenameKeptAsideText });
+    }
 }
 
 TEST_F(Players, RefusedRenamesChangeNothing)

@@ -56,6 +56,8 @@ public:
     std::wstring ReadUserNameSetting() override { return L""; }
     std::wstring GetText(const std::string&) override { return L""; }
     bool OpenFirstNameDialog(ProfileManager&) override { return false; }
+    bool OpenMessage(const std::string&) override { return false; }
+    bool OpenPlayersDialog() override { return false; }
 };
 
 // The child: saves its player's profile over and over, switching between
@@ -161,6 +163,12 @@ public:
     }
     std::wstring GetText(const std::string&) override { return L""; }
     bool OpenFirstNameDialog(ProfileManager&) override { return false; }
+    bool OpenMessage(const std::string& textKey) override
+    {
+        told.push_back(Vela::ConvertToWString(textKey));
+        return true;
+    }
+    bool OpenPlayersDialog() override { return false; }
 
     std::vector<std::wstring> told;
 };
@@ -240,7 +248,8 @@ TEST_F(ProfileCrashSafety, ARenameKilledAtAnyStepIsFinishedOrUndoneAtTheNextStar
 
         DiskSettingsHost host;
         ProfileManager next(host);
-        next.SetCurrentProfile(host.ReadUserNameSetting());
+        next.StartWithSavedPlayer(host.ReadUserNameSetting());
+        next.ArriveAtScreen();
         const std::vector<std::wstring> names = listedPlayers();
         ASSERT_EQ(names.size(), 2u);
         const std::wstring& listed = names[1];

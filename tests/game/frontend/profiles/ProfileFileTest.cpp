@@ -82,22 +82,6 @@ TEST_F(ProfileFile, GoldenBytesReadWriteAndRoundTrip)
     EXPECT_EQ(readBytes(path), goldenProfile());
 }
 
-TEST_F(ProfileFile, ShortFileReadsZerosAndIsWrittenWhole)
-{
-    std::vector<uint8_t> bytes = goldenProfile();
-    bytes.resize(45); // ends after the score of normal level 1
-    writeBytes(dataPath("profile_ANNA.dat"), bytes);
-    ProfileManager manager(host);
-    manager.SetCurrentProfile(L"ANNA");
-
-    const LevelProgress& first = manager.GetRecord().modes[ProfileRecord::kNormal].levels[1];
-    EXPECT_EQ(first, (LevelProgress{ LevelProgress::kExpert, 12345, 0, 0, 0, 0, 0 }));
-    EXPECT_EQ(manager.GetRecord().GetModeBlock(), ProfileRecord::kEasy);
-    EXPECT_TRUE(manager.IsProfileLoaded());
-    ASSERT_TRUE(manager.SaveProfile());
-    EXPECT_EQ(readBytes(dataPath("profile_ANNA.dat")).size(), kProfileBytes);
-}
-
 TEST_F(ProfileFile, MissingFileGivesAFreshRecordWrittenAtTheNextSave)
 {
     ProfileManager manager(host);
@@ -127,10 +111,14 @@ TEST_F(ProfileFile, DamagedFilesAreKeptAsideAndPlayIsSavedAgain)
     };
     std::vector<uint8_t> newer = goldenProfile();
     newer[0] = 4;
+    std::vector<uint8_t> cut = goldenProfile();
+    cut.resize(45); // ends after the score of normal level 1: the rest would read as nothing won
     const std::wstring otherVersion = L"Save file version is not equal to current one";
     const std::vector<Case> cases = {
         { "newer version", newer, otherVersion.c_str() },
         { "empty", std::vector<uint8_t>{}, otherVersion.c_str() },
+        { "cut short", cut, L"Save file is cut short" },
+        { "only its version", { 3 }, L"Save file is cut short" },
         { "unreadable", {}, L"Could not read contents of user profile" },
     };
     for (const Case& c : cases) {
@@ -175,6 +163,40 @@ TEST_F(ProfileFile, DamagedFilesAreKeptAsideAndPlayIsSavedAgain)
         EXPECT_TRUE(nextHost.messages.empty());
         EXPECT_EQ(next.GetRecord().CurrentMode().levels[3].state, LevelProgress::kWon);
     }
+}
+
+// The profile kept aside holds the progress that earned the player's high
+// score: the fresh record, which starts from nothing, may raise the entry
+// but never lower it, in this run or the next.
+TEST_F(ProfileFile, AKeptAsideProfileNeverLowersItsPlayersHighScore)
+{
+    const auto entryOf = [](const ProfileManager& manager) {
+        const ScoreEntry* entry = manager.GetScoreTable().PlayerEntry(ProfileRecord::kNormal, L"ANNA");
+        return entry ? entry->score : -1;
+    };
+    {
+        ProfileManager manager(host);
+        manager.SetCurrentProfile(L"ANNA");
+        manager.BeginLevelResult(1) = LevelProgress{ LevelProgress::kWon, 5555, 0, 0, 0, 0, 0 };
+        ASSERT_TRUE(manager.CommitLevelResult());
+        ASSERT_EQ(entryOf(manager), 5555);
+    }
+    writeBytes(dataPath("profile_ANNA.dat"), { 3 }); // cut to its version byte
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run == 0 ? "the run that keeps the profile aside" : "the next run");
+        ProfileManager manager(host);
+        manager.SetCurrentProfile(L"ANNA");
+        manager.BeginLevelResult(run + 1) = LevelProgress{ LevelProgress::kWon, 300, 0, 0, 0, 0, 0 };
+        ASSERT_TRUE(manager.CommitLevelResult());
+        EXPECT_EQ(entryOf(manager), 5555);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dataPath("profile_ANNA.dat.damaged")));
+
+    ProfileManager manager(host);
+    manager.SetCurrentProfile(L"ANNA");
+    manager.BeginLevelResult(3) = LevelProgress{ LevelProgress::kWon, 6000, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(manager.CommitLevelResult());
+    EXPECT_EQ(entryOf(manager), 6600);
 }
 
 // A save that fails tells the player the file and the reason, once for a

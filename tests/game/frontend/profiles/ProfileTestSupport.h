@@ -34,9 +34,22 @@ public:
         firstNameDialogs++;
         return hasDialogManager;
     }
+    bool OpenMessage(const std::string& textKey) override
+    {
+        if (hasDialogManager)
+            popups.push_back(textKey);
+        return hasDialogManager;
+    }
+    bool OpenPlayersDialog() override
+    {
+        if (hasDialogManager)
+            popups.push_back("players dialog");
+        return hasDialogManager;
+    }
 
     std::vector<std::wstring> messages;
     std::vector<std::wstring> fatalBoxes;
+    std::vector<std::string> popups; // message keys and dialogs, as opened
     std::wstring userNameSetting = L"(unset)";
     std::wstring savedUserName; // as the settings file holds it
     std::wstring language = L"EN";

@@ -79,18 +79,6 @@ TEST_F(ScoresFile, FirstStartWritesTheBuiltInTable)
     EXPECT_EQ(at(1205 + 32, 9), k3test::hexBytes("66 57 01 00  28 00 00 00  01")); // relaxed 87910, level 40
 }
 
-TEST_F(ScoresFile, ShortFileReadsZeros)
-{
-    std::vector<uint8_t> bytes = goldenScores();
-    bytes.resize(37); // ends after entry 0's score
-    writeBytes(dataPath("scores.dat"), bytes);
-    ProfileManager manager(host);
-    EXPECT_EQ(manager.GetScoreTable().At(0).name, L"ANNA");
-    EXPECT_EQ(manager.GetScoreTable().At(0).score, 1000);
-    EXPECT_EQ(manager.GetScoreTable().At(0).level, 0);
-    EXPECT_EQ(manager.GetScoreTable().At(7), ScoreEntry());
-}
-
 // A table the game cannot use is kept aside under a new name and the player
 // told once; the built-in table takes its place and high scores are written
 // again.
@@ -103,9 +91,13 @@ TEST_F(ScoresFile, DamagedFilesAreKeptAsideAndScoresAreWrittenAgain)
         std::vector<uint8_t> bytes;
         const wchar_t* reason;
     };
+    std::vector<uint8_t> cut = goldenScores();
+    cut.resize(37); // ends after entry 0's score: the rest would read as nameless zeros
     const Case cases[] = {
         { "other version", newer, L"Save file version is not equal to current one" },
         { "empty", {}, L"Save file version is not equal to current one" },
+        { "cut short", cut, L"Save file is cut short" },
+        { "only its version", { 3 }, L"Save file is cut short" },
         { "unreadable", {}, L"Could not read contents of scores.dat" },
     };
     for (const Case& c : cases) {
@@ -139,6 +131,50 @@ TEST_F(ScoresFile, DamagedFilesAreKeptAsideAndScoresAreWrittenAgain)
         EXPECT_TRUE(nextHost.messages.empty() && nextHost.fatalBoxes.empty());
         EXPECT_EQ(next.GetModeScores()[6].name, L"ANNA");
     }
+}
+
+void writeProfile(const std::string& player, const ProfileRecord& record)
+{
+    Vela::Buffer buffer;
+    buffer.WriteByte(ProfileManager::kFileVersion);
+    record.Write(buffer);
+    writeBytes(dataPath("profile_" + player + ".dat"),
+               std::vector<uint8_t>(buffer.GetData(), buffer.GetData() + buffer.GetDataSize()));
+}
+
+int32_t scoreOf(const ProfileManager& manager, int group, const std::wstring& name)
+{
+    const ScoreEntry* entry = manager.GetScoreTable().PlayerEntry(group, name);
+    return entry ? entry->score : -1;
+}
+
+// The table kept aside took the players' scores along: they are entered
+// again from the profiles, each mode played with its total and the mode a
+// player is in even with 0, as the saves would have entered them.
+TEST_F(ScoresFile, ADamagedTableIsMadeAgainWithThePlayersScores)
+{
+    ProfileRecord bob;
+    bob.modes[ProfileRecord::kNormal].levels[1] = LevelProgress{ LevelProgress::kWon, 1500, 0, 0, 0, 0, 0 };
+    bob.modes[ProfileRecord::kNormal].levels[2] = LevelProgress{ LevelProgress::kExpert, 500, 0, 0, 0, 0, 0 };
+    bob.modes[ProfileRecord::kRelaxed].levels[1] = LevelProgress{ LevelProgress::kWon, 700, 0, 0, 0, 0, 0 };
+    writeProfile("BOB", bob);
+    ProfileRecord anna;
+    anna.hard = true;
+    writeProfile("ANNA", anna);
+    writeBytes(dataPath("profile_CARL.dat"), { 3 }); // itself damaged: no score to take
+    writeBytes(dataPath("scores.dat"), { 3 });
+
+    ProfileManager manager(host);
+    EXPECT_EQ(readBytes(dataPath("scores.dat.damaged")), std::vector<uint8_t>{ 3 });
+    EXPECT_EQ(scoreOf(manager, ProfileRecord::kNormal, L"BOB"), 2000);
+    EXPECT_EQ(scoreOf(manager, ProfileRecord::kRelaxed, L"BOB"), 700);
+    EXPECT_EQ(scoreOf(manager, ProfileRecord::kHard, L"BOB"), -1);
+    EXPECT_EQ(scoreOf(manager, ProfileRecord::kHard, L"ANNA"), 0);
+    EXPECT_EQ(scoreOf(manager, ProfileRecord::kNormal, L"ANNA"), -1);
+    for (int group = 0; group < ScoreTable::kGroups; group++)
+        EXPECT_EQ(scoreOf(manager, group, L"CARL"), -1);
+    EXPECT_EQ(manager.GetScoreTable().Group(ProfileRecord::kNormal)[0].name, L"MARTA"); // the built-in table
+    ASSERT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(ScoresFile, SubmittingKeepsEachGroupInOrder)
