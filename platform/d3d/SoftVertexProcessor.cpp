@@ -295,10 +295,16 @@ void SoftVertexProcessor::draw(uint32_t type, uint32_t primitives, const uint8_t
             triangle(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2], queue);
         break;
     case D3DPT_TRIANGLESTRIP:
-        if (layout_.rhw && primitives == 2 &&
-            SoftRasterizer::isRectangle(verts[0].attr, verts[1].attr, verts[2].attr, verts[3].attr)) {
-            queue.rectangle(verts[0].attr, verts[1].attr, verts[2].attr);
-            break;
+        // A quad that lands upright on the screen is set up once as a
+        // rectangle, whether it came pretransformed or through the matrices
+        // (the engine's pictures do).
+        if (primitives == 2 &&
+            std::all_of(verts.begin(), verts.begin() + 4, [&](const ClipVertex& c) { return inside(c); })) {
+            const SoftVertex quad[4] = {toScreen(verts[0]), toScreen(verts[1]), toScreen(verts[2]), toScreen(verts[3])};
+            if (SoftRasterizer::isRectangle(quad[0], quad[1], quad[2], quad[3])) {
+                queue.rectangle(quad[0], quad[1], quad[2]);
+                break;
+            }
         }
         for (uint32_t i = 0; i < primitives; ++i) {
             if (i & 1)

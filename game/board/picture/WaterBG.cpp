@@ -33,7 +33,9 @@ void WaterBG::Init(Vela::VelaImage* newBackground, Vela::VelaImage* newWater, Ve
     BuildMesh();
     mask = newMask;
     invertedMask.reset();
-    if (mask)
+    cover.reset();
+    reach.Clear();
+    if (mask && !BuildCover())
         BuildInvertedMask();
 }
 
@@ -79,6 +81,34 @@ void WaterBG::BuildInvertedMask()
     invertedMask->BitsChanged();
 }
 
+// The second pass of the background through the inverted mask, made once:
+// the background's colours under 255 minus the mask's grey level, which is
+// what the two-texture blend gives an opaque background. Drawn as a plain
+// picture it costs a copy; drawn only where the water can show, less.
+bool WaterBG::BuildCover()
+{
+    const int32_t width = mask->GetWidth();
+    const int32_t height = mask->GetHeight();
+    if (!background || width != backgroundWidth || height != backgroundHeight || width <= 0 || height <= 0)
+        return false;
+    const uint32_t* maskPixels = mask->GetBits();
+    const uint32_t* groundPixels = background->GetBits();
+    if (!maskPixels || !groundPixels)
+        return false;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < pixels.size(); i++) {
+        if (groundPixels[i] >> 24 != 255u)
+            return false;
+        pixels[i] = (groundPixels[i] & 0xFFFFFFu) | (255u - (maskPixels[i] & 0xFFu)) << 24;
+    }
+    cover = std::make_unique<Vela::VelaImage>(false, true);
+    cover->SetPurgeBits(false);
+    cover->SetBits(pixels.data(), width, height);
+    cover->BitsChanged();
+    reach.Build({ backgroundWidth, backgroundHeight, top, waterWidth, waterHeight }, pixels.data(), mesh);
+    return true;
+}
+
 void WaterBG::Update(int32_t dtMs)
 {
     driftX -= static_cast<float>(dtMs) * speed / 1000.0f / 2.0f;
@@ -108,14 +138,50 @@ void WaterBG::Draw(Vela::Graphics& graphics)
     const bool linear = graphics.GetLinearFilter();
     graphics.SetLinearFilter(true);
     graphics.DrawImage(background, 0, top);
-    if (mask && invertedMask) {
-        DrawMesh(graphics);
+    if (cover) {
+        DrawCovered(graphics);
+    } else if (mask && invertedMask) {
+        DrawMesh(graphics, mesh);
         graphics.DrawImageTwoTextures(background, invertedMask.get(), 0, top);
     }
     graphics.SetLinearFilter(linear);
 }
 
-void WaterBG::DrawMesh(Vela::Graphics& graphics)
+// The cover goes untinted, as the two-texture blend drew it.
+void WaterBG::DrawCovered(Vela::Graphics& graphics)
+{
+    const bool onlyReach = ReachSuffices(graphics);
+    DrawMesh(graphics, onlyReach ? reach.GetShownMesh() : mesh);
+    graphics.PushState();
+    graphics.SetTintImages(false);
+    if (onlyReach) {
+        for (const Vela::Rect& rect : reach.GetCoverRects())
+            graphics.DrawImage(cover.get(), rect.x, rect.y, Vela::Rect(rect.x, rect.y - top, rect.width, rect.height));
+    } else {
+        graphics.DrawImage(cover.get(), 0, top);
+    }
+    graphics.PopState();
+}
+
+// The tiles that reach the mask's open parts are all the water that shows
+// when every pixel the whole layer could touch outside the background is
+// out of sight, and the cover lands on whole pixels (a part of it then
+// gives the same pixels as all of it).
+bool WaterBG::ReachSuffices(const Vela::Graphics& graphics) const
+{
+    if (!graphics.deviceMatrices.empty() || graphics.translateX != std::floor(graphics.translateX) ||
+        graphics.translateY != std::floor(graphics.translateY))
+        return false;
+    const Vela::Rect& clip = graphics.clipRect;
+    const Vela::Rect visible(clip.x - static_cast<int32_t>(graphics.translateX),
+                             clip.y - static_cast<int32_t>(graphics.translateY), clip.width, clip.height);
+    const Vela::Rect touched = visible.Intersection(reach.GetMeshReach());
+    if (touched.width <= 0 || touched.height <= 0)
+        return true;
+    return touched.Intersection(Vela::Rect(0, top, backgroundWidth, backgroundHeight)) == touched;
+}
+
+void WaterBG::DrawMesh(Vela::Graphics& graphics, const std::vector<Vela::VelaTriVertex>& triangles)
 {
     graphics.PushState();
     graphics.SetTintImages(true);
@@ -125,8 +191,8 @@ void WaterBG::DrawMesh(Vela::Graphics& graphics)
         graphics.SetDrawMode(Vela::kDrawModeAdditive);
     }
     graphics.TranslateF(-driftX, 0.0f);
-    if (!mesh.empty())
-        graphics.DrawTexturedTriangles(water, mesh.data(), static_cast<int>(mesh.size() / 3));
+    if (!triangles.empty())
+        graphics.DrawTexturedTriangles(water, triangles.data(), static_cast<int>(triangles.size() / 3));
     graphics.TranslateF(driftX, 0.0f);
     graphics.PopState();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/picture/WaterReach.h"
 #include "ui/graphics/VelaTriVertex.h"
 
 #include <cstdint>
@@ -43,7 +44,12 @@ public:
     float GetDrift() const { return driftX; }
     int32_t GetTop() const { return top; }
     const std::vector<Vela::VelaTriVertex>& GetMesh() const { return mesh; }
+    // The background with the mask's closed parts opaque and its open parts
+    // clear, made once per level for an opaque background and a mask of its
+    // size; null otherwise (the inverted mask is drawn with it instead).
+    Vela::VelaImage* GetCover() const { return cover.get(); }
     Vela::VelaImage* GetInvertedMask() const { return invertedMask.get(); }
+    const WaterReach& GetReach() const { return reach; }
     Vela::VelaImage* GetBackground() const { return background; }
 
     // The water layer's alpha (the map draws it stronger); Init sets it back.
@@ -54,8 +60,11 @@ private:
     void BuildMesh();
     void AppendTile(float x, float y);
     void BuildInvertedMask();
+    bool BuildCover();
     void WrapDrift();
-    void DrawMesh(Vela::Graphics& graphics);
+    void DrawCovered(Vela::Graphics& graphics);
+    bool ReachSuffices(const Vela::Graphics& graphics) const;
+    void DrawMesh(Vela::Graphics& graphics, const std::vector<Vela::VelaTriVertex>& triangles);
 
     Vela::VelaImage* background = nullptr;
     Vela::VelaImage* water = nullptr;
@@ -69,6 +78,8 @@ private:
     float driftX = 0.0f;
     Vela::VelaImage* mask = nullptr;
     std::unique_ptr<Vela::VelaImage> invertedMask;
+    std::unique_ptr<Vela::VelaImage> cover;
+    WaterReach reach;
     std::vector<Vela::VelaTriVertex> mesh;
     bool lava = false;
 };

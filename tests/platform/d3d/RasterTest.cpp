@@ -137,6 +137,69 @@ TEST_F(Raster, OrthographicTransformMapsUnitsToPixelsWithTheHalfPixelRule)
             EXPECT_EQ(at(image, 64, x, y) == 0xFF00FF00u, x >= 8 && x < 12 && y >= 4 && y < 6) << x << "," << y;
 }
 
+// The engine's pictures come through the matrices as strips of two
+// triangles. Those that land upright are drawn as the rectangle the same
+// corners sent pretransformed make, pixel for pixel (at one texel per
+// pixel, enlarged, shrunk, mirrored and half a pixel off, bilinear and
+// point sampled, blended), and cover exactly the pixels of their two
+// triangles (a list of two is never taken for a rectangle).
+TEST_F(Raster, AnUprightQuadThroughTheMatricesIsDrawnAsItsPretransformedRectangle)
+{
+    const uint32_t w = 29, h = 19;
+    const std::vector<uint32_t> pixels = lcgNoise(w * h, 11);
+    IDirect3DTexture9* t = texture(w, h, pixels);
+    // Units are pixels, the origin at the top left, without the half-pixel
+    // shift: the pretransformed corners are the same less half a pixel.
+    D3DMATRIX proj = {{{2.0f / 64, 0, 0, 0}, {0, 2.0f / 64, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    D3DMATRIX view = {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {-32 - 0.5f, 32 + 0.5f, 0, 1}}};
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct LVertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    struct Case {
+        float x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {3, 5, 3 + w, 5 + h},        {2, 1, 2 + 1.5f * w, 1 + 1.5f * h}, {7, 9, 7 + 0.75f * w, 9 + 0.75f * h},
+        {40, 30, 40 - w, 30 + h},    {4.5f, 6.5f, 4.5f + w, 6.5f + h},   {0.25f, 2, 61.75f, 62},
+    };
+    auto draw = [&](const Case& c, bool pretransformed, D3DPRIMITIVETYPE type) {
+        const uint32_t colour = 0xC0FFFFFF;
+        const LVertex strip[4] = {{c.x0, c.y0, 0, colour, 0, 0}, {c.x1, c.y0, 0, colour, 1, 0},
+                                  {c.x0, c.y1, 0, colour, 0, 1}, {c.x1, c.y1, 0, colour, 1, 1}};
+        const LVertex list[6] = {strip[0], strip[1], strip[2], strip[2], strip[1], strip[3]};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+        if (pretransformed) {
+            device->SetFVF(kTVertexFvf);
+            quad(c.x0 - 0.5f, c.y0 - 0.5f, c.x1 - 0.5f, c.y1 - 0.5f, 0, 0, 1, 1, colour);
+        } else {
+            device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+            device->DrawPrimitiveUP(type, 2, type == D3DPT_TRIANGLESTRIP ? strip : list, sizeof(LVertex));
+        }
+        return readBack();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+        device->SetTexture(0, t);
+        for (uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+            device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            const std::vector<uint32_t> transformed = draw(c, false, D3DPT_TRIANGLESTRIP);
+            ASSERT_EQ(transformed, draw(c, true, D3DPT_TRIANGLESTRIP)) << "filter " << filter;
+            EXPECT_NE(transformed, std::vector<uint32_t>(transformed.size(), 0xFF203040u)) << "the quad was drawn";
+        }
+        device->SetTexture(0, nullptr);
+        ASSERT_EQ(draw(c, false, D3DPT_TRIANGLESTRIP), draw(c, false, D3DPT_TRIANGLELIST)) << "coverage";
+    }
+    t->Release();
+}
+
 TEST_F(Raster, DegenerateAndNonFiniteTrianglesDrawNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -93,21 +93,102 @@ TEST_F(WaterBGTest, WithoutAWaterPictureNothingHangs)
     }
 }
 
-TEST_F(WaterBGTest, TheInvertedMaskIsBlackAndOpaqueWhereTheMaskIsClosed)
+// An opaque background and a mask of its size make the cover: the
+// background's colours, opaque where the mask is closed. Otherwise the
+// inverted mask is made for the two-texture blend: black, opaque where the
+// mask is closed.
+TEST_F(WaterBGTest, TheMaskMakesACoverOrAnInvertedMask)
 {
-    WaterBG water(100);
-    auto background = Picture(3, 1, [](int, int) { return PixelWord(0x208020); });
     auto mask = Picture(3, 1, [](int x, int) { return x == 0 ? PixelWord(0xFFFFFF) : x == 1 ? PixelWord(0) : PixelWord(0x646464); });
-    water.Init(background.get(), nullptr, mask.get(), 0);
-    ASSERT_NE(water.GetInvertedMask(), nullptr);
-    const uint32_t* bits = water.GetInvertedMask()->GetBits();
-    ASSERT_NE(bits, nullptr);
-    EXPECT_EQ(bits[0], 0x00000000u);
-    EXPECT_EQ(bits[1], 0xFF000000u);
-    EXPECT_EQ(bits[2], 0x9B000000u);
+    auto opaque = Picture(3, 1, [](int, int) { return PixelWord(0x208020); });
+    auto translucent = Picture(3, 1, [](int x, int) { return PixelWord(0x208020, x == 2 ? 128 : 255); });
+    auto wider = Picture(4, 1, [](int, int) { return PixelWord(0x208020); });
+    const uint32_t green = PixelWord(0x208020, 0);
+    struct Case {
+        Vela::VelaImage* background;
+        bool cover;
+        std::vector<uint32_t> words;
+    };
+    const Case cases[] = {
+        { opaque.get(), true, { green, green | 0xFF000000u, green | 0x9B000000u } },
+        { translucent.get(), false, { 0x00000000u, 0xFF000000u, 0x9B000000u } },
+        { wider.get(), false, { 0x00000000u, 0xFF000000u, 0x9B000000u } },
+    };
+    for (const Case& c : cases) {
+        WaterBG water(100);
+        water.Init(c.background, nullptr, mask.get(), 0);
+        Vela::VelaImage* made = c.cover ? water.GetCover() : water.GetInvertedMask();
+        ASSERT_NE(made, nullptr) << "background " << c.background->GetWidth() << " wide";
+        EXPECT_EQ(c.cover ? water.GetInvertedMask() : water.GetCover(), nullptr) << "one or the other";
+        ASSERT_NE(made->GetBits(), nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(made->GetBits(), made->GetBits() + 3), c.words);
+    }
 
-    water.Init(background.get(), nullptr, nullptr, 0);
-    EXPECT_EQ(water.GetInvertedMask(), nullptr) << "a level without a mask has none";
+    WaterBG water(100);
+    water.Init(opaque.get(), nullptr, nullptr, 0);
+    EXPECT_EQ(water.GetInvertedMask(), nullptr) << "a level without a mask has neither";
+    EXPECT_EQ(water.GetCover(), nullptr);
+}
+
+// Against a model of what a tile touches at any drift (every pixel its
+// rectangle overlaps, moved left by 0 to one tile width): a tile that can
+// touch an open pixel is kept, and each pixel a kept tile can touch on the
+// background lies in exactly one cover rectangle, none off it.
+TEST_F(WaterBGTest, TheKeptTilesAndCoverRectanglesHoldEveryPixelTheWaterReaches)
+{
+    // The ground starts on y 6, the layer on y 0.
+    constexpr int kGroundWidth = 48, kGroundHeight = 708, kTile = 8;
+    auto tile = Picture(kTile, kTile, [](int, int) { return PixelWord(0x0000FF); });
+    auto ground = Picture(kGroundWidth, kGroundHeight, [](int, int) { return PixelWord(0x208020); });
+    struct Case {
+        const char* what;
+        std::function<uint32_t(int, int)> mask;
+    };
+    const Case cases[] = {
+        { "one pixel", [](int x, int y) { return PixelWord(x == 20 && y == 17 ? 0xFFFFFF : 0); } },
+        { "the top left corner", [](int x, int y) { return PixelWord(x == 0 && y == 0 ? 0xFFFFFF : 0); } },
+        { "the bottom right corner",
+          [](int x, int y) { return PixelWord(x == kGroundWidth - 1 && y == kGroundHeight - 1 ? 0xFFFFFF : 0); } },
+        { "a faint column", [](int x, int) { return PixelWord(x == 31 ? 0x010101 : 0); } },
+        { "nothing", [](int, int) { return PixelWord(0); } },
+    };
+    for (const Case& c : cases) {
+        auto mask = Picture(kGroundWidth, kGroundHeight, c.mask);
+        WaterBG water(100);
+        water.Init(ground.get(), tile.get(), mask.get(), 0);
+        const int top = water.GetTop();
+        const uint32_t* maskBits = mask->GetBits();
+        const auto& mesh = water.GetMesh();
+        const auto& shown = water.GetReach().GetShownMesh();
+        const auto& rects = water.GetReach().GetCoverRects();
+        auto kept = [&](const Vela::VelaTriVertex& corner) {
+            for (size_t i = 0; i < shown.size(); i += 6)
+                if (shown[i].x == corner.x && shown[i].y == corner.y)
+                    return true;
+            return false;
+        };
+        auto coverCount = [&](int x, int y) {
+            int count = 0;
+            for (const Vela::Rect& r : rects)
+                count += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height ? 1 : 0;
+            return count;
+        };
+        for (size_t t = 0; t < mesh.size(); t += 6) {
+            const int left = int(mesh[t].x) - kTile, right = int(mesh[t].x) + kTile;
+            const int y0 = int(mesh[t].y);
+            for (int y = y0; y < y0 + kTile; y++)
+                for (int x = left; x < right; x++) {
+                    const bool onGround = x >= 0 && x < kGroundWidth && y >= top && y < top + kGroundHeight;
+                    const bool open = onGround && (maskBits[(y - top) * kGroundWidth + x] & 0xFF) != 0;
+                    ASSERT_TRUE(!open || kept(mesh[t])) << c.what << ": tile at " << mesh[t].x << "," << y0;
+                    if (kept(mesh[t])) {
+                        ASSERT_EQ(coverCount(x, y), onGround ? 1 : 0) << c.what << ": pixel " << x << "," << y;
+                    }
+                }
+        }
+        EXPECT_LT(shown.size(), mesh.size() / 2) << c.what << ": most tiles stay under the cover";
+        EXPECT_EQ(shown.empty(), std::string(c.what) == "nothing") << c.what;
+    }
 }
 
 // Drawn: the water shows only through the mask's open rectangle.
