@@ -1,11 +1,25 @@
 #include "platform/particles/SprayTesting.h"
 
-namespace SprayParticles::testing {
+namespace platform::testing {
 
-SprayCounters& sprayCounters()
-{
-    static SprayCounters counters;
-    return counters;
+namespace {
+SprayLoadCounter* active = nullptr;
 }
 
-} // namespace SprayParticles::testing
+SprayLoadCounter::SprayLoadCounter()
+{
+    active = this;
+}
+
+SprayLoadCounter::~SprayLoadCounter()
+{
+    if (active == this)
+        active = nullptr;
+}
+
+SprayLoadCounter* SprayLoadCounter::Active()
+{
+    return active;
+}
+
+} // namespace platform::testing
