@@ -6,15 +6,14 @@ namespace {
 SprayLoadCounter* active = nullptr;
 }
 
-SprayLoadCounter::SprayLoadCounter()
+SprayLoadCounter::SprayLoadCounter() : previous(active)
 {
     active = this;
 }
 
 SprayLoadCounter::~SprayLoadCounter()
 {
-    if (active == this)
-        active = nullptr;
+    active = previous;
 }
 
 SprayLoadCounter* SprayLoadCounter::Active()

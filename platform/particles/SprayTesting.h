@@ -8,7 +8,7 @@
 namespace platform::testing {
 
 // What the particle library did with the effect files it was handed while
-// this object lived. One at a time; the game never makes one.
+// this object lived. The newest one counts; the game never makes one.
 class SprayLoadCounter {
 public:
     SprayLoadCounter();
@@ -19,8 +19,11 @@ public:
     uint64_t filesRead = 0;   // LoadFile calls that read a whole file
     uint64_t filesParsed = 0; // of those, the ones parsed and given sprites anew
 
-    // The counter alive, or null: what the library counts into.
+    // The newest counter alive, or null: what the library counts into.
     static SprayLoadCounter* Active();
+
+private:
+    SprayLoadCounter* previous;
 };
 
 } // namespace platform::testing

@@ -230,7 +230,7 @@ TEST(LevelOpening, ALevelsFireZonesParseTheirEffectFileOnce)
     }
     ASSERT_TRUE(largest) << "no level of episode EP04 with fire zones ships";
     SCOPED_TRACE(largest->file);
-    const platform::testing::SprayLoadCounter counter;
+    platform::testing::SprayLoadCounter counter;
     LevelRig rig;
     rig.OpenAsTheGame(*largest);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());

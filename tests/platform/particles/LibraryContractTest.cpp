@@ -219,7 +219,7 @@ TEST(ParticleLibrary, CopiesOfOneFileShareOneParseAndItsDeviceObjects)
     Library lib;
     RecordingDevice device;
     lib.library->SetDevice(&device);
-    const platform::testing::SprayLoadCounter counters;
+    platform::testing::SprayLoadCounter counters;
     auto parsed = [&] { return counters.filesParsed; };
     std::vector<std::unique_ptr<EffectDriver>> copies;
     for (int i = 0; i < 5; i++)
