@@ -3,9 +3,11 @@
 // - live: the board's search asks the grid for the cells' facts at every
 //   search, Boost for a cell's steps at every expansion, as the board's cells
 //   change between searches;
-// - frozen: made beforehand, every cell's facts and open steps for ours and
-//   the steps as compressed rows for Boost, so that only the two searches
-//   are compared.
+// - frozen: Boost on its steps made beforehand as compressed rows. Ours has
+//   nothing to make beforehand: the grid's answers already are tables, and
+//   the board's search reads each cell it touches once per search, so its
+//   own search object runs here exactly as the board runs it. Side by side,
+//   only the two searches are compared.
 // The general PathSolver over the graph interface, which the board's search
 // must agree with, is timed beside them, and the time of its graph calls
 // alone: Boost's time over that is the most any solver over the interface
@@ -331,11 +333,10 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     BoostSearch live(grid, LiveGraph{ &grid, size_t(grid.CellCount()), {}, {} }, LiveWeightMap{});
     CsrGraph csr = MakeBoostGraph(grid);
     BoostSearch frozen(grid, csr, get(&Edge::weight, csr));
-    // Ours as the board runs it, and the same search with every cell's facts
-    // learnt beforehand, as Boost's compressed rows are made beforehand.
+    // Ours as the board runs it, twice, so that each side of the table
+    // times a search object of its own.
     BoardPathSearch& search = grid.GetPathSearch();
     BoardPathSearch frozenSearch;
-    frozenSearch.Freeze(grid);
     // The general solver the board's search is held to, on the graph interface.
     PathSolver& reference = grid.GetPathSolver();
     std::vector<int32_t> states;

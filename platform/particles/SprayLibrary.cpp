@@ -42,7 +42,9 @@ ISprayFile* SprayLibrary::LoadFile(ISprayFileIO* reader)
 
 std::shared_ptr<SprayFileResources> SprayLibrary::ResourcesFor(std::string text)
 {
-    testing::sprayCounters().filesRead++;
+    platform::testing::SprayLoadCounter* const counter = platform::testing::SprayLoadCounter::Active();
+    if (counter)
+        counter->filesRead++;
     ForgetUnused();
     if (const auto known = byText.find(text); known != byText.end())
         if (std::shared_ptr<SprayFileResources> shared = known->second.lock())
@@ -50,7 +52,8 @@ std::shared_ptr<SprayFileResources> SprayLibrary::ResourcesFor(std::string text)
     EffectDescription effect = EffectParser::Parse(text);
     for (TextureDescription& texture : effect.textures)
         texture.pixels = SpriteGenerator::Make(texture.shape, texture.size);
-    testing::sprayCounters().filesParsed++;
+    if (counter)
+        counter->filesParsed++;
     auto made = std::make_shared<SprayFileResources>(std::move(effect), link);
     byText[std::move(text)] = made;
     return made;

@@ -1,11 +1,24 @@
 #include "platform/particles/SprayTesting.h"
 
-namespace SprayParticles::testing {
+namespace platform::testing {
 
-SprayCounters& sprayCounters()
-{
-    static SprayCounters counters;
-    return counters;
+namespace {
+SprayLoadCounter* active = nullptr;
 }
 
-} // namespace SprayParticles::testing
+SprayLoadCounter::SprayLoadCounter() : previous(active)
+{
+    active = this;
+}
+
+SprayLoadCounter::~SprayLoadCounter()
+{
+    active = previous;
+}
+
+SprayLoadCounter* SprayLoadCounter::Active()
+{
+    return active;
+}
+
+} // namespace platform::testing

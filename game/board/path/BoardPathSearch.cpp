@@ -46,7 +46,7 @@ PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int
         if ((Facts(graph, state) & kLinkEnd) && graph.IsCellLinkUsable(state))
             ExpandListed(graph, state);
         else
-            FollowSteps(state, row, column, frozen ? steps[size_t(state)] : StepsOf(graph, row, column));
+            FollowSteps(state, row, column, StepsOf(graph, row, column));
     }
     return PathNotFound;
 }
@@ -64,28 +64,14 @@ void BoardPathSearch::BuildPath(int32_t startState, int32_t goalState, std::vect
     std::reverse(pathOut.begin(), pathOut.end());
 }
 
-void BoardPathSearch::Freeze(BoardPathGraph& graph)
-{
-    Prepare(graph);
-    for (int32_t index = 0; index < columns * rows; ++index)
-        Learn(graph, index);
-    // The open steps of every cell too, as a graph made beforehand lists them.
-    steps.assign(facts.size(), 0);
-    for (int32_t index = 0; index < columns * rows; ++index)
-        steps[size_t(index)] = uint8_t(StepsOf(graph, index / columns, index % columns));
-    frozen = true;
-}
-
 void BoardPathSearch::Reset()
 {
     columns = rows = 0;
     facts.clear();
-    steps.clear();
-    frozen = false;
 }
 
 // A new grid size starts afresh; every search gets a new frame for its
-// nodes and, unless frozen, for the cells' facts.
+// nodes and for the cells' facts.
 void BoardPathSearch::Prepare(BoardPathGraph& graph)
 {
     const int32_t newColumns = graph.GetPathColumns(), newRows = graph.GetPathRows();
@@ -98,7 +84,6 @@ void BoardPathSearch::Prepare(BoardPathGraph& graph)
         facts.assign(cells, 0);
         search = 0;
         factFrame = 0;
-        frozen = false;
         for (int k = 0; k < 8; ++k)
             offsets[k] = BoardPathGraph::kPathSteps[k].rowOffset * columns + BoardPathGraph::kPathSteps[k].columnOffset;
     }
@@ -107,8 +92,6 @@ void BoardPathSearch::Prepare(BoardPathGraph& graph)
         open.ResetRecords(CellRecord{ 0, -1, 0 });
         search = 1;
     }
-    if (frozen)
-        return;
     // The search number lives in 24 bits beside the facts.
     if (++factFrame == (uint32_t(1) << 24)) {
         std::fill(facts.begin(), facts.end(), 0);

@@ -13,8 +13,8 @@ class BoardPathGraph;
 // it steps from a cell to the cells around it in place, with a 16-byte record
 // per cell in a flat table and its open cells in the general open list's
 // order on cell indexes (BoardOpenList). A cell's facts
-// (kind, walkable, enterable) are asked of the board once per search, or
-// once for good after Freeze.
+// (kind, walkable, enterable) are asked of the board once per search: the
+// board's cells change between searches.
 class BoardPathSearch {
 public:
     BoardPathSearch() = default;
@@ -24,9 +24,6 @@ public:
     // As PathSolver::Solve on the board's graph; states are cell indexes.
     PathResult Solve(BoardPathGraph& graph, int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut,
                      float& costOut);
-    // Asks the board about every cell now and never again until Reset: for
-    // a grid whose cells will not change (and a search without a target).
-    void Freeze(BoardPathGraph& graph);
     // Forgets every node and cell fact; needed whenever states change meaning.
     void Reset();
     // Nodes taken off the open list by the last search.
@@ -66,8 +63,6 @@ private:
     bool Touched(const CellRecord& record) const { return (record.mark >> 2) == search; }
 
     std::vector<uint32_t> facts;
-    // Frozen: each cell's open steps as bits, learnt with its facts.
-    std::vector<uint8_t> steps;
     // The index step to each of the eight cells around, for this grid.
     int32_t offsets[8] = {};
     BoardOpenList open;
@@ -78,6 +73,5 @@ private:
     int32_t goalColumn = 0;
     uint32_t search = 0;
     uint32_t factFrame = 0;
-    bool frozen = false;
     uint32_t expanded = 0;
 };

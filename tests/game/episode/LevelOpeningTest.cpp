@@ -230,12 +230,11 @@ TEST(LevelOpening, ALevelsFireZonesParseTheirEffectFileOnce)
     }
     ASSERT_TRUE(largest) << "no level of episode EP04 with fire zones ships";
     SCOPED_TRACE(largest->file);
-    const SprayParticles::testing::SprayCounters before = SprayParticles::testing::sprayCounters();
+    platform::testing::SprayLoadCounter counter;
     LevelRig rig;
     rig.OpenAsTheGame(*largest);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const SprayParticles::testing::SprayCounters& after = SprayParticles::testing::sprayCounters();
-    const uint64_t read = after.filesRead - before.filesRead, parsed = after.filesParsed - before.filesParsed;
+    const uint64_t read = counter.filesRead, parsed = counter.filesParsed;
     const size_t zones = dynamic_cast<LevelScene&>(rig.Board().GetScene()).GetFireZones().GetCount();
     std::printf("%s: %zu fire zones, %llu effect files read, %llu parsed\n", largest->file.c_str(), zones,
                 static_cast<unsigned long long>(read), static_cast<unsigned long long>(parsed));

@@ -219,13 +219,12 @@ TEST(ParticleLibrary, CopiesOfOneFileShareOneParseAndItsDeviceObjects)
     Library lib;
     RecordingDevice device;
     lib.library->SetDevice(&device);
-    const SprayParticles::testing::SprayCounters& counters = SprayParticles::testing::sprayCounters();
-    const SprayParticles::testing::SprayCounters before = counters;
-    auto parsed = [&] { return counters.filesParsed - before.filesParsed; };
+    platform::testing::SprayLoadCounter counters;
+    auto parsed = [&] { return counters.filesParsed; };
     std::vector<std::unique_ptr<EffectDriver>> copies;
     for (int i = 0; i < 5; i++)
         copies.push_back(std::make_unique<EffectDriver>(lib.library, kTwoEmitters));
-    EXPECT_EQ(counters.filesRead - before.filesRead, 5u);
+    EXPECT_EQ(counters.filesRead, 5u);
     EXPECT_EQ(parsed(), 1u);
     EXPECT_EQ(device.counts->textures, 2);
     EXPECT_EQ(device.counts->buffers, 1);

@@ -260,9 +260,8 @@ struct RandomMap {
 };
 
 // Random maps: the solver agrees with the plain reading above on every path
-// and cost, with one store kept across all searches, and so does the board's
-// search with the map frozen; every step of a path is a step the rules
-// allow, and no cell comes twice.
+// and cost, with one store kept across all searches; every step of a path
+// is a step the rules allow, and no cell comes twice.
 TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
 {
     constexpr int kRandomMaps = 300;
@@ -273,8 +272,6 @@ TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
         PathGrid grid(layout.rows, 1);
         layout.Configure(grid);
         PathSolver costs(&grid, 3);
-        BoardPathSearch frozen;
-        frozen.Freeze(grid);
         const int height = int(layout.rows.size()), width = int(layout.rows[0].size());
         for (int query = 0; query < 25; ++query) {
             const NCell start{ int(random() % height), int(random() % width) };
@@ -287,13 +284,6 @@ TEST(FindCellPath, RandomMapsAgreeWithThePlainSearch)
             float cost = -1;
             ASSERT_EQ(costs.Solve(grid.Index(start), grid.Index(goal), states, cost), result);
             ASSERT_EQ(cost, expectedCost);
-            std::vector<int32_t> frozenStates{ -1 };
-            float frozenCost = -1;
-            ASSERT_EQ(frozen.Solve(grid, grid.Index(start), grid.Index(goal), frozenStates, frozenCost), result);
-            ASSERT_EQ(frozenCost, expectedCost) << "map " << map << " query " << query;
-            if (result == PathSolved) {
-                ASSERT_EQ(frozenStates, expected) << "map " << map << " query " << query;
-            }
             if (result != PathSolved) {
                 ASSERT_TRUE(path.empty());
                 continue;
@@ -353,21 +343,17 @@ TEST(FindCellPath, BenchmarkRoutesAreUnchanged)
                     << scenario.name << ", " << nodesPerBlock << " per block, pass " << pass;
             }
         }
-        // The board's own search, asking the cells at every search and with
-        // their facts learnt once.
+        // The board's own search.
         auto grid = scenario.BuildGrid(1);
-        BoardPathSearch frozen;
-        frozen.Freeze(*grid);
-        for (BoardPathSearch* search : { &grid->GetPathSearch(), &frozen }) {
-            uint64_t checksum = k3test::kPathChecksumStart;
-            for (const auto& [start, goal] : scenario.searches) {
-                std::vector<int32_t> states;
-                float cost = 0;
-                const PathResult result = search->Solve(*grid, grid->Index(start), grid->Index(goal), states, cost);
-                checksum = k3test::AddToPathChecksum(checksum, result, states);
-            }
-            EXPECT_EQ(checksum, expected.at(scenario.name)) << scenario.name << (search == &frozen ? ", frozen" : "");
+        uint64_t checksum = k3test::kPathChecksumStart;
+        for (const auto& [start, goal] : scenario.searches) {
+            std::vector<int32_t> states;
+            float cost = 0;
+            const PathResult result =
+                grid->GetPathSearch().Solve(*grid, grid->Index(start), grid->Index(goal), states, cost);
+            checksum = k3test::AddToPathChecksum(checksum, result, states);
         }
+        EXPECT_EQ(checksum, expected.at(scenario.name)) << scenario.name << ", the board's search";
     }
 }
 
@@ -438,8 +424,8 @@ TEST(BoardPathSearch, AgreesWithTheGeneralSolverAsTheBoardChanges)
 // Corridors seven cells wide winding across the map, with scattered rocks:
 // routes cost many times the estimate, so that totals run hundreds of steps
 // past the first one, beyond the open list's buckets, while a wide frontier
-// keeps the list long. The board's search, live and frozen, still takes
-// the plain reading's routes at its costs.
+// keeps the list long. The board's search still takes the plain reading's
+// routes at its costs.
 TEST(BoardPathSearch, TotalsFarAboveTheFirstKeepTheOrder)
 {
     std::vector<std::string> rows(47, std::string(64, '.'));
@@ -451,21 +437,17 @@ TEST(BoardPathSearch, TotalsFarAboveTheFirstKeepTheOrder)
         for (int c = 0; c < 64; ++c)
             rows[size_t(wall)][size_t(c)] = (turn % 2 == 0 ? c >= 61 : c <= 2) ? '.' : '0';
     PathGrid grid(rows, 1);
-    BoardPathSearch frozen;
-    frozen.Freeze(grid);
     const std::pair<NCell, NCell> searches[] = { { { 0, 0 }, { 46, 0 } }, { { 2, 40 }, { 44, 10 } }, { { 46, 63 }, { 1, 1 } } };
     for (const auto& [start, goal] : searches) {
         std::vector<int32_t> expected;
         float expectedCost = 0;
         ASSERT_EQ(ReferenceSolve(grid, grid.Index(start), grid.Index(goal), expected, expectedCost), PathSolved);
         ASSERT_GT(expectedCost, 300.0f) << "the map winds too little to leave the buckets";
-        for (BoardPathSearch* search : { &grid.GetPathSearch(), &frozen }) {
-            std::vector<int32_t> states;
-            float cost = 0;
-            ASSERT_EQ(search->Solve(grid, grid.Index(start), grid.Index(goal), states, cost), PathSolved);
-            EXPECT_EQ(states, expected) << (search == &frozen ? "frozen" : "live");
-            EXPECT_EQ(cost, expectedCost) << (search == &frozen ? "frozen" : "live");
-        }
+        std::vector<int32_t> states;
+        float cost = 0;
+        ASSERT_EQ(grid.GetPathSearch().Solve(grid, grid.Index(start), grid.Index(goal), states, cost), PathSolved);
+        EXPECT_EQ(states, expected);
+        EXPECT_EQ(cost, expectedCost);
     }
 }
 
