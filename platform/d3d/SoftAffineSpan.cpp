@@ -217,11 +217,10 @@ K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t
                             _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
 }
 
-template <bool Add>
-K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
-                          const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
+K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                             const SoftAffineSpan::Target& target)
 {
-    const Lanes k = {t.px,
+    return {t.px,
                      t.w,
                      _mm256_set1_pd(tri.u.dx),
                      _mm256_set1_pd(tri.v.dx),
@@ -232,6 +231,13 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
                      _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
                      tri.scale != 0xFFFFFFFFu,
                      target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
+}
+
+template <bool Add>
+K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                          const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
+{
+    const Lanes k = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
     for (; done < count; ++done) {
@@ -381,17 +387,25 @@ K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
 }
 
+// A span's last pixels, four or fewer, go four at a time (`k4`, the same
+// arithmetic): particles' spans are short, and half their last groups
+// would leave more than half of eight lanes idle.
 template <bool Add>
-K3_AVX512 inline void drawSpan8(const Lanes8& k, __m512d uRow, __m512d vRow, int32_t x0, int32_t n, uint32_t* dst)
+K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, double u, double v, int32_t x0, int32_t n,
+                                uint32_t* dst)
 {
-    const __m512d eight = _mm512_set1_pd(8.0);
+    const __m512d eight = _mm512_set1_pd(8.0), uRow = _mm512_set1_pd(u), vRow = _mm512_set1_pd(v);
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
         drawEight<Add, false>(k, uRow, vRow, x, 0xFF, dst + i);
-    if (i < n)
+    if (n - i > 4)
         drawEight<Add, true>(k, uRow, vRow, _mm512_min_pd(x, _mm512_set1_pd(double(x0 + n - 1))),
                              __mmask8((1u << (n - i)) - 1), dst + i);
+    else if (i < n)
+        drawFour<Add, true>(k4, _mm256_set1_pd(u), _mm256_set1_pd(v),
+                            _mm256_min_pd(_mm512_castpd512_pd256(x), _mm256_set1_pd(double(x0 + n - 1))),
+                            _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
 }
 
 // fits() with the ends' positions from the eight-pixel arithmetic.
@@ -421,6 +435,7 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
                       _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
                       tri.scale != 0xFFFFFFFFu,
                       target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+    const Lanes k4 = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
     for (; done < count; ++done) {
@@ -431,7 +446,7 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
         if (!tri.fits && !fits8(uRow, vRow, tri, k, s, t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan8<Add>(k, _mm512_set1_pd(uRow), _mm512_set1_pd(vRow), s.x0, s.n, row + s.x0);
+        drawSpan8<Add>(k, k4, uRow, vRow, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
