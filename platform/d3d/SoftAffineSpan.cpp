@@ -204,6 +204,12 @@ K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
+// The first `count` of four lanes (count <= 4).
+K3_AVX2 inline __m128i firstLanes(int32_t count)
+{
+    return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+}
+
 template <bool Add>
 K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t x0, int32_t n, uint32_t* dst)
 {
@@ -214,23 +220,23 @@ K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t
         drawFour<Add, false>(k, uRow, vRow, x, _mm_set1_epi32(-1), dst + i);
     if (i < n)
         drawFour<Add, true>(k, uRow, vRow, _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1))),
-                            _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
+                            firstLanes(n - i), dst + i);
 }
 
 K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
                              const SoftAffineSpan::Target& target)
 {
     return {t.px,
-                     t.w,
-                     _mm256_set1_pd(tri.u.dx),
-                     _mm256_set1_pd(tri.v.dx),
-                     _mm256_set1_pd(double(t.w) * 256.0),
-                     _mm256_set1_pd(double(t.h) * 256.0),
-                     sideOf(t.w),
-                     sideOf(t.h),
-                     _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
-                     tri.scale != 0xFFFFFFFFu,
-                     target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
+            t.w,
+            _mm256_set1_pd(tri.u.dx),
+            _mm256_set1_pd(tri.v.dx),
+            _mm256_set1_pd(double(t.w) * 256.0),
+            _mm256_set1_pd(double(t.h) * 256.0),
+            sideOf(t.w),
+            sideOf(t.h),
+            _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
+            tri.scale != 0xFFFFFFFFu,
+            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
 }
 
 template <bool Add>
@@ -405,7 +411,7 @@ K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, double u, doub
     else if (i < n)
         drawFour<Add, true>(k4, _mm256_set1_pd(u), _mm256_set1_pd(v),
                             _mm256_min_pd(_mm512_castpd512_pd256(x), _mm256_set1_pd(double(x0 + n - 1))),
-                            _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
+                            firstLanes(n - i), dst + i);
 }
 
 // fits() with the ends' positions from the eight-pixel arithmetic.
