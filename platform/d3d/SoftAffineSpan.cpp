@@ -21,12 +21,13 @@ constexpr double kPlain = 1e9;
 bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDRESS_MIRROR; }
 
 // The sampler's texel positions, in 1/256 steps from the first texel's
-// centre, at pixels x: the same products and sums as the sampler's.
-K3_AVX2 inline __m256d texelSteps(__m256d base, __m256d d, __m256d x, __m256d size)
+// centre, at pixels x: the sampler's products and sums. It multiplies by
+// the level's size, then by 256; a power of two scales a rounded product
+// exactly, so one product with `steps`, the size times 256, rounds alike
+// and saves a multiply per pixel group.
+K3_AVX2 inline __m256d texelSteps(__m256d base, __m256d d, __m256d x, __m256d steps)
 {
-    return _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(base, _mm256_mul_pd(d, x)), size),
-                                       _mm256_set1_pd(256.0)),
-                         _mm256_set1_pd(127.5));
+    return _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(base, _mm256_mul_pd(d, x)), steps), _mm256_set1_pd(127.5));
 }
 
 // Each of four 32-bit values (at most 16 bits wide) in all four 16-bit
@@ -174,7 +175,7 @@ inline void fetchAhead(const SoftAffineSpan::Target& target, const SoftAffineSpa
 struct Lanes {
     const uint32_t* px;
     int32_t pitch;
-    __m256d uDx, vDx, sizeU, sizeV;
+    __m256d uDx, vDx, stepsU, stepsV;
     Side u, v;
     __m256i colour;
     bool tinted;
@@ -189,8 +190,8 @@ template <bool Add, bool Short>
 K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d x, __m128i keep, uint32_t* dst)
 {
     __m128i xs, fx, ys, fy;
-    side(texelSteps(uRow, k.uDx, x, k.sizeU), k.u, xs, fx);
-    side(texelSteps(vRow, k.vDx, x, k.sizeV), k.v, ys, fy);
+    side(texelSteps(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
+    side(texelSteps(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
     const Corners c = corners(k.px, k.pitch, at);
@@ -203,6 +204,12 @@ K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
+// The first `count` of four lanes (count <= 4).
+K3_AVX2 inline __m128i firstLanes(int32_t count)
+{
+    return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+}
+
 template <bool Add>
 K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t x0, int32_t n, uint32_t* dst)
 {
@@ -213,24 +220,30 @@ K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t
         drawFour<Add, false>(k, uRow, vRow, x, _mm_set1_epi32(-1), dst + i);
     if (i < n)
         drawFour<Add, true>(k, uRow, vRow, _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1))),
-                            _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
+                            firstLanes(n - i), dst + i);
+}
+
+K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                             const SoftAffineSpan::Target& target)
+{
+    return {t.px,
+            t.w,
+            _mm256_set1_pd(tri.u.dx),
+            _mm256_set1_pd(tri.v.dx),
+            _mm256_set1_pd(double(t.w) * 256.0),
+            _mm256_set1_pd(double(t.h) * 256.0),
+            sideOf(t.w),
+            sideOf(t.h),
+            _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
+            tri.scale != 0xFFFFFFFFu,
+            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
 }
 
 template <bool Add>
 K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
                           const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
 {
-    const Lanes k = {t.px,
-                     t.w,
-                     _mm256_set1_pd(tri.u.dx),
-                     _mm256_set1_pd(tri.v.dx),
-                     _mm256_set1_pd(double(t.w)),
-                     _mm256_set1_pd(double(t.h)),
-                     sideOf(t.w),
-                     sideOf(t.h),
-                     _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
-                     tri.scale != 0xFFFFFFFFu,
-                     target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
+    const Lanes k = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
     for (; done < count; ++done) {
@@ -241,7 +254,7 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
         const double first = double(s.x0), last = double(s.x0 + s.n - 1);
         const __m256d x = _mm256_setr_pd(first, last, first, last);
         if (!tri.fits &&
-            !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.sizeU), texelSteps(vRow, k.vDx, x, k.sizeV), 0xC), t))
+            !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.stepsU), texelSteps(vRow, k.vDx, x, k.stepsV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         drawSpan<Add>(k, uRow, vRow, s.x0, s.n, row + s.x0);
@@ -261,11 +274,9 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
 // four 16-bit channels one 64-bit lane, its texel pairs gathered. The file
 // is compiled without fused multiply-adds, so the texel positions round
 // every product and sum as the sampler does.
-K3_AVX512 inline __m512d texelSteps8(__m512d base, __m512d d, __m512d x, __m512d size)
+K3_AVX512 inline __m512d texelSteps8(__m512d base, __m512d d, __m512d x, __m512d steps)
 {
-    return _mm512_sub_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(base, _mm512_mul_pd(d, x)), size),
-                                       _mm512_set1_pd(256.0)),
-                         _mm512_set1_pd(127.5));
+    return _mm512_sub_pd(_mm512_mul_pd(_mm512_add_pd(base, _mm512_mul_pd(d, x)), steps), _mm512_set1_pd(127.5));
 }
 
 // A weight or factor per pixel (eight 32-bit values) in all four channels
@@ -355,7 +366,7 @@ K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
 struct Lanes8 {
     const uint32_t* px;
     int32_t pitch;
-    __m512d uDx, vDx, sizeU, sizeV;
+    __m512d uDx, vDx, stepsU, stepsV;
     Side8 u, v;
     __m512i colour;
     bool tinted;
@@ -369,8 +380,8 @@ K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m
                                 uint32_t* dst)
 {
     __m256i xs, fx, ys, fy;
-    side8(texelSteps8(uRow, k.uDx, x, k.sizeU), k.u, xs, fx);
-    side8(texelSteps8(vRow, k.vDx, x, k.sizeV), k.v, ys, fy);
+    side8(texelSteps8(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
+    side8(texelSteps8(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
@@ -382,17 +393,25 @@ K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
 }
 
+// A span's last pixels, four or fewer, go four at a time (`k4`, the same
+// arithmetic): particles' spans are short, and half their last groups
+// would leave more than half of eight lanes idle.
 template <bool Add>
-K3_AVX512 inline void drawSpan8(const Lanes8& k, __m512d uRow, __m512d vRow, int32_t x0, int32_t n, uint32_t* dst)
+K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, double u, double v, int32_t x0, int32_t n,
+                                uint32_t* dst)
 {
-    const __m512d eight = _mm512_set1_pd(8.0);
+    const __m512d eight = _mm512_set1_pd(8.0), uRow = _mm512_set1_pd(u), vRow = _mm512_set1_pd(v);
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
         drawEight<Add, false>(k, uRow, vRow, x, 0xFF, dst + i);
-    if (i < n)
+    if (n - i > 4)
         drawEight<Add, true>(k, uRow, vRow, _mm512_min_pd(x, _mm512_set1_pd(double(x0 + n - 1))),
                              __mmask8((1u << (n - i)) - 1), dst + i);
+    else if (i < n)
+        drawFour<Add, true>(k4, _mm256_set1_pd(u), _mm256_set1_pd(v),
+                            _mm256_min_pd(_mm512_castpd512_pd256(x), _mm256_set1_pd(double(x0 + n - 1))),
+                            firstLanes(n - i), dst + i);
 }
 
 // fits() with the ends' positions from the eight-pixel arithmetic.
@@ -403,7 +422,7 @@ K3_AVX512 inline bool fits8(double uRow, double vRow, const SoftAffineSpan::Tria
     const __m512d x = _mm512_setr_pd(first, last, first, last, first, last, first, last);
     const __m512d base = _mm512_setr_pd(uRow, uRow, vRow, vRow, uRow, uRow, vRow, vRow);
     const __m512d d = _mm512_setr_pd(tri.u.dx, tri.u.dx, tri.v.dx, tri.v.dx, tri.u.dx, tri.u.dx, tri.v.dx, tri.v.dx);
-    const __m512d size = _mm512_mask_blend_pd(0xCC, k.sizeU, k.sizeV);
+    const __m512d size = _mm512_mask_blend_pd(0xCC, k.stepsU, k.stepsV);
     return fits(_mm512_castpd512_pd256(texelSteps8(base, d, x, size)), t);
 }
 
@@ -415,13 +434,14 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
                       t.w,
                       _mm512_set1_pd(tri.u.dx),
                       _mm512_set1_pd(tri.v.dx),
-                      _mm512_set1_pd(double(t.w)),
-                      _mm512_set1_pd(double(t.h)),
+                      _mm512_set1_pd(double(t.w) * 256.0),
+                      _mm512_set1_pd(double(t.h) * 256.0),
                       sideOf8(t.w),
                       sideOf8(t.h),
                       _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
                       tri.scale != 0xFFFFFFFFu,
                       target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+    const Lanes k4 = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
     for (; done < count; ++done) {
@@ -432,7 +452,7 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
         if (!tri.fits && !fits8(uRow, vRow, tri, k, s, t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan8<Add>(k, _mm512_set1_pd(uRow), _mm512_set1_pd(vRow), s.x0, s.n, row + s.x0);
+        drawSpan8<Add>(k, k4, uRow, vRow, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
