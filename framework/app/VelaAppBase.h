@@ -330,6 +330,11 @@ protected:
     static void LoadingThreadEntry(void* application, int32_t argument);
 
 private:
+    // Steps of Init: the first renderer whose window opens (false when none
+    // does), the window's callbacks and cursor, the media managers.
+    bool OpenRenderWindow();
+    void ConnectWindow();
+    void CreateManagers();
     void DispatchEvent(const EngineEvent& event);
     void ApplyVolumes();
     void TakeFocusSound(bool focused);
