@@ -86,32 +86,58 @@ public:
     // Setters record their value; it reaches the device at the next draw
     // (filter, blending, wrap, blit colour) or upload (key, one-bit alpha,
     // mipmaps). Pictures already uploaded keep their pixels.
+    // Pixels of this colour become transparent at the next upload; off clears the key.
     virtual void setColorKey(bool enable, uint8_t blue, uint8_t green, uint8_t red);
+    // Prefers a one-bit alpha texture format at the next upload.
     virtual void setOneBitAlpha(bool prefer);
+    // Mipmaps are built at the next upload of this picture.
     virtual void setMipmaps(bool enable);
 
+    // Reads a content file and loads it in `loadMode` (LoadMode); false when
+    // the file cannot be read or decoded (a failed load-and-upload leaves the
+    // picture empty). `tiles` (may be null) places the picture's parts on
+    // several textures when allowTiling.
     virtual bool loadPicture(const char* fileName, bool trueColor, bool hasAlpha, bool allowTiling, int loadMode,
                              const TileRecord* tiles) = 0;
+    // As loadPicture from a file already in memory (not kept: the data may be
+    // freed on return); `fileName` names the format by its extension.
     virtual bool loadPictureFromPtr(const char* fileName, const unsigned char* data, int size, bool trueColor,
                                     bool hasAlpha, bool allowTiling, int loadMode, const TileRecord* tiles) = 0;
+    // As loadPicture, with the alpha taken from a second picture of the same size.
     virtual bool loadPictureWithMask(const char* fileName, const char* maskFileName, bool trueColor, bool allowTiling,
                                      int loadMode, const TileRecord* tiles) = 0;
+    // As loadPictureWithMask from both files already in memory.
     virtual bool loadPictureWithMaskFromPtr(const char* fileName, const unsigned char* data, int size,
                                             const char* maskFileName, const unsigned char* maskData, int maskSize,
                                             bool trueColor, bool allowTiling, int loadMode,
                                             const TileRecord* tiles) = 0;
+    // Uploads width x height pixels; false for no pixels or a side below 1. The array is not owned: refreshPicture reads it again.
     virtual bool makePictureFromArray(const uint32_t* pixels, int width, int height, bool trueColor, bool hasAlpha,
                                       bool allowTiling, const TileRecord* tiles) = 0;
+    // Uploads the array of the last makePictureFromArray again, for pixels the
+    // caller changed since; nothing for a picture made otherwise.
     virtual void refreshPicture() = 0;
+    // Releases the textures or the target; the picture stays usable for a new load.
     virtual void freePicture() = 0;
 
+    // Makes this picture a target to draw into, cleared at its first begin; false
+    // (no target) when the device has none or a side is below 1.
     virtual bool makeRenderTarget(int width, int height, bool trueColor, bool hasAlpha, bool withDepthBuffer) = 0;
+    // The target is cleared to transparent black at its next beginRenderToTarget.
     virtual void clearRenderTarget() = 0;
+    // Draws go to this target until endRenderToTarget; nothing for a picture
+    // that is not a target. Nests up to kRenderTargetDepth deep.
     virtual void beginRenderToTarget() = 0;
+    // Draws go back to the screen, or to the target begun before this one.
     virtual void endRenderToTarget() = 0;
+    // True when the device lost the target's pixels: draw them again.
     virtual bool isRenderTargetLost() = 0;
+    // Makes the picture from the game area of the back buffer as shown (scaled
+    // to the window size under aspect correction), each pixel through `filter`
+    // when not null; false when there is no window or nothing can be read.
     virtual bool copyFromBackBuffer(KPixelFilter filter, bool allowTiling, const TileRecord* tiles) = 0;
 
+    // Sizes in pixels of the picture and of its first texture.
     virtual float getWidth();
     virtual float getHeight();
     virtual float getTextureWidth();
@@ -121,29 +147,48 @@ public:
     const KImage& getDecodedPicture() const { return decoded; }
     const KImage& getDecodedMask() const { return decodedMask; }
 
+    // Bilinear filtering when on, nearest texel when off.
     virtual void setSmoothFiltering(bool smooth);
+    // Alpha mode 0..5 as a factor pair (blendModeFactors); other modes are ignored.
     virtual void setBlendMode(int mode);
+    // BlendFactor codes; a code out of range falls back (validSourceFactor).
     virtual void setBlendingFactors(int sourceFactor, int destinationFactor);
+    // A WrapMode; any other value is ignored.
     virtual void setTextureWrapMode(int mode);
+    // Multiplies every blitted pixel; each component is clamped to 0..1.
     virtual void setTintColor(float red, float green, float blue, float alpha);
 
+    // Untextured drawing in pixels on the current target, colour components
+    // 0..1; the picture's own pixels are not used.
     virtual void drawPoint(float x, float y, float red, float green, float blue, float alpha) = 0;
     virtual void drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
     virtual void drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
     virtual void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float red,
                           float green, float blue, float alpha) = 0;
+    // Blits the source rectangle (sx1, sy1)-(sx2, sy2) in picture pixels with
+    // its top left at (dx, dy), without blending; a tiled picture is drawn
+    // piece by piece. The F forms take fractional destinations.
     virtual void copyRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
                             bool flipY) = 0;
+    // As copyRegion, scaled by zoom and turned by angle degrees about the
+    // rectangle's centre moved by (pivotX, pivotY); nothing when zoom is not
+    // above 0.
     virtual void copyRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
                                        float zoom, bool flipX, bool flipY, float pivotX, float pivotY);
+    // As copyRegion with the picture's alpha and blending factors.
     virtual void blendRegion(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
                              bool flipY) = 0;
+    // As copyRegionTransformed, blended, with every alpha times `alpha`.
     virtual void blendRegionTransformed(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
                                         float zoom, float alpha, bool flipX, bool flipY, float pivotX,
                                         float pivotY);
+    // Blends the source quadrilateral s1..s4 onto the destination one d1..d4,
+    // corner i on corner i.
     virtual void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
                                  float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
                                  float dx4, float dy4) = 0;
+    // Blends the source rectangle stretched onto (dx1, dy1)-(dx2, dy2), turned
+    // by angle degrees; nothing when alpha is not above 0.
     virtual void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
                                       float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
                                       float pivotY) = 0;
@@ -156,14 +201,22 @@ public:
     virtual void blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                          float zoom, float alpha, bool flipX, bool flipY, float pivotX,
                                          float pivotY);
+    // As blendRegionStretched with its alpha taken from a rectangle of `mask`;
+    // nothing without a mask or where the device cannot combine two textures.
     virtual void blendRegionStretchedMasked(float sx1, float sy1, float sx2, float sy2, KGraphic* mask, float mx1,
                                             float my1, float mx2, float my2, float dx1, float dy1, float dx2,
                                             float dy2, bool flipX, bool flipY) = 0;
+    // Writes the picture's pixels to a file in `imageFormat`; false, logged,
+    // when they cannot be read back or written.
     virtual bool savePicture(const char* fileName, int imageFormat) = 0;
+    // The texture side that texel coordinates are divided by (1 where the
+    // device addresses the texture in texels).
     virtual float getTextureScaleU() = 0;
     virtual float getTextureScaleV() = 0;
+    // Whether the picture is held as tiles, and as more than one.
     virtual bool isTiled();
     virtual bool hasSeveralTiles();
+    // The transformed blits, drawn through the picture's tiles.
     virtual void copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
                                             float angle, float zoom, bool flipX, bool flipY, float pivotX,
                                             float pivotY);

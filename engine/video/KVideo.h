@@ -78,6 +78,13 @@ private:
         int32_t loopCount = 0;
     };
 
+    // The steps of openVideo, in order. openSource reads the whole file
+    // when preloading; false when it cannot be opened or read.
+    void takeAlphaVideo(KVideo* alpha, bool loopVideo);
+    bool openSource(bool preload);
+    void startCodecs();
+    void allocateBuffers();
+    void startDecoder(KSound* videoSound);
     bool readHeaders(bool withAudio);
     int32_t readChunk();
     void rewindSource();

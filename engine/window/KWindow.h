@@ -19,6 +19,7 @@ class KWindow : public KObjectBase {
 public:
     using WindowHandle = platform::win32::HWND;
 
+    // Nothing is opened yet; the depth buffer is made by openWindow when wanted.
     explicit KWindow(bool wantDepthBuffer);
     // Clears the callbacks first (messages sent while the window is
     // destroyed then make no events), cleans up, unregisters the game window.
@@ -26,52 +27,92 @@ public:
     KWindow(const KWindow&) = delete;
     KWindow& operator=(const KWindow&) = delete;
 
+    // Full screen keeps the game's aspect on other screens (letterbox) from the
+    // next openWindow or switch to full screen.
     virtual void setAspectCorrection(bool on);
+    // What openWindow asks of the device (smallest texture side, video memory
+    // in bytes, render targets).
     virtual void setRequirements(int minTextureSize, unsigned minVideoMemory, bool renderTargets);
+    // Primary screen size in pixels.
     virtual int getDesktopWidth();
     virtual int getDesktopHeight();
+    // Refresh rate in hertz of the full-screen mode, or of the desktop when
+    // windowed; 0 when it cannot be read.
     virtual int getDisplayFrequency();
     // A window of this client size with a caption, system menu and minimise
     // box fits the primary screen.
     virtual bool canFitWindow(int width, int height);
+    // Opens the window and its device with a width x height game area
+    // (depth -1: the desktop's); false, logged, when the window or the device
+    // cannot be made. Closes what an earlier call opened.
     virtual bool openWindow(int width, int height, int depth, bool windowed, const char* title, int unused) = 0;
+    // Switches between windowed and full screen; true when already so,
+    // false when the display mode cannot be set.
     virtual bool toggleFullScreen(bool fullscreen) = 0;
+    // UTF-8 caption, cut to 255 characters; nothing before openWindow.
     virtual void setTitle(const char* title);
+    // 1 is full brightness; below it each flip darkens the frame.
     virtual void setBrightness(float brightness);
     virtual void reservedOperation1(int32_t) {}
     virtual void reservedOperation2(int32_t) {}
+    // Set by closing the window or by terminate; the game loop polls it.
     virtual bool isQuitRequested();
     virtual void setQuitRequested(bool quit);
+    // Asks for the end of the game loop (isQuitRequested) and posts the quit message.
     virtual void terminate() = 0;
+    // The window is in front and not waiting in the background; any thread.
     virtual bool hasFocus();
+    // Null before openWindow.
     virtual WindowHandle getWindowHandle();
+    // Whether the device draws in hardware (may open a test window once).
     virtual bool isHardwareAccelerated() = 0;
+    // Full screen on a screen wider than the game, letterboxed at the sides.
     virtual bool isWidescreen();
+    // Nothing before openWindow.
     virtual void minimize();
     virtual void restore();
+    // Game area size in game pixels, as openWindow was asked.
     virtual int getWindowWidth();
     virtual int getWindowHeight();
+    // Game area size on the screen: the game size scaled by aspect correction.
     virtual int getActualWindowWidth();
     virtual int getActualWindowHeight();
+    // Bits per pixel of the display; -1 before openWindow.
     virtual int getDepth();
+    // Video memory in kilobytes as the device reports it.
     virtual int getTotalVideoMemoryKB() = 0;
     virtual int getAvailableTextureMemoryKB() = 0;
     // Copies the adapter's description; writes nothing when length <= 0.
     virtual void getDisplayAdapterName(char* buffer, int length);
+    // Largest texture sides of the device (0 before openWindow); always true.
     virtual bool getMaxTextureSize(int* width, int* height);
     virtual bool supportsNonSquareTextures();
     virtual void reservedOperation3(int32_t) {}
+    // Frames a second that flipBackBuffer keeps to; 0 for no cap.
     virtual void setMaxFrameRate(int framesPerSecond) = 0;
+    // Forgets the frame times measured so far (after a pause).
     virtual void resetFrameTiming();
+    // Mean milliseconds of the last eight frames; a default before any.
     virtual double getFrameTime();
+    // Colour components 0..1 of setViewTransform's clear.
     virtual void setClearColor(float r, float g, float b, float a) = 0;
+    // Moves, turns (degrees) and zooms the 2D view about the game area's
+    // centre; clears the target first when `clear`. Ends an active clip.
     virtual void setViewTransform(float tx, float ty, float angle, float zoom, bool clear) = 0;
+    // The identity view, without clearing.
     virtual void resetViewTransform();
+    // Multiplies the 2D draws that follow; null for none.
     virtual void setWorldMatrix(const KMatrix* matrix) = 0;
+    // Draws outside the rectangle (game pixels) are cut off until it is
+    // disabled; a NaN coordinate clips everything away (dropNanClipRect).
     virtual void setClipRect(bool enable, float x1, float y1, float x2, float y2) = 0;
+    // Starts drawing in 3D with the matrices of setTransformMatrix; end3D
+    // goes back to 2D.
     virtual void begin3D(bool clearDepth, bool writeDepth, int cullMode) = 0;
+    // Sets matrix `kind` (0 projection, 1 view, 2 world); ignored when null.
     virtual int setTransformMatrix(int kind, const KMatrix* matrix) = 0;
     virtual void setAmbientLight(float r, float g, float b, float a) = 0;
+    // Light `index` (0..7) of the 3D draws; null switches it off.
     virtual void setLight(int index, const Light* light) = 0;
     virtual void setMaterialColor(float r, float g, float b, float a) = 0;
     virtual void end3D() = 0;
@@ -79,22 +120,35 @@ public:
     // procedure; also raises the window when another start of the program
     // asked for it. Returns 0.
     virtual int processEvents();
+    // Shows the frame (cursor, letterbox and brightness drawn last), handles
+    // messages, waits while in the background when asked and keeps to the
+    // frame-rate cap; returns how many frame times the mean holds.
     virtual int flipBackBuffer(bool waitWhileInactive) = 0;
+    // Callbacks are plain function pointers, called on the window thread;
+    // null removes one.
     virtual void setMessageHook(KMessageHook hook);
     virtual void setEventCallback(KEventCallback callback);
     virtual void setBackgroundWaitCallback(KBackgroundWaitCallback callback);
+    // Draws the engine's own cursor at each flip while over the window.
     virtual void showEngineCursor(bool show);
+    // Over the game area (not the frame) of the window in front.
     virtual bool isMouseInClientArea();
+    // Writes the shown game area scaled to width x height (0: the game
+    // size) to a file; false when it cannot be read or written.
     virtual bool saveBackBuffer(const char* path, int imageFormat, int width, int height) = 0;
+    // The shader the following draws go through (not owned); null for none.
     virtual void setPixelShader(KPixelShader* shader) = 0;
+    // Nothing without a shader.
     virtual void setPixelShaderConstant(int index, int value) = 0;
     // Calls back with every mode of more than 14 bits per pixel of the first
     // display until the callback returns false. Returns 0.
     virtual int enumerateDisplayModes(KDisplayModeCallback callback);
+    // Mouse events reach the event callback as touch events while on.
     virtual bool isTouchEmulation();
     virtual void setTouchEmulation(bool on);
     // Leaves full screen until the next flip.
     virtual void suspendFullScreen();
+    // Screen pixels per game pixel for the desktop's scaling: always 1 here.
     virtual double getScaleFactor();
 
     // The shared window procedure: finds the window in the handle's user

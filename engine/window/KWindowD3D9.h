@@ -108,6 +108,15 @@ protected:
 private:
     struct ModeState;
 
+    // The steps of openWindow, in order.
+    void startOpening(int width, int height, int depthBits, bool windowed, int& backWidth, int& backHeight);
+    void describeAdapter(int backWidth, int backHeight);
+    // Bits of the depth buffer the device gets; 0 when none is wanted or found.
+    int chooseDepthBuffer();
+    void logDeviceCreated(int depthBufferBits);
+    void showFirstFrames();
+    // Cursor clip, the device modules and input bound to this window.
+    void bindDevice();
     bool createDevice();
     void chooseBackBufferFormat();
     int probeDepthFormat();
@@ -136,8 +145,15 @@ private:
     void saveMode(ModeState& state) const;
     void restoreMode(const ModeState& state);
     void placeWindow();
+    // The steps of toggleFullScreen: the new mode's parameters, the device
+    // reset for it (its result), and the view, mouse and scene after it.
+    void prepareModeSwitch();
+    int32_t resetForModeSwitch();
+    void resumeAfterModeSwitch(int cursorX, int cursorY);
     // True while the result means the device is lost for now (waiting helps).
     static bool isLossCode(int32_t result);
+    // Bits per pixel of a back-buffer format.
+    static int depthOfFormat(platform::d3d::D3DFORMAT format);
 
     platform::d3d::D3DFORMAT desktopFormat = platform::d3d::D3DFMT_X8R8G8B8;
     bool renderTargetBound = false;

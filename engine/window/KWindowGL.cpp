@@ -27,17 +27,6 @@ constexpr const char* kTestTitle = "_nuvar_test_opengl_acceleration";
 
 const char* supported(bool flag) { return flag ? "supported" : "NOT supported"; }
 
-DEVMODEW currentDisplaySettings()
-{
-    DEVMODEW mode;
-    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
-        mode.dmBitsPerPel = 32;
-        mode.dmPelsWidth = static_cast<DWORD>(GetSystemMetrics(SM_CXSCREEN));
-        mode.dmPelsHeight = static_cast<DWORD>(GetSystemMetrics(SM_CYSCREEN));
-    }
-    return mode;
-}
-
 const char* glText(GLenum name)
 {
     return reinterpret_cast<const char*>(glGetString(name));
@@ -102,7 +91,42 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
     note("OpenGL: creating %dx%d game window (%s mode)", width, height, windowed ? "windowed" : "fullscreen");
     if (!registerWindowClass(isTestWindow ? kTestClassName : nullptr, isTestWindow))
         return false;
+    startOpening(width, height, requested, windowed);
+    createAccelerators();
+    copyTitle(isTestWindow ? kTestTitle : text);
+    if (!createSystemWindow()) {
+        failCreation(nullptr);
+        return false;
+    }
+    showSystemWindow();
+    if (!createContext())
+        return false;
+    if (!isTestWindow) {
+        setUpFixedPipeline();
+        for (int i = 0; i < 2; i++) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            flipBackBuffer(true);
+        }
+        note("OpenGL: game window successfully created, actual size is %dx%d", actualWidth, actualHeight);
+    }
+    readDriver();
+    logCapabilities();
+    if (probed.pixelShaders)
+        glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    ClipCursor(nullptr);
+    viewWidth = windowWidth;
+    viewHeight = windowHeight;
+    renderTargetBound = false;
+    if (!isTestWindow && !bindGameWindow())
+        return false;
+    resetFrameTiming();
+    processEvents();
+    return true;
+}
 
+void KWindowGL::startOpening(int width, int height, int requested, bool windowed)
+{
     windowWidth = actualWidth = width;
     windowHeight = actualHeight = height;
     offsetX = offsetY = 0;
@@ -132,13 +156,10 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
             note("OpenGL: switched to fullscreen mode, %dx%dx%d", modeWidth, modeHeight, depth);
         }
     }
+}
 
-    createAccelerators();
-    copyTitle(isTestWindow ? kTestTitle : text);
-    if (!createSystemWindow()) {
-        failCreation(nullptr);
-        return false;
-    }
+void KWindowGL::showSystemWindow()
+{
     if (isTestWindow)
         SetWindowLongPtrW(windowHandle, GWLP_USERDATA, 0);
     if (fullscreen)
@@ -148,7 +169,10 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
         UpdateWindow(windowHandle);
         SetFocus(windowHandle);
     }
+}
 
+bool KWindowGL::createContext()
+{
     wgl::PIXELFORMATDESCRIPTOR format;
     format.nVersion = 1;
     format.dwFlags = wgl::PFD_DRAW_TO_WINDOW | wgl::PFD_SUPPORT_OPENGL | wgl::PFD_DOUBLEBUFFER;
@@ -174,67 +198,28 @@ bool KWindowGL::openWindow(int width, int height, int requested, bool windowed, 
         failCreation("wglMakeCurrent ERROR");
         return false;
     }
-
-    if (!isTestWindow) {
-        setUpFixedPipeline();
-        for (int i = 0; i < 2; i++) {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            flipBackBuffer(true);
-        }
-        note("OpenGL: game window successfully created, actual size is %dx%d", actualWidth, actualHeight);
-    }
-    readDriver();
-    logCapabilities();
-    if (probed.pixelShaders)
-        glDisable(GL_FRAGMENT_PROGRAM_ARB);
-
-    ClipCursor(nullptr);
-    CursorClip clip;
-    if (!isTestWindow && fullscreen) {
-        clip = computeCursorClip();
-        ClipCursor(&clip.rect);
-    }
-    viewWidth = windowWidth;
-    viewHeight = windowHeight;
-    renderTargetBound = false;
-
-    if (!isTestWindow) {
-        bindPicturesToWindow(this);
-        KPixelShaderGL::bindPixelShaderDevice(this);
-        bindInputWindow(this);
-        if (clip.corrected)
-            setMouseViewTransform(clip.offsetX, clip.offsetY, clip.scale);
-        setGameWindow(this);
-        if (!checkRequirements()) {
-            failCreation(nullptr);
-            return false;
-        }
-        applySwapInterval();
-    }
-    resetFrameTiming();
-    processEvents();
     return true;
 }
 
-bool KWindowGL::switchDisplayMode(DWORD bitsPerPixel)
+bool KWindowGL::bindGameWindow()
 {
-    DEVMODEW mode;
-    mode.dmPelsWidth = static_cast<DWORD>(modeWidth);
-    mode.dmPelsHeight = static_cast<DWORD>(modeHeight);
-    mode.dmBitsPerPel = bitsPerPixel;
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    displayModeSet = ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
-    return displayModeSet;
-}
-
-void KWindowGL::useWindowSizedArea()
-{
-    actualWidth = modeWidth = windowWidth;
-    actualHeight = modeHeight = windowHeight;
-    offsetX = offsetY = 0;
-    aspectCorrected = false;
-    aspectScale = 1.0f;
+    CursorClip clip;
+    if (fullscreen) {
+        clip = computeCursorClip();
+        ClipCursor(&clip.rect);
+    }
+    bindPicturesToWindow(this);
+    KPixelShaderGL::bindPixelShaderDevice(this);
+    bindInputWindow(this);
+    if (clip.corrected)
+        setMouseViewTransform(clip.offsetX, clip.offsetY, clip.scale);
+    setGameWindow(this);
+    if (!checkRequirements()) {
+        failCreation(nullptr);
+        return false;
+    }
+    applySwapInterval();
+    return true;
 }
 
 void KWindowGL::setUpFixedPipeline()
@@ -372,91 +357,6 @@ void KWindowGL::releaseDeviceObjects()
         displayModeSet = false;
         note("OpenGL: switched back to windowed mode");
     }
-}
-
-bool KWindowGL::toggleFullScreen(bool on)
-{
-    if (fullscreen == on)
-        return true;
-    DWORD style = on ? WS_POPUP : (WS_VISIBLE | kWindowedStyle);
-    RECT frame { 0, 0, windowWidth, windowHeight };
-    AdjustWindowRect(&frame, style, FALSE);
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    fullscreen = on;
-    int cursorX = getCursorX(), cursorY = getCursorY();
-    ClipCursor(nullptr);
-    bool result = true;
-
-    if (on) {
-        bool desktopSized = applyAspectCorrection(screenWidth, screenHeight);
-        DEVMODEW current = currentDisplaySettings();
-        modeWidth = desktopSized ? screenWidth : windowWidth;
-        modeHeight = desktopSized ? screenHeight : windowHeight;
-        depth = static_cast<int>(current.dmBitsPerPel);
-        displayFrequency = static_cast<int>(current.dmDisplayFrequency);
-        note("OpenGL: toggling display mode to fullscreen");
-        if (!switchDisplayMode(current.dmBitsPerPel)) {
-            note("OpenGL: failed to switch to fullscreen, continuing in windowed mode");
-            fullscreen = false;
-            useWindowSizedArea();
-            result = false;
-        } else {
-            note("OpenGL: toggled to fullscreen mode, %dx%dx%d", modeWidth, modeHeight, depth);
-            SetWindowLongPtrW(windowHandle, GWL_STYLE, static_cast<LONG_PTR>(style));
-            SetWindowPos(windowHandle, nullptr, 0, 0, modeWidth, modeHeight, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-            applyGameViewport();
-            clipCursorToGameArea(false);
-        }
-    } else {
-        note("OpenGL: toggling to windowed mode");
-        ChangeDisplaySettingsW(nullptr, 0);
-        displayModeSet = false;
-        useWindowSizedArea();
-        depth = static_cast<int>(currentDisplaySettings().dmBitsPerPel);
-        SetWindowLongPtrW(windowHandle, GWL_STYLE, static_cast<LONG_PTR>(style));
-        int frameWidth = frame.right - frame.left;
-        int frameHeight = frame.bottom - frame.top;
-        SetWindowPos(windowHandle, HWND_NOTOPMOST, (screenWidth - frameWidth) / 2, (screenHeight - frameHeight) / 2,
-                     frameWidth, frameHeight, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-        SetForegroundWindow(windowHandle);
-        ShowWindow(windowHandle, SW_SHOWNORMAL);
-        UpdateWindow(windowHandle);
-        SetFocus(windowHandle);
-        applyGameViewport();
-    }
-
-    viewWidth = windowWidth;
-    viewHeight = windowHeight;
-    renderTargetBound = false;
-    bindPicturesToWindow(this);
-    KPixelShaderGL::bindPixelShaderDevice(this);
-    bindInputWindow(this);
-    CursorClip clip = computeCursorClip();
-    if (fullscreen && clip.corrected)
-        setMouseViewTransform(clip.offsetX, clip.offsetY, clip.scale);
-    setMousePosition(cursorX, cursorY);
-    setGameWindow(this);
-
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    flipBackBuffer(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (aspectCorrected) {
-        glScissor(offsetX, offsetY, actualWidth, actualHeight);
-        glEnable(GL_SCISSOR_TEST);
-    }
-    if (cursorOverFrame) {
-        if (isSystemCursorHidden())
-            while (ShowCursor(FALSE) >= 0) {
-            }
-        cursorOverFrame = false;
-    }
-    applySwapInterval();
-    resetFrameTiming();
-    processEvents();
-    return result;
 }
 
 void KWindowGL::terminate()
@@ -758,44 +658,6 @@ int KWindowGL::flipBackBuffer(bool waitWhileInactive)
         return restored ? 1 : 0;
     }
     return frameTimeCount;
-}
-
-uint32_t* KWindowGL::readGameArea(KPixelFilter filter)
-{
-    if (!renderingContext || actualWidth <= 0 || actualHeight <= 0)
-        return nullptr;
-    size_t rowBytes = static_cast<size_t>(actualWidth) * 3;
-    std::vector<unsigned char> rows(rowBytes * static_cast<size_t>(actualHeight));
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    if (doubleBuffered)
-        glReadBuffer(GL_BACK);
-    // Rows are packed tight: a row of 3 x width bytes is not padded to 4.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(offsetX, offsetY, actualWidth, actualHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    // OpenGL's rows run from the bottom.
-    auto* pixels = new uint32_t[static_cast<size_t>(actualWidth) * static_cast<size_t>(actualHeight)];
-    for (int y = 0; y < actualHeight; y++) {
-        unsigned char* source = rows.data() + rowBytes * static_cast<size_t>(actualHeight - 1 - y);
-        uint32_t* target = pixels + static_cast<size_t>(y) * static_cast<size_t>(actualWidth);
-        for (int x = 0; x < actualWidth; x++, source += 3) {
-            if (filter)
-                filter(x, y, &source[0], &source[1], &source[2]);
-            target[x] = source[0] | (source[1] << 8) | (source[2] << 16) | 0xFF000000u;
-        }
-    }
-    return pixels;
-}
-
-bool KWindowGL::saveBackBuffer(const char* path, int imageFormat, int width, int height)
-{
-    uint32_t* pixels = path ? readGameArea(nullptr) : nullptr;
-    if (!pixels)
-        return false;
-    KImage image;
-    image.setImage(actualWidth, actualHeight, false, pixels);
-    image.resizeImage(width == 0 ? windowWidth : width, height == 0 ? windowHeight : height);
-    return writePictureFile(image, imageFormat, path, "OpenGL", "saveBackBuffer");
 }
 
 void KWindowGL::setPixelShader(KPixelShader* shader)

@@ -70,6 +70,21 @@ private:
     bool switchDisplayMode(platform::win32::DWORD bitsPerPixel);
     // The game area becomes the whole window again, uncorrected.
     void useWindowSizedArea();
+    // The desktop's mode (32 bits at the screen size when it cannot be read).
+    static platform::win32::DEVMODEW currentDisplaySettings();
+    // The steps of openWindow, in order.
+    void startOpening(int width, int height, int requested, bool windowed);
+    void showSystemWindow();
+    // Pixel format and context, made current; false (creation failed) else.
+    bool createContext();
+    // Cursor clip, pictures, shaders and input bound to the game window;
+    // false when the driver does not meet the requirements.
+    bool bindGameWindow();
+    // The steps of toggleFullScreen.
+    bool enterFullScreen(platform::win32::DWORD style, int screenWidth, int screenHeight);
+    void leaveFullScreen(platform::win32::DWORD style, const platform::win32::RECT& frame, int screenWidth,
+                         int screenHeight);
+    void redrawAfterModeSwitch(int cursorX, int cursorY);
     void setUpFixedPipeline();
     void readDriver();
     void logCapabilities();

@@ -178,38 +178,65 @@ bool VelaAppBase::Init()
     ReadSettings();
     LoadLanguages();
 
+    logMessage("Z -> Trying to create window");
+    if (!window && !OpenRenderWindow()) {
+        logMessage("Vela:VelaAppBase::Init :Error: Creating Render Device!");
+        Shutdown();
+        return false;
+    }
+    logMessage("GetCurrentDirectory: %s", std::filesystem::current_path(ignored).string().c_str());
+    logMessage("Z -> Window was created (looks like)");
+    if (factories.installMediaFactories)
+        factories.installMediaFactories();
+    ConnectWindow();
+    CreateManagers();
+
+    SetMusicVolume(musicVolume);
+    SetSfxVolume(sfxVolume);
+    if (widgetManager) {
+        AppRect area { 0, 0, window->getWindowWidth(), window->getWindowHeight() };
+        widgetManager->SetScreenRects(area, area);
+    }
+
+    // Every language table's letters are cached, so a language switch
+    // finds its glyphs.
+    setDefaultTextEncoding(2);
+    if (!SetTextCharacters(LanguageCharacters()))
+        logMessage("Vela::VelaAppBase::Init :Warning: the language tables hold more characters than the glyph caches.");
+
+    StartParticleLibrary();
+
+    InitHook();
+    logMessage("Z -> App init complete");
+    return true;
+}
+
+bool VelaAppBase::OpenRenderWindow()
+{
     std::vector<int> renderers;
     if (!forceOpenGL) {
         renderers.push_back(kRendererDirect3D9);
         renderers.push_back(kRendererDirect3D8);
     }
     renderers.push_back(kRendererOpenGL);
-    logMessage("Z -> Trying to create window");
-    if (!window) {
-        for (int type : renderers) {
-            window = factories.createRenderWindow ? factories.createRenderWindow(type) : nullptr;
-            rendererType = type;
-            if (window) {
-                window->setAspectCorrection(true);
-                if (!window->openWindow(width, height, colourDepth, windowed, ConvertToString(title).c_str(), 0)) {
-                    delete window;
-                    window = nullptr;
-                }
+    for (int type : renderers) {
+        window = factories.createRenderWindow ? factories.createRenderWindow(type) : nullptr;
+        rendererType = type;
+        if (window) {
+            window->setAspectCorrection(true);
+            if (!window->openWindow(width, height, colourDepth, windowed, ConvertToString(title).c_str(), 0)) {
+                delete window;
+                window = nullptr;
             }
-            if (window)
-                break;
         }
-        if (!window) {
-            logMessage("Vela:VelaAppBase::Init :Error: Creating Render Device!");
-            Shutdown();
-            return false;
-        }
+        if (window)
+            return true;
     }
-    logMessage("GetCurrentDirectory: %s", std::filesystem::current_path(ignored).string().c_str());
-    logMessage("Z -> Window was created (looks like)");
-    if (factories.installMediaFactories)
-        factories.installMediaFactories();
+    return false;
+}
 
+void VelaAppBase::ConnectWindow()
+{
     window->useProgramIcon(kProgramIcon);
     SetCursor(0);
     dragCursor = services->createMaskedCursor(DragCursor::AndMask(), DragCursor::XorMask(), DragCursor::kSize,
@@ -218,7 +245,10 @@ bool VelaAppBase::Init()
     window->setEventCallback(EngineEventCallback);
     window->setBackgroundWaitCallback(BackgroundWaitCallback);
     window->setMessageHook(WindowMessageHook);
+}
 
+void VelaAppBase::CreateManagers()
+{
     logMessage("Z -> Creating app managers");
     logMessage("Z -> new ImageManager()");
     if (factories.createImageManager)
@@ -239,25 +269,6 @@ bool VelaAppBase::Init()
     if (factories.createWidgetManager)
         widgetManager = factories.createWidgetManager();
     logMessage("Z -> Complete app managers creation");
-
-    SetMusicVolume(musicVolume);
-    SetSfxVolume(sfxVolume);
-    if (widgetManager) {
-        AppRect area { 0, 0, window->getWindowWidth(), window->getWindowHeight() };
-        widgetManager->SetScreenRects(area, area);
-    }
-
-    // Every language table's letters are cached, so a language switch
-    // finds its glyphs.
-    setDefaultTextEncoding(2);
-    if (!SetTextCharacters(LanguageCharacters()))
-        logMessage("Vela::VelaAppBase::Init :Warning: the language tables hold more characters than the glyph caches.");
-
-    StartParticleLibrary();
-
-    InitHook();
-    logMessage("Z -> App init complete");
-    return true;
 }
 
 bool VelaAppBase::SetTextCharacters(const std::u16string& languageLetters)

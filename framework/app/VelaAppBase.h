@@ -62,24 +62,49 @@ public:
     VelaAppBase& operator=(const VelaAppBase&) = delete;
 
     // Start-up and the loop
+    // Keeps a copy of an input event of a kind the loop handles (others and
+    // null are dropped) for the next ProcessEvents.
     virtual void QueueEvent(const EngineEvent* event);
+    // Start-up: settings, languages, the window (the first renderer that
+    // opens), the managers and the particle library, then InitHook. False
+    // (shut down) when another copy runs, the profile folder name is refused
+    // or no window opens.
     virtual bool Init();
     // Makes the character set every TrueType glyph cache holds (UTF-16 text):
     // printable ASCII, the letters of the language tables, and the Latin-1
     // and Cyrillic letters a player may type into a name. False when the
     // set had to drop characters to stay within the caches' limit.
     static bool SetTextCharacters(const std::u16string& languageLetters);
+    // Runs the main loop until Shutdown or the window's quit request, starting
+    // the loading thread first when autoStartLoading; a missing content id
+    // ends it with the resource error box.
     virtual void Start();
+    // Opens log.txt in the player's data folder; without that folder the log
+    // stays in memory.
     virtual void OpenLog();
+    // Overridden by the game: called at the end of a successful Init.
     virtual void InitHook() {}
+    // Overridden by the game: called after the loop and the loading thread
+    // ended, before the managers are deleted.
     virtual void ShutdownHook() {}
+    // Called on the main thread at the first update after the loading ended.
     virtual void LoadingThreadCompleted() {}
+    // The game's loading work, on the loading thread (or on the main thread
+    // when no thread could start).
     virtual void LoadingThreadProc() {}
+    // Resumes the sounds LostFocus suspended and applies the music volume again.
     virtual void GotFocus();
+    // Suspends every sound until GotFocus.
     virtual void LostFocus();
+    // One fixed step: finishes the loading when it ended, then updates the
+    // sound, music and widgets.
     virtual void UpdateFrames();
+    // The widgets' update between fixed steps; `fraction` of a step passed.
     virtual void UpdateFTimeAcc(float fraction);
+    // Draws the screen through the widget manager into `context` (may be null).
     virtual void Draw(AppGraphics* context);
+    // Debug mode's F-keys (overlay, profiler, rate counters...); false when not
+    // in debug mode or the key is not one of them.
     virtual bool DebugKeyDown(int keyIndex);
     // True while the screen only drifts on its own (no input, nothing the
     // player waits for): frames paced by the timer then keep to kRestFrameMs.
@@ -87,8 +112,10 @@ public:
     static constexpr double kRestFrameMs = 1000.0 / 30.0;
 
     // Plain setters and getters: they store and do nothing else.
+    // UTF-8, kept wide; the window takes it at Init.
     virtual void SetTitle(const std::string& text);
     virtual void SetTitleW(const std::wstring& text) { title = text; }
+    // UTF-8, kept wide; written at the head of the log.
     virtual void SetVersion(const std::string& text);
     virtual void SetVersionW(const std::wstring& text) { version = text; }
     virtual void SetSize(int newWidth, int newHeight) { width = newWidth; height = newHeight; }
@@ -98,11 +125,14 @@ public:
     virtual bool IsDebugMode() const { return debugMode; }
     virtual void SetDebugMode(bool on) { debugMode = on; }
     virtual AppWindow* GetWindow() const { return window; }
+    // The window is in front (true without a window).
     virtual bool HasFocus();
     virtual bool IsShutdown() const { return shutdown.load(std::memory_order_acquire); }
     virtual void Shutdown() { shutdown.store(true, std::memory_order_release); }
     bool IsVSyncActive() const override { return waitForVSync && !vsyncBroken; }
     virtual void SetWaitForVSync(bool on) { waitForVSync = on; }
+    // Milliseconds of game time: the clock's steps, each capped, and a clock
+    // that goes back counts as an average step. Main thread.
     virtual int GetAppTime();
     virtual MusicManager* GetMusicManager() const { return musicManager; }
     virtual SoundManager* GetSoundManager() const { return soundManager; }
@@ -112,50 +142,83 @@ public:
     virtual ResourceManager* GetResourceManager() const { return resourceManager; }
     virtual VelaProperties* GetSettings() const { return settings.get(); }
     virtual VelaProperties* GetStrings() const { return strings.get(); }
+    // Always null: the framework has no dialog manager of its own.
     virtual void* GetIDialogManager() { return nullptr; }
 
     // Delete queue and loading thread
+    // The object is deleted (owned from now on) at the next ProcessDeleteQueue
+    // outside an update; queued twice, deleted once.
     virtual void AddToDeleteQueue(KObjectBase* object);
+    // Runs LoadingThreadProc on a thread of its own, once; when no thread
+    // starts the work runs here before returning.
     virtual void StartLoadingThread();
+    // 0..1 from the loading's own counters; 1 once it completed. Any thread.
     virtual float GetLoadingProgress() const;
+    // Deletes the queued objects, unless called from inside an update.
     virtual void ProcessDeleteQueue();
+    // Blocks until the loading has ended and its thread is gone.
     virtual void WaitForLoadingThread();
 
     // Clipboard, screenshots
+    // Sets the system clipboard's text.
     virtual void CopyToClipboard(const std::wstring& text);
+    // The clipboard's text; empty when it holds none.
     virtual std::wstring GetClipboardText();
+    // Saves the back buffer as the next free imageN.png in the player's
+    // _screenshots folder; nothing without a data folder.
     virtual void TakeScreenshot();
 
     // Screen modes
     virtual bool IsWindowed() const { return windowed; }
+    // Windowed or full screen; nothing when already so, without a window or
+    // when the window cannot switch.
     virtual void SwitchScreenMode(bool toWindowed);
+    // The other of windowed and full screen, when the window can switch.
     virtual void ToggleFullscreen();
+    // SetWindowed; the sizes are not used.
     virtual void ApplyWindowed(bool toWindowed, int, int) { SetWindowed(toWindowed); }
+    // Like SwitchScreenMode (also counted in screen mode changes).
     virtual void SetWindowed(bool toWindowed);
     virtual void ToggleWindowed() { SetWindowed(!windowed); }
 
     // Volumes and samples
+    // 0..100 (another value is stored but not applied, and logged); 0 reaches
+    // the manager while muted.
     virtual void SetMusicVolume(int volume);
+    // As SetMusicVolume for the sound effects.
     virtual void SetSfxVolume(int volume);
     virtual int GetMusicVolume() const { return musicVolume; }
     virtual int GetSfxVolume() const { return sfxVolume; }
     virtual bool IsMuted() const { return muteCount > 0; }
+    // Mutes are counted: each Mute needs its Unmute. `automatic` marks a mute
+    // the program made (losing focus) rather than the player.
     virtual void Mute(bool automatic);
+    // Undoes one Mute; more Unmutes than Mutes do nothing.
     virtual void Unmute(bool automatic);
+    // Plays sound `id` (looped, or at most once per minimumInterval ms when
+    // above 0); nothing without a sound manager.
     virtual void PlaySample(int id, bool loop, int minimumInterval);
 
     // Messages
+    // Leaves full screen until the next frame, so that a system box shows.
     virtual void BeginPopup();
     virtual void EndPopup() {}
+    // Logs the message and shows it in a system box; blocks until closed.
+    // Nothing without a window.
     virtual void ShowMessage(const std::wstring& caption, const std::wstring& text);
+    // ShowMessage with the caption FATAL ERROR; the caller ends the program.
     virtual void ShowFatalError(const std::string& text);
     virtual void ShowFatalErrorW(const std::wstring& text);
 
     // Cursor: kinds 0 to kCursorKinds - 1.
     static constexpr int kCursorKinds = 13;
+    // Shows cursor `kind` (another value keeps the current kind): the custom
+    // picture when set and custom cursors are on, else the system's.
     virtual void SetCursor(int kind);
     virtual int GetCursor() const { return cursorKind; }
+    // The picture of cursor `kind` (not owned); null for the system cursor.
     virtual void SetCursorImage(int kind, VelaImage* image);
+    // Custom cursor pictures on or off, applied at once.
     virtual void SetCustomCursor(bool on);
     virtual bool IsCustomCursor() const { return customCursor; }
     virtual void SetEffects(bool on) { effects = on; }
@@ -167,18 +230,26 @@ public:
     void StartParticleLibrary();
     void ReleaseParticleLibrary();
 
+    // Hands every queued event to the widgets; false when none was queued.
     virtual bool ProcessEvents(int ignored = 0);
+    // The frame and update rates, bottom right, when switched on in debug mode.
     virtual void DrawRateCounters();
+    // The debug overlay's lines when debug mode shows them.
     virtual void DrawDebugOverlay();
     // The current kind's cursor picture, centred on the pointer, while the
     // pointer is over the game and custom cursors are on.
     void DrawCustomCursor();
+    // Ends and shows the frame (cursor and diagnostics on top), waiting while
+    // in the background; adds the frame's time to `pending`.
     virtual void FinishFrame(int32_t& lastFrameTime, double& pending);
 
     // Diagnostics
+    // The F2 profiler: start, stop, and its report as text.
     void ProfilerStart();
     void ProfilerStop();
     std::string ProfilerReport() const;
+    // Appends a line to the trace file in the player's data folder; nothing
+    // without that folder.
     void TraceLog(const std::string& text);
     // The crash callback the main loop installs.
     static void UnhandledExceptionReport(bool isAssertion, uint32_t code, const char* name, bool hasAddress,
@@ -189,8 +260,12 @@ public:
     RateCounter& GetRateCounter(int index) { return rateCounters[index]; }
 
     // The window's callbacks.
+    // Queues the event for the loop; true (accepted).
     static bool EngineEventCallback(EngineEvent* event);
+    // Alt+Enter and the window menu's full-screen command toggle full screen;
+    // every message then goes on to the engine (true).
     static bool WindowMessageHook(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // While the window waits in the background: sound follows the focus.
     static void BackgroundWaitCallback();
 
     // How the object makes what it owns; set before Init. The services are
@@ -255,6 +330,11 @@ protected:
     static void LoadingThreadEntry(void* application, int32_t argument);
 
 private:
+    // Steps of Init: the first renderer whose window opens (false when none
+    // does), the window's callbacks and cursor, the media managers.
+    bool OpenRenderWindow();
+    void ConnectWindow();
+    void CreateManagers();
     void DispatchEvent(const EngineEvent& event);
     void ApplyVolumes();
     void TakeFocusSound(bool focused);

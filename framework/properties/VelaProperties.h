@@ -24,26 +24,45 @@ public:
     VelaProperties() = default;
     virtual ~VelaProperties();
 
+    // The value of `key` in the boolean table; defaultValue when it has none.
     virtual bool GetBoolean(const std::wstring& key, bool defaultValue) const;
+    // The same, or false and a logged warning when the table has none.
     virtual bool GetBoolean(const std::wstring& key) const;
+    // The value of `key` in the integer table; defaultValue when it has none.
     virtual int32_t GetInteger(const std::wstring& key, int32_t defaultValue) const;
+    // The same, or 0 and a logged warning when the table has none.
     virtual int32_t GetInteger(const std::wstring& key) const;
+    // The value of `key` in the double table; defaultValue when it has none.
     virtual double GetDouble(const std::wstring& key, double defaultValue) const;
+    // The same, or 0 and a logged warning when the table has none.
     virtual double GetDouble(const std::wstring& key) const;
+    // The value of `key` in the string table; defaultValue when it has none.
     virtual std::wstring GetString(const std::wstring& key, std::wstring defaultValue) const;
+    // The same, or an empty string and a logged warning when the table has none.
     virtual std::wstring GetString(const std::wstring& key) const;
+    // The list under `key`, or an empty one and a logged warning.
     virtual std::vector<std::wstring> GetStringVector(const std::wstring& key) const;
+    // Adds or replaces `key` in the boolean table (the other tables keep theirs).
     virtual void SetBoolean(const std::wstring& key, bool value);
+    // Adds or replaces `key` in the integer table.
     virtual void SetInteger(const std::wstring& key, int32_t value);
     // An infinity or a NaN is not stored (logged; the earlier value stays).
     virtual void SetDouble(const std::wstring& key, double value);
+    // Adds or replaces `key` in the string table.
     virtual void SetString(const std::wstring& key, const std::wstring& value);
+    // Adds or replaces `key` in the string list table.
     virtual void SetStringVector(const std::wstring& key, const std::vector<std::wstring>& value);
+    // Whether `key` is in the string table (the other tables are not looked at).
     virtual bool HasString(const std::wstring& key) const;
+    // Whether `key` is in the integer table.
     virtual bool HasInteger(const std::wstring& key) const;
+    // Whether `key` is in the boolean table.
     virtual bool HasBoolean(const std::wstring& key) const;
+    // Whether `key` is in the double table.
     virtual bool HasDouble(const std::wstring& key) const;
+    // Whether `key` is in the string list table.
     virtual bool HasStringVector(const std::wstring& key) const;
+    // Empties all five tables.
     virtual void Clear();
 
     // The tables in key order, for the file writers.

@@ -55,18 +55,26 @@ public:
     // State. PopState on an empty stack does nothing.
     virtual void PushState();
     virtual void PopState();
+    // The font text is drawn with (not owned); null makes every text call draw
+    // nothing and measure 0.
     virtual void SetFont(VelaFont* newFont);
     virtual VelaFont* GetFont();
+    // Colour of primitives and text, and of images when tinting is on.
     virtual void SetColor(const Color& newColor);
     virtual Color GetColor();
+    // The current colour's alpha, 0..255.
     virtual void SetAlpha(int newAlpha);
     virtual int GetAlpha();
+    // A DrawMode, handed to the engine picture's blend mode unchanged.
     virtual void SetDrawMode(int mode);
     virtual int GetDrawMode();
+    // Images are drawn multiplied by the current colour while on (off by default).
     virtual void SetTintImages(bool on);
     virtual bool GetTintImages();
+    // Text reads '^' colour codes while on (and markup is on).
     virtual void SetColorCodes(bool on);
     virtual bool GetColorCodes();
+    // Bilinear filtering of scaled or turned images (on by default).
     virtual void SetLinearFilter(bool on);
     virtual bool GetLinearFilter();
     // Off: WriteString, DrawStringWithImages and the wrapped text draw
@@ -79,7 +87,9 @@ public:
     virtual void ClearTransforms();
     // Pushes the transform's matrix applied before the current top.
     virtual void PushTransform(Transform& transform);
+    // Nothing on an empty stack.
     virtual void PopTransform();
+    // Adds to the translation every later draw is moved by.
     virtual void Translate(int dx, int dy);
     virtual void TranslateF(float dx, float dy);
     // The whole target: the destination image's picture, or the game area.
@@ -112,6 +122,7 @@ public:
     virtual void DrawStringWithImages(const std::wstring& text, int x, int y);
     // Colour codes read for this call; returns the width.
     virtual int DrawStringWithCodes(const std::wstring& text, int x, int y, int32_t startColor = kCurrentColor);
+    // DrawString cut to the text's own width.
     virtual void DrawStringBoxed(const std::wstring& text, int x, int y);
     // Word wrap with the first line where DrawString would put it; returns
     // the height used.
@@ -129,11 +140,13 @@ public:
     // Word wrap inside rect (line spacing -1: the font's); returns the height.
     virtual int DrawWrappedText(const Rect& rect, const std::wstring& text, int lineSpacing = -1,
                                 int justification = kJustifyLeft, bool draw = true);
+    // The height DrawMultilineText would use, drawing nothing.
     virtual int GetMultilineHeight(const std::wstring& text, int width, int lineSpacing, int justification);
     virtual int GetMultilineHeight(const std::wstring& text, const Rect& rect, int lineSpacing, int justification);
 
     // Images. Source rectangles are in image pixels; the image's atlas
     // offset is added once by the core draw.
+    // The whole image stretched to width x height at (x, y).
     virtual void DrawImage(VelaImage* image, int x, int y, int width, int height);
     virtual void DrawImage(VelaImage* image, const Rect& dest, const Rect& source);
     virtual void DrawImage(VelaImage* image, int x, int y, const Rect& source);
@@ -144,6 +157,7 @@ public:
     // 3 x 3 box: corners keep their size, edges and centre stretch.
     virtual void DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image);
     virtual void DrawImageBox(const Rect& dest, VelaImage* image);
+    // Cel `cel` counted row by row across the sheet's columns.
     virtual void DrawImageCell(VelaImage* image, const Rect& dest, int cel);
     // Nothing when column or row lies outside the cel sheet.
     virtual void DrawImageCell(VelaImage* image, const Rect& dest, const Rect& source, int column, int row);

@@ -84,6 +84,7 @@ public:
     // A missing description raises counted::NullPointerException (the board
     // is then cleared but not set up). Broken content is fatal.
     void InitLevel(int levelIndex, const counted::ptr<LevelDescription>& description);
+// Empties the cells, items, queues, fog and the level's tasks.
     void ClearLevel();
     void SetHost(BoardHost* newHost) { host = newHost ? newHost : &defaultHost; }
     void SetScene(BoardScene* newScene) { scene = newScene ? newScene : &defaultScene; }
@@ -93,8 +94,14 @@ public:
     BoardScene& GetScene() { return *scene; }
 
     // --- Cell grid ---
+// `cellCount` new cells, row by row over the current columns; the draw
+// order and the paths start again.
     void BuildCellGrid(int32_t cellCount);
+// The grid from the level's passability rows; a grid other than kColumns x
+// kRows, or a row of another length, is broken content (fatal).
     void LoadPassabilities(const counted::ptr<LevelDescription>& description);
+// Fog per cell (0 none, 1, 2) from the level's fog rows; a level without
+// them has none; rows of another size are fatal.
     void LoadFog(const counted::ptr<LevelDescription>& description);
     // Empty outside the grid (a column or row out of range, or negative).
     CellPtr GetCell(int32_t column, int32_t row) const;
@@ -102,6 +109,7 @@ public:
     // row x columns + column, clamped to the last cell and to 0.
     int32_t CellIndex(int32_t row, int32_t column) const;
     bool IsInsideGrid(int32_t row, int32_t column) const;
+// False for a negative row or column; larger ones are clamped (CellIndex).
     virtual bool IsCellOfKind(int32_t row, int32_t column, int32_t kind) const;
     bool IsItemOnCell(int32_t row, int32_t column, const ItemPtr& item) const;
     bool IsCellFreeOfUnits(int32_t row, int32_t column);
@@ -111,18 +119,23 @@ public:
     const std::vector<int32_t>& GetFogGrid() const { return fogGrid; }
 
     // --- Items ---
+// Makes and places every item of the description, then links and sorts them.
     void CreateItems(const counted::ptr<LevelDescription>& description);
     void PlaceItem(const ItemPtr& item);
     // The item becomes the occupant of its tile cells unless it is completed
     // (a tile outside the grid is broken content: fatal), then registers
     // any further cells.
     void RegisterItemCells(const ItemPtr& item);
+// The item takes its cells at once and joins the items at FlushNewItems.
     void QueueNewItem(const ItemPtr& item);
+// Places the queued items (any they queue wait for the next flush), then
+// sorts the items and refreshes their access.
     void FlushNewItems();
     // Items not in the main list, or already queued, are ignored.
     void QueueItemRemoval(const BoardItem* item);
     // Empty when the item is not in the main list.
     ItemPtr FindItemRef(const BoardItem* item) const;
+// Removes the queued items, then sorts and refreshes access.
     void FlushRemovedItems();
     // Takes the item off at once; an empty pointer does nothing.
     void RemoveItem(const ItemPtr& item);
@@ -189,7 +202,11 @@ public:
 
     // --- Events and the level result ---
     void OnEvent(Event* event) override;
+// Writes the level's result to the profile, for the campaign's levels
+// 1..43 only; the time bonus counts in timed mode only.
     void RecordLevelResult();
+// While the level waits for its units: once all are home, posts the
+// level-won event (once) and cheers them.
     void CheckUnitsHome();
     void OnStart(TweenTrack& track) override { (void)track; }
     void OnStep(TweenTrack& track) override { (void)track; }
@@ -206,6 +223,7 @@ public:
 
     // --- Settings and factors ---
     bool HasLevelSetting(const std::string& name) const;
+// 0 when the level has no such setting.
     int32_t GetLevelSettingInt(const std::string& name) const;
     bool GetLevelSettingBool(const std::string& name) const;
     float GetLevelSettingFloat(const std::string& name) const;
@@ -236,9 +254,11 @@ public:
     // A template that makes no item is fatal.
     ItemPtr CreateLevelItem(const std::string& templateName);
     counted::ptr<ItemTemplate> GetTemplate(const std::string& name) const;
+// The first item of subtype castle, remembered; empty when there is none.
     ItemPtr GetCastle();
     // Raises counted::NullPointerException without a castle.
     BoardPoint GetCastleCenter();
+// The first item with that tag; empty when none has it.
     ItemPtr FindItemByTag(const std::string& name) const;
     ItemPtr FindItemByOverTag(const std::string& name) const;
     ItemPtr FindItemByTemplateName(const std::string& name) const;
@@ -274,6 +294,8 @@ public:
 
     // --- Nearest targets and road needs ---
     ItemPtr FindNearestBuildingTarget(int32_t startRow, int32_t startColumn);
+// The visible item of that type and subtype giving `needs` (any when
+// zero) with the shortest path from the castle; empty when none is reached.
     ItemPtr FindNearestSource(const ResourceAmounts& needs, const std::string& type, const std::string& subtype);
     // 0 food, 1 wood, 2 gold, 3 stones, 4 water.
     ItemPtr FindNearestSourceOfResource(int index);
