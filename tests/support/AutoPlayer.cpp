@@ -145,6 +145,10 @@ bool AutoPlayer::ClickBest(uint32_t now)
 int AutoPlayer::Rate(LevelItem& item)
 {
     const std::string kind = item.GetKindTag();
+    // Under haze or fire zones nothing can be worked: what lifts them comes
+    // first.
+    if (UnderFog(item))
+        return kSkip;
     if (kind == "BUILDING") {
         if (!item.GetTag().empty() && IsOpenTask(item.GetTag()))
             return IsBroken(item) || !seenBroken.count(&item) ? kTask : kSkip;
@@ -184,7 +188,8 @@ bool AutoPlayer::WantedOutOfReach() const
 {
     for (const LevelBoard::ItemPtr& item : board.GetItems()) {
         const LevelItem* levelItem = AsPlayerItem(item);
-        if (!levelItem || levelItem->IsAccessible() || !levelItem->IsVisible() || levelItem->IsRoadObject())
+        if (!levelItem || (levelItem->IsAccessible() && !UnderFog(*levelItem)) || !levelItem->IsVisible()
+            || levelItem->IsRoadObject())
             continue;
         if ((!levelItem->GetTag().empty() && IsOpenTask(levelItem->GetTag()))
             || (levelItem->GetKindTag() != "BUILDING" && Overlaps(levelItem->GetGives(), shortfall)))
@@ -235,6 +240,12 @@ bool AutoPlayer::FogShown() const
             if (board.IsCellFogged(row, column))
                 return true;
     return false;
+}
+
+bool AutoPlayer::UnderFog(const LevelItem& item) const
+{
+    const NCell& at = item.GetCell();
+    return fogShown && board.IsCellFogged(at.row, at.column);
 }
 
 int AutoPlayer::Distance(const LevelItem& item) const

@@ -98,6 +98,8 @@ private:
     ResourceAmounts Shortfall() const;
     // Whether fog or burning zones still hide cells of the board.
     bool FogShown() const;
+    // Whether haze or fire zones cover the item's cell.
+    bool UnderFog(const LevelItem& item) const;
     int Distance(const LevelItem& item) const;
     void Click(LevelItem& item);
 
