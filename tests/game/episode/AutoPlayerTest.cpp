@@ -42,7 +42,7 @@ struct Stretch {
 
 const Stretch kStretches[] = {
     { "Episode1", 1, 10, true, true },  { "Episode2", 11, 20, true, true }, { "Episode3", 21, 30, true, true },
-    { "Episode4", 31, 40, true, true }, { "Bonus", 41, 43, false, false },
+    { "Episode4", 31, 40, true, true }, { "Bonus", 41, 43, false, true },
 };
 
 // K3_AUTOPLAY_LEVELS="10,27" plays only those levels (the table is printed,
