@@ -64,7 +64,7 @@ void PrintTo(const Stretch& stretch, std::ostream* out)
 }
 
 // One level played at each pace.
-struct PlayedBoth {
+struct PlayedPaces {
     int number = 0;
     PlayedLevel fast;
     PlayedLevel human;
@@ -101,10 +101,10 @@ void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, bool
 
 // The last three levels of an episode ask a person for a larger share of
 // their clock than the first three: the episode gets harder as it goes.
-void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
+void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedPaces>& table)
 {
     std::map<int, double> share;
-    for (const PlayedBoth& level : table)
+    for (const PlayedPaces& level : table)
         share[PlaceInEpisode(level.number)] = double(level.human.usedMs) / level.human.clockMs;
     const double first = (share[1] + share[2] + share[3]) / 3, last = (share[8] + share[9] + share[10]) / 3;
     EXPECT_GT(last, first) << "the last three levels use " << last << " of their clock, the first three " << first;
@@ -114,11 +114,11 @@ void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
 // first level's clock stands still; after it none leaves more than 70%, none
 // more than 5 points above the level before it, and the last three between
 // 10% and 30%, so the end of an episode is close without being a lottery.
-void ExpectASteadyCurve(const std::vector<PlayedBoth>& table)
+void ExpectASteadyCurve(const std::vector<PlayedPaces>& table)
 {
     constexpr double kMostLeft = 0.70, kRise = 0.05, kEndLeast = 0.10, kEndMost = 0.30;
     std::optional<double> before;
-    for (const PlayedBoth& level : table) {
+    for (const PlayedPaces& level : table) {
         const double left = level.human.leftShare;
         const int place = PlaceInEpisode(level.number);
         if (level.number != 1) {
@@ -135,10 +135,10 @@ void ExpectASteadyCurve(const std::vector<PlayedBoth>& table)
 
 // The high-score table rewards work done: the seconds left bring less than
 // half of what a person scores over the stretch.
-void ExpectScoreEarnedByWork(const std::vector<PlayedBoth>& table)
+void ExpectScoreEarnedByWork(const std::vector<PlayedPaces>& table)
 {
     int bonus = 0, score = 0;
-    for (const PlayedBoth& level : table) {
+    for (const PlayedPaces& level : table) {
         bonus += level.human.timeBonus;
         score += level.human.score;
     }
@@ -147,10 +147,10 @@ void ExpectScoreEarnedByWork(const std::vector<PlayedBoth>& table)
 
 // Expert is not handed to a person: at least three levels of the episode are
 // won without it, and more of them in its second half than in its first.
-void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
+void ExpectExpertNotAutomatic(const std::vector<PlayedPaces>& table)
 {
     int early = 0, late = 0;
-    for (const PlayedBoth& level : table)
+    for (const PlayedPaces& level : table)
         if (!level.human.expert)
             (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)++;
     EXPECT_GE(early + late, 3) << "levels won without expert at the human pace";
@@ -164,7 +164,7 @@ void PrintPlay(const PlayedLevel& played)
                 played.clicks);
 }
 
-void PrintTable(const std::vector<PlayedBoth>& table)
+void PrintTable(const std::vector<PlayedPaces>& table)
 {
     std::printf("%-8s | %-42s | %-42s | %-42s\n", "", "fast pace", "human pace", "first-time pace");
     const char* columns = "%-15s %5s %6s %6s %6s";
@@ -175,7 +175,7 @@ void PrintTable(const std::vector<PlayedBoth>& table)
     }
     std::printf("\n");
     int bonus = 0, score = 0;
-    for (const PlayedBoth& level : table) {
+    for (const PlayedPaces& level : table) {
         std::printf("%-8s", level.fast.file.c_str());
         for (const PlayedLevel* played : { &level.fast, &level.human, &level.firstTime })
             PrintPlay(*played);
@@ -207,12 +207,12 @@ TEST_P(AutomaticPlayer, WinsEveryLevelWithExpertReachableButNotAutomatic)
     // One rig for every play: the shared pictures are decoded once.
     LevelRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.SetUp());
-    std::vector<PlayedBoth> table;
+    std::vector<PlayedPaces> table;
     for (const ShippedLevel& shipped : ShippedLevels()) {
         if (shipped.index < stretch.first || shipped.index > stretch.last
             || (!chosen.empty() && !chosen.count(shipped.index)))
             continue;
-        PlayedBoth level;
+        PlayedPaces level;
         level.number = shipped.index;
         ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, true, level.fast));
         ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kHumanPace, true, level.human));
