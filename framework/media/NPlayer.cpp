@@ -202,6 +202,8 @@ void NPlayer::PlaySoundCycled(const std::string& name)
     SoundManager* sounds = Sounds();
     if (id < 0 || !sounds)
         return;
+    if (cycledStopping.erase(id) && sounds->IsLooping(id))
+        sounds->StopLoopingSample(id);
     sounds->LoopSample(id, kCycledSoundFadeSpeed);
     logMessage("PlaySoundCycled: %s, %d", name.c_str(), id);
 }
@@ -217,6 +219,7 @@ void NPlayer::StopSoundCycled(const std::string& name)
     if (!sounds)
         return;
     sounds->FadeOutLoopingSample(id, kCycledSoundFadeSpeed);
+    cycledStopping.insert(id);
     logMessage("StopSoundCycled: %s, %d", name.c_str(), id);
 }
 

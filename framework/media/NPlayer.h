@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace Vela {
@@ -43,6 +44,9 @@ public:
 
     void PlaySound(const std::string& name, bool loop, int minimumInterval);
     void StopSound(const std::string& name);
+    // A cycled sound asked for while its last stop still fades it out
+    // starts again at once: the sound manager would otherwise let the fade
+    // end the loop under the new request.
     void PlaySoundCycled(const std::string& name);
     void StopSoundCycled(const std::string& name);
     void StopAllSounds();
@@ -70,6 +74,8 @@ private:
     bool menuMode = false;
     std::string loopSoundName;
     int loopSoundId = -1;
+    // Cycled sounds stopped whose fade-out may still be running.
+    std::set<int> cycledStopping;
     int menuTrack = 0;
     int firstTrack = 0;
     int lastTrack = 0;

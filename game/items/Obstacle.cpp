@@ -145,7 +145,22 @@ bool Obstacle::HitTest(int32_t x, int32_t y) const
         return false;
     if (ground && completed)
         return false;
-    return BaseElement::HitTest(x, y);
+    return BaseElement::HitTest(x, y) || HitsFlames(x, y);
+}
+
+// The burning field's glow spreads about a cell round its point and its
+// flames climb two cells above it: where a player sees the fire is where
+// the player clicks it.
+bool Obstacle::HitsFlames(int32_t x, int32_t y) const
+{
+    constexpr int32_t kHalfWidth = 14;
+    constexpr int32_t kRise = 30;
+    constexpr int32_t kBelow = 10;
+    if (!fire || !fireEffect || completed)
+        return false;
+    const int32_t dx = x - (pixelX + effectPoint.x);
+    const int32_t dy = y - (pixelY + effectPoint.y);
+    return dx > -kHalfWidth && dx < kHalfWidth && dy > -kRise && dy < kBelow;
 }
 
 void Obstacle::CompleteAction()

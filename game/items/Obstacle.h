@@ -17,6 +17,8 @@ public:
     Obstacle();
     ~Obstacle() override;
 
+    // A fire is hit on its flames too, which rise from its effect point
+    // above and beside its one cell.
     bool HitTest(int32_t x, int32_t y) const override;
     void Draw(Vela::Graphics* graphics) override;
     void DrawImage(Vela::Graphics* graphics, bool lit) override;
@@ -43,6 +45,7 @@ public:
     std::unique_ptr<ItemParticle> fireEffect;
 
 private:
+    bool HitsFlames(int32_t x, int32_t y) const;
     void StartHide();
     void DrawRemains(Vela::Graphics* graphics, const Vela::Color& shade);
 

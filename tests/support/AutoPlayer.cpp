@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace k3test {
 namespace {
@@ -48,8 +49,34 @@ void AutoPlayer::Look(uint32_t now)
     // Workers free too short a while to be seen wait for a later look; a
     // click that sends nobody still spends the look's time.
     const size_t unseen = units->GetFreeUnitsCount() - NoticedFreeWorkers(*units, now);
+    // Drawn at every look, a worker free or not, so that a play comes out
+    // the same however the board moved.
+    const bool stray = StrayLook();
+    if (stray && budget > 0 && units->GetFreeUnitsCount() > unseen && ClickStray())
+        budget--;
     while (budget > 0 && units->GetFreeUnitsCount() > unseen && ClickBest(now))
         budget--;
+}
+
+bool AutoPlayer::StrayLook()
+{
+    return pace.strayOneIn > 0 && chance() % uint32_t(pace.strayOneIn) == 0;
+}
+
+// Anything in reach the ratings pass over: a building done with (its click
+// builds it up), a tree or a heap nothing wants.
+bool AutoPlayer::ClickStray()
+{
+    Survey();
+    std::vector<LevelItem*> spare;
+    for (const LevelBoard::ItemPtr& item : board.GetItems())
+        if (LevelItem* candidate = AsPlayerItem(item); candidate && candidate->IsVisible()
+            && candidate->GetKindTag() != "ANIMAL" && board.CanInteractWith(candidate) && Rate(*candidate) <= kSpare)
+            spare.push_back(candidate);
+    if (spare.empty())
+        return false;
+    Click(*spare[chance() % spare.size()]);
+    return true;
 }
 
 size_t AutoPlayer::NoticedFreeWorkers(UnitsManager& units, uint32_t now)
@@ -79,11 +106,16 @@ int AutoPlayer::DriveOffAnimals(int budget)
     return made;
 }
 
-bool AutoPlayer::ClickBest(uint32_t now)
+void AutoPlayer::Survey()
 {
     fogShown = FogShown();
     shortfall = Shortfall();
     wantedOutOfReach = WantedOutOfReach();
+}
+
+bool AutoPlayer::ClickBest(uint32_t now)
+{
+    Survey();
     LevelItem* best = nullptr;
     int bestRate = kSkip;
     int bestDistance = 0;
@@ -113,6 +145,10 @@ bool AutoPlayer::ClickBest(uint32_t now)
 int AutoPlayer::Rate(LevelItem& item)
 {
     const std::string kind = item.GetKindTag();
+    // Under haze or fire zones nothing can be worked: what lifts them comes
+    // first.
+    if (UnderFog(item))
+        return kSkip;
     if (kind == "BUILDING") {
         if (!item.GetTag().empty() && IsOpenTask(item.GetTag()))
             return IsBroken(item) || !seenBroken.count(&item) ? kTask : kSkip;
@@ -152,7 +188,8 @@ bool AutoPlayer::WantedOutOfReach() const
 {
     for (const LevelBoard::ItemPtr& item : board.GetItems()) {
         const LevelItem* levelItem = AsPlayerItem(item);
-        if (!levelItem || levelItem->IsAccessible() || !levelItem->IsVisible() || levelItem->IsRoadObject())
+        if (!levelItem || (levelItem->IsAccessible() && !UnderFog(*levelItem)) || !levelItem->IsVisible()
+            || levelItem->IsRoadObject())
             continue;
         if ((!levelItem->GetTag().empty() && IsOpenTask(levelItem->GetTag()))
             || (levelItem->GetKindTag() != "BUILDING" && Overlaps(levelItem->GetGives(), shortfall)))
@@ -203,6 +240,12 @@ bool AutoPlayer::FogShown() const
             if (board.IsCellFogged(row, column))
                 return true;
     return false;
+}
+
+bool AutoPlayer::UnderFog(const LevelItem& item) const
+{
+    const NCell& at = item.GetCell();
+    return fogShown && board.IsCellFogged(at.row, at.column);
 }
 
 int AutoPlayer::Distance(const LevelItem& item) const

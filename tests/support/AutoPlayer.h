@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -25,6 +26,13 @@ struct Pace {
     // How long a worker stands free before the player sees it: a look
     // finds it, a later one sends it.
     uint32_t reactionMs;
+    // One look in this many, drawn at random, spends its click on something
+    // the tasks do not need; 0: never.
+    int strayOneIn = 0;
+    // How long each tutorial step is read before it is closed. The game
+    // stands still under the popup, so this is the player's time, not the
+    // clock's; a player who reads looks at the board afresh afterwards.
+    uint32_t readMs = 0;
 };
 
 constexpr int kAnyClicks = 1 << 20;
@@ -40,6 +48,13 @@ constexpr Pace kFastPace{ "fast", 200, kAnyClicks, 0 };
 // after it stood free.
 constexpr Pace kHumanPace{ "human", 1000, 1, 1000 };
 
+// A player meeting the level for the first time: reads each tutorial step
+// through, takes two seconds over each look to find the next thing worth a
+// click among items not met before (a worker standing free is among what
+// the slow look takes in, and is sent at once), clicks once, and now and
+// then clicks something only to see what it does.
+constexpr Pace kFirstTimePace{ "first time", 2000, 1, 0, 8, 6000 };
+
 // Plays a level the way a player does: it looks at the board now and then
 // and clicks items, through the board's own mouse handling. It sees what a
 // player sees: the items shown, what each needs and gives (their
@@ -53,7 +68,8 @@ constexpr Pace kHumanPace{ "human", 1000, 1, 1000 };
 // the nearest first.
 class AutoPlayer {
 public:
-    AutoPlayer(LevelBoard& board, const Pace& pace) : board(board), pace(pace) {}
+    // seed: for the stray clicks, so that a play can be made again.
+    AutoPlayer(LevelBoard& board, const Pace& pace, uint32_t seed = 1) : board(board), pace(pace), chance(seed) {}
 
     // One look at the board and the clicks it calls for, as many as the
     // pace allows; `now` is the level's time in ms, for clicks that seem
@@ -68,7 +84,12 @@ private:
     size_t NoticedFreeWorkers(UnitsManager& units, uint32_t now);
     // Returns the clicks it made, at most `budget`.
     int DriveOffAnimals(int budget);
+    // What a look finds that every rating depends on.
+    void Survey();
     bool ClickBest(uint32_t now);
+    // A click on an item the tasks do not need; false when none is in reach.
+    bool ClickStray();
+    bool StrayLook();
     int Rate(LevelItem& item);
     bool IsOpenTask(const std::string& tag) const;
     bool WantedOutOfReach() const;
@@ -77,6 +98,8 @@ private:
     ResourceAmounts Shortfall() const;
     // Whether fog or burning zones still hide cells of the board.
     bool FogShown() const;
+    // Whether haze or fire zones cover the item's cell.
+    bool UnderFog(const LevelItem& item) const;
     int Distance(const LevelItem& item) const;
     void Click(LevelItem& item);
 
@@ -98,6 +121,7 @@ private:
     ResourceAmounts shortfall;
     bool wantedOutOfReach = false;
     bool fogShown = false;
+    std::mt19937 chance;
 };
 
 } // namespace k3test

@@ -68,9 +68,11 @@ void EffectsLayer::UpdateItems(int dtMs)
 
 void EffectsLayer::DeleteAll()
 {
-    // A comet in flight keeps the rocket loop playing until it lands.
-    if (particles.GetCount() > 0)
+    // A landed comet stays in the array until the next update: only the
+    // comets still flying hold the rocket loop.
+    if (cometsInFlight > 0)
         gamesound::StopCycled("SND_ROCKET");
+    cometsInFlight = 0;
     particles.DeleteAll();
     effects.DeleteAll();
 }
@@ -85,7 +87,10 @@ void EffectsLayer::AddSprayEffect(const std::string& name, float x, float y)
 ELParticle* EffectsLayer::MakeComet(const char* trail, float x, float y, float targetX, float targetY)
 {
     auto* comet = new ELParticle();
-    gamesound::PlayCycled("SND_ROCKET");
+    // One loop for all the comets in the air: it starts with the first and
+    // stops when the last lands.
+    if (cometsInFlight++ == 0)
+        gamesound::PlayCycled("SND_ROCKET");
     const float startY = y + kStartDrop;
     comet->effect = StartedEffect(trail, x, startY);
     comet->deathListener = this;
@@ -170,6 +175,8 @@ void EffectsLayer::OnParticleDeath(Particle* particle)
         ArriveTask(*comet);
     else if (comet->teleportComet)
         ArriveTeleport(*comet);
+    if (cometsInFlight > 0 && --cometsInFlight == 0)
+        gamesound::StopCycled("SND_ROCKET");
 }
 
 void EffectsLayer::ArriveBonus(const ELParticle& comet)
@@ -183,7 +190,6 @@ void EffectsLayer::ArriveBonus(const ELParticle& comet)
     else if (comet.bonusKind == 2)
         gamesound::PlayByName("SND_BONUS_CLOCK");
     EventsManager::Instance()->PostEvent(GameEventId::kBonusCometArrived, this, 0);
-    gamesound::StopCycled("SND_ROCKET");
 }
 
 void EffectsLayer::ArriveTask(const ELParticle& comet)
@@ -191,13 +197,11 @@ void EffectsLayer::ArriveTask(const ELParticle& comet)
     gamesound::PlayByName("SND_TASK_ON_PANEL");
     AddSprayEffect("ExplosionTask", comet.targetX, comet.targetY);
     EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, this, comet.tag, 0);
-    gamesound::StopCycled("SND_ROCKET");
 }
 
 void EffectsLayer::ArriveTeleport(const ELParticle& comet)
 {
     AddSprayEffect("CometTeleportBoom", comet.targetX, comet.targetY);
-    gamesound::StopCycled("SND_ROCKET");
     if (board)
         board->ShowItemByTag(comet.tag);
 }

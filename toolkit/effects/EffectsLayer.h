@@ -52,4 +52,5 @@ private:
 
     MoveableItemsArray particles;
     MoveableItemsArray effects;
+    int cometsInFlight = 0;
 };

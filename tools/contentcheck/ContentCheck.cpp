@@ -15,6 +15,7 @@
 #include "tools/contentcheck/ManifestFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
 #include "tools/contentcheck/TextFitCheck.h"
+#include "tools/contentcheck/TaughtKindsCheck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,11 +91,13 @@ void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
     }
 }
 
-// The levels played in the campaign, not the valley, and what kinds they
-// meet. A level that does not load was reported by the level checks.
+// The levels played in the campaign, not the valley, in their order: what
+// kinds they meet, and whether a tutorial step has shown each first. A
+// level that does not load was reported by the level checks.
 void ContentCheck::CheckKinds()
 {
     KindTable table;
+    TaughtKindsCheck taught;
     std::vector<std::string> unknown; // the level checks report these
     for (const std::string& name : LevelNames()) {
         if (name == "level_valley")
@@ -103,14 +106,18 @@ void ContentCheck::CheckKinds()
         std::vector<std::string> reported;
         level.CollectContentErrors(&reported);
         try {
-            if (level.LoadLevelFile(name))
-                table.AddLevel(name, level, unknown);
+            if (!level.LoadLevelFile(name))
+                continue;
+            level.LoadTutorials(CampaignNumber(name));
+            table.AddLevel(name, level, unknown);
+            taught.AddLevel(name, level);
         } catch (const FatalAsException::ContentFatal&) {
         }
     }
     kindLines = table.Lines();
     for (const KindTable::Kind& kind : table.Missing())
         faults.Add("res/xml/levels", "kind " + kind.first + " / " + kind.second + " is used on no level");
+    taught.Report(faults);
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

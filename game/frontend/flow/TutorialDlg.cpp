@@ -21,11 +21,25 @@ TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imag
         text->SetText(Vela::GetStringById(textKey));
 }
 
+void TutorialDlg::Update()
+{
+    NDialog::Update();
+    if (visible)
+        shownMs += kUpdateStepMs;
+}
+
+void TutorialDlg::ButtonPressed(Vela::ButtonWidget* button)
+{
+    NDialog::ButtonPressed(button);
+    pressSeen = shownMs >= kClickGuardMs;
+}
+
 void TutorialDlg::ButtonReleased(Vela::ButtonWidget* button)
 {
     NDialog::ButtonReleased(button);
-    if (button->name == "idContinueBtn")
+    if (button->name == "idContinueBtn" && pressSeen)
         CloseDialog(*this);
+    pressSeen = false;
 }
 
 void TutorialDlg::OnEvent(Vela::NControl*, const std::string& type, const std::string& value)

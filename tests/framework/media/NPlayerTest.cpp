@@ -131,6 +131,27 @@ TEST_F(NPlayerTest, OneLoopSoundAtATime)
     EXPECT_EQ(player->GetLoopSoundId(), -1);
 }
 
+// Comets land and start one after the other: the rocket loop asked for again
+// while its stop still fades it out plays on, and its next stop finds it
+// looping.
+TEST_F(NPlayerTest, ACycledSoundAskedForAgainWhileItFadesOutPlaysOn)
+{
+    const int wind = sample(L"SND_wind");
+    k3test::LogCapture log;
+    player->PlaySoundCycled("SND_wind");
+    update(200);
+    player->StopSoundCycled("SND_wind");
+    update(10);
+    ASSERT_TRUE(host->sounds->IsLooping(wind)) << "still fading out";
+    player->PlaySoundCycled("SND_wind");
+    update(300);
+    EXPECT_TRUE(host->sounds->IsLooping(wind)) << "the fade-out ended the new loop";
+    player->StopSoundCycled("SND_wind");
+    update(300);
+    EXPECT_FALSE(host->sounds->IsLooping(wind));
+    EXPECT_EQ(log.text().find("not looping"), std::string::npos);
+}
+
 TEST_F(NPlayerTest, NamedSoundsAndVolumes)
 {
     {

@@ -1,7 +1,9 @@
 // Every level of the episode as it ships, played by the automatic player
 // through the real board, managers, units and items with the real level
-// clock, once at a machine's pace and once at a person's: the first shows
-// what the best play reaches, the second what a player meets.
+// clock, at a machine's pace, a person's who knows the level and a
+// newcomer's: the first shows what the best play reaches, the second what
+// a practised player meets, the third whether someone who reads the
+// tutorials and tries things out gets through.
 
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -30,11 +33,16 @@ struct Stretch {
     int first;
     int last;
     bool campaign;
+    // Tuned for a newcomer: every level won by a first-time player, the
+    // clock's share left falling steadily at a person's pace, and a score
+    // earned by work rather than by idle seconds. A stretch whose levels are
+    // not tuned yet is played and printed at that pace, not judged.
+    bool paced;
 };
 
 const Stretch kStretches[] = {
-    { "Episode1", 1, 10, true },  { "Episode2", 11, 20, true }, { "Episode3", 21, 30, true },
-    { "Episode4", 31, 40, true }, { "Bonus", 41, 43, false },
+    { "Episode1", 1, 10, true, true },  { "Episode2", 11, 20, true, true }, { "Episode3", 21, 30, true, true },
+    { "Episode4", 31, 40, true, true }, { "Bonus", 41, 43, false, true },
 };
 
 // K3_AUTOPLAY_LEVELS="10,27" plays only those levels (the table is printed,
@@ -55,11 +63,12 @@ void PrintTo(const Stretch& stretch, std::ostream* out)
     *out << stretch.name;
 }
 
-// One level played at both paces.
-struct PlayedBoth {
+// One level played at each pace.
+struct PlayedPaces {
     int number = 0;
     PlayedLevel fast;
     PlayedLevel human;
+    PlayedLevel firstTime;
 };
 
 std::string Seconds(uint32_t ms)
@@ -75,12 +84,14 @@ int PlaceInEpisode(int number)
     return (number - 1) % kEpisodeLength + 1;
 }
 
-void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, PlayedLevel& played)
+void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, bool mustWin, PlayedLevel& played)
 {
     rig.Load(shipped);
     ASSERT_FALSE(::testing::Test::HasFatalFailure()) << shipped.file;
     const size_t vikings = rig.CountKind("VIKING_UNIT");
     played = rig.Play(shipped, pace);
+    if (!mustWin)
+        return;
     EXPECT_TRUE(played.won) << played.file << " at the " << pace.name << " pace, open:" << played.open
                             << " after " << played.usedMs << " ms";
     // A viking vanishes only at the end of its walk: one still here found
@@ -90,21 +101,56 @@ void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, Play
 
 // The last three levels of an episode ask a person for a larger share of
 // their clock than the first three: the episode gets harder as it goes.
-void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedBoth>& table)
+void ExpectTheEpisodeToAskMoreAtItsEnd(const std::vector<PlayedPaces>& table)
 {
     std::map<int, double> share;
-    for (const PlayedBoth& level : table)
+    for (const PlayedPaces& level : table)
         share[PlaceInEpisode(level.number)] = double(level.human.usedMs) / level.human.clockMs;
     const double first = (share[1] + share[2] + share[3]) / 3, last = (share[8] + share[9] + share[10]) / 3;
     EXPECT_GT(last, first) << "the last three levels use " << last << " of their clock, the first three " << first;
 }
 
+// At a person's pace the share of the clock left falls level by level: the
+// first level's clock stands still; after it none leaves more than 70%, none
+// more than 5 points above the level before it, and the last three between
+// 10% and 30%, so the end of an episode is close without being a lottery.
+void ExpectASteadyCurve(const std::vector<PlayedPaces>& table)
+{
+    constexpr double kMostLeft = 0.70, kRise = 0.05, kEndLeast = 0.10, kEndMost = 0.30;
+    std::optional<double> before;
+    for (const PlayedPaces& level : table) {
+        const double left = level.human.leftShare;
+        const int place = PlaceInEpisode(level.number);
+        if (level.number != 1) {
+            EXPECT_LE(left, kMostLeft) << level.human.file << " leaves too much of its clock";
+            EXPECT_LE(left, before.value_or(1.0) + kRise) << level.human.file << " is easier than the level before";
+        }
+        if (place > kEpisodeLength - 3) {
+            EXPECT_GE(left, kEndLeast) << level.human.file << " is won by a hair";
+            EXPECT_LE(left, kEndMost) << level.human.file << " is no close finish";
+        }
+        before = left;
+    }
+}
+
+// The high-score table rewards work done: the seconds left bring less than
+// half of what a person scores over the stretch.
+void ExpectScoreEarnedByWork(const std::vector<PlayedPaces>& table)
+{
+    int bonus = 0, score = 0;
+    for (const PlayedPaces& level : table) {
+        bonus += level.human.timeBonus;
+        score += level.human.score;
+    }
+    EXPECT_LT(2 * bonus, score) << "the time left brings " << bonus << " of " << score << " points";
+}
+
 // Expert is not handed to a person: at least three levels of the episode are
 // won without it, and more of them in its second half than in its first.
-void ExpectExpertNotAutomatic(const std::vector<PlayedBoth>& table)
+void ExpectExpertNotAutomatic(const std::vector<PlayedPaces>& table)
 {
     int early = 0, late = 0;
-    for (const PlayedBoth& level : table)
+    for (const PlayedPaces& level : table)
         if (!level.human.expert)
             (PlaceInEpisode(level.number) <= kEpisodeLength / 2 ? early : late)++;
     EXPECT_GE(early + late, 3) << "levels won without expert at the human pace";
@@ -118,29 +164,40 @@ void PrintPlay(const PlayedLevel& played)
                 played.clicks);
 }
 
-void PrintTable(const std::vector<PlayedBoth>& table)
+void PrintTable(const std::vector<PlayedPaces>& table)
 {
-    std::printf("%-8s | %-42s | %-42s\n", "", "fast pace", "human pace");
-    std::printf("%-8s | %-15s %5s %6s %6s %6s | %-15s %5s %6s %6s %6s\n", "level", "used / clock", "score", "expert",
-                "left", "clicks", "used / clock", "score", "expert", "left", "clicks");
-    for (const PlayedBoth& level : table) {
-        std::printf("%-8s", level.fast.file.c_str());
-        PrintPlay(level.fast);
-        PrintPlay(level.human);
-        std::printf("\n");
+    std::printf("%-8s | %-42s | %-42s | %-42s\n", "", "fast pace", "human pace", "first-time pace");
+    const char* columns = "%-15s %5s %6s %6s %6s";
+    std::printf("%-8s", "level");
+    for (int pace = 0; pace < 3; pace++) {
+        std::printf(" | ");
+        std::printf(columns, "used / clock", "score", "expert", "left", "clicks");
     }
+    std::printf("\n");
+    int bonus = 0, score = 0;
+    for (const PlayedPaces& level : table) {
+        std::printf("%-8s", level.fast.file.c_str());
+        for (const PlayedLevel* played : { &level.fast, &level.human, &level.firstTime })
+            PrintPlay(*played);
+        std::printf("   (%d steps read)\n", level.firstTime.steps);
+        bonus += level.human.timeBonus;
+        score += level.human.score;
+    }
+    std::printf("human pace: time bonus %d of score %d (%.1f%%)\n", bonus, score,
+                score > 0 ? 100.0 * bonus / score : 0.0);
 }
 
 class AutomaticPlayer : public ::testing::TestWithParam<Stretch> {};
 
-// Every level as it ships, played in normal mode at both paces. A level that
-// needs more time than it gives, a task item no worker can reach or a task
-// nothing completes shows as a level not won. At the fast pace every level
-// is won as expert, so a good player can reach it everywhere (the bonus
-// levels open only after expert wins on the whole campaign); at a person's
-// pace every level is still won, but the later ones of each episode without
-// expert. The table is printed for whoever tunes the level clocks.
-TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutomatic)
+// Every level as it ships, played in normal mode at three paces. A level
+// that needs more time than it gives, a task item no worker can reach or a
+// task nothing completes shows as a level not won. At the fast pace every
+// level is won as expert, so a good player can reach it everywhere (the
+// bonus levels open only after expert wins on the whole campaign); at a
+// person's pace every level is still won, but the later ones of each episode
+// without expert; a tuned stretch is won by a first-time player too. The
+// table is printed for whoever tunes the level clocks.
+TEST_P(AutomaticPlayer, WinsEveryLevelWithExpertReachableButNotAutomatic)
 {
     const Stretch& stretch = GetParam();
     const std::set<int> chosen = ChosenLevels();
@@ -150,15 +207,16 @@ TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutoma
     // One rig for every play: the shared pictures are decoded once.
     LevelRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.SetUp());
-    std::vector<PlayedBoth> table;
+    std::vector<PlayedPaces> table;
     for (const ShippedLevel& shipped : ShippedLevels()) {
         if (shipped.index < stretch.first || shipped.index > stretch.last
             || (!chosen.empty() && !chosen.count(shipped.index)))
             continue;
-        PlayedBoth level;
+        PlayedPaces level;
         level.number = shipped.index;
-        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, level.fast));
-        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kHumanPace, level.human));
+        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, true, level.fast));
+        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kHumanPace, true, level.human));
+        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFirstTimePace, stretch.paced, level.firstTime));
         EXPECT_TRUE(level.fast.expert) << shipped.file << " is not won as expert even at the fast pace";
         table.push_back(level);
     }
@@ -166,10 +224,15 @@ TEST_P(AutomaticPlayer, WinsEveryLevelAtBothPacesWithExpertReachableButNotAutoma
     if (!chosen.empty())
         return;
     ASSERT_EQ(table.size(), size_t(stretch.last - stretch.first + 1)) << "levels shipped in " << stretch.name;
+    if (stretch.paced)
+        ExpectScoreEarnedByWork(table);
     if (!stretch.campaign)
         return;
     ExpectExpertNotAutomatic(table);
-    ExpectTheEpisodeToAskMoreAtItsEnd(table);
+    if (stretch.paced)
+        ExpectASteadyCurve(table);
+    else
+        ExpectTheEpisodeToAskMoreAtItsEnd(table);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, AutomaticPlayer, ::testing::ValuesIn(kStretches),

@@ -48,9 +48,16 @@ struct PlayedLevel {
     uint32_t clockMs = 0;
     // The share of the whole clock left at the end.
     double leftShare = 0;
+    // The score the level's result keeps, and what of it the time left
+    // brought (ten points a second).
     int score = 0;
+    int timeBonus = 0;
     bool expert = false;
     int clicks = 0;
+    // The tutorial steps that opened, and the player's time spent reading
+    // them while the level stood still.
+    int steps = 0;
+    uint32_t readMs = 0;
     std::string open;
 };
 
@@ -133,6 +140,7 @@ public:
         Vela::GetRandomGenerator().Seed(Vela::MersenneTwister::kDefaultSeed);
         counted::ptr<LevelDescription> level(new LevelDescription());
         ASSERT_TRUE(level->LoadLevelFile(shipped.file));
+        level->LoadTutorials(shipped.index);
         // The shared groups the game loads at start, then the level's own.
         for (const std::string& group : { std::string("LEVELS_SHARED"), std::string("EP01"),
                                           std::string("INGAME_INTERFACE"), std::string("TUTORIAL"),
@@ -140,6 +148,8 @@ public:
             ASSERT_TRUE(media.resources->LoadResources(Vela::ConvertToWString(group))) << group;
         ASSERT_TRUE(level->settings.count("leveltime_ms"));
         levelTimeMs = level->settings.at("leveltime_ms")->AsInt();
+        boardHost.tutorials.clear();
+        boardHost.working = {};
         StandBoard(std::make_unique<QuietScene>(silence), kRigWidth, kRigHeight);
         board->InitLevel(shipped.index, level);
         ApplyLevelSettings(*level);
@@ -153,29 +163,27 @@ public:
 
     // Lets the automatic player play until the level is won or its clock
     // runs out (the first level's clock stands still: its own length is
-    // the bar then).
+    // the bar then). A tutorial step holds the level as the game's popup
+    // does, for as long as the pace reads.
     PlayedLevel Play(const ShippedLevel& shipped, const Pace& pace = kFastPace)
     {
         PlayedLevel played;
         played.file = shipped.file;
         played.clockMs = uint32_t(shipped.index == 1 ? levelTimeMs : Clock().GetTotalTime());
-        AutoPlayer player(*board, pace);
+        AutoPlayer player(*board, pace, uint32_t(shipped.index));
+        uint32_t nextLook = 0;
         while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver()) {
-            if (played.usedMs % pace.lookEveryMs == 0)
+            if (ReadNewSteps(pace, played) && pace.readMs > 0)
+                nextLook = played.usedMs + pace.lookEveryMs;
+            if (played.usedMs >= nextLook) {
                 player.Look(played.usedMs);
+                nextLook = played.usedMs + pace.lookEveryMs;
+            }
             Tick(kStepMs);
             played.usedMs += kStepMs;
         }
-        played.won = board->IsWon() && !Clock().IsTimeOver();
-        if (Clock().GetTotalTime() > 0)
-            played.leftShare = std::max(0, Clock().GetRemainingTime()) / double(Clock().GetTotalTime());
-        played.score = Resources::Instance().score;
-        played.expert = played.won && board->IsExpertResult();
         played.clicks = player.Clicks();
-        for (const auto& task : Clock().GetTasks())
-            if (!task->done)
-                played.open += " " + task->tag + " (" + std::to_string(task->remaining) + " of "
-                    + std::to_string(task->target) + ")";
+        Summarise(shipped, played);
         return played;
     }
 
@@ -209,6 +217,32 @@ private:
     }
 
     LevelManager& Clock() { return dynamic_cast<LevelManager&>(*board->GetLevelManager()); }
+
+    // Whether tutorial steps opened since the last call.
+    bool ReadNewSteps(const Pace& pace, PlayedLevel& played)
+    {
+        const int opened = int(boardHost.tutorials.size()) - played.steps;
+        played.steps += opened;
+        played.readMs += uint32_t(opened) * pace.readMs;
+        return opened > 0;
+    }
+
+    // The result as the board recorded it, and the tasks left open.
+    void Summarise(const ShippedLevel& shipped, PlayedLevel& played)
+    {
+        played.won = board->IsWon() && !Clock().IsTimeOver();
+        const int32_t remaining = std::max(0, Clock().GetRemainingTime());
+        if (Clock().GetTotalTime() > 0)
+            played.leftShare = remaining / double(Clock().GetTotalTime());
+        played.score = played.won ? boardHost.working.score : Resources::Instance().score;
+        // The first level's clock stands still and gives no bonus.
+        played.timeBonus = played.won && shipped.index != 1 ? remaining / 1000 * 10 : 0;
+        played.expert = played.won && board->IsExpertResult();
+        for (const auto& task : Clock().GetTasks())
+            if (!task->done)
+                played.open += " " + task->tag + " (" + std::to_string(task->remaining) + " of "
+                    + std::to_string(task->target) + ")";
+    }
 
     Vela::GlobalValues globals;
     int levelTimeMs = 0;

@@ -59,6 +59,15 @@ protected:
         return steps;
     }
 
+    std::vector<std::string> RocketCalls() const
+    {
+        std::vector<std::string> rocket;
+        for (const std::string& call : sounds.calls)
+            if (call.find("SND_ROCKET") != std::string::npos)
+                rocket.push_back(call);
+        return rocket;
+    }
+
     k3test::TestHost media;
     k3test::ContentWithManifest files;
     k3test::SprayApp app;
@@ -174,11 +183,28 @@ TEST_F(EffectsLayerTest, ATeleportCometShowsItsItemAndExplodesEvenWithoutOne)
     FlyAll();
     EXPECT_EQ(board.shown.size(), 2u);
     EXPECT_EQ(layer.GetEffectCount(), 4u) << "two trails and two explosions";
-    int stops = 0;
-    for (const std::string& call : sounds.calls)
-        stops += call == "stop SND_ROCKET" ? 1 : 0;
-    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(RocketCalls(), (std::vector<std::string> { "cycle SND_ROCKET", "stop SND_ROCKET" }))
+        << "one loop for both comets";
     EXPECT_TRUE(events.Deliver().empty());
+}
+
+// The level's end clears the layer the moment its last comet has landed,
+// before an update takes the dead comet away: the loop it stopped on
+// landing is not stopped again (the sound manager warns of that).
+TEST_F(EffectsLayerTest, TheRocketLoopIsStoppedOnceWhateverTheCometsAndTheClearingDo)
+{
+    layer.LaunchTaskComet("well", 500, 400, 900, 60);
+    while (RocketCalls().size() < 2 && layer.GetCometCount() > 0)
+        layer.UpdateItems(10);
+    layer.DeleteAll();
+    EXPECT_EQ(RocketCalls(), (std::vector<std::string> { "cycle SND_ROCKET", "stop SND_ROCKET" }));
+
+    sounds.calls.clear();
+    layer.LaunchTaskComet("well", 500, 400, 900, 60);
+    layer.UpdateItems(10);
+    layer.DeleteAll();
+    EXPECT_EQ(RocketCalls(), (std::vector<std::string> { "cycle SND_ROCKET", "stop SND_ROCKET" }))
+        << "a comet cleared in flight stops its loop";
 }
 
 } // namespace

@@ -235,6 +235,17 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/level01.xml: task 'road_object': only 1 of the 2 items it counts can be reached" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
+        // Level 4's steps show the gold nuggets; an arrow is what shows a kind.
+        { "kind a level before its step", "res/xml/levels/level03.xml", R"(<item name="stones" x="35" y="34"/>)",
+          R"(<item name="gold_nugget" x="35" y="34"/>)",
+          "res/xml/levels/level03.xml: kind resource / gold is met before a tutorial step shows it (shown on level04)" },
+        { "kind no step shows", "res/xml/levels/level02.xml", R"(<item name="rocks" x="38" y="20"/>)",
+          R"(<item name="rocks" x="38" y="20"/><item name="market" x="26" y="28"/>)",
+          "res/xml/levels/level02.xml: kind building / market is met before a tutorial step shows it (no level's "
+          "step does)" },
+        { "step whose arrow points elsewhere", "res/xml/tutorial.xml", R"(text="TUT_L04_GOLD" arrow_tag="gold_first")",
+          R"(text="TUT_L04_GOLD" arrow_tag="rope")",
+          "res/xml/levels/level04.xml: kind resource / gold is met before a tutorial step shows it" },
     };
     const std::vector<std::string> before = Check();
     for (const Case& broken : cases) {

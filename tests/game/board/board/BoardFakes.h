@@ -256,12 +256,15 @@ public:
         return it == texts.end() ? L"<" + std::wstring(id.begin(), id.end()) + L">" : it->second;
     }
     void Log(const std::string& line) override { logLines.push_back(line); }
+    void OpenTutorial(const std::string&, const std::string& textKey) override { tutorials.push_back(textKey); }
 
     bool developer = false;
     bool timed = true;
     std::map<std::string, std::wstring> texts;
     std::vector<std::string> calls;
     std::vector<std::string> logLines;
+    // The text of each tutorial step opened, in order.
+    std::vector<std::string> tutorials;
     // The profile: one 28-byte entry per level 1-43, saved to profileFile
     // on every commit.
     std::string profileFile;

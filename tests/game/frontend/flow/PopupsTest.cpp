@@ -93,7 +93,7 @@ TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
     rig.Press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
     rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_ROCKS");
-    rig.Tick();
+    rig.Tick(TutorialDlg::kClickGuardMs / 10);
     ASSERT_NE(rig.Top<TutorialDlg>(), nullptr);
     rig.Click(*rig.Top<TutorialDlg>(), "idContinueBtn");
     EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
@@ -106,6 +106,29 @@ TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
     rig.Press(SDL_SCANCODE_RETURN);
 
     EXPECT_THROW(rig.dialogs->OpenTutorial("IMG_NO_SUCH_PICTURE", ""), Vela::ResourceManagerException);
+}
+
+// A step opens while the player is clicking on the board: the clicks that
+// land on its button before anyone could have read it leave it open, and
+// the first click after that closes it.
+TEST_F(LevelPopups, ATutorialStepIsNotClosedByClicksMadeBeforeItCouldBeSeen)
+{
+    rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_WOOD");
+    rig.Tick();
+    auto* step = rig.Top<TutorialDlg>();
+    ASSERT_NE(step, nullptr);
+    int clicks = 0;
+    for (int shown = 10; shown + 10 < TutorialDlg::kClickGuardMs; shown += 10 * 10, clicks++) {
+        rig.Click(*step, "idContinueBtn");
+        rig.Tick(9);
+    }
+    EXPECT_GE(clicks, 3);
+    EXPECT_EQ(rig.Top<TutorialDlg>(), step) << "the run of clicks closed the step";
+    EXPECT_TRUE(rig.host->paused);
+    rig.Tick(TutorialDlg::kClickGuardMs / 10);
+    rig.Click(*step, "idContinueBtn");
+    EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
+    EXPECT_FALSE(rig.host->paused);
 }
 
 } // namespace

@@ -301,8 +301,14 @@ int Playthrough::CloseTutorials()
     int closed = 0;
     while (Count(kTutorialOpened) > tutorialsClosed) {
         const int backs = Count("::BackToPrevDialog()");
-        if (!WaitForButton("TutorialMenu", "idContinueBtn", 30) || !ClickControl("TutorialMenu", "idContinueBtn")
-            || !WaitForCount("::BackToPrevDialog()", backs + 1, 30))
+        if (!WaitForButton("TutorialMenu", "idContinueBtn", 30))
+            break;
+        // A click the moment the step shows is taken for one meant for the
+        // board and leaves it open: click again until it closes.
+        bool closedNow = false;
+        for (int attempt = 0; attempt < 5 && !closedNow; attempt++)
+            closedNow = ClickControl("TutorialMenu", "idContinueBtn") && WaitForCount("::BackToPrevDialog()", backs + 1, 6);
+        if (!closedNow)
             break;
         // Until it has faded out the popup still takes the clicks meant for
         // the board.
