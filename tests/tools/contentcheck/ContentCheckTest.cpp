@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -50,6 +51,33 @@ void KeepFirstLevels(const fs::path& res)
     k3test::writeTextFile((levels / "map.xml").string(), map);
 }
 
+// Painting a level's ground again to compare it with its pictures is most
+// of a check's time. The copy's ground pictures are empty files (each a
+// fault of the unbroken copy, left out of the comparisons) and the real
+// ones wait beside the copy, put back for the cases about them.
+const fs::path kGroundPicturesAside = "ground_pictures";
+
+void SetGroundPicturesAside(const fs::path& copy)
+{
+    fs::create_directory(copy / kGroundPicturesAside);
+    for (const auto& entry : fs::directory_iterator(copy / "res/images")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ground_level", 0) != 0)
+            continue;
+        fs::rename(entry.path(), copy / kGroundPicturesAside / name);
+        k3test::writeTextFile(entry.path().string(), "");
+    }
+}
+
+// A broken reference: the file of the copy changed, and what the fault says.
+struct Case {
+    const char* what;
+    const char* file;
+    const char* find; // null: the file is taken away
+    const char* replace;
+    const char* message;
+};
+
 // A copy of the game's content in a temporary folder, checked from inside it.
 class ContentCheckTest : public ::testing::Test {
 protected:
@@ -61,6 +89,7 @@ protected:
         try {
             fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
             KeepFirstLevels(fs::path(copy->path()) / "res");
+            SetGroundPicturesAside(copy->path());
         } catch (const std::exception& error) {
             copyFault = error.what();
         }
@@ -93,6 +122,47 @@ protected:
         return check.Faults();
     }
 
+    // Each case in turn: the check fails with a fault naming it that the
+    // unbroken copy does not have, and the copy is whole again after.
+    static void ExpectEachIsOneFaultNamingIt(std::span<const Case> cases)
+    {
+        const std::vector<std::string> before = Check();
+        for (const Case& broken : cases) {
+            SCOPED_TRACE(broken.what);
+            std::vector<std::string> faults;
+            bool clean = true;
+            {
+                Breakage breakage(broken.file, broken.find, broken.replace);
+                faults = Check(&clean);
+            }
+            EXPECT_FALSE(clean);
+            bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+                return line.find(broken.message) != std::string::npos
+                    && std::find(before.begin(), before.end(), line) == before.end();
+            });
+            EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
+        }
+        EXPECT_EQ(Check(), before) << "the copy was not restored";
+    }
+
+    // The real ground pictures in the copy while it lives.
+    class RealGroundPictures {
+    public:
+        RealGroundPictures()
+        {
+            for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
+                fs::copy_file(entry.path(), Images() / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+        ~RealGroundPictures()
+        {
+            for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
+                k3test::writeTextFile((Images() / entry.path().filename()).string(), "");
+        }
+
+    private:
+        static fs::path Images() { return fs::path(copy->path()) / "res/images"; }
+    };
+
     // Replaces the first find in a file of the copy (or, with no find, takes
     // the file away) until the object goes.
     class Breakage {
@@ -124,14 +194,6 @@ protected:
 
 k3test::TempDir* ContentCheckTest::copy = nullptr;
 std::string ContentCheckTest::copyFault;
-
-struct Case {
-    const char* what;
-    const char* file;
-    const char* find; // null: the file is taken away
-    const char* replace;
-    const char* message;
-};
 
 // One broken reference of each kind in turn: the check fails with a fault
 // naming it that the unbroken copy does not have.
@@ -173,9 +235,6 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "file 'res/music/game03.ogg' is not there" },
         { "passabilities from another map", "res/xml/levels/level03.ground", "==", "TT",
           "res/xml/levels/level03.xml: passabilities differ from res/xml/levels/level03.ground in row" },
-        { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
-          R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
-          "ground map at column" },
         { "water without its mask", "res/xml/resources.xml", R"(<Image id="BG_LEVEL02_ALPHA")",
           R"(<Image id="BG_LEVEL02_RIPPLE")", "res/xml/levels/level02.xml: no water mask 'IMG_BG_LEVEL02_ALPHA' in the "
           "resource manifest for its ground map's water" },
@@ -192,9 +251,6 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/level04.xml: water mask 'IMG_BG_LEVEL04_ALPHA' on a map with no water" },
         { "canopy that takes clicks", "res/xml/levels/level01.xml", R"(tag="canopy" over_road="0" selectable="0")",
           R"(tag="canopy" over_road="0" selectable="1")", "res/xml/levels/level01.xml: canopy over-image is not " },
-        { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
-          R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
-          "differs from its ground map at column" },
         { "bridge off its map's bridge", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
           R"(name="bridge" x="29" y="21")", "res/xml/levels/level03.xml: bridge 'bridge' at column 29, row 21 covers "
           "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
@@ -236,23 +292,23 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
     };
-    const std::vector<std::string> before = Check();
-    for (const Case& broken : cases) {
-        SCOPED_TRACE(broken.what);
-        std::vector<std::string> faults;
-        bool clean = true;
-        {
-            Breakage breakage(broken.file, broken.find, broken.replace);
-            faults = Check(&clean);
-        }
-        EXPECT_FALSE(clean);
-        bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
-            return line.find(broken.message) != std::string::npos
-                && std::find(before.begin(), before.end(), line) == before.end();
-        });
-        EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
-    }
-    EXPECT_EQ(Check(), before) << "the copy was not restored";
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
+// A picture painted from another map than its level's: found only by
+// painting the level's ground again, pixel for pixel.
+TEST_F(ContentCheckTest, AGroundPictureOfAnotherMapIsOneFaultNamingIt)
+{
+    const Case cases[] = {
+        { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
+          R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
+          "ground map at column" },
+        { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
+          R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
+          "differs from its ground map at column" },
+    };
+    RealGroundPictures real;
+    ExpectEachIsOneFaultNamingIt(cases);
 }
 
 // A task on road objects counts those that stand, whether by its own tag or
