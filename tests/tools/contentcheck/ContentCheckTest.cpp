@@ -145,22 +145,28 @@ protected:
         EXPECT_EQ(Check(), before) << "the copy was not restored";
     }
 
-    // The real ground pictures in the copy while it lives.
+    // The real ground pictures of the levels named ("level01") in the copy
+    // while it lives.
     class RealGroundPictures {
     public:
-        RealGroundPictures()
+        explicit RealGroundPictures(std::vector<std::string> levels)
         {
-            for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
-                fs::copy_file(entry.path(), Images() / entry.path().filename(), fs::copy_options::overwrite_existing);
+            for (const std::string& level : levels)
+                for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
+                    if (entry.path().filename().string().rfind("ground_" + level, 0) == 0)
+                        restored.push_back(entry.path());
+            for (const fs::path& picture : restored)
+                fs::copy_file(picture, Images() / picture.filename(), fs::copy_options::overwrite_existing);
         }
         ~RealGroundPictures()
         {
-            for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
-                k3test::writeTextFile((Images() / entry.path().filename()).string(), "");
+            for (const fs::path& picture : restored)
+                k3test::writeTextFile((Images() / picture.filename()).string(), "");
         }
 
     private:
         static fs::path Images() { return fs::path(copy->path()) / "res/images"; }
+        std::vector<fs::path> restored;
     };
 
     // Replaces the first find in a file of the copy (or, with no find, takes
@@ -307,7 +313,7 @@ TEST_F(ContentCheckTest, AGroundPictureOfAnotherMapIsOneFaultNamingIt)
           R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
           "differs from its ground map at column" },
     };
-    RealGroundPictures real;
+    RealGroundPictures real({ "level01", "level02" });
     ExpectEachIsOneFaultNamingIt(cases);
 }
 
