@@ -8,7 +8,8 @@
 // device's own choice (K3_DEVICE_THREADS, else one per core).
 // The peer runs before and after ours, and a run in which its speed changed
 // is refused (exit status 3). The last lines printed are the ratios the
-// device is judged by.
+// device is judged by; a ratio whose runs a benchmark filter left out is
+// said to be unmeasured, and a run that printed none fails (exit status 4).
 
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
@@ -354,10 +355,53 @@ bool peerDrifted(double drift)
     return drift > kPeerDriftBar || drift < 1.0 / kPeerDriftBar;
 }
 
-double peerDrift(const k3bench::FastestReporter& reporter, const std::string& name)
+// One throughput ratio: the device's sprites against pixman's runs before
+// and after them. It is judged only when all three ran: a benchmark filter
+// may leave any of them out.
+struct SpriteRatio {
+    const char* label;
+    std::string pixman;
+    std::string device;
+
+    bool measured(const k3bench::FastestReporter& reporter) const
+    {
+        return reporter.ran(pixman) && reporter.ran(pixman + "After") && reporter.ran(device);
+    }
+    double drift(const k3bench::FastestReporter& reporter) const
+    {
+        return reporter.fastestProcessor(pixman + "After") / reporter.fastestProcessor(pixman);
+    }
+    // Each side's fastest run; the peer's of both of its runs.
+    double ratio(const k3bench::FastestReporter& reporter) const
+    {
+        const double pixmanSeconds =
+            std::min(reporter.fastestProcessor(pixman), reporter.fastestProcessor(pixman + "After"));
+        return pixmanSeconds / reporter.fastestProcessor(device);
+    }
+};
+
+// Exit statuses: a refused run, and a run whose filter left no ratio to
+// print: a benchmark that prints no figure must not pass as one that met
+// its bar.
+constexpr int kRefused = 3;
+constexpr int kNothingMeasured = 4;
+
+// The frame's figures, when its runs were not filtered out.
+void printFrame(const k3bench::FastestReporter& reporter)
 {
-    const double before = reporter.fastestProcessor(name), after = reporter.fastestProcessor(name + "After");
-    return before > 0 && after > 0 ? after / before : 0.0;
+    const uint32_t threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
+    const double one = reporter.fastest("BM_DeviceTypicalFrameOneThread");
+    const double frame = reporter.fastest("BM_DeviceTypicalFrame");
+    std::printf("threads: %u (K3_DEVICE_THREADS, else one per core; %u cores)\n", threads,
+                std::thread::hardware_concurrency());
+    if (one > 0)
+        std::printf("typical frame, 1 thread: %.2f ms = %.2f of the 16.7 ms budget\n", one * 1000.0,
+                    one / (1.0 / 60.0));
+    if (one > 0 && frame > 0)
+        std::printf("typical frame, speed-up from 1 to %u threads: %.2f\n", threads, one / frame);
+    if (frame > 0)
+        std::printf("typical frame, %u threads: %.2f ms = %.2f of the 16.7 ms budget (bar 0.2 on 8 cores)\n", threads,
+                    frame * 1000.0, frame / (1.0 / 60.0));
 }
 
 } // namespace
@@ -367,42 +411,46 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double nearestDrift = peerDrift(reporter, "BM_PixmanSpritesNearest");
-    const double bilinearDrift = peerDrift(reporter, "BM_PixmanSpritesBilinear");
-    std::printf("pixman after / before ours (fastest processor times): nearest %.2f, bilinear %.2f (refused outside %.2f-%.2f)\n",
-                nearestDrift, bilinearDrift, 1.0 / kPeerDriftBar, kPeerDriftBar);
+    const SpriteRatio sprites[] = {
+        { "sprites nearest", "BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest" },
+        { "sprites bilinear", "BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear" },
+    };
     if (gLeftUpperHalvesDirty) {
         std::printf("REFUSED: our drawing left the upper halves of the vector registers dirty, which slows every "
                     "later SSE instruction; no ratios are printed\n");
         benchmark::Shutdown();
-        return 3;
+        return kRefused;
     }
-    if (peerDrifted(nearestDrift) || peerDrifted(bilinearDrift)) {
+    bool drifted = false;
+    for (const SpriteRatio& ratio : sprites) {
+        if (!ratio.measured(reporter))
+            continue;
+        std::printf("%s: pixman after / before ours (fastest processor times) %.2f (refused outside %.2f-%.2f)\n",
+                    ratio.label, ratio.drift(reporter), 1.0 / kPeerDriftBar, kPeerDriftBar);
+        drifted = drifted || peerDrifted(ratio.drift(reporter));
+    }
+    if (drifted) {
         std::printf("REFUSED: the peer's runs before and after ours differ (our code may have slowed what follows, "
                     "or the machine's load changed: run again); no ratios are printed\n");
         benchmark::Shutdown();
-        return 3;
+        return kRefused;
     }
-    // Each side's fastest run; the peer's of both of its runs.
-    auto ratio = [&](const std::string& pixman, const char* device) {
-        const double deviceSeconds = reporter.fastestProcessor(device);
-        const double pixmanSeconds =
-            std::min(reporter.fastestProcessor(pixman), reporter.fastestProcessor(pixman + "After"));
-        return deviceSeconds > 0 ? pixmanSeconds / deviceSeconds : 0.0;
-    };
-    const uint32_t threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
-    const double one = reporter.fastest("BM_DeviceTypicalFrameOneThread");
-    const double frame = reporter.fastest("BM_DeviceTypicalFrame");
-    std::printf("threads: %u (K3_DEVICE_THREADS, else one per core; %u cores)\n", threads,
-                std::thread::hardware_concurrency());
-    std::printf("typical frame, 1 thread: %.2f ms = %.2f of the 16.7 ms budget\n", one * 1000.0, one / (1.0 / 60.0));
-    std::printf("typical frame, speed-up from 1 to %u threads: %.2f\n", threads, frame > 0 ? one / frame : 0.0);
-    std::printf("sprites nearest, 1 thread, throughput device/pixman: %.2f (bar 1.0, aim 1.5)\n",
-                ratio("BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest"));
-    std::printf("sprites bilinear, 1 thread, throughput device/pixman: %.2f (bar 1.0, aim 1.5)\n",
-                ratio("BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear"));
-    std::printf("typical frame, %u threads: %.2f ms = %.2f of the 16.7 ms budget (bar 0.2 on 8 cores)\n", threads,
-                frame * 1000.0, frame / (1.0 / 60.0));
+    printFrame(reporter);
+    int printed = 0;
+    for (const SpriteRatio& ratio : sprites) {
+        if (ratio.measured(reporter)) {
+            std::printf("%s, 1 thread, throughput device/pixman: %.2f (bar 1.0, aim 1.5)\n", ratio.label,
+                        ratio.ratio(reporter));
+            printed++;
+        } else {
+            std::printf("%s: not measured (the filter left out %s, %sAfter or %s)\n", ratio.label,
+                        ratio.pixman.c_str(), ratio.pixman.c_str(), ratio.device.c_str());
+        }
+    }
     benchmark::Shutdown();
+    if (printed == 0) {
+        std::printf("NO RATIO: the filter left out every ratio's runs\n");
+        return kNothingMeasured;
+    }
     return 0;
 }

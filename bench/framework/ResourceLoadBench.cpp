@@ -3,6 +3,7 @@
 // call as the loading thread does. The peer reads and decodes the same files
 // with the engine alone; the ratio of the two is the managers' overhead.
 // Each run also reports the resident memory after loading.
+#include "bench/support/WorkFolder.h"
 #include "engine/files/KResource.h"
 #include "engine/image/KImage.h"
 #include "engine/sound/KSound.h"
@@ -103,7 +104,7 @@ std::string imageName(int i)
 struct Content {
     Content()
     {
-        folder = std::filesystem::temp_directory_path() / ("k3_resource_bench_" + std::to_string(getpid()));
+        folder = k3bench::WorkFolder() / ("k3_resource_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         for (int i = 0; i < kImages; i++) {
@@ -150,7 +151,7 @@ struct Content {
     }
     ~Content()
     {
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::current_path(k3bench::WorkFolder());
         std::filesystem::remove_all(folder);
     }
     std::filesystem::path folder;

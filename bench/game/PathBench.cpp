@@ -10,6 +10,15 @@
 // must agree with, is timed beside them, and the time of its graph calls
 // alone: Boost's time over that is the most any solver over the interface
 // could reach.
+//
+// The two searches do not do the same work: ours never reopens a closed
+// cell (callers rely on exactly its routes), while Boost's reopens one when
+// it finds a cheaper way there, which the estimate (a fast square root that
+// overestimates a little) makes it do. Boost therefore expands more cells
+// and may find cheaper routes. Per scenario the program prints both sides'
+// route costs and cell expansions, and compares the times per search and per
+// expansion; the bar (1.2) holds for both, on every scenario, and the exit
+// status is 2 when it does not.
 
 #include "tests/game/board/path/PathScenarios.h"
 
@@ -18,6 +27,7 @@
 #include <boost/iterator/counting_iterator.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -204,6 +214,7 @@ public:
     // True when the goal was reached; counts the vertices taken off the queue.
     bool Run(NCell start, NCell goal)
     {
+        lastGoal = size_t(grid.Index(goal));
         const size_t from = size_t(grid.Index(start)), to = size_t(grid.Index(goal));
         try {
             boost::astar_search(graph, from, Estimate<Graph>(grid, to), GoalVisitor<Graph>(to, examined),
@@ -215,9 +226,12 @@ public:
         }
         return false;
     }
+    // The route cost to the goal of the last search that reached it.
+    float RouteCost() const { return distances[lastGoal]; }
     size_t examined = 0;
 
 private:
+    size_t lastGoal = 0;
     StepLister& grid;
     Graph graph;
     WeightMap weights;
@@ -258,6 +272,40 @@ struct Figures {
     // The general solver's graph calls alone, and that solver.
     double liveCalls;
     double reference;
+    // Cells taken off the open list over the scenario's searches.
+    size_t oursExpanded;
+    size_t boostExpanded;
+
+    // Boost's time over ours, per search and per expanded cell.
+    double LivePerSearch() const { return live / ours; }
+    double FrozenPerSearch() const { return frozen / oursFrozen; }
+    double LivePerExpansion() const { return LivePerSearch() * double(oursExpanded) / double(boostExpanded); }
+    double FrozenPerExpansion() const { return FrozenPerSearch() * double(oursExpanded) / double(boostExpanded); }
+};
+
+// What each side found: the summed route costs of the searches both
+// solved, and how many of those routes cost differently.
+struct Routes {
+    double oursCost = 0;
+    double boostCost = 0;
+    int differing = 0;
+    int bothSolved = 0;
+    int solvedDiffer = 0; // one side solved, the other did not
+
+    void Add(bool oursSolved, float ours, bool boostSolved, float boost)
+    {
+        if (oursSolved != boostSolved) {
+            solvedDiffer++;
+            return;
+        }
+        if (!oursSolved)
+            return;
+        bothSolved++;
+        oursCost += ours;
+        boostCost += boost;
+        if (std::fabs(ours - boost) > 1e-3f * std::max(1.0f, ours))
+            differing++;
+    }
 };
 
 // The graph calls our solver makes for the scenario's searches.
@@ -295,13 +343,16 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     uint64_t checksum = k3test::kPathChecksumStart, referenceChecksum = k3test::kPathChecksumStart,
              frozenChecksum = k3test::kPathChecksumStart;
     size_t expanded = 0, solved = 0, liveSolved = 0;
+    Routes routes;
     for (const auto& [start, goal] : scenario.searches) {
         states.clear();
         const PathResult result = search.Solve(grid, grid.Index(start), grid.Index(goal), states, cost);
         checksum = k3test::AddToPathChecksum(checksum, result, states);
         expanded += search.ExpandedCount();
         solved += result == PathSolved ? 1 : 0;
-        liveSolved += live.Run(start, goal) ? 1 : 0;
+        const bool boostSolved = live.Run(start, goal);
+        liveSolved += boostSolved ? 1 : 0;
+        routes.Add(result == PathSolved, cost, boostSolved, boostSolved ? live.RouteCost() : 0.0f);
         states.clear();
         const PathResult frozenResult = frozenSearch.Solve(grid, grid.Index(start), grid.Index(goal), states, cost);
         frozenChecksum = k3test::AddToPathChecksum(frozenChecksum, frozenResult, states);
@@ -350,7 +401,8 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
     const double perSearch = 1e6 / double(scenario.searches.size());
     const Figures figures{ Median(ours) * perSearch,          Median(liveTimes) * perSearch,
                            Median(oursFrozen) * perSearch,    Median(frozenTimes) * perSearch,
-                           Median(liveCallTimes) * perSearch, Median(referenceTimes) * perSearch };
+                           Median(liveCallTimes) * perSearch, Median(referenceTimes) * perSearch,
+                           expanded,                          liveExamined };
     // Keeps the replayed estimates from being optimised away.
     if (replaySum < 0)
         std::printf("(negative estimates)\n");
@@ -360,8 +412,13 @@ Figures Measure(const PathScenario& scenario, uint32_t nodesPerBlock, int rounds
                 scenario.name.c_str(), solved, scenario.searches.size(), liveSolved, figures.ours, figures.live,
                 figures.oursFrozen, figures.frozen, figures.reference, figures.liveCalls, expanded, liveExamined,
                 (unsigned long long)checksum);
+    std::printf("%-25s routes both found: %d, costs ours %.1f Boost %.1f, %d of them cost differently%s\n", "",
+                routes.bothSolved, routes.oursCost, routes.boostCost, routes.differing,
+                routes.solvedDiffer ? "; SOLVED BY ONE SIDE ONLY" : "");
     return figures;
 }
+
+constexpr double kBar = 1.2;
 
 } // namespace
 
@@ -377,16 +434,19 @@ int main(int argc, char** argv)
             continue;
         results.push_back({ scenario.name, Measure(scenario, nodesPerBlock, rounds) });
     }
-    std::printf("\nBoost astar_search time / ours       live graph   frozen graph"
-                "   (live: Boost / general solver, Boost / its graph calls alone)\n");
-    double worstLive = 1e9, worstFrozen = 1e9;
+    std::printf("\nBoost astar_search time / ours   live graph          frozen graph"
+                "        (live: Boost / general solver, Boost / its graph calls alone)\n");
+    std::printf("  %-30s %9s %9s %9s %9s\n", "", "search", "expansion", "search", "expansion");
+    double worst = 1e9;
     for (const auto& [name, figures] : results) {
-        const double live = figures.live / figures.ours, frozen = figures.frozen / figures.oursFrozen;
-        std::printf("  %-34s %6.2f %14.2f %14.2f %6.2f\n", name.c_str(), live, frozen, figures.live / figures.reference,
-                    figures.live / figures.liveCalls);
-        worstLive = std::min(worstLive, live);
-        worstFrozen = std::min(worstFrozen, frozen);
+        const double ratios[] = { figures.LivePerSearch(), figures.LivePerExpansion(), figures.FrozenPerSearch(),
+                                  figures.FrozenPerExpansion() };
+        std::printf("  %-30s %9.2f %9.2f %9.2f %9.2f      %6.2f %6.2f\n", name.c_str(), ratios[0], ratios[1], ratios[2],
+                    ratios[3], figures.live / figures.reference, figures.live / figures.liveCalls);
+        for (double ratio : ratios)
+            worst = std::min(worst, ratio);
     }
-    std::printf("worst ratio: live graph %.2f, frozen graph %.2f (bar 1.2)\n", worstLive, worstFrozen);
-    return 0;
+    std::printf("worst ratio, per search and per expansion on either graph: %.2f (bar %.1f)\n", worst, kBar);
+    return worst >= kBar ? 0 : 2;
 }
+

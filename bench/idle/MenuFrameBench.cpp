@@ -11,6 +11,7 @@
 // folder (default: the source tree's).
 
 #include "bench/support/SoftwareScreen.h"
+#include "bench/support/WorkFolder.h"
 #include "engine/image/KImage.h"
 #include "framework/media/VelaImage.h"
 #include "platform/d3d/SoftAdapter.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     // One more frame, read back; the flip leaves the device with its frame
     // drawn but unflipped so the back buffer holds it.
     backdrop.Draw(g, 77);
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "k3_menu_frame_bench.bmp";
+    const std::filesystem::path shot = k3bench::WorkFolder() / "k3_menu_frame_bench.bmp";
     const bool saved = window->saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, kWidth, kHeight);
     Vela::Graphics::ForgetDeviceState();
 

@@ -10,9 +10,11 @@
 // shipped "FireZone" effect, one per 16-pixel cell. Prints the times per
 // frame of each and, last, update plus the drawing on the software device
 // as a share of the 16.7 ms frame budget (bar 0.5 for each; exit status 2
-// above it). Argument: the frames timed (default 300).
+// above it). Arguments: the frames timed (default 300); "sparks" or "zone"
+// to run that scene alone.
 
 #include "bench/support/SoftwareScreen.h"
+#include "bench/support/WorkFolder.h"
 #include "engine/image/KImage.h"
 #include "framework/app/VelaAppBase.h"
 #include "platform/d3d/SoftAdapter.h"
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -177,12 +180,17 @@ Effects Start(const char* name, int count, float (*x)(int), float (*y)(int))
 int main(int argc, char** argv)
 {
     const int kFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "k3_spray_bench";
-    std::filesystem::create_directories(folder / "res/fx");
-    std::ofstream(folder / "res/fx/BenchSparks.spray") << kEffectText;
-    std::filesystem::copy_file(std::filesystem::path(K3_SOURCE_ROOT) / "res/fx/FireZone.spray",
-                               folder / "res/fx/FireZone.spray", std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::current_path(folder);
+    const std::filesystem::path folder = k3bench::WorkFolder() / "k3_spray_bench";
+    try {
+        std::filesystem::create_directories(folder / "res/fx");
+        std::ofstream(folder / "res/fx/BenchSparks.spray") << kEffectText;
+        std::filesystem::copy_file(std::filesystem::path(K3_SOURCE_ROOT) / "res/fx/FireZone.spray",
+                                   folder / "res/fx/FireZone.spray", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fprintf(stderr, "cannot prepare the effects in %s: %s\n", folder.string().c_str(), error.what());
+        return 1;
+    }
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     k3bench::SoftwareScreen screen(kWidth, kHeight, "spray bench");
@@ -194,21 +202,28 @@ int main(int argc, char** argv)
     app->StartParticleLibrary();
     std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
                 platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
-    Effects sparks = Start(
-        "BenchSparks", kEffects, [](int i) { return float(100 + (i % 5) * 200); },
-        [](int i) { return float(120 + (i / 5) * 170); });
-    const Timing sparkTiming = Measure(sparks, *window, kFrames, folder / "frame.bmp");
-    sparks.clear();
-    // A lava level's burning zone: one effect per 16-pixel cell, as many
-    // cells as the largest zone shipped.
-    Effects zones = Start(
-        "FireZone", kFireZoneCells, [](int i) { return float(200 + (i % 37) * 16 + 8); },
-        [](int i) { return float(200 + (i / 37) * 16 + 8); });
-    const Timing zoneTiming = Measure(zones, *window, kFrames, folder / "zones.bmp");
-    zones.clear();
-
-    const double zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames);
-    const double share = Report("20 effects of 500 particles", sparkTiming, kFrames);
+    // A second argument, "sparks" or "zone", runs that scene alone (for a
+    // profiler); both are measured otherwise.
+    const std::string only = argc > 2 ? argv[2] : "";
+    double share = 0, zoneShare = 0;
+    Timing sparkTiming, zoneTiming;
+    if (only != "zone") {
+        Effects sparks = Start(
+            "BenchSparks", kEffects, [](int i) { return float(100 + (i % 5) * 200); },
+            [](int i) { return float(120 + (i / 5) * 170); });
+        sparkTiming = Measure(sparks, *window, kFrames, folder / "frame.bmp");
+    }
+    if (only != "sparks") {
+        // A lava level's burning zone: one effect per 16-pixel cell, as
+        // many cells as the largest zone shipped.
+        Effects zones = Start(
+            "FireZone", kFireZoneCells, [](int i) { return float(200 + (i % 37) * 16 + 8); },
+            [](int i) { return float(200 + (i / 37) * 16 + 8); });
+        zoneTiming = Measure(zones, *window, kFrames, folder / "zones.bmp");
+        zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames);
+    }
+    if (only != "zone")
+        share = Report("20 effects of 500 particles", sparkTiming, kFrames);
     app.reset();
     return share <= kBar && zoneShare <= kBar ? 0 : 2;
 }

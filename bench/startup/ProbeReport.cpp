@@ -9,13 +9,33 @@ namespace {
 
 constexpr const char* kPrefix = "@probe ";
 
+int64_t ClockNs(clockid_t clock)
+{
+    timespec now {};
+    clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 } // namespace
+
+TimedWork LevelLoadSample::Total() const
+{
+    TimedWork total;
+    for (const TimedWork& phase : phases) {
+        total.wallNs += phase.wallNs;
+        total.cpuNs += phase.cpuNs;
+    }
+    return total;
+}
 
 int64_t LevelLoadSample::ThreadCpuNs()
 {
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return ClockNs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+int64_t LevelLoadSample::ProcessCpuNs()
+{
+    return ClockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 const char* ProbeReport::MarkName(int mark)
@@ -27,7 +47,8 @@ const char* ProbeReport::MarkName(int mark)
 
 const char* ProbeReport::SpanName(int span)
 {
-    static const char* const names[SpanCount] = { "loading_work", "menu_made", "menu_push", "menu_frame" };
+    static const char* const names[SpanCount] = { "launch",    "set_up",    "loading_work",
+                                                  "menu_made", "menu_push", "menu_frame" };
     return span >= 0 && span < SpanCount ? names[span] : "?";
 }
 
@@ -36,11 +57,17 @@ void ProbeReport::Write(std::FILE* out) const
     for (int mark = 0; mark < MarkCount; mark++)
         std::fprintf(out, "%smark %s %" PRId64 "\n", kPrefix, MarkName(mark), marks[mark]);
     for (int span = 0; span < SpanCount; span++)
-        std::fprintf(out, "%sspan %s %" PRId64 "\n", kPrefix, SpanName(span), spans[span]);
+        std::fprintf(out, "%sspan %s %" PRId64 " %" PRId64 "\n", kPrefix, SpanName(span), spans[span].wallNs,
+                     spans[span].cpuNs);
     std::fprintf(out, "%sresources %d\n", kPrefix, resources);
-    for (const LevelLoadSample& load : loads)
-        std::fprintf(out, "%sload %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", kPrefix, load.dialogNs,
-                     load.screenNs, load.frameNs, load.cpuNs);
+    for (const auto& [id, cpuNs] : resourceCpuNs)
+        std::fprintf(out, "%sresource %" PRId64 " %s\n", kPrefix, cpuNs, id.c_str());
+    for (const LevelLoadSample& load : loads) {
+        std::fprintf(out, "%sload", kPrefix);
+        for (const TimedWork& phase : load.phases)
+            std::fprintf(out, " %" PRId64 " %" PRId64, phase.wallNs, phase.cpuNs);
+        std::fprintf(out, "\n");
+    }
     if (!error.empty())
         std::fprintf(out, "%serror %s\n", kPrefix, error.c_str());
     std::fflush(out);
@@ -62,16 +89,22 @@ bool ProbeReport::Read(const std::string& line)
                 marks[mark] = at;
     } else if (kind == "span") {
         std::string name;
-        int64_t length = 0;
-        in >> name >> length;
+        TimedWork work;
+        in >> name >> work.wallNs >> work.cpuNs;
         for (int span = 0; span < SpanCount; span++)
             if (name == SpanName(span))
-                spans[span] = length;
+                spans[span] = work;
     } else if (kind == "resources") {
         in >> resources;
+    } else if (kind == "resource") {
+        int64_t cpuNs = 0;
+        std::string id;
+        in >> cpuNs >> id;
+        resourceCpuNs.emplace_back(id, cpuNs);
     } else if (kind == "load") {
         LevelLoadSample load;
-        in >> load.dialogNs >> load.screenNs >> load.frameNs >> load.cpuNs;
+        for (TimedWork& phase : load.phases)
+            in >> phase.wallNs >> phase.cpuNs;
         loads.push_back(load);
     } else if (kind == "error") {
         std::getline(in >> std::ws, error);
@@ -86,8 +119,9 @@ bool ProbeReport::Complete(size_t loadsAsked) const
     for (int64_t at : marks)
         if (at == 0)
             return false;
-    for (int64_t length : spans)
-        if (length <= 0)
+    // The launch's wall time is the benchmark's to take: it started the process.
+    for (int span = 0; span < SpanCount; span++)
+        if ((span != Launch && spans[span].wallNs <= 0) || spans[span].cpuNs <= 0)
             return false;
     return error.empty() && loads.size() == loadsAsked;
 }

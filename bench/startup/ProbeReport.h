@@ -3,20 +3,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
-// One load of a level, in nanoseconds: what the player waits for between
-// asking for the level and seeing it, less the fixed presentation (fades,
-// the loading dialog's 3.5 s bar).
+// Wall-clock and processor time of one piece of work, in nanoseconds. The
+// processor time is the one the bars are set against: on a shared machine
+// waiting for a core is no one's cost.
+struct TimedWork {
+    int64_t wallNs = 0;
+    int64_t cpuNs = 0;
+};
+
+// One load of a level: what the player waits for between asking for the
+// level and seeing it, less the fixed presentation (fades, the loading
+// dialog's 3.5 s bar). Processor times are the main thread's.
 struct LevelLoadSample {
-    int64_t dialogNs = 0; // the loading dialog's build: level file, groups, texts
-    int64_t screenNs = 0; // the update that makes the game screen and sets up the board
-    int64_t frameNs = 0;  // the game screen's first frame, drawn and presented
-    int64_t cpuNs = 0;    // the main thread's processor time in the three spans
-    int64_t TotalNs() const { return dialogNs + screenNs + frameNs; }
+    enum Phase : int {
+        Dialog, // the loading dialog's build: level file, groups, texts
+        Screen, // the update that makes the game screen and sets up the board
+        Frame,  // the game screen's first frame, drawn and presented
+        PhaseCount
+    };
+    TimedWork phases[PhaseCount];
+    TimedWork Total() const;
 
     // The calling thread's processor time so far, in nanoseconds.
     static int64_t ThreadCpuNs();
+    // The whole process's (every thread's) processor time so far.
+    static int64_t ProcessCpuNs();
 };
 
 // What one probe process measured: the moments of its start-up on the
@@ -39,8 +53,10 @@ public:
         MarkCount
     };
     static const char* MarkName(int mark);
-    // Work done inside the start's presentation, in nanoseconds.
+    // Work done inside the start's presentation.
     enum Span : int {
+        Launch,      // process start to the window open (processor time of every thread)
+        SetUpWork,   // the game's set-up up to the logo screen
         LoadingWork, // the loading thread's own work: tables, layouts, music, resources (pauses left out)
         MenuMade,    // the update that leaves the loading screen and makes the main menu
         MenuPush,    // the update that shows the main menu (its build)
@@ -58,8 +74,10 @@ public:
     bool Complete(size_t loadsAsked) const;
 
     int64_t marks[MarkCount] = {};
-    int64_t spans[SpanCount] = {};
+    TimedWork spans[SpanCount];
     int resources = 0;
+    // The loading thread's processor time for each resource, by id.
+    std::vector<std::pair<std::string, int64_t>> resourceCpuNs;
     std::vector<LevelLoadSample> loads;
     std::string error;
 };

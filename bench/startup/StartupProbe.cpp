@@ -38,11 +38,9 @@ const ProbeReport& StartupProbe::Report()
     const int64_t end = loadingEnd.load();
     report.marks[ProbeReport::LoadingStart] = start;
     report.marks[ProbeReport::LoadingEnd] = end;
-    // Before the first group: achievements, level list, dialog layouts and
-    // music; then the resources themselves.
-    const int64_t firstGroup = timedResources ? timedResources->FirstGroupStart() : 0;
-    if (firstGroup != 0)
-        report.spans[ProbeReport::LoadingWork] = firstGroup - start + timedResources->LoadingNs();
+    // Written by the loading thread, which has been waited for.
+    report.spans[ProbeReport::LoadingWork] = loadingWork;
+    report.resourceCpuNs = loadedResources;
     return report;
 }
 
@@ -59,16 +57,31 @@ void StartupProbe::Fail(const std::string& why)
 void StartupProbe::InitHook()
 {
     MarkOnce(ProbeReport::Window);
+    report.spans[ProbeReport::Launch].cpuNs = LevelLoadSample::ProcessCpuNs();
+    const int64_t cpuStart = LevelLoadSample::ThreadCpuNs();
     GameApp::InitHook();
     MarkOnce(ProbeReport::SetUp);
+    report.spans[ProbeReport::SetUpWork] = { report.marks[ProbeReport::SetUp] - report.marks[ProbeReport::Window],
+                                             LevelLoadSample::ThreadCpuNs() - cpuStart };
 }
 
 void StartupProbe::LoadingThreadProc()
 {
     if (timedResources)
         timedResources->TimeThisThread();
-    loadingStart.store(Now());
+    const int64_t start = Now();
+    loadingStart.store(start);
+    const int64_t cpuStart = LevelLoadSample::ThreadCpuNs();
     GameApp::LoadingThreadProc();
+    // Taken here, while the resource manager is alive: the shut-down deletes
+    // it before the report is made. Before the first group: achievements,
+    // level list, dialog layouts and music; then the resources themselves.
+    // Its pauses are sleeps: the thread's processor time is its work.
+    const int64_t firstGroup = timedResources ? timedResources->FirstGroupStart() : 0;
+    if (firstGroup != 0) {
+        loadingWork = { firstGroup - start + timedResources->LoadingNs(), LevelLoadSample::ThreadCpuNs() - cpuStart };
+        loadedResources = timedResources->ResourceCpuNs();
+    }
     loadingEnd.store(Now());
 }
 
@@ -86,14 +99,14 @@ void StartupProbe::LoadingThreadCompleted()
 // screen has gone black.
 void StartupProbe::WatchStartUp(int64_t stepStart, bool hadLoadingScreen, ScreenKind kindBefore)
 {
-    const int64_t stepNs = Now() - stepStart;
+    const TimedWork step = StepSoFar(stepStart);
     if (GetLoadingScreen())
         MarkOnce(ProbeReport::LoadingScreen);
     else if (hadLoadingScreen && IsLoaded())
-        report.spans[ProbeReport::MenuMade] = stepNs;
+        report.spans[ProbeReport::MenuMade] = step;
     if (kindBefore != ScreenKind::MainMenu && ShownKind() == ScreenKind::MainMenu) {
         MarkOnce(ProbeReport::MenuOpen);
-        report.spans[ProbeReport::MenuPush] = stepNs;
+        report.spans[ProbeReport::MenuPush] = step;
         awaitMenuFrame = true;
     }
 }
@@ -114,6 +127,11 @@ bool StartupProbe::MenuSettled() const
 }
 
 // --- The main loop's steps -------------------------------------------------
+
+TimedWork StartupProbe::StepSoFar(int64_t stepStart) const
+{
+    return { Now() - stepStart, LevelLoadSample::ThreadCpuNs() - stepCpuStart };
+}
 
 void StartupProbe::Watched(const std::function<void()>& step)
 {
@@ -149,13 +167,13 @@ void StartupProbe::Draw(Vela::AppGraphics* context)
 void StartupProbe::FinishFrame(int32_t& lastFrameTime, double& pending)
 {
     GameApp::FinishFrame(lastFrameTime, pending);
+    const TimedWork frame { Now() - drawStart, LevelLoadSample::ThreadCpuNs() - drawCpuStart };
     if (awaitMenuFrame) {
-        report.spans[ProbeReport::MenuFrame] = Now() - drawStart;
+        report.spans[ProbeReport::MenuFrame] = frame;
         awaitMenuFrame = false;
     }
     if (stage == Stage::AwaitFrame) {
-        current.frameNs = Now() - drawStart;
-        current.cpuNs += LevelLoadSample::ThreadCpuNs() - drawCpuStart;
+        current.phases[LevelLoadSample::Frame] = frame;
         report.loads.push_back(current);
         current = LevelLoadSample();
         stage = Stage::LeaveLevel;
@@ -190,8 +208,7 @@ void StartupProbe::DriveLevelLoads(int64_t stepStart, bool screenShownBefore)
         break;
     case Stage::AwaitScreen:
         if (!screenShownBefore && IsGameScreenShown()) {
-            current.screenNs = Now() - stepStart;
-            current.cpuNs += LevelLoadSample::ThreadCpuNs() - stepCpuStart;
+            current.phases[LevelLoadSample::Screen] = StepSoFar(stepStart);
             stage = Stage::AwaitFrame;
         }
         break;

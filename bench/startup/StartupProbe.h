@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TimedResourceManager;
 
@@ -43,6 +45,8 @@ private:
     // Runs one update step (of either kind: the screen fades advance in the
     // fractional one) and watches what it changed.
     void Watched(const std::function<void()>& step);
+    // The current step's time up to now.
+    TimedWork StepSoFar(int64_t stepStart) const;
     void WatchStartUp(int64_t stepStart, bool hadLoadingScreen, ScreenKind kindBefore);
     void DriveLevelLoads(int64_t stepStart, bool screenShownBefore);
     void ContinueLoadedLevel();
@@ -65,4 +69,7 @@ private:
     TimedResourceManager* timedResources = nullptr;
     std::atomic<int64_t> loadingStart { 0 };
     std::atomic<int64_t> loadingEnd { 0 };
+    // The loading thread's; read once it has been waited for.
+    TimedWork loadingWork;
+    std::vector<std::pair<std::string, int64_t>> loadedResources;
 };

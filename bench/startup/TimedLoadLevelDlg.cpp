@@ -12,7 +12,8 @@ void TimedLoadLevelDlg::OnBeforeShow()
     const auto start = std::chrono::steady_clock::now();
     const int64_t cpuStart = LevelLoadSample::ThreadCpuNs();
     LoadLevelDlg::OnBeforeShow();
-    sample.dialogNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    sample.cpuNs += LevelLoadSample::ThreadCpuNs() - cpuStart;
+    sample.phases[LevelLoadSample::Dialog] = {
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+        LevelLoadSample::ThreadCpuNs() - cpuStart
+    };
 }

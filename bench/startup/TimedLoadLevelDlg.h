@@ -7,8 +7,8 @@
 // level's groups are read, synchronously) timed.
 class TimedLoadLevelDlg : public LoadLevelDlg {
 public:
-    // Each build's time goes into the sample's dialogNs (and cpuNs); the
-    // sample must outlive the dialog.
+    // Each build's time goes into the sample's dialog phase; the sample
+    // must outlive the dialog.
     TimedLoadLevelDlg(Vela::VelaAppBase* application, int level, LevelLoadSample& sample);
 
     void OnBeforeShow() override;

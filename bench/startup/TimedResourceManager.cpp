@@ -1,5 +1,8 @@
 #include "bench/startup/TimedResourceManager.h"
 
+#include "bench/startup/ProbeReport.h"
+#include "framework/util/StringUtils.h"
+
 #include <chrono>
 
 namespace {
@@ -29,7 +32,18 @@ bool TimedResourceManager::LoadNextResource()
     if (!Timed())
         return ResourceManager::LoadNextResource();
     const int64_t start = SteadyNs();
+    const int64_t cpuStart = LevelLoadSample::ThreadCpuNs();
+    loadedId.clear();
     const bool loaded = ResourceManager::LoadNextResource();
+    if (!loadedId.empty())
+        resourceCpu.emplace_back(loadedId, LevelLoadSample::ThreadCpuNs() - cpuStart);
     loadingNs.fetch_add(SteadyNs() - start);
     return loaded;
+}
+
+void TimedResourceManager::ResourceLoaded(BaseRes& resource)
+{
+    if (Timed())
+        loadedId = Vela::ConvertToString(resource.id);
+    ResourceManager::ResourceLoaded(resource);
 }

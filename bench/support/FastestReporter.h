@@ -30,6 +30,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Whether the named benchmark ran (a filter may leave it out).
+    bool ran(const std::string& name) const { return seconds.count(name) != 0; }
+
     // Seconds per iteration of the named benchmark; 0 when it did not run.
     double fastest(const std::string& name) const
     {

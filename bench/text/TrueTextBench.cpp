@@ -1,7 +1,12 @@
 // 2000 glyphs of cached TrueType text per frame (20 lines of 100
 // characters), drawn through KTrueText and, as the peer, as the same quads
-// appended straight to a text batch. The last lines printed are the text's
-// share of the 16.7 ms frame budget and its cost against the bare batch.
+// appended straight to the shared text batch. The peer's quads are the ones
+// the face itself sent for the same text, taken down once, and it sends them
+// on the face's own page pictures, so the two frames are the same work
+// below the text layer: the same batches, page states and pixels. Both
+// frames are read back and compared, and a run whose pixels differ is
+// refused (exit status 3). The last lines printed are the text's share of
+// the 16.7 ms frame budget and its cost against the bare batch.
 
 #include "bench/support/FastestReporter.h"
 #include "engine/graphics/KBatchD3D9.h"
@@ -16,7 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,37 @@ namespace {
 using namespace platform::d3d;
 
 constexpr int kWidth = 1024, kHeight = 768, kLines = 20, kColumns = 100;
+
+// One quad as a text face hands it to the shared batch, and the page
+// picture the batch was begun on.
+struct SentQuad {
+    float sx1, sy1, sx2, sy2, dx, dy, scale, blend;
+};
+struct SentRun {
+    KGraphic* page;
+    std::vector<SentQuad> quads;
+};
+
+// The shared text batch, taking down what the faces send while asked to.
+class RecordingBatch : public KBatchD3D9 {
+public:
+    static std::vector<SentRun>* record;
+
+    void beginBatch(KGraphic* picture) override
+    {
+        if (record)
+            record->push_back({ picture, {} });
+        KBatchD3D9::beginBatch(picture);
+    }
+    void addRegionScaled(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float scale, float blend,
+                         float centreX, float centreY) override
+    {
+        if (record && !record->empty())
+            record->back().quads.push_back({ sx1, sy1, sx2, sy2, dx, dy, scale, blend });
+        KBatchD3D9::addRegionScaled(sx1, sy1, sx2, sy2, dx, dy, scale, blend, centreX, centreY);
+    }
+};
+std::vector<SentRun>* RecordingBatch::record = nullptr;
 
 // A software device bound to the engine's pictures and batches, in a scene.
 struct Scene {
@@ -44,7 +80,8 @@ struct Scene {
         context.nonSquareTextures = true;
         KGraphicD3D9::bindPictureDevice(&host, context);
         KBatchD3D9::bindBatchDevice(device);
-        setTextRenderMakers([]() -> KBatch* { return new KBatchD3D9; }, []() -> KGraphic* { return new KGraphicD3D9; });
+        setTextRenderMakers([]() -> KBatch* { return new RecordingBatch; },
+                            []() -> KGraphic* { return new KGraphicD3D9; });
         device->BeginScene();
     }
     ~Scene()
@@ -62,6 +99,18 @@ struct Scene {
     {
         KBatchD3D9::rewindBatches();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // The pixels of one frame drawn on a cleared back buffer.
+    std::vector<uint32_t> frameOf(const std::function<void()>& draw)
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        draw();
+        IDirect3DSurface9* back = nullptr;
+        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        std::vector<uint32_t> pixels = k3test::readSurface(device, back);
+        back->Release();
+        endFrame();
+        return pixels;
     }
 };
 
@@ -95,73 +144,95 @@ const bool asciiSet = [] {
     return setTextCharacterSet(0, none, K_ENC_UTF8);
 }();
 
+void drawText(KTrueText& face, const std::vector<std::string>& text)
+{
+    for (int i = 0; i < kLines; ++i)
+        face.drawStringInt(text[size_t(i)].c_str(), 4, 20 + i * 36, 0, K_ENC_DEFAULT);
+}
+
+// What the face sent for the text, sent again as it was.
+void sendAgain(const std::vector<SentRun>& runs)
+{
+    KBatch* batch = getSharedTextBatch();
+    for (const SentRun& run : runs) {
+        batch->beginBatch(run.page);
+        for (const SentQuad& q : run.quads)
+            batch->addRegionScaled(q.sx1, q.sy1, q.sx2, q.sy2, q.dx, q.dy, q.scale, q.blend, 0, 0);
+        batch->endBatch();
+    }
+}
+
+// Set by the peer's benchmark: whether its frames were checked against the
+// face's, and whether any differed.
+bool gPeerChecked = false;
+bool gPeerDiffered = false;
+size_t gSentQuads = 0;
+
 void BM_TrueTextFrame(benchmark::State& state)
 {
     CachedText scene;
     const std::vector<std::string> text = lines();
     for (auto _ : state) {
-        for (int i = 0; i < kLines; ++i)
-            scene.face.drawStringInt(text[size_t(i)].c_str(), 4, 20 + i * 36, 0, K_ENC_DEFAULT);
+        drawText(scene.face, text);
         scene.endFrame();
     }
 }
 
-// The same quads, worked out once, appended to a bare batch.
+// The same quads, taken down from the face once, sent to the shared batch.
 void BM_BareBatchFrame(benchmark::State& state)
 {
     CachedText scene;
-    KTrueText& face = scene.face;
-    std::map<int32_t, KTrueTextGlyph> glyphs;
-    for (const KTrueTextGlyph& g : face.getGlyphs())
-        glyphs[g.code] = g;
-    KGraphicD3D9 page;
-    page.makePictureFromArray(face.getPagePixels(0).data(), face.getPageSide(), face.getPageSide(), true, true, false,
-                              nullptr);
-    page.setSmoothFiltering(true);
-    struct Quad {
-        float sx1, sy1, sx2, sy2, dx, dy;
-    };
-    std::vector<Quad> quads;
     const std::vector<std::string> text = lines();
-    for (int i = 0; i < kLines; ++i) {
-        float pen = 4;
-        for (char c : text[size_t(i)]) {
-            const KTrueTextGlyph& g = glyphs[c];
-            quads.push_back({ g.x1, g.y1, g.x2 + 1, g.y2 + 1, pen + g.left, float(20 + i * 36) + g.top });
-            pen += g.advance;
-        }
-    }
-    KBatchD3D9 batch;
-    batch.allocateBuffer(200);
+    std::vector<SentRun> runs;
+    RecordingBatch::record = &runs;
+    const std::vector<uint32_t> faceFrame = scene.frameOf([&] { drawText(scene.face, text); });
+    RecordingBatch::record = nullptr;
+    gSentQuads = 0;
+    for (const SentRun& run : runs)
+        gSentQuads += run.quads.size();
+    gPeerDiffered = gPeerDiffered || scene.frameOf([&] { sendAgain(runs); }) != faceFrame;
+    gPeerChecked = true;
     for (auto _ : state) {
-        for (int i = 0; i < kLines; ++i) {
-            batch.beginBatch(&page);
-            for (int c = 0; c < kColumns; ++c) {
-                const Quad& q = quads[size_t(i * kColumns + c)];
-                batch.addRegionScaled(q.sx1, q.sy1, q.sx2, q.sy2, q.dx, q.dy, 1, 1, 0, 0);
-            }
-            batch.endBatch();
-        }
+        sendAgain(runs);
         scene.endFrame();
     }
-    batch.freeBuffer();
 }
 
-BENCHMARK(BM_BareBatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_TrueTextFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Processor time of every thread (the device's rasterizing threads too),
+// each side's fastest repetition; the repetitions of the two take turns
+// after a warm-up, so that neither pays alone for the process's first touches
+// of memory or for a busier moment of the machine.
+BENCHMARK(BM_BareBatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime()
+    ->MinWarmUpTime(0.3);
+BENCHMARK(BM_TrueTextFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime()
+    ->MinWarmUpTime(0.3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave); // a later argument still wins
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.fastest("BM_BareBatchFrame");
-    const double text = reporter.fastest("BM_TrueTextFrame");
-    std::printf("2000 TrueType glyphs: %.2f ms = %.2f of the 16.7 ms frame budget\n", text * 1000.0,
-                text / (1.0 / 60.0));
-    std::printf("KTrueText / bare text batch: %.2f\n", bare > 0 ? text / bare : 0.0);
+    const double bare = reporter.fastestProcessor("BM_BareBatchFrame");
+    const double text = reporter.fastestProcessor("BM_TrueTextFrame");
+    if (gPeerDiffered) {
+        std::printf("REFUSED: the bare batch's frame differs from the face's: the peer does other work\n");
+        benchmark::Shutdown();
+        return 3;
+    }
+    if (gPeerChecked)
+        std::printf("the bare batch sends the face's %zu quads on its pages: the frames' pixels are the same\n",
+                    gSentQuads);
+    if (text > 0)
+        std::printf("2000 TrueType glyphs, processor time of all threads: %.2f ms = %.2f of the 16.7 ms frame "
+                    "budget\n", text * 1000.0, text / (1.0 / 60.0));
+    if (text > 0 && bare > 0)
+        std::printf("KTrueText / bare text batch: %.2f\n", text / bare);
     benchmark::Shutdown();
-    return 0;
+    return text > 0 && bare > 0 ? 0 : 4;
 }

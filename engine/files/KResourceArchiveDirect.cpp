@@ -34,11 +34,17 @@ bool KResourceArchiveDirect::stat(const char* path, KResourceFileInfo& info)
 }
 
 namespace {
-// A folder opens as a stream on Linux; it is no file.
+// A folder opens as a stream on Linux; it is no file. Most lookups miss
+// (every picture's mask names are tried), and the open alone tells those.
 std::FILE* openPlainFile(const char* path)
 {
+    std::FILE* stream = std::fopen(path, "rb");
     std::error_code error;
-    return std::filesystem::is_directory(path, error) ? nullptr : std::fopen(path, "rb");
+    if (stream && std::filesystem::is_directory(path, error)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
 }
 } // namespace
 

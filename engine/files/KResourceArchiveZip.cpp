@@ -17,6 +17,15 @@
 
 namespace {
 constexpr size_t kZipNameChars = 259;
+
+std::string lowerAsciiName(const char* name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
 constexpr size_t kPasswordChars = 255;
 
 // Inflates deflated data that must come out at exactly length bytes; null
@@ -63,6 +72,7 @@ void KResourceArchiveZip::close()
         unzClose(handle);
     handle = nullptr;
     entries.clear();
+    fileIndex.clear();
     password.clear();
 }
 
@@ -95,6 +105,8 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
             break;
         entry.name = name;
         entry.isFolder = !entry.name.empty() && entry.name.back() == '/';
+        if (!entry.isFolder)
+            fileIndex.emplace(lowerAsciiName(name), entries.size());
         entries.push_back(std::move(entry));
     }
     // The entries that could be read stay readable; the log says what the
@@ -109,10 +121,8 @@ int32_t KResourceArchiveZip::open(const char* path, int32_t, const char* newPass
 
 const KResourceArchiveZipEntry* KResourceArchiveZip::findFile(const char* path) const
 {
-    for (const KResourceArchiveZipEntry& entry : entries)
-        if (!entry.isFolder && sameName(entry.name, path))
-            return &entry;
-    return nullptr;
+    auto found = fileIndex.find(lowerAsciiName(path));
+    return found == fileIndex.end() ? nullptr : &entries[found->second];
 }
 
 bool KResourceArchiveZip::enumerateFolder(const char* folderPath, KResourceFolderCallback callback, void* userData)
@@ -195,10 +205,11 @@ bool KResourceArchiveZip::readEntry(const char* path, uint8_t*& buffer, uint32_t
     uint32_t length = static_cast<uint32_t>(entry->info.uncompressed_size);
     std::unique_ptr<uint8_t[]> bytes;
     if (method == 0) {
+        // A stored entry is its raw bytes past the cipher's header: moved to
+        // the front, the raw buffer is the file.
         if (dataSize == length) {
-            bytes.reset(new (std::nothrow) uint8_t[length ? length : 1]);
-            if (bytes)
-                std::memcpy(bytes.get(), data, length);
+            std::memmove(raw.get(), data, length);
+            bytes = std::move(raw);
         }
     } else {
         bytes = inflateRaw(data, dataSize, length);

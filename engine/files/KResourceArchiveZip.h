@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A zip archive read through minizip, optionally with one password for every
@@ -32,6 +33,10 @@ private:
     unzFile handle = nullptr;
     std::string password;
     std::vector<KResourceArchiveZipEntry> entries;
+    // The files' entries by name in lower case (the first of equal names):
+    // a start looks up thousands of names, most of them missing (the
+    // pictures' mask files), and the list is long.
+    std::unordered_map<std::string, size_t> fileIndex;
     uint64_t archiveBytes = 0; // the archive file's size when it was opened
     // The handle has one current entry: locate, open, read and close run as one.
     // The entry list and the password change only in open().

@@ -3,6 +3,16 @@
 #include "engine/graphics/KTexelFormat.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+// A KImage word (red in the low byte) as a 32-bit texel (blue in the low
+// byte): what KTexelFormat::writeTexel writes for A8R8G8B8 and X8R8G8B8.
+inline uint32_t texel32(uint32_t word)
+{
+    return (word & 0xFF00FF00u) | (word & 0xFFu) << 16 | (word >> 16 & 0xFFu);
+}
+} // namespace
 
 KPixelPreparer::KPixelPreparer(const uint32_t* pixels, const uint32_t* mask, int width, int height, bool withAlpha,
                                bool colorKeyOn, uint32_t colorKey)
@@ -104,12 +114,39 @@ bool KPixelPreparer::writeRegion(const KLockedRect& rect, int left, int top, int
     right = std::min(right, left + rect.width - textureX);
     bottom = std::min(bottom, top + rect.height - textureY);
 
+    const bool plain32 = !mask && !colorKeyOn
+        && (format == KTexelFormat::kA8R8G8B8 || format == KTexelFormat::kX8R8G8B8);
     for (int y = top; y < bottom; y++) {
         uint8_t* row = rect.bits + size_t(textureY + y - top) * size_t(rect.pitch) + size_t(textureX) * texelBytes;
+        if (plain32) {
+            writeRow32(row, left, right, y, alphaSteps);
+            continue;
+        }
         for (int x = left; x < right; x++, row += texelBytes) {
             const uint32_t word = alphaSteps ? prepared(x, y) : pixels[size_t(y) * size_t(width) + size_t(x)];
             KTexelFormat::writeTexel(format, row, word);
         }
     }
     return true;
+}
+
+// The common case, a picture without mask or colour key going into a 32-bit
+// texture, a row at a time: every pixel as it is, then the neighbour search
+// for the cleared ones only. Uploads of board-sized pictures on the main
+// thread went texel by texel through the general path.
+void KPixelPreparer::writeRow32(uint8_t* out, int left, int right, int y, bool alphaSteps) const
+{
+    const uint32_t* in = pixels + size_t(y) * size_t(width);
+    for (int x = left; x < right; x++) {
+        const uint32_t texel = texel32(in[x]);
+        std::memcpy(out + size_t(x - left) * 4, &texel, 4);
+    }
+    if (!alphaSteps)
+        return;
+    for (int x = left; x < right; x++) {
+        if (in[x] >> 24 != 0)
+            continue;
+        const uint32_t texel = texel32(neighbourColour(x, y));
+        std::memcpy(out + size_t(x - left) * 4, &texel, 4);
+    }
 }

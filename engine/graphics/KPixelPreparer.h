@@ -29,6 +29,7 @@ public:
 
 private:
     bool visible(int x, int y) const;
+    void writeRow32(uint8_t* out, int left, int right, int y, bool alphaSteps) const;
     uint32_t neighbourColour(int x, int y) const;
 
     const uint32_t* pixels;

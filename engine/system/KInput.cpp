@@ -41,6 +41,7 @@ bool gTouchInput = false;
 int gTouchX = 0;
 int gTouchY = 0;
 std::atomic<bool> gCursorHidden { false };
+std::atomic<bool> gAbsolutePointer { false };
 KGraphic* gCursorPicture = nullptr;
 
 // A fresh cursor picture for the renderer of the window just bound; none
@@ -187,6 +188,16 @@ void hideSystemCursor()
 bool isSystemCursorHidden()
 {
     return gCursorHidden;
+}
+
+void setAbsolutePointer(bool on)
+{
+    gAbsolutePointer = on;
+}
+
+bool isAbsolutePointer()
+{
+    return gAbsolutePointer;
 }
 
 void setMouseWheelDelta(int delta)

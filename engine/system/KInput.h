@@ -31,6 +31,11 @@ int getKeyVirtualCode(int keyIndex);   // -1 for 100 and beyond
 void showSystemCursor();
 void hideSystemCursor();
 bool isSystemCursorHidden();
+// Whether the pointer is placed absolutely (a tablet, a touch screen, a
+// virtual machine's pointer) rather than moved by a mouse. The desktop
+// reports both alike, so the player says so in the settings; off at start.
+void setAbsolutePointer(bool on);
+bool isAbsolutePointer();
 
 void setMouseWheelDelta(int delta);
 int getMouseWheelDelta();

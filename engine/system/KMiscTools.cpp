@@ -74,18 +74,21 @@ uint32_t getMilliseconds()
 void waitMilliseconds(uint32_t milliseconds, bool pumpEvents)
 {
     uint32_t start = getMilliseconds();
+    int32_t elapsed = 0;
     for (;;) {
         if (pumpEvents) {
             // A window's messages belong to the thread that created it. Any
-            // other thread that asks for pumping sleeps a little instead of
-            // touching the window from the wrong thread.
+            // other thread that asks for pumping has nothing to pump: it
+            // sleeps the rest of the wait at once, where waking every
+            // millisecond cost the loading thread's pauses as much processor
+            // time as its loading.
             KWindow* window = getGameWindow();
             if (window && window->isWindowThread())
                 window->processEvents();
-            else
-                platform::SystemThread::sleepMilliseconds(1);
+            else if (static_cast<uint32_t>(elapsed) < milliseconds)
+                platform::SystemThread::sleepMilliseconds(milliseconds - static_cast<uint32_t>(elapsed));
         }
-        int32_t elapsed = static_cast<int32_t>(getMilliseconds() - start);
+        elapsed = static_cast<int32_t>(getMilliseconds() - start);
         if (elapsed < 0 || static_cast<uint32_t>(elapsed) >= milliseconds)
             break;
     }

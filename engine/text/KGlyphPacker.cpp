@@ -49,11 +49,11 @@ int32_t KGlyphPacker::getTextureSide() const
     return side;
 }
 
-void KGlyphPacker::copyBitmap(std::vector<uint32_t>& pagePixels, int32_t side, int32_t x1, int32_t y1, int32_t x2,
+bool KGlyphPacker::copyBitmap(std::vector<uint32_t>& pagePixels, int32_t side, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2, const Bitmap& bitmap)
 {
     if (!bitmap.buffer || side <= 0 || pagePixels.size() < static_cast<size_t>(side) * static_cast<size_t>(side))
-        return;
+        return false;
     int32_t right = std::min({ x2, x1 + bitmap.width, side });
     int32_t bottom = std::min({ y2, y1 + bitmap.rows, side });
     for (int32_t y = std::max(y1, 0); y < bottom; ++y) {
@@ -67,4 +67,6 @@ void KGlyphPacker::copyBitmap(std::vector<uint32_t>& pagePixels, int32_t side, i
             pagePixels[static_cast<size_t>(y) * side + x] = 0x00FFFFFFu | coverage << 24;
         }
     }
+    bool empty = bitmap.width <= 0 || bitmap.rows <= 0;
+    return !empty && (x1 < 0 || y1 < 0 || right - x1 < bitmap.width || bottom - y1 < bitmap.rows);
 }

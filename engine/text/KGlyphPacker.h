@@ -28,8 +28,9 @@ public:
     };
     // Copies bitmap into a side x side page of pixel words as white with the
     // coverage as alpha, at (x1, y1) and cut both to the box (x1, y1)-(x2, y2)
-    // and to the page.
-    static void copyBitmap(std::vector<uint32_t>& pagePixels, int32_t side, int32_t x1, int32_t y1, int32_t x2,
+    // and to the page. True when some of the bitmap was cut away: the glyph
+    // will show incomplete.
+    static bool copyBitmap(std::vector<uint32_t>& pagePixels, int32_t side, int32_t x1, int32_t y1, int32_t x2,
                            int32_t y2, const Bitmap& bitmap);
 
 private:

@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 
 #include <algorithm>
 #include <cstring>
@@ -66,6 +67,11 @@ void closeStream(FT_Stream stream)
 }
 
 } // namespace
+
+void KTrueText::GlyphRelease::operator()(FT_GlyphRec_* glyph) const
+{
+    FT_Done_Glyph(glyph);
+}
 
 KTrueText::KTrueText(const char* fontPath)
     : stream(std::make_unique<FT_StreamRec>())
@@ -242,25 +248,42 @@ void KTrueText::buildGlyphCache()
         FT_Set_Char_Size(face, 0, 12 * 64, kDpi, kDpi);
     extraTop = 0;
     layoutPageSize = lineHeight() > 19 ? 512 : 256;
-    int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
 
-    // Layout: every character of the set that the font has. U+FFFD comes
-    // first, as the font's own or its missing-glyph shape, so that running
-    // out of pages never takes the fallback away.
+    std::vector<RenderedGlyph> rendered;
+    KGlyphPacker packer(layoutPageSize, kTrueTextMaxPages);
+    layOutGlyphs(packer, rendered);
+    fillPages(packer, rendered);
+
+    std::vector<uint32_t> codes;
+    codes.reserve(glyphs.size());
+    for (const KTrueTextGlyph& glyph : glyphs)
+        codes.push_back(static_cast<uint32_t>(glyph.code));
+    glyphs.push_back({ 0, 0, 0, 0, 0, 0, 0, 0, 0 });
+    lookup.build(codes);
+    fallbackIndex = lookup.find(kReplacementCharacter);
+}
+
+void KTrueText::layOutGlyphs(KGlyphPacker& packer, std::vector<RenderedGlyph>& rendered)
+{
+    int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+    // Every character of the set that the font has. U+FFFD comes first, as
+    // the font's own or its missing-glyph shape, so that running out of pages
+    // never takes the fallback away.
     KTextCharacterSet set = getTextCharacterSet();
     std::stable_partition(set.codes.begin(), set.codes.end(),
                           [](uint32_t code) { return code == kReplacementCharacter; });
     glyphs.clear();
     glyphs.reserve(set.codes.size() + 1);
-    KGlyphPacker packer(layoutPageSize, kTrueTextMaxPages);
+    rendered.reserve(set.codes.size());
     for (uint32_t code : set.codes) {
         if (code != kReplacementCharacter && FT_Get_Char_Index(face, code) == 0)
             continue;
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+        RenderedGlyph bitmap = renderGlyph(code);
+        if (!bitmap)
             continue;
-        FT_GlyphSlot slot = face->glyph;
-        int32_t width = static_cast<int32_t>(slot->bitmap.width);
-        int32_t rows = static_cast<int32_t>(slot->bitmap.rows);
+        const FT_BitmapGlyphRec& shape = *reinterpret_cast<FT_BitmapGlyph>(bitmap.get());
+        int32_t width = static_cast<int32_t>(shape.bitmap.width);
+        int32_t rows = static_cast<int32_t>(shape.bitmap.rows);
         int32_t page, x, y;
         if (!packer.place(width, rows, page, x, y)) {
             logMessage("KTrueText: %s: maximum graphics per font reached, some characters will be missing, WARNING.",
@@ -269,37 +292,55 @@ void KTrueText::buildGlyphCache()
         }
         glyphs.push_back({ static_cast<int32_t>(code), static_cast<float>(x), static_cast<float>(y),
                            static_cast<float>(x + width), static_cast<float>(y + rows),
-                           static_cast<float>(slot->advance.x >> 6), page, static_cast<float>(slot->bitmap_left),
-                           static_cast<float>(ascender - slot->bitmap_top) });
-        extraTop = std::max(extraTop, slot->bitmap_top - ascender);
+                           static_cast<float>(bitmap->advance.x >> 16), page, static_cast<float>(shape.left),
+                           static_cast<float>(ascender - shape.top) });
+        extraTop = std::max(extraTop, shape.top - ascender);
+        rendered.push_back(std::move(bitmap));
     }
     if (extraTop > 0)
         for (KTrueTextGlyph& glyph : glyphs)
             glyph.top += static_cast<float>(extraTop);
+}
 
-    // Rendering into the page arrays.
+// The glyph is rendered once, and its boxes are measured on that same
+// bitmap: a second rendering with other hinting can come out a row taller
+// or a pixel higher than the box it was given, and the letter is then cut.
+KTrueText::RenderedGlyph KTrueText::renderGlyph(uint32_t code)
+{
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+        return nullptr;
+    FT_Glyph copy = nullptr;
+    if (FT_Get_Glyph(face->glyph, &copy) != 0)
+        return nullptr;
+    RenderedGlyph glyph(copy);
+    if (glyph->format != FT_GLYPH_FORMAT_BITMAP)
+        return nullptr;
+    unsigned char mode = reinterpret_cast<FT_BitmapGlyph>(copy)->bitmap.pixel_mode;
+    if (mode != FT_PIXEL_MODE_MONO && mode != FT_PIXEL_MODE_GRAY)
+        return nullptr;
+    return glyph;
+}
+
+void KTrueText::fillPages(const KGlyphPacker& packer, const std::vector<RenderedGlyph>& rendered)
+{
     pageSide = packer.getTextureSide();
     pagePixels.assign(static_cast<size_t>(packer.getPageCount()),
                       std::vector<uint32_t>(static_cast<size_t>(pageSide) * static_cast<size_t>(pageSide), 0));
-    std::vector<uint32_t> codes;
-    codes.reserve(glyphs.size());
-    for (const KTrueTextGlyph& glyph : glyphs) {
-        codes.push_back(static_cast<uint32_t>(glyph.code));
-        if (FT_Load_Char(face, static_cast<FT_ULong>(glyph.code), FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-            continue;
-        KGlyphPacker::copyBitmap(pagePixels[static_cast<size_t>(glyph.page)], pageSide,
-                                 static_cast<int32_t>(glyph.x1), static_cast<int32_t>(glyph.y1),
-                                 static_cast<int32_t>(glyph.x2), static_cast<int32_t>(glyph.y2),
-                                 { bitmap.buffer, static_cast<int32_t>(bitmap.width), static_cast<int32_t>(bitmap.rows),
-                                   bitmap.pitch, bitmap.pixel_mode == FT_PIXEL_MODE_MONO });
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        const KTrueTextGlyph& glyph = glyphs[i];
+        const FT_Bitmap& bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered[i].get())->bitmap;
+        bool cut = KGlyphPacker::copyBitmap(
+            pagePixels[static_cast<size_t>(glyph.page)], pageSide, static_cast<int32_t>(glyph.x1),
+            static_cast<int32_t>(glyph.y1), static_cast<int32_t>(glyph.x2), static_cast<int32_t>(glyph.y2),
+            { bitmap.buffer, static_cast<int32_t>(bitmap.width), static_cast<int32_t>(bitmap.rows), bitmap.pitch,
+              bitmap.pixel_mode == FT_PIXEL_MODE_MONO });
+        if (cut && !cutReported) {
+            cutReported = true;
+            logMessage("KTrueText: %s: the glyph of U+%04X does not fit its place in the cache and shows cut, "
+                       "WARNING.",
+                       path.c_str(), static_cast<unsigned>(glyph.code));
+        }
     }
-    glyphs.push_back({ 0, 0, 0, 0, 0, 0, 0, 0, 0 });
-
-    lookup.build(codes);
-    fallbackIndex = lookup.find(kReplacementCharacter);
 }
 
 const std::vector<KTrueTextGlyph>& KTrueText::getGlyphs()

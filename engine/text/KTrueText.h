@@ -11,6 +11,8 @@
 
 struct FT_FaceRec_;
 struct FT_StreamRec_;
+struct FT_GlyphRec_;
+class KGlyphPacker;
 
 // One cached glyph (36 bytes).
 struct KTrueTextGlyph {
@@ -68,7 +70,17 @@ protected:
 private:
     void loadFont(const char* fontPath);
     void closeFont();
+    // A glyph as FreeType rendered it, kept from the layout until the
+    // pages are filled.
+    struct GlyphRelease {
+        void operator()(FT_GlyphRec_* glyph) const;
+    };
+    using RenderedGlyph = std::unique_ptr<FT_GlyphRec_, GlyphRelease>;
+
     void buildGlyphCache();
+    void layOutGlyphs(KGlyphPacker& packer, std::vector<RenderedGlyph>& rendered);
+    RenderedGlyph renderGlyph(uint32_t code);
+    void fillPages(const KGlyphPacker& packer, const std::vector<RenderedGlyph>& rendered);
     void makePagePictures();
     void deletePagePictures();
     int32_t lineHeight() const;
@@ -80,6 +92,7 @@ private:
 
     bool heightSet = false;
     bool cacheDirty = true;
+    bool cutReported = false;
     int32_t extraTop = 0;
     int32_t layoutPageSize = 0;
     int32_t pageSide = 0;

@@ -538,11 +538,12 @@ bool KWindow::applyAspectCorrection(int desktopWidth, int desktopHeight)
 KWindow::CursorClip KWindow::computeCursorClip() const
 {
     CursorClip clip;
-    // A hidden system cursor gets the corrected mapping too: the pointer is
-    // read where the player points (absolutely, by a tablet or a touch
-    // screen), and the picture there is the scaled game area, not the game's
-    // own pixels.
-    if (!aspectCorrected) {
+    // With the engine drawing its own cursor over a game scaled up, a mouse
+    // is held to the game's own size and read unscaled: it reaches every
+    // pixel of the game all the same. A pointer placed absolutely is read
+    // where the player points, so it needs the scaled area between the bands.
+    const bool unscaledMouse = isSystemCursorHidden() && actualHeight >= windowHeight && !isAbsolutePointer();
+    if (!aspectCorrected || unscaledMouse) {
         clip.rect = RECT { 0, 0, windowWidth - 1, windowHeight - 1 };
         return clip;
     }

@@ -1,5 +1,6 @@
 #include "framework/app/AppSettings.h"
 
+#include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
 #include "engine/system/KMiscTools.h"
 #include "framework/properties/VelaPropertiesParser.h"
@@ -54,6 +55,7 @@ void AppSettings::ReadSettings()
     customCursor = store.GetBoolean(L"CustomCursor", true);
     effects = store.GetBoolean(L"Effects", true);
     languageId = std::clamp(store.GetInteger(L"LanguageId", 0), 0, kMaxLanguageId);
+    setAbsolutePointer(store.GetBoolean(L"AbsolutePointer", false));
 }
 
 bool AppSettings::WriteSettings()

@@ -51,6 +51,20 @@ bool acceptProfileName(const std::wstring& name, AppServices& services)
     services.showWarningMessage("Content Error", text);
     return false;
 }
+
+// The letters of the Latin-1 and Cyrillic alphabets, and the capital of
+// U+00FF that lies outside Latin-1: a player's name is typed in capitals,
+// and any name in these letters must draw without a box.
+std::u16string typeableLetters()
+{
+    std::u16string letters;
+    for (char16_t code = 0xA0; code <= 0xFF; code++)
+        letters.push_back(code);
+    letters.push_back(0x178);
+    for (char16_t code = 0x400; code <= 0x45F; code++)
+        letters.push_back(code);
+    return letters;
+}
 } // namespace
 
 VelaAppBase::VelaAppBase()
@@ -233,15 +247,10 @@ bool VelaAppBase::Init()
         widgetManager->SetScreenRects(area, area);
     }
 
-    // Text is UTF-16; the glyph caches hold printable ASCII and the letters
-    // of every language table, so a language switch finds its glyphs.
+    // Every language table's letters are cached, so a language switch
+    // finds its glyphs.
     setDefaultTextEncoding(2);
-    char16_t printable[0x7F - 0x20 + 1] = {};
-    for (char16_t code = 0x20; code < 0x7F; code++)
-        printable[code - 0x20] = code;
-    std::u16string languageText = LanguageCharacters();
-    const void* characterSets[] = { printable, languageText.c_str() };
-    if (!setTextCharacterSet(2, characterSets, 2))
+    if (!SetTextCharacters(LanguageCharacters()))
         logMessage("Vela::VelaAppBase::Init :Warning: the language tables hold more characters than the glyph caches.");
 
     StartParticleLibrary();
@@ -249,6 +258,16 @@ bool VelaAppBase::Init()
     InitHook();
     logMessage("Z -> App init complete");
     return true;
+}
+
+bool VelaAppBase::SetTextCharacters(const std::u16string& languageLetters)
+{
+    char16_t printable[0x7F - 0x20 + 1] = {};
+    for (char16_t code = 0x20; code < 0x7F; code++)
+        printable[code - 0x20] = code;
+    std::u16string typeable = typeableLetters();
+    const void* characterSets[] = { printable, languageLetters.c_str(), typeable.c_str() };
+    return setTextCharacterSet(3, characterSets, 2);
 }
 
 void VelaAppBase::ShutdownAfterLoop()

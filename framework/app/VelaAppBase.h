@@ -64,6 +64,11 @@ public:
     // Start-up and the loop
     virtual void QueueEvent(const EngineEvent* event);
     virtual bool Init();
+    // Makes the character set every TrueType glyph cache holds (UTF-16 text):
+    // printable ASCII, the letters of the language tables, and the Latin-1
+    // and Cyrillic letters a player may type into a name. False when the
+    // set had to drop characters to stay within the caches' limit.
+    static bool SetTextCharacters(const std::u16string& languageLetters);
     virtual void Start();
     virtual void OpenLog();
     virtual void InitHook() {}
@@ -76,6 +81,10 @@ public:
     virtual void UpdateFTimeAcc(float fraction);
     virtual void Draw(AppGraphics* context);
     virtual bool DebugKeyDown(int keyIndex);
+    // True while the screen only drifts on its own (no input, nothing the
+    // player waits for): frames paced by the timer then keep to kRestFrameMs.
+    virtual bool IsAtRest() { return false; }
+    static constexpr double kRestFrameMs = 1000.0 / 30.0;
 
     // Plain setters and getters: they store and do nothing else.
     virtual void SetTitle(const std::string& text);
@@ -264,6 +273,7 @@ private:
     void DecideStep(int32_t now, const FramePace& pace);
     void CheckVSync(int32_t now);
     void DrawOrWait(double available, bool drawFirst, const FramePace& pace);
+    void RestAfterFrame(const FramePace& pace);
     void CatchUpStep(const FramePace& pace);
     void ShutdownAfterLoop();
 

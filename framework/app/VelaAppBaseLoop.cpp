@@ -147,6 +147,10 @@ VelaAppBase::FramePace VelaAppBase::CurrentFramePace()
         // to the display's rate instead; the updates keep theirs.
         pace.minFrameMs = 1000.0 / refresh;
     }
+    // A screen at rest needs no more than a slow drift's frames; a present
+    // that blocks on the display paces the loop itself and is left alone.
+    if (!pace.vsync && IsAtRest())
+        pace.minFrameMs = std::max(pace.minFrameMs, kRestFrameMs);
     return pace;
 }
 
@@ -208,6 +212,7 @@ void VelaAppBase::DrawOrWait(double available, bool drawFirst, const FramePace& 
         GetAppTime();
         FinishFrame(loop.lastTime, loop.pending);
         loop.updatedSinceDraw = false;
+        RestAfterFrame(pace);
         return;
     }
     double rest = pace.frameMs - available;
@@ -217,6 +222,20 @@ void VelaAppBase::DrawOrWait(double available, bool drawFirst, const FramePace& 
     // reading at which the update or frame is due, where rounding down would
     // leave the loop spinning through the last fraction.
     const int milliseconds = static_cast<int>(std::ceil(rest));
+    if (milliseconds > 0)
+        services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
+}
+
+// With presents that block on the display the loop cannot hold a frame back
+// (the present paces it); at rest it sleeps the display's frames it skips
+// instead. The present after the sleep waits for the next refresh, and the
+// time slept reaches the updates through the pending time, as a slow
+// present's would.
+void VelaAppBase::RestAfterFrame(const FramePace& pace)
+{
+    if (!pace.vsync || !IsAtRest())
+        return;
+    const int milliseconds = static_cast<int>(kRestFrameMs - pace.frameMs);
     if (milliseconds > 0)
         services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
 }

@@ -54,6 +54,11 @@ float VelaEngineFontFace::GetCharacterWidth(uint32_t code, float spacing)
     return face->getCharacterWidth(code, spacing);
 }
 
+bool VelaEngineFontFace::HasCharacter(uint32_t code)
+{
+    return face->hasCharacter(code);
+}
+
 float VelaEngineFontFace::GetStringWidth(const std::u16string& text, float spacing, float factor)
 {
     return face->getStringWidth(text.c_str(), spacing, factor, K_ENC_UTF16_PAIRS);

@@ -29,6 +29,7 @@ public:
     float GetLineSpacing() override;
     void SetLineSpacing(float spacing) override;
     float GetCharacterWidth(uint32_t code, float spacing) override;
+    bool HasCharacter(uint32_t code) override;
     float GetStringWidth(const std::u16string& text, float spacing, float factor) override;
 
     // What the drawing layer draws with.

@@ -268,6 +268,12 @@ int VelaFont::GetLineAdvance() const
                                      static_cast<float>(GetHeight() + lineSpacing)));
 }
 
+bool VelaFont::HasCharacter(wchar_t character)
+{
+    VelaFontFace* textFace = GetTextFace();
+    return textFace && textFace->HasCharacter(static_cast<uint32_t>(character));
+}
+
 int VelaFont::CharWidth(wchar_t character)
 {
     VelaFontFace* textFace = GetTextFace();

@@ -41,6 +41,9 @@ public:
     virtual int StringWidth(const std::wstring& text);
     virtual int MultiLineStringWidth(const std::wstring& text);
     virtual int CharWidth(wchar_t character);
+    // Whether the font draws the character as itself: false without a face
+    // and for a character a TrueType face would draw as the replacement box.
+    virtual bool HasCharacter(wchar_t character);
     virtual int GetCharKerning(wchar_t, wchar_t) const { return kerning; }
     virtual std::wstring GetName() const { return name; }
     virtual std::wstring GetStyle() const { return style; }

@@ -39,6 +39,9 @@ public:
     virtual float GetLineSpacing() = 0;
     virtual void SetLineSpacing(float spacing) = 0;
     virtual float GetCharacterWidth(uint32_t code, float spacing) = 0;
+    // Whether the face has a glyph of the character's own, rather than
+    // drawing it as the replacement box.
+    virtual bool HasCharacter(uint32_t code) = 0;
     // UTF-16 text.
     virtual float GetStringWidth(const std::u16string& text, float spacing, float factor) = 0;
 

@@ -288,16 +288,26 @@ void GameApp::UpdateFrames()
 
 bool GameApp::IsInputHeld() const
 {
-    return dialogManager.IsValid() && dialogManager->IsFading();
+    return dialogManager.IsValid() && dialogManager->IsLeavingScreen();
 }
 
 // One event at a time: the click that asks for a screen change and a key
 // pressed right after it may arrive in the same batch.
+bool GameApp::IsAtRest()
+{
+    if (!loaded || !dialogManager.IsValid() || dialogManager->IsFading())
+        return false;
+    const std::vector<ScreenKind>& kinds = dialogManager->GetKindStack();
+    return !kinds.empty() && kinds.back() == ScreenKind::MainMenu && appTime - lastInputTime >= kRestAfterMs;
+}
+
 bool GameApp::ProcessEvents(int ignored)
 {
     std::deque<EngineEvent> queued;
     queued.swap(eventQueue);
     const bool any = !queued.empty();
+    if (any)
+        lastInputTime = appTime;
     for (const EngineEvent& event : queued) {
         if (IsInputHeld() && IsPressOrKey(event))
             continue;

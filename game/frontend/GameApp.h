@@ -43,13 +43,18 @@ public:
     void ShutdownHook() override { ReleaseAll(); }
     void UpdateFrames() override;
     void LostFocus() override;
-    // Delivers the queued events one at a time. While the dialog manager
-    // changes screens, presses, keys, typed characters and the wheel are
-    // dropped: the screen on its way out, or a popup that already asked for
-    // the change, would act on a screen that is going. Moves and releases
-    // still arrive, so nothing stays held.
+    // Delivers the queued events one at a time. While the screen on show
+    // fades out for a screen change, presses, keys, typed characters and the
+    // wheel are dropped: that screen, or a popup that already asked for the
+    // change, would act on something that is going. Once the next screen
+    // shows, its fade-in takes input, so the player's first click counts.
+    // Moves and releases always arrive, so nothing stays held.
     bool ProcessEvents(int ignored = 0) override;
     bool IsInputHeld() const;
+    // The main menu alone on the screen, settled, with no input for
+    // kRestAfterMs: only its sky shimmers.
+    bool IsAtRest() override;
+    static constexpr int kRestAfterMs = 1000;
     // The dialog manager as a Vela::IDialogManager*; null before set-up.
     void* GetIDialogManager() override;
 
@@ -133,4 +138,6 @@ private:
     counted::ptr<LevelDescription> levelDescription;
     bool loaded = false;
     bool cheatsOn = false;
+    // The application clock when the last input event arrived.
+    int lastInputTime = 0;
 };

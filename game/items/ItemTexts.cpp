@@ -1,54 +1,19 @@
 #include "game/items/ItemTexts.h"
 
 #include "framework/resources/ResourceAccess.h"
-
-#include <array>
-
-namespace {
-
-struct Entry {
-    int32_t amount;
-    const wchar_t* icon;
-};
-
-std::array<Entry, 5> InTipOrder(const ResourceAmounts& a)
-{
-    return { { { a.food, L"|IMG_II_FOOD|" },
-               { a.wood, L"|IMG_II_WOOD|" },
-               { a.gold, L"|IMG_II_GOLD|" },
-               { a.stones, L"|IMG_II_STONES|" },
-               { a.water, L"|IMG_II_WATER|" } } };
-}
-
-std::wstring AmountList(const ResourceAmounts& amounts)
-{
-    std::wstring text;
-    for (const Entry& entry : InTipOrder(amounts)) {
-        if (entry.amount <= 0)
-            continue;
-        if (!text.empty())
-            text += L",";
-        text += L"   " + std::to_wstring(entry.amount) + entry.icon;
-    }
-    return text;
-}
-
-} // namespace
+#include "game/board/board/ResourceTexts.h"
 
 std::wstring FormatResourceList(const std::wstring& title, const ResourceAmounts& amounts)
 {
-    return L"\n" + Vela::GetStringById("LINES_COLOR") + title + AmountList(amounts);
+    return L"\n" + Vela::GetStringById("LINES_COLOR") + title + FormatResourceEntries(amounts);
 }
 
 std::wstring FormatMissingResources(const std::wstring& title, const ResourceAmounts& needs,
                                     const ResourceAmounts& stock)
 {
     auto lack = [](int32_t need, int32_t have) { return need > have ? need - have : 0; };
-    ResourceAmounts missing { lack(needs.food, stock.food), lack(needs.wood, stock.wood),
-                              lack(needs.stones, stock.stones), lack(needs.gold, stock.gold),
-                              lack(needs.water, stock.water) };
-    std::wstring list = AmountList(missing);
-    if (list.empty())
-        return std::wstring();
-    return L"^ff0000^" + title + list;
+    return FormatShortage({ lack(needs.food, stock.food), lack(needs.wood, stock.wood),
+                            lack(needs.stones, stock.stones), lack(needs.gold, stock.gold),
+                            lack(needs.water, stock.water) },
+                          title);
 }

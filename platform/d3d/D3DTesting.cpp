@@ -15,6 +15,7 @@ struct HookState {
     uint32_t createFailures = 0;
     uint64_t textureLimit = 0;
     bool wideSimd = true;
+    bool widestSimd = true;
 };
 
 HookState& state()
@@ -54,6 +55,7 @@ void refuseD3DReset(uint32_t count) { state().resetRefusals = count; }
 void failD3DTextureMemoryAfter(uint64_t bytes) { state().textureLimit = bytes; }
 void failD3DCreateDevice(uint32_t count) { state().createFailures = count; }
 void allowD3DWideSimd(bool allow) { state().wideSimd = allow; }
+void allowD3DWidestSimd(bool allow) { state().widestSimd = allow; }
 
 } // namespace platform::testing
 
@@ -79,5 +81,6 @@ bool takeCreateDeviceFailure()
 
 uint64_t textureMemoryLimit() { return state().textureLimit; }
 bool wideSimdAllowed() { return state().wideSimd; }
+bool widestSimdAllowed() { return state().widestSimd; }
 
 } // namespace platform::d3d::hooks

@@ -54,5 +54,7 @@ void failD3DCreateDevice(uint32_t count);
 // Holds the device's span loops to SSE2 even where wider ones would run,
 // so that both give their pixels on one machine. Set before drawing.
 void allowD3DWideSimd(bool allow);
+// Holds the particle spans to AVX2 where AVX-512 would run.
+void allowD3DWidestSimd(bool allow);
 
 } // namespace platform::testing

@@ -1,21 +1,18 @@
 #include "platform/d3d/SoftAffineSpan.h"
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftHooks.h"
+#include "platform/d3d/SoftSimd.h"
 
 #include <climits>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace platform::d3d {
 
 namespace {
 
 #if defined(__SSE2__)
-#define K3_AVX2 __attribute__((target("avx2")))
-
 // Texel positions beyond this many 1/256 steps leave the sampler's plain
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
@@ -254,6 +251,200 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
     _mm256_zeroupper();
     return done;
 }
+
+// GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
+// its own flow analysis takes for uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The same arithmetic eight pixels at a time with AVX-512, each pixel's
+// four 16-bit channels one 64-bit lane, its texel pairs gathered. The file
+// is compiled without fused multiply-adds, so the texel positions round
+// every product and sum as the sampler does.
+K3_AVX512 inline __m512d texelSteps8(__m512d base, __m512d d, __m512d x, __m512d size)
+{
+    return _mm512_sub_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(base, _mm512_mul_pd(d, x)), size),
+                                       _mm512_set1_pd(256.0)),
+                         _mm512_set1_pd(127.5));
+}
+
+// A weight or factor per pixel (eight 32-bit values) in all four channels
+// of its pixel.
+K3_AVX512 inline __m512i spread8(__m256i w)
+{
+    const __m512i pick = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
+    return _mm512_shuffle_epi8(_mm512_cvtepu32_epi64(w), pick);
+}
+
+K3_AVX512 inline __m512i alphas8(__m512i v)
+{
+    const __m512i pick =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    return _mm512_shuffle_epi8(v, pick);
+}
+
+K3_AVX512 inline __m512i lerp16x8(__m512i a, __m512i b, __m512i w)
+{
+    __m512i t = _mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(_mm512_sub_epi16(b, a), w));
+    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_set1_epi16(128)), 8);
+}
+
+K3_AVX512 inline __m512i mul8x8(__m512i a, __m512i b)
+{
+    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128));
+    return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
+}
+
+// Every result fits a byte, so keeping the low one packs.
+K3_AVX512 inline __m256i packed8(__m512i v) { return _mm512_cvtepi16_epi8(v); }
+
+struct Side8 {
+    __m512d top;
+    __m256i last;
+};
+
+K3_AVX512 inline Side8 sideOf8(int32_t size)
+{
+    return {_mm512_set1_pd(double(size - 1) * 256.0), _mm256_set1_epi32(size - 2)};
+}
+
+// side() for eight pixels.
+K3_AVX512 inline void side8(__m512d step, const Side8& s, __m256i& first, __m256i& weight)
+{
+    const __m512d clamped = _mm512_min_pd(_mm512_max_pd(step, _mm512_setzero_pd()), s.top);
+    const __m256i at =
+        _mm512_cvtpd_epi32(_mm512_roundscale_pd(clamped, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), s.last);
+    weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
+}
+
+// The first and the second texel of eight gathered pairs, as channels.
+K3_AVX512 inline __m512i firstOf(__m512i pairs) { return _mm512_cvtepu8_epi16(_mm512_cvtepi64_epi32(pairs)); }
+K3_AVX512 inline __m512i secondOf(__m512i pairs)
+{
+    return _mm512_cvtepu8_epi16(_mm512_cvtepi64_epi32(_mm512_srli_epi64(pairs, 32)));
+}
+
+// The bilinear filter of eight pixels from their texel pairs at `at` and a
+// row below, times `colour` unless `tinted` is off.
+K3_AVX512 inline __m512i filtered8(const uint32_t* px, int32_t pitch, __m256i at, __m256i fx, __m256i fy,
+                                   bool tinted, __m512i colour)
+{
+    const __m512i top = _mm512_i32gather_epi64(at, px, 4);
+    const __m512i bottom = _mm512_i32gather_epi64(_mm256_add_epi32(at, _mm256_set1_epi32(pitch)), px, 4);
+    const __m512i wx = spread8(fx);
+    const __m512i upper = lerp16x8(firstOf(top), secondOf(top), wx);
+    const __m512i lower = lerp16x8(firstOf(bottom), secondOf(bottom), wx);
+    const __m512i s = lerp16x8(upper, lower, spread8(fy));
+    return tinted ? mul8x8(s, colour) : s;
+}
+
+template <bool Add>
+K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
+{
+    const __m512i sa = alphas8(s);
+    const __m256i source = packed8(mul8x8(s, sa));
+    if constexpr (Add)
+        return _mm256_adds_epu8(source, d);
+    else
+        return _mm256_adds_epu8(
+            source, packed8(mul8x8(_mm512_cvtepu8_epi16(d), _mm512_sub_epi16(_mm512_set1_epi16(255), sa))));
+}
+
+// The constants of a triangle's spans, eight pixels wide.
+struct Lanes8 {
+    const uint32_t* px;
+    int32_t pitch;
+    __m512d uDx, vDx, sizeU, sizeV;
+    Side8 u, v;
+    __m512i colour;
+    bool tinted;
+    __m256i setAlpha;
+};
+
+// Eight pixels from `x` on; a group cut short repeats its last pixel and
+// stores only the pixels `keep` marks.
+template <bool Add, bool Short>
+K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m512d x, __mmask8 keep,
+                                uint32_t* dst)
+{
+    __m256i xs, fx, ys, fy;
+    side8(texelSteps8(uRow, k.uDx, x, k.sizeU), k.u, xs, fx);
+    side8(texelSteps8(vRow, k.vDx, x, k.sizeV), k.v, ys, fy);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
+    const __m256i d =
+        Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m512i s = filtered8(k.px, k.pitch, at, fx, fy, k.tinted, k.colour);
+    const __m256i result = _mm256_or_si256(blended8<Add>(s, d), k.setAlpha);
+    if (Short)
+        _mm256_mask_storeu_epi32(dst, keep, result);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
+}
+
+template <bool Add>
+K3_AVX512 inline void drawSpan8(const Lanes8& k, __m512d uRow, __m512d vRow, int32_t x0, int32_t n, uint32_t* dst)
+{
+    const __m512d eight = _mm512_set1_pd(8.0);
+    __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
+        drawEight<Add, false>(k, uRow, vRow, x, 0xFF, dst + i);
+    if (i < n)
+        drawEight<Add, true>(k, uRow, vRow, _mm512_min_pd(x, _mm512_set1_pd(double(x0 + n - 1))),
+                             __mmask8((1u << (n - i)) - 1), dst + i);
+}
+
+// fits() with the ends' positions from the eight-pixel arithmetic.
+K3_AVX512 inline bool fits8(double uRow, double vRow, const SoftAffineSpan::Triangle& tri, const Lanes8& k,
+                            const SoftAffineSpan::Span& s, const SoftAffineSpan::Texture& t)
+{
+    const double first = double(s.x0), last = double(s.x0 + s.n - 1);
+    const __m512d x = _mm512_setr_pd(first, last, first, last, first, last, first, last);
+    const __m512d base = _mm512_setr_pd(uRow, uRow, vRow, vRow, uRow, uRow, vRow, vRow);
+    const __m512d d = _mm512_setr_pd(tri.u.dx, tri.u.dx, tri.v.dx, tri.v.dx, tri.u.dx, tri.u.dx, tri.v.dx, tri.v.dx);
+    const __m512d size = _mm512_mask_blend_pd(0xCC, k.sizeU, k.sizeV);
+    return fits(_mm512_castpd512_pd256(texelSteps8(base, d, x, size)), t);
+}
+
+template <bool Add>
+K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                             const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
+{
+    const Lanes8 k = {t.px,
+                      t.w,
+                      _mm512_set1_pd(tri.u.dx),
+                      _mm512_set1_pd(tri.v.dx),
+                      _mm512_set1_pd(double(t.w)),
+                      _mm512_set1_pd(double(t.h)),
+                      sideOf8(t.w),
+                      sideOf8(t.h),
+                      _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
+                      tri.scale != 0xFFFFFFFFu,
+                      target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+    constexpr int32_t kAhead = 2;
+    int32_t done = 0;
+    for (; done < count; ++done) {
+        const SoftAffineSpan::Span& s = spans[done];
+        if (done + kAhead < count)
+            fetchAhead(target, spans[done + kAhead]);
+        const double uRow = tri.u.row(s.y), vRow = tri.v.row(s.y);
+        if (!tri.fits && !fits8(uRow, vRow, tri, k, s, t))
+            break;
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
+        drawSpan8<Add>(k, _mm512_set1_pd(uRow), _mm512_set1_pd(vRow), s.x0, s.n, row + s.x0);
+    }
+    _mm256_zeroupper();
+    return done;
+}
+
+bool cpuHasAvx512()
+{
+    static const bool found = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl");
+    return found;
+}
+#pragma GCC diagnostic pop
 #endif
 
 } // namespace
@@ -261,10 +452,11 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
 SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
 {
 #if defined(__SSE2__)
+    const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
-        return &drawSpans<true>;
+        return widest ? &drawSpans8<true> : &drawSpans<true>;
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
-        return &drawSpans<false>;
+        return widest ? &drawSpans8<false> : &drawSpans<false>;
 #endif
     (void)srcBlend;
     (void)destBlend;

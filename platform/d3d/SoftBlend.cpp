@@ -2,13 +2,11 @@
 
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/SoftHooks.h"
+#include "platform/d3d/SoftSimd.h"
 
 #include <array>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace platform::d3d {
 
@@ -137,8 +135,6 @@ inline __m128i blend4(__m128i s, __m128i d)
 // The same arithmetic eight pixels at a time, for processors that have
 // AVX2; unpacking and packing work within each 128-bit half, so pixel
 // order is kept as in the SSE2 loop.
-#define K3_AVX2 __attribute__((target("avx2")))
-
 K3_AVX2 inline __m256i mul8y(__m256i a, __m256i b)
 {
     __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));

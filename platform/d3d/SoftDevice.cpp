@@ -6,6 +6,7 @@
 #include "platform/d3d/SoftFormat.h"
 #include "platform/d3d/SoftHooks.h"
 #include "platform/d3d/SoftPresenter.h"
+#include "platform/d3d/SoftVertexProcessor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,148 +27,6 @@ D3DMATRIX identity()
     for (int i = 0; i < 4; ++i)
         m.m[i][i] = 1.0f;
     return m;
-}
-
-D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k)
-                r.m[i][j] += a.m[i][k] * b.m[k][j];
-    return r;
-}
-
-// A vertex in clip space with its attributes, before the divide by w.
-struct ClipVertex {
-    float x, y, z, w;
-    SoftVertex attr;
-};
-
-ClipVertex lerpClip(const ClipVertex& a, const ClipVertex& b, float t)
-{
-    auto lin = [t](float p, float q) { return p + (q - p) * t; };
-    ClipVertex o;
-    o.x = lin(a.x, b.x);
-    o.y = lin(a.y, b.y);
-    o.z = lin(a.z, b.z);
-    o.w = lin(a.w, b.w);
-    o.attr = a.attr;
-    o.attr.b = lin(a.attr.b, b.attr.b);
-    o.attr.g = lin(a.attr.g, b.attr.g);
-    o.attr.r = lin(a.attr.r, b.attr.r);
-    o.attr.a = lin(a.attr.a, b.attr.a);
-    for (int i = 0; i < 2; ++i) {
-        o.attr.u[i] = lin(a.attr.u[i], b.attr.u[i]);
-        o.attr.v[i] = lin(a.attr.v[i], b.attr.v[i]);
-    }
-    return o;
-}
-
-// Distance to the clip planes kept in homogeneous space: w > 0, z >= 0
-// (near) and z <= w (far). x and y are cut by the screen guard band and the
-// viewport scissor afterwards.
-float planeDistance(const ClipVertex& v, int plane)
-{
-    switch (plane) {
-    case 0: return v.w - 1e-6f;
-    case 1: return v.z;
-    default: return v.w - v.z;
-    }
-}
-
-uint32_t vertexCount(uint32_t type, uint32_t primitives)
-{
-    switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitives + 2;
-    default: return 0;
-    }
-}
-
-struct Layout {
-    bool rhw = false;
-    bool normal = false;
-    bool diffuse = false;
-    uint32_t texCount = 0;
-    uint32_t normalOffset = 0, diffuseOffset = 0, texOffset = 0, size = 0;
-};
-
-Layout layoutOf(uint32_t fvf)
-{
-    Layout l;
-    l.rhw = (fvf & D3DFVF_XYZRHW) != 0;
-    uint32_t offset = l.rhw ? 16 : 12;
-    l.normal = (fvf & D3DFVF_NORMAL) != 0;
-    l.normalOffset = offset;
-    if (l.normal)
-        offset += 12;
-    l.diffuse = (fvf & D3DFVF_DIFFUSE) != 0;
-    l.diffuseOffset = offset;
-    if (l.diffuse)
-        offset += 4;
-    if (fvf & 0x80) // specular colour, read past
-        offset += 4;
-    l.texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    l.texOffset = offset;
-    offset += 8 * l.texCount;
-    l.size = offset;
-    return l;
-}
-
-float loadFloat(const uint8_t* p)
-{
-    float f;
-    std::memcpy(&f, p, 4);
-    return f;
-}
-
-uint32_t loadU32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void setColour(SoftVertex& v, uint32_t argb)
-{
-    v.a = float(argb >> 24);
-    v.r = float((argb >> 16) & 255);
-    v.g = float((argb >> 8) & 255);
-    v.b = float(argb & 255);
-}
-
-// A vertex's colour and texture coordinates; with pretransformed vertices
-// its screen position too.
-SoftVertex attributes(const uint8_t* v, const Layout& layout)
-{
-    SoftVertex a {};
-    setColour(a, layout.diffuse ? loadU32(v + layout.diffuseOffset) : 0xFFFFFFFFu);
-    for (uint32_t t = 0; t < 2; ++t) {
-        uint32_t set = std::min(t, layout.texCount ? layout.texCount - 1 : 0);
-        if (layout.texCount) {
-            a.u[t] = loadFloat(v + layout.texOffset + 8 * set);
-            a.v[t] = loadFloat(v + layout.texOffset + 8 * set + 4);
-        }
-    }
-    if (layout.rhw) {
-        a.x = loadFloat(v);
-        a.y = loadFloat(v + 4);
-        a.z = loadFloat(v + 8);
-        a.rhw = loadFloat(v + 12);
-    }
-    return a;
-}
-
-// Quads sent as (a, b, c, c, b, d) from triangle `i` of a list on.
-bool listedRectangle(const SoftVertex* q, uint32_t i, uint32_t primitives)
-{
-    return i + 1 < primitives && std::memcmp(&q[2], &q[3], sizeof(SoftVertex)) == 0 &&
-           std::memcmp(&q[1], &q[4], sizeof(SoftVertex)) == 0 && SoftRasterizer::isRectangle(q[0], q[1], q[2], q[5]);
 }
 
 } // namespace
@@ -605,7 +464,7 @@ int32_t SoftDevice::drawPrimitiveUP(uint32_t type, uint32_t primitives, const vo
 {
     if (!data || stride == 0)
         return D3DERR_INVALIDCALL;
-    uint32_t count = vertexCount(type, primitives);
+    uint32_t count = SoftVertexProcessor::vertexCount(type, primitives);
     return drawVertices(type, primitives, static_cast<const uint8_t*>(data), stride, size_t(count) * stride);
 }
 
@@ -623,10 +482,10 @@ int32_t SoftDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t 
 int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8_t* data, uint32_t stride,
                                  size_t available)
 {
-    uint32_t count = vertexCount(type, primitives);
+    uint32_t count = SoftVertexProcessor::vertexCount(type, primitives);
     if (count == 0 || primitives == 0)
         return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN ? D3D_OK : D3DERR_INVALIDCALL;
-    Layout layout = layoutOf(fvf_);
+    const SoftVertexProcessor::Layout layout = SoftVertexProcessor::layoutOf(fvf_);
     if ((fvf_ & (D3DFVF_XYZ | D3DFVF_XYZRHW)) == 0 || layout.size > stride ||
         size_t(count) * stride > available)
         return D3DERR_INVALIDCALL;
@@ -642,156 +501,12 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
         return D3D_OK;
     if (layout.rhw && type == D3DPT_TRIANGLELIST) {
         drawScreenTriangles(primitives, data, stride);
-        queue_.endDraw();
-        target->touch();
-        return D3D_OK;
-    }
-
-    bool lit = !layout.rhw && layout.normal && renderStates_[D3DRS_LIGHTING] != 0;
-    D3DMATRIX wvp = multiply(multiply(world_, view_), projection_);
-    std::vector<ClipVertex> verts(count, ClipVertex{});
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* v = data + size_t(i) * stride;
-        ClipVertex& out = verts[i];
-        SoftVertex& a = out.attr;
-        a = attributes(v, layout);
-        if (layout.rhw)
-            continue;
-        float x = loadFloat(v), y = loadFloat(v + 4), z = loadFloat(v + 8);
-        out.x = x * wvp.m[0][0] + y * wvp.m[1][0] + z * wvp.m[2][0] + wvp.m[3][0];
-        out.y = x * wvp.m[0][1] + y * wvp.m[1][1] + z * wvp.m[2][1] + wvp.m[3][1];
-        out.z = x * wvp.m[0][2] + y * wvp.m[1][2] + z * wvp.m[2][2] + wvp.m[3][2];
-        out.w = x * wvp.m[0][3] + y * wvp.m[1][3] + z * wvp.m[2][3] + wvp.m[3][3];
-        if (lit) {
-            const D3DMATRIX& w = world_;
-            float nx0 = loadFloat(v + layout.normalOffset), ny0 = loadFloat(v + layout.normalOffset + 4),
-                  nz0 = loadFloat(v + layout.normalOffset + 8);
-            float nx = nx0 * w.m[0][0] + ny0 * w.m[1][0] + nz0 * w.m[2][0];
-            float ny = nx0 * w.m[0][1] + ny0 * w.m[1][1] + nz0 * w.m[2][1];
-            float nz = nx0 * w.m[0][2] + ny0 * w.m[1][2] + nz0 * w.m[2][2];
-            float px = x * w.m[0][0] + y * w.m[1][0] + z * w.m[2][0] + w.m[3][0];
-            float py = x * w.m[0][1] + y * w.m[1][1] + z * w.m[2][1] + w.m[3][1];
-            float pz = x * w.m[0][2] + y * w.m[1][2] + z * w.m[2][2] + w.m[3][2];
-            D3DCOLORVALUE md = material_.Diffuse;
-            if (layout.diffuse && renderStates_[D3DRS_COLORVERTEX])
-                md = {a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, a.a / 255.0f};
-            uint32_t amb = renderStates_[D3DRS_AMBIENT];
-            float sum[3] = {material_.Emissive.r + material_.Ambient.r * float((amb >> 16) & 255) / 255.0f,
-                            material_.Emissive.g + material_.Ambient.g * float((amb >> 8) & 255) / 255.0f,
-                            material_.Emissive.b + material_.Ambient.b * float(amb & 255) / 255.0f};
-            for (int l = 0; l < 8; ++l) {
-                if (!lightOn_[l])
-                    continue;
-                const D3DLIGHT9& light = lights_[l];
-                float lx, ly, lz, atten = 1.0f;
-                if (light.Type == D3DLIGHT_DIRECTIONAL) {
-                    lx = -light.Direction.x;
-                    ly = -light.Direction.y;
-                    lz = -light.Direction.z;
-                } else {
-                    lx = light.Position.x - px;
-                    ly = light.Position.y - py;
-                    lz = light.Position.z - pz;
-                    float d = std::sqrt(lx * lx + ly * ly + lz * lz);
-                    if (d > light.Range)
-                        continue;
-                    float den = light.Attenuation0 + light.Attenuation1 * d + light.Attenuation2 * d * d;
-                    atten = den > 0 ? 1.0f / den : 1.0f;
-                }
-                float len = std::sqrt(lx * lx + ly * ly + lz * lz);
-                float nlen = std::sqrt(nx * nx + ny * ny + nz * nz);
-                float dot = len > 0 && nlen > 0 ? (nx * lx + ny * ly + nz * lz) / (len * nlen) : 0.0f;
-                dot = std::max(dot, 0.0f) * atten;
-                sum[0] += light.Ambient.r * material_.Ambient.r + dot * light.Diffuse.r * md.r;
-                sum[1] += light.Ambient.g * material_.Ambient.g + dot * light.Diffuse.g * md.g;
-                sum[2] += light.Ambient.b * material_.Ambient.b + dot * light.Diffuse.b * md.b;
-            }
-            auto byte = [](float f) { return std::clamp(f, 0.0f, 1.0f) * 255.0f; };
-            a.r = byte(sum[0]);
-            a.g = byte(sum[1]);
-            a.b = byte(sum[2]);
-            a.a = byte(md.a);
-        }
-    }
-
-    const D3DVIEWPORT9& vp = viewport_;
-    auto toScreen = [&](const ClipVertex& c) {
-        SoftVertex s = c.attr;
-        if (layout.rhw)
-            return s;
-        float rhw = 1.0f / c.w;
-        s.x = float(vp.X) + (c.x * rhw + 1.0f) * float(vp.Width) * 0.5f;
-        s.y = float(vp.Y) + (1.0f - c.y * rhw) * float(vp.Height) * 0.5f;
-        s.z = vp.MinZ + c.z * rhw * (vp.MaxZ - vp.MinZ);
-        s.rhw = rhw;
-        return s;
-    };
-    auto inside = [&](const ClipVertex& c) {
-        return layout.rhw || (planeDistance(c, 0) >= 0 && planeDistance(c, 1) >= 0 && planeDistance(c, 2) >= 0);
-    };
-    auto drawTriangle = [&](const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-        if (inside(a) && inside(b) && inside(c)) {
-            queue_.triangle(toScreen(a), toScreen(b), toScreen(c));
-            return;
-        }
-        for (const ClipVertex* v : {&a, &b, &c})
-            if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z) || !std::isfinite(v->w))
-                return;
-        std::vector<ClipVertex> poly = {a, b, c};
-        for (int plane = 0; plane < 3 && poly.size() >= 3; ++plane) {
-            std::vector<ClipVertex> out;
-            for (size_t i = 0; i < poly.size(); ++i) {
-                const ClipVertex& p = poly[i];
-                const ClipVertex& n = poly[(i + 1) % poly.size()];
-                float dp = planeDistance(p, plane), dn = planeDistance(n, plane);
-                if (dp >= 0)
-                    out.push_back(p);
-                if ((dp >= 0) != (dn >= 0))
-                    out.push_back(lerpClip(p, n, dp / (dp - dn)));
-            }
-            poly.swap(out);
-        }
-        for (size_t i = 1; i + 1 < poly.size(); ++i)
-            queue_.triangle(toScreen(poly[0]), toScreen(poly[i]), toScreen(poly[i + 1]));
-    };
-
-    switch (type) {
-    case D3DPT_POINTLIST:
-        for (uint32_t i = 0; i < count; ++i)
-            if (inside(verts[i]))
-                queue_.point(toScreen(verts[i]));
-        break;
-    case D3DPT_LINELIST:
-    case D3DPT_LINESTRIP:
-        for (uint32_t i = 0; i < primitives; ++i) {
-            uint32_t first = type == D3DPT_LINELIST ? 2 * i : i;
-            if (inside(verts[first]) && inside(verts[first + 1]))
-                queue_.line(toScreen(verts[first]), toScreen(verts[first + 1]));
-        }
-        break;
-    case D3DPT_TRIANGLELIST:
-        for (uint32_t i = 0; i < primitives; ++i)
-            drawTriangle(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]);
-        break;
-    case D3DPT_TRIANGLESTRIP:
-        if (layout.rhw && primitives == 2 &&
-            SoftRasterizer::isRectangle(verts[0].attr, verts[1].attr, verts[2].attr, verts[3].attr)) {
-            queue_.rectangle(verts[0].attr, verts[1].attr, verts[2].attr);
-            break;
-        }
-        for (uint32_t i = 0; i < primitives; ++i) {
-            if (i & 1)
-                drawTriangle(verts[i + 1], verts[i], verts[i + 2]);
-            else
-                drawTriangle(verts[i], verts[i + 1], verts[i + 2]);
-        }
-        break;
-    case D3DPT_TRIANGLEFAN:
-        for (uint32_t i = 0; i < primitives; ++i)
-            drawTriangle(verts[0], verts[i + 1], verts[i + 2]);
-        break;
-    default:
-        break;
+    } else {
+        const SoftVertexProcessor::Lighting lighting {lights_, lightOn_, material_, renderStates_[D3DRS_AMBIENT],
+                                                      renderStates_[D3DRS_COLORVERTEX] != 0};
+        const bool lit = !layout.rhw && layout.normal && renderStates_[D3DRS_LIGHTING] != 0;
+        SoftVertexProcessor processor(layout, {world_, view_, projection_, viewport_}, lit ? &lighting : nullptr);
+        processor.draw(type, primitives, data, stride, queue_);
     }
     queue_.endDraw();
     target->touch();
@@ -802,13 +517,13 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
 // it is, but for the quads drawn as rectangles.
 void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride)
 {
-    const Layout layout = layoutOf(fvf_);
+    const SoftVertexProcessor::Layout layout = SoftVertexProcessor::layoutOf(fvf_);
     const uint32_t count = primitives * 3;
     SoftVertex* room = queue_.vertexRoom(count);
     for (uint32_t i = 0; i < count; ++i)
-        room[i] = attributes(data + size_t(i) * stride, layout);
+        room[i] = SoftVertexProcessor::attributes(data + size_t(i) * stride, layout);
     for (uint32_t i = 0; i < primitives; ++i) {
-        if (!listedRectangle(room + 3 * size_t(i), i, primitives)) {
+        if (!SoftVertexProcessor::listedRectangle(room + 3 * size_t(i), i, primitives)) {
             queue_.keptTriangle(3 * i);
             continue;
         }

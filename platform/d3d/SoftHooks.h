@@ -14,5 +14,7 @@ bool takeCreateDeviceFailure();
 uint64_t textureMemoryLimit();
 // False while tests hold the span loops to SSE2.
 bool wideSimdAllowed();
+// False while tests hold the particle spans to AVX2.
+bool widestSimdAllowed();
 
 } // namespace platform::d3d::hooks

@@ -139,6 +139,7 @@ public:
     float GetLineSpacing() override { return lineSpacing; }
     void SetLineSpacing(float spacing) override { lineSpacing = spacing; }
     float GetCharacterWidth(uint32_t, float) override { return bitmap ? 0.0f : 10.0f; }
+    bool HasCharacter(uint32_t) override { return true; }
     float GetStringWidth(const std::u16string& text, float, float) override
     {
         return static_cast<float>(text.size()) * (bitmap ? 5.0f : 10.0f);

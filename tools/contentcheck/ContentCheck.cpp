@@ -6,6 +6,7 @@
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
 #include "tools/contentcheck/FatalAsException.h"
+#include "tools/contentcheck/GlossaryCheck.h"
 #include "tools/contentcheck/ItemMakingCheck.h"
 #include "tools/contentcheck/KindTable.h"
 #include "tools/contentcheck/LayoutFileCheck.h"
@@ -13,6 +14,7 @@
 #include "tools/contentcheck/LevelRouteCheck.h"
 #include "tools/contentcheck/ManifestFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
+#include "tools/contentcheck/TextFitCheck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +45,8 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);
     StoryFileCheck::Run(index, faults);
+    TextFitCheck::Run(index, K3_TEXT_BOXES, LevelNames(), faults);
+    GlossaryCheck::Run(index, K3_GLOSSARY, faults);
     if (!codeNamesPath.empty())
         CodeNameCheck::Run(index, codeNamesPath, faults);
     return faults.Empty();

@@ -170,6 +170,10 @@ void FloatWater(CelSheet& s)
 
 // Tooltip lines are 15 pixels apart.
 constexpr int kInlineSide = 16;
+// Clear columns beside an inline symbol: the text writer sets it right
+// after the digit before it, which would otherwise touch its rim.
+constexpr int kInlineLeftMargin = 4;
+constexpr int kInlineRightMargin = 1;
 
 bool WriteFloatIcons(const std::string& images)
 {
@@ -186,8 +190,9 @@ bool WriteFloatIcons(const std::string& images)
         done &= s.Save(images + file);
         // The same symbol without its halo stands inline in tooltip texts,
         // at the height of their lines.
-        CelSheet inline_(kInlineSide, kInlineSide, 1, 1);
+        CelSheet inline_(kInlineLeftMargin + kInlineSide + kInlineRightMargin, kInlineSide, 1, 1);
         inline_.SetScale(kInlineSide / 24.0);
+        inline_.SetOffset(kInlineLeftMargin, 0);
         paint(inline_);
         done &= inline_.Save(images + "ii_" + std::string(file).substr(9));
     }

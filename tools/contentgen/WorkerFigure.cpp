@@ -116,16 +116,19 @@ void CelSheet::Cel(int column, int row)
 
 void CelSheet::Fill(const Shape& shape, Rgb c, double alpha)
 {
-    const int left = std::max(0, static_cast<int>(std::floor(shape.x0 * scale)));
-    const int top = std::max(0, static_cast<int>(std::floor(shape.y0 * scale)));
-    const int right = std::min(celW - 1, static_cast<int>(std::ceil(shape.x1 * scale)));
-    const int bottom = std::min(celH - 1, static_cast<int>(std::ceil(shape.y1 * scale)));
+    const int left = std::max(0, static_cast<int>(std::floor(shape.x0 * scale + offsetX)));
+    const int top = std::max(0, static_cast<int>(std::floor(shape.y0 * scale + offsetY)));
+    const int right = std::min(celW - 1, static_cast<int>(std::ceil(shape.x1 * scale + offsetX)));
+    const int bottom = std::min(celH - 1, static_cast<int>(std::ceil(shape.y1 * scale + offsetY)));
     for (int y = top; y <= bottom; y++)
         for (int x = left; x <= right; x++) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; sy++)
                 for (int sx = 0; sx < kSamples; sx++)
-                    hits += shape.inside((x + (sx + 0.5) / kSamples) / scale, (y + (sy + 0.5) / kSamples) / scale) ? 1 : 0;
+                    hits += shape.inside((x - offsetX + (sx + 0.5) / kSamples) / scale,
+                                         (y - offsetY + (sy + 0.5) / kSamples) / scale)
+                        ? 1
+                        : 0;
             if (hits > 0)
                 Blend(x, y, c, alpha * hits / (kSamples * kSamples));
         }

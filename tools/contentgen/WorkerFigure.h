@@ -37,6 +37,13 @@ public:
     // Shapes drawn from now on are scaled by the factor, so that one set of
     // painted coordinates makes a symbol at more than one size.
     void SetScale(double factor) { scale = factor; }
+    // Shapes drawn from now on are moved by (dx, dy) pixels after scaling,
+    // so that a symbol can keep clear margins in a wider cel.
+    void SetOffset(double dx, double dy)
+    {
+        offsetX = dx;
+        offsetY = dy;
+    }
     // Paints colour c over the cel where inside holds, alpha 0..1.
     void Fill(const Shape& inside, Rgb c, double alpha = 1.0);
     // False when the file could not be written whole.
@@ -55,6 +62,8 @@ private:
     int originX = 0;
     int originY = 0;
     double scale = 1.0;
+    double offsetX = 0;
+    double offsetY = 0;
     std::vector<double> red, green, blue, cover;
 };
 

@@ -39,10 +39,14 @@ bool ZipWriter::add(const std::string& name, const std::string& data, bool defla
         return false;
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     std::string stored;
+    if (deflate && !deflateRaw(data, stored))
+        return false;
+    // Pictures, sounds and music are compressed already: deflating them
+    // again gains a few bytes and costs the game an inflate at every load.
+    if (deflate && stored.size() + stored.size() / 32 >= data.size())
+        deflate = false;
     if (!deflate)
         stored = data;
-    else if (!deflateRaw(data, stored))
-        return false;
     bool encrypted = password && *password;
     if (encrypted) {
         KZipCipher cipher(password);

@@ -170,7 +170,9 @@ void EditWidget::DeleteSelection()
 
 bool EditWidget::Accepts(wchar_t character)
 {
-    if (IsControlCharacter(character) || !font || font->CharWidth(character) <= 0)
+    // A letter the font would draw as a box is refused: the player sees
+    // what was typed, or nothing.
+    if (IsControlCharacter(character) || !font || font->CharWidth(character) <= 0 || !font->HasCharacter(character))
         return false;
     return !listener || listener->AllowChar(name, character);
 }

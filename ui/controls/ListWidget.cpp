@@ -305,7 +305,7 @@ void ListWidget::DrawLine(Graphics* text, Graphics* bar, int index)
         lineX = (width - textWidth) / 2;
     else if (justify == 2)
         lineX = width - horizontalMargin - textWidth - 4;
-    text->DrawString(line, lineX - 2, lineY + (lineHeight - font->GetHeight()) / 2);
+    text->DrawString(line, lineX - 2 + textShiftX, lineY + (lineHeight - font->GetHeight()) / 2);
 }
 
 void ListWidget::Draw(Graphics* graphics)

@@ -83,6 +83,10 @@ public:
     bool useSelectionImage = false;
     int horizontalMargin = 0;
     int verticalMargin = 0;
+    // Moves every line's text right by this many pixels (a layout's
+    // "hor_text_shift"): a selection picture with rounded ends needs its
+    // text further in than a plain bar.
+    int textShiftX = 0;
     int hoverSoundId = -1;
 
 private:

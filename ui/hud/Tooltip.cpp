@@ -77,6 +77,15 @@ void Tooltip::Hide()
     SetState(kFadingOut);
 }
 
+void Tooltip::Clear()
+{
+    scheduler.RemoveAllTweens();
+    alpha = 0;
+    timer = 0;
+    state = kHidden;
+    pendingState = kHidden;
+}
+
 void Tooltip::SetState(int32_t requested)
 {
     timer = 0;

@@ -41,6 +41,9 @@ public:
     // inside the limits. An empty text shows an empty box (nothing drawn).
     void ShowAt(int x, int y, int backgroundIndex, const std::wstring& text);
     void Hide();
+    // Gone at once, without the fade-out: for an owner that stops stepping
+    // the tooltip (a level that ended), whose fade would never finish.
+    void Clear();
     virtual void Update(int elapsedMilliseconds);
     virtual void Draw(Graphics* graphics);
     // Renders the box into a new image (the old one is dropped).

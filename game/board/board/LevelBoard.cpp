@@ -87,7 +87,10 @@ void LevelBoard::InitLevel(int index, const counted::ptr<LevelDescription>& leve
     reachView = false;
     pretext = GetLevelSettingString("pretext");
     LoadDrawingImages();
-    if (!valleyMode)
+    // A board-sized picture takes a good part of a level's start to make;
+    // most levels never show it, and the debug key makes it when asked.
+    tileOverlay.reset();
+    if (!valleyMode && showTiles)
         BuildTileOverlay();
     CreateManagers(level);
     scene->SetupLevel(*this, level);

@@ -80,11 +80,13 @@ void LevelBoard::DrawManager(ManagerSlot slot, Vela::Graphics& g)
 
 void LevelBoard::DrawTileOverlay(Vela::Graphics& g)
 {
-    if (!showTiles || valleyMode || !tileOverlay)
+    if (!showTiles || valleyMode)
         return;
     // A device reset takes the rendered picture with it.
-    if (tileOverlay->IsLost())
+    if (!tileOverlay || tileOverlay->IsLost())
         BuildTileOverlay();
+    if (!tileOverlay)
+        return;
     g.PushState();
     g.SetDrawMode(Vela::kDrawModeNormal);
     g.DrawImage(tileOverlay.get(), 0, 0);

@@ -13,36 +13,41 @@ struct Entry {
 };
 
 // Display order: gold before stones.
-std::wstring JoinEntries(const std::array<Entry, 5>& entries)
+std::array<Entry, 5> DisplayEntries(const ResourceAmounts& amounts)
+{
+    return {{{amounts.food, L"|IMG_II_FOOD|"},
+             {amounts.wood, L"|IMG_II_WOOD|"},
+             {amounts.gold, L"|IMG_II_GOLD|"},
+             {amounts.stones, L"|IMG_II_STONES|"},
+             {amounts.water, L"|IMG_II_WATER|"}}};
+}
+
+} // namespace
+
+std::wstring FormatResourceEntries(const ResourceAmounts& amounts)
 {
     std::wstring text;
-    bool first = true;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : DisplayEntries(amounts)) {
         if (entry.count <= 0)
             continue;
-        if (!first)
+        if (!text.empty())
             text += L",";
-        first = false;
         text += L"   " + std::to_wstring(entry.count) + entry.icon;
     }
     return text;
 }
 
-std::array<Entry, 5> DisplayEntries(int food, int wood, int gold, int stones, int water)
+std::wstring FormatShortage(const ResourceAmounts& lack, const std::wstring& title)
 {
-    return {{{food, L"|IMG_II_FOOD|"},
-             {wood, L"|IMG_II_WOOD|"},
-             {gold, L"|IMG_II_GOLD|"},
-             {stones, L"|IMG_II_STONES|"},
-             {water, L"|IMG_II_WATER|"}}};
+    if (lack.IsZero())
+        return std::wstring();
+    return L"\n^ff0000^" + title + FormatResourceEntries(lack);
 }
-
-} // namespace
 
 std::wstring FormatResourceLine(BoardHost& host, int food, int wood, int gold, int stones, int water,
                                 const std::wstring& title)
 {
-    return L"\n" + host.GetText("LINES_COLOR") + title + JoinEntries(DisplayEntries(food, wood, gold, stones, water));
+    return L"\n" + host.GetText("LINES_COLOR") + title + FormatResourceEntries({ food, wood, stones, gold, water });
 }
 
 std::wstring AppendResourceLine(BoardHost& host, int food, int wood, int gold, int stones, int water,
@@ -59,9 +64,6 @@ std::wstring AppendResourceLineSwapped(BoardHost& host, int food, int wood, int 
 
 std::wstring FormatMissingResources(const ResourceAmounts& needs, const std::wstring& title)
 {
-    const ResourceAmounts lack =
-        Resources::Instance().GetShortage(needs.food, needs.wood, needs.stones, needs.gold, needs.water);
-    if (lack.IsZero())
-        return std::wstring();
-    return L"\n^ff0000^" + title + JoinEntries(DisplayEntries(lack.food, lack.wood, lack.gold, lack.stones, lack.water));
+    return FormatShortage(
+        Resources::Instance().GetShortage(needs.food, needs.wood, needs.stones, needs.gold, needs.water), title);
 }

@@ -17,5 +17,11 @@ std::wstring AppendResourceLine(BoardHost& host, int food, int wood, int gold, i
 // Takes the third and fourth counts in the stock's order (stones, gold).
 std::wstring AppendResourceLineSwapped(BoardHost& host, int food, int wood, int stones, int gold, int water,
                                        const std::wstring& title);
+// "   <count><icon>" for each amount above 0, separated by ",", in the
+// order the player sees.
+std::wstring FormatResourceEntries(const ResourceAmounts& amounts);
+// On a line of its own, in red: the title and the amounts lacking; empty
+// when nothing lacks.
+std::wstring FormatShortage(const ResourceAmounts& lack, const std::wstring& title);
 // What the stock lacks for the needs, in red; empty when it lacks nothing.
 std::wstring FormatMissingResources(const ResourceAmounts& needs, const std::wstring& title);

@@ -107,7 +107,9 @@ void LevelScene::ClearLevel()
     overImages.Clear();
     crosses.Stop();
     crosses.DeleteAll();
-    tooltip.Hide();
+    // Only a running level steps the tooltip: a fade-out begun here would
+    // stand over the next level's start and first tutorial.
+    tooltip.Clear();
     StopWinEffect();
 }
 

@@ -107,8 +107,13 @@ public:
 
     // State, for the screens and for tests.
     // True from a screen change's request until the next screen has faded
-    // in: the application holds the player's input back meanwhile.
+    // in.
     bool IsFading() const;
+    // True from a screen change's request until the screen is black and the
+    // next screen shown: the screen on show is going, and so is a popup that
+    // asked for the change, so the application holds the player's input back.
+    // The new screen takes input while it fades in.
+    bool IsLeavingScreen() const { return targetScreen != ScreenKind::None; }
     // The kind last recorded for the fades' bookkeeping, not the kind on
     // show: None once the stacks were cleared (so while a main menu, map,
     // loading, comics or game screen is shown) and not lowered when a popup

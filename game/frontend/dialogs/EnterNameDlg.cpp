@@ -13,7 +13,6 @@ EnterNameDlg::EnterNameDlg(Vela::VelaAppBase* application, const std::string& re
         startName = Vela::GetStringById("DEFAULT_USER_NAME");
     if (request == "edit")
         ownName = startName;
-    clearTakenName = true;
     Field().SetName(startName);
 }
 

@@ -110,18 +110,8 @@ void MainMenuDlg::RefreshTexts()
 
 void MainMenuDlg::UpdateGreeting()
 {
-    ProfileManager* profiles = CurrentProfiles();
-    const std::wstring name = profiles ? profiles->GetCurrentName() : std::wstring();
-    if (name.empty())
-        SetGreeting(Vela::GetStringById("HELLO_TEMP"));
-    else
-        SetGreeting(Vela::GetStringById("HELLO") + L" " + name + Vela::GetStringById("HELLO_EXCLAMATION"));
-}
-
-void MainMenuDlg::SetGreeting(const std::wstring& text)
-{
     if (field)
-        field->SetGreetingText(text);
+        field->RefreshPlayerTexts();
 }
 
 void MainMenuDlg::Play()

@@ -24,7 +24,6 @@ public:
 
     // The greeting ribbon names the current player.
     void UpdateGreeting() override;
-    void SetGreeting(const std::wstring& text);
     // The map, or first the comics the player has not seen.
     void Play();
     // Opens the "APPSTORE_URL" address of the globals.

@@ -29,7 +29,7 @@ NMainField::NMainField(Vela::NDialog* ownerDialog)
     modeRibbon.textOffsetY = -9;
     greetingRibbon.font = Vela::GetFontById("FONT_MENU_BROWN_14");
     greetingRibbon.Show(0, 512, 130, true, L"");
-    RefreshModeText();
+    RefreshPlayerTexts();
 }
 
 const char* NMainField::ModeTextKey(const ProfileRecord& record)
@@ -50,9 +50,11 @@ std::wstring NMainField::GetModeText(const ProfileRecord& record)
     return Vela::GetStringById(ModeTextKey(record));
 }
 
-void NMainField::SetGreetingText(const std::wstring& text)
+std::wstring NMainField::GetGreetingText(const std::wstring& playerName)
 {
-    greetingRibbon.SetText(text);
+    if (playerName.empty())
+        return Vela::GetStringById("HELLO_TEMP");
+    return Vela::GetStringById("HELLO") + L" " + playerName + Vela::GetStringById("HELLO_EXCLAMATION");
 }
 
 bool NMainField::OwnerVisible() const
@@ -66,7 +68,7 @@ void NMainField::Update()
         return;
     Widget::Update();
     StepShimmer();
-    RefreshModeText();
+    RefreshPlayerTexts();
     modeRibbon.Update(kStepMs);
     greetingRibbon.Update(kStepMs);
     MarkDirty();
@@ -87,10 +89,15 @@ void NMainField::StepShimmer()
     }
 }
 
-void NMainField::RefreshModeText()
+// Both ribbons follow the current player at every step: the players dialog
+// over the menu makes, renames and removes players while the menu shows.
+void NMainField::RefreshPlayerTexts()
 {
-    if (ProfileManager* profiles = CurrentProfiles())
-        modeRibbon.SetText(GetModeText(profiles->GetRecord()));
+    ProfileManager* profiles = CurrentProfiles();
+    const std::wstring name = profiles ? profiles->GetCurrentName() : std::wstring();
+    // Without a current player the record is a removed player's.
+    modeRibbon.SetText(name.empty() ? std::wstring() : GetModeText(profiles->GetRecord()));
+    greetingRibbon.SetText(GetGreetingText(name));
 }
 
 void NMainField::Draw(Vela::Graphics* graphics)
@@ -114,5 +121,5 @@ void NMainField::Draw(Vela::Graphics* graphics)
 void NMainField::RefreshTexts()
 {
     Widget::RefreshTexts();
-    RefreshModeText();
+    RefreshPlayerTexts();
 }

@@ -14,7 +14,7 @@ class VelaImage;
 class ProfileRecord;
 
 // The main menu's picture behind its buttons: a sky that shimmers, the
-// figures, two standing ribbons (the game mode, the greeting) and the
+// figures, two standing ribbons (the player's game mode and greeting) and the
 // foreground over them. It takes no mouse presses and draws and moves only
 // while its dialog is visible.
 class NMainField : public Vela::Widget, public Vela::NControl {
@@ -30,7 +30,11 @@ public:
     // tested in that order.
     static std::wstring GetModeText(const ProfileRecord& record);
     static const char* ModeTextKey(const ProfileRecord& record);
-    void SetGreetingText(const std::wstring& text);
+    // The greeting ribbon's text: the welcome for the player, or the one
+    // for nobody yet when the name is empty.
+    static std::wstring GetGreetingText(const std::wstring& playerName);
+    // Both ribbons from the current player; done at every step as well.
+    void RefreshPlayerTexts();
 
     void Update() override;
     void Draw(Vela::Graphics* graphics) override;
@@ -46,7 +50,6 @@ public:
 private:
     bool OwnerVisible() const;
     void StepShimmer();
-    void RefreshModeText();
 
     Vela::NDialog* ownerDialog;
     Vela::VelaImage* sky;

@@ -89,16 +89,18 @@ bool NameDlg::AllowText(std::string fieldName, std::wstring text)
     return !field.Is(fieldName) || field.AllowText(text);
 }
 
+// A refused name says why and stays in the field, so the player mends it
+// instead of typing it all again.
 bool NameDlg::CheckName()
 {
     const std::wstring name = GetName();
-    if (name.empty())
+    if (name.empty()) {
+        Dialogs().OpenMsg("ENTER_SOME_NAME");
         return false;
+    }
     ProfileManager* profiles = CurrentProfiles();
     if (name == ownName || !profiles || !profiles->IsUserNameTaken(name))
         return true;
-    if (clearTakenName)
-        field.SetName(L"");
     Dialogs().OpenMsg("ENTER_ANOTHER_NAME");
     return false;
 }

@@ -36,12 +36,11 @@ public:
 
 protected:
     // The name the player may take: not empty and not another player's.
-    // A refused name opens the message "ENTER_ANOTHER_NAME" on top.
+    // A refused name opens a message on top ("ENTER_SOME_NAME" when empty,
+    // "ENTER_ANOTHER_NAME" when taken) and stays in the field.
     bool CheckName();
     // A name equal to this one passes although the list holds it.
     std::wstring ownName;
-    // Clears the field when the name is taken by another player.
-    bool clearTakenName = false;
 
     virtual void Ok() = 0;
     virtual void Cancel();

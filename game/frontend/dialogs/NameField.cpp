@@ -1,6 +1,7 @@
 #include "game/frontend/dialogs/NameField.h"
 
 #include "game/frontend/dialogs/ControlLookup.h"
+#include "framework/media/VelaFont.h"
 #include "game/frontend/profiles/PlayerNames.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/dialogs/controls/NEdit.h"
@@ -28,16 +29,25 @@ bool NameField::Is(const std::string& widgetName) const
 bool NameField::AllowChar(wchar_t typed)
 {
     field->text = PlayerNames::ToUpper(field->text);
-    return PlayerNames::IsNameCharacter(typed) && PlayerNames::HasRoomForMore(field->text, typed);
+    return PlayerNames::IsNameCharacter(typed) && PlayerNames::HasRoomForMore(field->text, typed)
+           && Drawable(PlayerNames::ToUpper(std::wstring(1, typed)));
 }
 
 bool NameField::AllowText(const std::wstring& text)
 {
     const std::wstring upper = PlayerNames::ToUpper(text);
-    if (FitToRules(upper) != upper)
+    if (FitToRules(upper) != upper || !Drawable(upper))
         return false;
     // Capitals at once, so the letter just typed shows as one.
     field->text = upper;
+    return true;
+}
+
+bool NameField::Drawable(const std::wstring& capitals) const
+{
+    for (wchar_t c : capitals)
+        if (!field->font || !field->font->HasCharacter(c))
+            return false;
     return true;
 }
 

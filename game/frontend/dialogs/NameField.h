@@ -9,7 +9,8 @@ class NEdit;
 
 // A name dialog's field ("idEdit") under the player-name rules: at most
 // nine characters, kept in capitals, only letters, digits, '!' and the
-// characters above ASCII, and no more once the wide letters fill it.
+// characters above ASCII, and no more once the wide letters fill it. A
+// letter whose capital the field's font would draw as a box is refused.
 class NameField {
 public:
     static constexpr const char* kId = "idEdit";
@@ -35,5 +36,8 @@ public:
     static std::wstring FitToRules(const std::wstring& text);
 
 private:
+    // Every one of the characters has a glyph of its own in the field's font.
+    bool Drawable(const std::wstring& capitals) const;
+
     Vela::NEdit* field;
 };

@@ -34,7 +34,9 @@ OptionsDlg::OptionsDlg(Vela::VelaAppBase* application, bool openedFromGame)
     RequireControl<Vela::NSlider>(*this, "idMusic");
     RequireControl<Vela::NButton>(*this, "idOk");
     RequireControl<Vela::NButton>(*this, "idCancel");
-    RequireControl<Vela::NButton>(*this, "idHighscores");
+    highscoresX = RequireControl<Vela::NButton>(*this, "idHighscores").x;
+    if (auto* language = FindControlAs<Vela::NButton>(*this, "idLanguage"))
+        languageX = language->x;
     SetColor(0, Vela::Color { 0, 0, 0, 255 });
     SetColor(1, Vela::Color { 0, 0, 0, 255 });
 }
@@ -43,8 +45,14 @@ void OptionsDlg::AddedToManager(Vela::WidgetManager* newManager)
 {
     NDialog::AddedToManager(newManager);
     FillFromSettings();
+    ShowRowButtons();
+}
+
+void OptionsDlg::ShowRowButtons()
+{
     ShowHighscoresButton();
     ShowLanguageButton();
+    ArrangeRow();
 }
 
 void OptionsDlg::FillFromSettings()
@@ -77,10 +85,23 @@ void OptionsDlg::ShowLanguageButton()
 void OptionsDlg::SetVisible(bool on)
 {
     NDialog::SetVisible(on);
-    if (!on)
-        return;
-    ShowHighscoresButton();
-    ShowLanguageButton();
+    if (on)
+        ShowRowButtons();
+}
+
+// The high scores and the language share a row: one of them alone stands in
+// the row's middle rather than beside an empty slot.
+void OptionsDlg::ArrangeRow()
+{
+    Vela::NButton& highscores = RequireControl<Vela::NButton>(*this, "idHighscores");
+    auto* language = FindControlAs<Vela::NButton>(*this, "idLanguage");
+    const auto place = [this](Vela::Widget& button, bool alone, int layoutX) {
+        const int left = alone ? x + (width - button.width) / 2 : layoutX;
+        button.Resize(left, button.y, button.width, button.height);
+    };
+    place(highscores, !language || !language->visible, highscoresX);
+    if (language)
+        place(*language, !highscores.visible, languageX);
 }
 
 void OptionsDlg::CheckboxChecked(Vela::Checkbox*, bool)

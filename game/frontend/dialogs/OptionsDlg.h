@@ -32,8 +32,10 @@ public:
 
 private:
     void FillFromSettings();
+    void ShowRowButtons();
     void ShowHighscoresButton();
     void ShowLanguageButton();
+    void ArrangeRow();
     void Apply();
     void NextLanguage();
 
@@ -42,4 +44,7 @@ private:
     Vela::NCheckbox* muteBox;
     Vela::NCheckbox* cursorBox;
     Vela::NCheckbox* effectsBox;
+    // Where the layout puts the two buttons of the high-score row.
+    int highscoresX = 0;
+    int languageX = 0;
 };

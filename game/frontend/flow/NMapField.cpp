@@ -363,8 +363,9 @@ void NMapField::HideTooltip()
         tooltipField->GetTooltip().Hide();
 }
 
-std::wstring NMapField::PlaceText(int index) const
+std::wstring NMapField::PlaceText(const Dot& dot) const
 {
+    const int index = dot.GetIndex();
     const std::wstring head = Vela::GetStringById("HEAD_COLOR");
     if (index < kCampaignLevels) {
         const int episode = index / ModeProgress::kLevelsPerEpisode + 1;
@@ -374,6 +375,10 @@ std::wstring NMapField::PlaceText(int index) const
     std::wstring text;
     if (index < kCampaignLevels + Dot::kBonusCount)
         text = Vela::GetStringById("TOOLTIP_LEVEL_BONUS_" + std::to_string(index - kCampaignLevels + 1));
+    // How a bonus level opens is told only while it is closed: once open or
+    // won, the line would no longer be true.
+    if (!dot.IsBlocked())
+        return text;
     return text + L"\n" + Vela::GetStringById("TOOLTIP_LEVEL_BONUS_FOR_EXPERTS");
 }
 
@@ -410,7 +415,7 @@ std::wstring NMapField::TooltipText(const Dot& dot) const
     const LevelProgress* progress = ProgressOf(dot.GetIndex());
     const LevelProgress none;
     const LevelProgress& entry = progress ? *progress : none;
-    return Vela::GetStringById("HEAD_COLOR") + PlaceText(dot.GetIndex())
+    return Vela::GetStringById("HEAD_COLOR") + PlaceText(dot)
         + ResultText(dot, entry.state, entry.score, entry.playTime);
 }
 

@@ -115,7 +115,7 @@ private:
     void ReadPoints(const pugi::xml_node& dotsNode);
     static void CheckOnMap(const char* what, double x, double y, int width, int height);
     void ApplyCheat(int character);
-    std::wstring PlaceText(int index) const;
+    std::wstring PlaceText(const Dot& dot) const;
     std::wstring ResultText(const Dot& dot, int state, int score, int playTimeMs) const;
 
     Vela::NDialog* ownerDialog;

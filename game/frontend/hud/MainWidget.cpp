@@ -218,7 +218,9 @@ void MainWidget::InitForLevel(counted::ptr<LevelBoard> newBoard)
     // without that must not make the bar hear every event twice.
     if (!events->HasListener(this))
         events->AddListener(this);
+    // The last level's tip stopped with the screen when it left.
     topTip.clear();
+    tooltip.Clear();
     introB = 0;
     ResetClockBar(0);
     const bool timed = board->GetHost().IsTimedMode();

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 
-TasksList::TasksList() : font(Vela::GetFontById("FONT_INGAME_TASK_10"))
+TasksList::TasksList()
 {
+    for (const char* id : kFaces)
+        faces.push_back(Vela::GetFontById(id));
+    lineFont = faces.front();
     Vela::GetImageById("IMG_II_TASK_I", true);
     Vela::GetImageById("IMG_II_TASK_C", true);
     clip = false;
@@ -18,22 +21,37 @@ TasksList::TasksList() : font(Vela::GetFontById("FONT_INGAME_TASK_10"))
 void TasksList::SetTasks(const std::vector<counted::ptr<LevelTask>>& tasks)
 {
     line.clear();
-    int left = x + kFirstTaskOffset;
     for (const counted::ptr<LevelTask>& entry : tasks) {
         LevelTask& task = *entry;
         // Open tasks stand out in white; done ones fall back to black.
         task.FormatText(kWhite, std::wstring(kDoneIcon) + L" " + kBlack, std::wstring(kOpenIcon) + L" ");
         line += task.line;
-        task.panelX = left;
-        task.panelWidth = std::max(0, font->StringWidth(task.line));
-        left += task.panelWidth;
+    }
+    lineFont = faces.back();
+    for (Vela::VelaFont* face : faces) {
+        if (face->StringWidth(line) <= kLineRoom) {
+            lineFont = face;
+            break;
+        }
+    }
+    PlaceTasks(tasks);
+}
+
+void TasksList::PlaceTasks(const std::vector<counted::ptr<LevelTask>>& tasks)
+{
+    int left = x + kFirstTaskOffset;
+    for (const counted::ptr<LevelTask>& entry : tasks) {
+        entry->panelX = left;
+        entry->panelWidth = std::max(0, lineFont->StringWidth(entry->line));
+        left += entry->panelWidth;
     }
 }
 
 void TasksList::Draw(Vela::Graphics* graphics)
 {
     graphics->SetColorCodes(true);
-    graphics->SetFont(font);
-    graphics->WriteString(line, kTextLeft, (kBandHeight - font->GetHeight()) / 2, -1, Vela::Graphics::kJustifyLeft);
+    graphics->SetFont(lineFont);
+    graphics->WriteString(line, kTextLeft, (kBandHeight - lineFont->GetHeight()) / 2, -1,
+                          Vela::Graphics::kJustifyLeft);
     graphics->SetColorCodes(false);
 }

@@ -13,8 +13,10 @@ class VelaFont;
 
 // The line of level tasks along the top of the head-up display: each task's
 // text after an open or done icon, open tasks in white and done ones in
-// black. Setting the tasks also tells each task where the line shows it, so
-// the task flight knows where to land. Takes no mouse input.
+// black. A line too long for the bar's band is written in a smaller face of
+// the same family, so a level's last tasks stay on the screen. Setting
+// the tasks also tells each task where the line shows it, so the task
+// flight knows where to land. Takes no mouse input.
 class TasksList : public Vela::Widget {
 public:
     static constexpr const wchar_t* kWhite = L"^ffffff^";
@@ -24,11 +26,17 @@ public:
     // The line starts this far in from the list's left edge.
     static constexpr int kTextLeft = 10;
     static constexpr int kFirstTaskOffset = 16;
-    // The bar's band above its panel that the line is centred in.
+    // The bar's band above its panel that the line is centred in; it runs
+    // the screen's width, and the line keeps as far from its right end as
+    // it starts from its left.
     static constexpr int kBandHeight = 14;
+    static constexpr int kLineRoom = 1024 - 2 * kTextLeft;
 
-    // Looks up "FONT_INGAME_TASK_10" and both task icons now: missing content
-    // raises ResourceManagerException here, not halfway through a frame.
+    // The line's faces, the first that fits the band taken.
+    static constexpr const char* kFaces[] = { "FONT_INGAME_TASK_10", "FONT_INGAME_TASK_9", "FONT_INGAME_TASK_8" };
+
+    // Looks up the faces and both task icons now: missing content raises
+    // ResourceManagerException here, not halfway through a frame.
     TasksList();
 
     // Rebuilds the line from the tasks (an empty pointer raises
@@ -38,8 +46,13 @@ public:
     void Draw(Vela::Graphics* graphics) override;
 
     const std::wstring& GetLine() const { return line; }
+    // The face the line is written in.
+    Vela::VelaFont* GetLineFont() const { return lineFont; }
 
 private:
+    void PlaceTasks(const std::vector<counted::ptr<LevelTask>>& tasks);
+
     std::wstring line;
-    Vela::VelaFont* font = nullptr;
+    std::vector<Vela::VelaFont*> faces;
+    Vela::VelaFont* lineFont = nullptr;
 };

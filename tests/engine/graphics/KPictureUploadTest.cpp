@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -86,6 +88,46 @@ TEST(KPictureUpload, TransparentPixelsBorrowANeighboursColour)
     for (const Case& c : cases) {
         const KPixelPreparer preparer(c.pixels.data(), nullptr, c.width, c.height, true, false, 0);
         EXPECT_EQ(preparer.prepared(c.x, c.y), c.expected) << c.what;
+    }
+}
+
+// 32-bit textures take whole rows at a time; every texel must still be
+// the one the general rule gives, borrowed colours and clipping included.
+TEST(KPictureUpload, ThirtyTwoBitRowsFollowTheTexelRule)
+{
+    constexpr int kWidth = 37, kHeight = 23;
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    uint32_t seed = 12345;
+    for (uint32_t& pixel : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = seed % 3 == 0 ? seed & 0x00FFFFFFu : seed | 0x01000000u; // a third of them cleared
+    }
+    struct Case {
+        int format;
+        bool withAlpha;
+    };
+    for (const Case c : { Case { KTexelFormat::kA8R8G8B8, true }, Case { KTexelFormat::kA8R8G8B8, false },
+                          Case { KTexelFormat::kX8R8G8B8, true } }) {
+        const KPixelPreparer preparer(pixels.data(), nullptr, kWidth, kHeight, c.withAlpha, false, 0);
+        constexpr int kPitchTexels = 40;
+        std::vector<uint8_t> texture(kPitchTexels * 4 * 30, 0xAB);
+        KLockedRect rect;
+        rect.bits = texture.data();
+        rect.pitch = kPitchTexels * 4;
+        rect.format = c.format;
+        rect.width = kPitchTexels;
+        rect.height = 30;
+        ASSERT_TRUE(preparer.writeRegion(rect, 3, 2, 35, 21, 1, 4));
+        const bool alphaSteps = c.withAlpha && c.format == KTexelFormat::kA8R8G8B8;
+        for (int y = 2; y < 21; y++)
+            for (int x = 3; x < 35; x++) {
+                const uint32_t word = alphaSteps ? preparer.prepared(x, y) : pixels[size_t(y * kWidth + x)];
+                uint8_t expected[4];
+                KTexelFormat::writeTexel(c.format, expected, word);
+                const uint8_t* texel = texture.data() + (4 + y - 2) * rect.pitch + (1 + x - 3) * 4;
+                ASSERT_EQ(std::memcmp(texel, expected, 4), 0) << c.format << " " << c.withAlpha << " at " << x << ", " << y;
+            }
+        EXPECT_EQ(texture[(4 + 19) * rect.pitch + 33 * 4], 0xAB) << "written past the region";
     }
 }
 

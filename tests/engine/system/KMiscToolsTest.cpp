@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -89,6 +90,27 @@ TEST(KMiscTools, WaitEndsWhenTheClockRunsBackwards)
     platform::testing::setMonotonicClock({});
     // The start read and one read that saw the clock go back.
     EXPECT_LE(10000 - now.load(), 3u);
+}
+
+// The loading thread's pause between resources asks for pumping; off the
+// window's thread there is nothing to pump, and the wait is one sleep rather
+// than a wake-up (and clock read) every millisecond.
+TEST(KMiscTools, PumpingWaitOffTheWindowThreadSleepsTheRestAtOnce)
+{
+    ASSERT_EQ(getGameWindow(), nullptr);
+    std::atomic<int> reads { 0 };
+    platform::testing::setMonotonicClock([&] {
+        reads++;
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    });
+    const auto start = std::chrono::steady_clock::now();
+    waitMilliseconds(30, true);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    platform::testing::setMonotonicClock({});
+    EXPECT_GE(waited, std::chrono::milliseconds(29));
+    EXPECT_LE(reads.load(), 5);
 }
 
 TEST(KMiscTools, FoldersAndListing)

@@ -63,7 +63,8 @@ TEST(GlyphPacker, CopiesAreCutToTheBoxAndThePage)
     std::vector<uint32_t> pixels(side * side, 0);
     std::vector<uint8_t> grey(6 * 6, 200);
     // A 6 x 6 bitmap into a 3 x 3 box at (6, 6): only (6..7, 6..7) lies on the page.
-    KGlyphPacker::copyBitmap(pixels, side, 6, 6, 9, 9, { grey.data(), 6, 6, 6, false });
+    EXPECT_TRUE(KGlyphPacker::copyBitmap(pixels, side, 6, 6, 9, 9, { grey.data(), 6, 6, 6, false }))
+        << "a cut is reported";
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x)
             EXPECT_EQ(pixels[y * side + x], x >= 6 && y >= 6 ? 0xC8FFFFFFu : 0u) << x << "," << y;
@@ -71,7 +72,7 @@ TEST(GlyphPacker, CopiesAreCutToTheBoxAndThePage)
     // One-bit rows, bottom row first in memory.
     std::fill(pixels.begin(), pixels.end(), 0);
     const uint8_t mono[] = { 0x40, 0x80 }; // bottom row: .X, top row: X.
-    KGlyphPacker::copyBitmap(pixels, side, 0, 0, 2, 2, { mono, 2, 2, -1, true });
+    EXPECT_FALSE(KGlyphPacker::copyBitmap(pixels, side, 0, 0, 2, 2, { mono, 2, 2, -1, true })) << "it fits its box";
     EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
     EXPECT_EQ(pixels[1], 0x00FFFFFFu);
     EXPECT_EQ(pixels[side + 1], 0xFFFFFFFFu);

@@ -90,13 +90,15 @@ TEST(AspectCorrection, FullScreenOpeningClipsTheCursorToTheCorrectedArea)
 
 std::vector<EngineEvent> gPointerEvents;
 
-// Real pointer input on a narrow desktop, the game drawing its own cursor:
-// the 800 x 600 game is shown 1280 x 960 between 32-pixel bands, and a point
-// on the screen must reach the game where that part of the picture is.
-TEST(AspectCorrection, PointerOnTheScreenReachesTheGameWhereThePictureShowsIt)
+// Real input from a pointer placed absolutely on a narrow desktop, the game
+// drawing its own cursor: the 800 x 600 game is shown 1280 x 960 between
+// 32-pixel bands, and a point on the screen must reach the game where that
+// part of the picture is.
+TEST(AspectCorrection, AbsolutePointerOnTheScreenReachesTheGameWhereThePictureShowsIt)
 {
     w32::testing::setDesktopSize(1280, 1024);
     hideSystemCursor();
+    setAbsolutePointer(true);
     {
         TestWindow window;
         window.setAspectCorrection(true);
@@ -132,6 +134,7 @@ TEST(AspectCorrection, PointerOnTheScreenReachesTheGameWhereThePictureShowsIt)
             }
         }
     }
+    setAbsolutePointer(false);
     showSystemCursor();
     w32::testing::setDesktopSize(0, 0);
 }
@@ -151,11 +154,19 @@ TEST(AspectCorrection, CursorClipFollowsTheGameArea)
     EXPECT_EQ(clip.rect.bottom, 1078);
     EXPECT_FLOAT_EQ(clip.scale, 600.0f / 1079.0f);
 
-    // Narrow desktop, the engine hiding the cursor: the pointer is still
-    // read through the scaled area between the bands.
+    // Narrow desktop, the engine hiding the cursor: the area is at least as
+    // high as the game, so a mouse gets the plain game rectangle; a pointer
+    // placed absolutely is read through the scaled area between the bands.
     window.applyAspectCorrection(1280, 1024);
     hideSystemCursor();
     clip = window.computeCursorClip();
+    EXPECT_FALSE(clip.corrected);
+    EXPECT_EQ(clip.rect.right, 799);
+    EXPECT_EQ(clip.rect.bottom, 599);
+    EXPECT_EQ(clip.scale, 1.0f);
+    setAbsolutePointer(true);
+    clip = window.computeCursorClip();
+    setAbsolutePointer(false);
     showSystemCursor();
     EXPECT_TRUE(clip.corrected);
     EXPECT_EQ(clip.rect.top, 32);

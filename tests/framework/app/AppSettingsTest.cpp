@@ -1,5 +1,6 @@
 #include "framework/app/AppSettings.h"
 
+#include "engine/system/KInput.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
@@ -78,6 +79,20 @@ TEST_F(Settings, PlayerFileWinsOverShippedDefaultsWhichWinOverTheFields)
         EXPECT_TRUE(saved.HasBoolean(key));
     EXPECT_TRUE(saved.HasInteger(L"LanguageId"));
     EXPECT_NE(k3test::readTextFile("res/xml/settings.xml").find("60"), std::string::npos);
+}
+
+// The desktop reports a tablet's or a virtual machine's pointer as a mouse;
+// only the player's word tells the window to read it where it points.
+TEST_F(Settings, APointerPlacedAbsolutelyIsThePlayersWord)
+{
+    writePlayerFile("<Boolean id=\"AbsolutePointer\">true</Boolean>");
+    AppSettings app;
+    app.ReadSettings();
+    EXPECT_TRUE(isAbsolutePointer());
+    fs::remove(userSettingsFile());
+    AppSettings next;
+    next.ReadSettings();
+    EXPECT_FALSE(isAbsolutePointer()) << "a mouse unless the player says otherwise";
 }
 
 TEST_F(Settings, ValuesFromThePlayersFileAreBroughtIntoRange)

@@ -16,10 +16,16 @@ using k3test::FakeWindow;
 using k3test::RecordingServices;
 using k3test::RecordingWidgetManager;
 
+// The application object with its rest decided by the test.
+struct RestingApp : Vela::VelaAppBase {
+    bool resting = false;
+    bool IsAtRest() override { return resting; }
+};
+
 // An application wired to stand-ins, ready for Start without Init.
 struct LoopRig {
     FakeClock clock;
-    Vela::VelaAppBase app;
+    RestingApp app;
     FakeWindow* window = new FakeWindow();
     RecordingWidgetManager* widgets = new RecordingWidgetManager();
     RecordingServices* services = new RecordingServices(&clock);
@@ -172,6 +178,36 @@ TEST(MainLoop, WithoutVSyncFramesKeepToTheDisplayRate)
                 EXPECT_EQ(rig.widgets->calls[i - 1], "F") << c.refresh << ": draw at call " << i;
             }
         }
+    }
+}
+
+// A screen at rest shows a slow drift only: frames keep to 30 a second
+// whatever paces them, while the updates keep their 100 a second and a
+// display whose presents block stays trusted.
+TEST(MainLoop, AtRestFramesKeepToThirtyASecondAndTheUpdatesToTheirRate)
+{
+    struct Case {
+        const char* name;
+        bool waitForVSync;
+        bool presentBlocks;
+    };
+    const Case cases[] = { { "vsync setting off", false, false },
+                           { "vsync on, present returns at once (timer pacing)", true, false },
+                           { "vsync on, present blocks", true, true } };
+    for (const Case& c : cases) {
+        LoopRig rig;
+        rig.app.resting = true;
+        rig.app.waitForVSync = c.waitForVSync;
+        rig.app.vsyncBroken = c.waitForVSync && !c.presentBlocks;
+        rig.app.loadingCompleted = true;
+        if (c.presentBlocks)
+            rig.window->onFlip = [&rig](FakeWindow&) { rig.clock.advance(1000.0 / 60.0); };
+        rig.quitAfter(3000);
+        rig.app.Start();
+
+        EXPECT_NEAR(rig.window->flips, 90, 4) << c.name;
+        EXPECT_NEAR(rig.updates(), 300, 4) << c.name;
+        EXPECT_EQ(rig.app.IsVSyncActive(), c.presentBlocks) << c.name;
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(ItemTooltipTest, TheFirstReasonToRefuseAClickIsTheWholeTooltip)
     accessible = false;
     EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Blocked", 1)) << "even with resources missing";
     accessible = true;
-    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:^ff0000^   3|IMG_II_FOOD|,   5|IMG_II_GOLD|", 1));
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:\n^ff0000^   3|IMG_II_FOOD|,   5|IMG_II_GOLD|", 1));
     world.stock = { 100, 100, 100, 100, 100 };
     world.freeUnits = 0;
     EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Busy", 1));
@@ -60,8 +60,9 @@ TEST_F(ItemTooltipTest, ThePlainTooltipListsNeedsGivesAndWhatIsMissing)
     counted::ptr<LevelItem> pile = Make(R"(<item name="pile" x="0" y="0"/>)");
     EXPECT_EQ(Tip(pile->GetTooltip(false)), Tip(L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"
                              L"\n^L^Gives:   4|IMG_II_WOOD|,   1|IMG_II_WATER|"
-                             L"^ff0000^Short:   5|IMG_II_GOLD|",
-                             1));
+                             L"\n^ff0000^Short:   5|IMG_II_GOLD|",
+                             1))
+        << "what is missing takes a line of its own";
     pile->SetActive(false);
     world.stock.gold = 100;
     EXPECT_EQ(Tip(pile->GetTooltip(true)), Tip(L"^H^Pile\n^L^Needs:   3|IMG_II_FOOD|,   20|IMG_II_GOLD|"

@@ -205,13 +205,13 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
 // Particles as the particle library sends them: turned, scaled, tinted
 // quads as a list of two triangles each (a-b-c, d-a-c), a texture with a
 // clear rim, drawn with added light or laid over. Such triangles take the
-// rasterizer's quickest path where the processor has the widest vectors;
-// it must give the general path's pixels (SSE2, one thread) for either
-// 32-bit target, on one thread and in bands, for quads across band edges
-// and the target's edges, texture coordinates past the texture (clamped,
-// or repeated where only the general path reads them) and far past it
-// (beyond the sampler's plain arithmetic), and a texture that is not a
-// power of two.
+// rasterizer's quickest path where the processor has AVX2 (eight pixels at
+// a time where it has AVX-512); it must give the general path's pixels (SSE2,
+// one thread) for either 32-bit target, on one thread and in bands, for
+// quads across band edges and the target's edges, texture coordinates past
+// the texture (clamped, or repeated where only the general path reads
+// them) and far past it (beyond the sampler's plain arithmetic), and a
+// texture that is not a power of two.
 class ParticleQuads : public DeviceFixture {
 protected:
     static constexpr uint32_t kWidth = 150, kHeight = 110;
@@ -259,11 +259,14 @@ protected:
         bool rim;
     };
 
-    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
+    // The span loops held to SSE2 unless `wide`, the particle spans to AVX2
+    // unless `widest` (where the processor has AVX-512).
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide, bool widest = true)
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
         platform::testing::allowD3DWideSimd(wide);
+        platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
         IDirect3DTexture9* t = glow(c.texW, c.texH, c.rim);
         device->SetTexture(0, t);
@@ -279,6 +282,7 @@ protected:
         std::vector<uint32_t> image = readBack(target);
         t->Release();
         platform::testing::allowD3DWideSimd(true);
+        platform::testing::allowD3DWidestSimd(true);
         return image;
     }
 };
@@ -301,12 +305,14 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
         for (uint32_t p : reference)
             drawn += (p & 0xFFFFFF) != 0x203040;
         ASSERT_GT(drawn, reference.size() / 2) << "the quads must cover most of the target";
-        for (uint32_t threads : {1u, 3u}) {
-            const std::vector<uint32_t> image = render(c, threads, true);
-            ASSERT_EQ(image.size(), reference.size());
-            for (size_t i = 0; i < image.size(); ++i)
-                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
-        }
+        for (uint32_t threads : {1u, 3u})
+            for (bool widest : {true, false}) {
+                const std::vector<uint32_t> image = render(c, threads, true, widest);
+                ASSERT_EQ(image.size(), reference.size());
+                for (size_t i = 0; i < image.size(); ++i)
+                    ASSERT_EQ(image[i], reference[i]) << threads << " threads, widest " << widest << ", pixel "
+                                                      << i % kWidth << "," << i / kWidth;
+            }
     }
 }
 

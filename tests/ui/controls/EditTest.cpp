@@ -127,6 +127,15 @@ TEST_F(Edit, PasteReplacesTheSelectionWithTheFirstLineOfAllowedCharacters)
     EXPECT_EQ(edit.text, L"pate\u00e9t\u00e9");
 }
 
+TEST_F(Edit, CharactersTheFontWouldDrawAsABoxAreRefused)
+{
+    rig.Type("a\xE4\xB8\xAD\xC3\xA9"); // a, a CJK ideograph the font's glyph set lacks, e acute
+    EXPECT_EQ(edit.text, L"a\u00e9");
+    *rig.clipboard = "x\xE4\xB8\xADy";
+    Control(SDL_SCANCODE_V);
+    EXPECT_EQ(edit.text, L"a\u00e9xy");
+}
+
 TEST_F(Edit, CopyAndCutGiveTheClipboardOnlyTheMask)
 {
     edit.passwordChar = L'*';

@@ -110,6 +110,42 @@ TEST_P(ShippedHudContent, PicturesHaveTheirCelsAndReadTogether)
     EXPECT_GT(Channel(At(frame, 180, 165 - 8), 16), 120) << "ribbon band";
 }
 
+// A tip's amounts read "12" then the resource's symbol: the symbol keeps
+// clear of the digit before it, whichever digit and symbol. The digit's ink
+// comes from the number drawn alone, the symbol's from what drawing it adds.
+TEST_P(ShippedHudContent, AnInlineSymbolKeepsClearOfTheDigitBeforeIt)
+{
+    graphics->SetFont(Vela::GetFontById("FONT_INGAME_TASK_10"));
+    graphics->SetColor(Vela::Color { 0x40, 0x28, 0x10, 255 });
+    const auto drawn = [&](const std::wstring& text) {
+        Clear(0xF5E6C4);
+        graphics->DrawStringWithImages(text, 20, 20);
+        return Frame();
+    };
+    const auto inkColumns = [](const std::vector<uint32_t>& frame, const std::vector<uint32_t>* under) {
+        std::vector<int> columns;
+        for (int x = 0; x < k3test::kScreenWidth; x++)
+            for (int y = 10; y < 50; y++) {
+                const uint32_t pixel = At(frame, x, y);
+                if (under ? pixel != At(*under, x, y) : pixel != 0xF5E6C4) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        return columns;
+    };
+    for (const char* symbol : { "IMG_II_FOOD", "IMG_II_WOOD", "IMG_II_GOLD", "IMG_II_STONES", "IMG_II_WATER" })
+        for (const wchar_t* number : { L"12", L"7", L"40", L"3" }) {
+            SCOPED_TRACE(testing::Message() << symbol << " after " << Vela::ConvertToString(number));
+            const std::vector<uint32_t> alone = drawn(number);
+            const std::vector<uint32_t> with = drawn(number + (L"|" + Vela::ConvertToWString(symbol) + L"|"));
+            const std::vector<int> digits = inkColumns(alone, nullptr), added = inkColumns(with, &alone);
+            ASSERT_FALSE(digits.empty());
+            ASSERT_FALSE(added.empty()) << "no symbol drawn";
+            EXPECT_GE(added.front() - digits.back() - 1, 2) << "clear columns between the digit and the symbol (digit ends " << digits.back() << ", symbol starts " << added.front() << ")";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, ShippedHudContent,
                          ::testing::Values(k3test::kRendererDirect3D9, k3test::kRendererOpenGL),
                          k3test::BackEndName);

@@ -16,6 +16,7 @@ NList::NList(const counted::ptr<XmlControl>& control, IDialog* owner) : ListWidg
     const XmlStyle& style = *control->GetStyle();
     horizontalMargin = style.GetParamInt("margin_x");
     verticalMargin = style.GetParamInt("margin_y");
+    textShiftX = style.GetParamInt("hor_text_shift");
     VelaImage* sizing = ApplyImages(style);
     ApplyColors(style);
     Resize(ControlAttributes::OnScreen(*this, ControlAttributes::DialogRect(*this, style, sizing)));

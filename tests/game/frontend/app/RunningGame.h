@@ -147,6 +147,14 @@ public:
     // clicked away.
     bool PlayLevel(int level)
     {
+        if (!ReachStart(level))
+            return false;
+        ClickAt(512, 384);
+        return StepUntil([&] { return Board()->IsRunning(); });
+    }
+    // The level from its loading screen up to its click-to-start layer.
+    bool ReachStart(int level)
+    {
         Dialogs().OpenLoadLevel(level);
         if (!StepUntil([&] {
                 auto* loading = dynamic_cast<LoadLevelDlg*>(Dialogs().GetCurrentScreen());
@@ -154,10 +162,7 @@ public:
             }))
             return false;
         ClickAt(512, 384);
-        if (!StepUntil([&] { return Settled(ScreenKind::GameScreen) && Board() && ClickLayer(); }))
-            return false;
-        ClickAt(512, 384);
-        return StepUntil([&] { return Board()->IsRunning(); });
+        return StepUntil([&] { return Settled(ScreenKind::GameScreen) && Board() && ClickLayer(); });
     }
 
     void Press(SDL_Scancode key)
@@ -169,6 +174,11 @@ public:
     void Type(const char* utf8)
     {
         Push(textEvent(windowId, utf8));
+        Step();
+    }
+    void MoveTo(int x, int y)
+    {
+        Push(motionEvent(windowId, x, y));
         Step();
     }
     void ClickAt(int x, int y)

@@ -1,7 +1,8 @@
 // Every popup answer that leaves the level's screen, followed during the
 // screen change's fade by Escape, Enter and a click: the popup is gone for
 // good, the keys reach neither it nor the screen on its way out, and the
-// next screen arrives alone. Through the game's own application, widget
+// next screen arrives alone; and the next screen takes the player's first
+// click while it fades in. Through the game's own application, widget
 // manager, dialog manager, board and content.
 
 #include "game/frontend/app/GameBoardHost.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,61 @@ TEST(ScreenChangeInput, KeysAndClicksDuringTheFadeAfterAPopupAnswerReachNothing)
             ASSERT_TRUE(game.StepUntil([&] { return game.Settled(ScreenKind::Map); }));
         }
     }
+}
+
+// The map asked for as the main menu asks for it, then walked to the
+// moment that matters; the screen dim tells how far the fade has come.
+struct MapFade {
+    RunningGame& game;
+
+    ::testing::AssertionResult FadingIn()
+    {
+        game.Dialogs().OpenMap(false);
+        if (!game.StepUntil([&] { return game.Dialog("MapMenu") && !game.Dialogs().IsLeavingScreen(); }))
+            return ::testing::AssertionFailure() << "the map never came";
+        // Half-way back from black, where a player's click was lost.
+        if (!game.StepUntil([&] { return game.Widgets().screenDim < 128; }) || game.Widgets().screenDim <= 0)
+            return ::testing::AssertionFailure() << "the map's fade-in ended before the click";
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult Shown()
+    {
+        game.Dialogs().OpenMap(false);
+        if (!game.StepUntil([&] { return game.Settled(ScreenKind::Map); }))
+            return ::testing::AssertionFailure() << "the map never settled";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST(ScreenChangeInput, TheNewScreenTakesAClickWhileItFadesIn)
+{
+    RunningGame game;
+    ASSERT_TRUE(game.Start());
+    MapFade map { game };
+    ASSERT_TRUE(map.FadingIn());
+    const float dim = game.Widgets().screenDim;
+    ASSERT_TRUE(game.Click("MapMenu", "idBack"));
+    ASSERT_TRUE(game.Dialogs().IsLeavingScreen()) << "the map's Back at dim " << dim << " did nothing";
+    EXPECT_TRUE(game.StepUntil([&] { return game.Settled(ScreenKind::MainMenu); }));
+}
+
+TEST(ScreenChangeInput, TheScreenOnItsWayOutTakesNoClick)
+{
+    RunningGame game;
+    ASSERT_TRUE(game.Start());
+    MapFade map { game };
+    ASSERT_TRUE(map.Shown());
+    game.Dialogs().OpenMainMenu(false);
+    game.Step(5);
+    ASSERT_TRUE(game.Dialogs().IsLeavingScreen());
+    ASSERT_TRUE(game.Click("MapMenu", "idStartGame")) << "the map is gone before its fade-out ended";
+    ASSERT_TRUE(game.StepUntil([&] { return !game.Dialogs().IsFading(); }));
+    EXPECT_EQ(game.Dialogs().GetKindStack(), std::vector<ScreenKind> { ScreenKind::MainMenu })
+        << "the map's Play reached the map on its way out";
+    // The same click on the map at rest does lead on.
+    ASSERT_TRUE(map.Shown());
+    ASSERT_TRUE(game.Click("MapMenu", "idStartGame"));
+    EXPECT_TRUE(game.Dialogs().IsLeavingScreen()) << "the map's Play leads nowhere, so the check above proves nothing";
 }
 
 } // namespace

@@ -125,8 +125,8 @@ private:
         AddImage(L"IMAGE_DLG_LIST_SEL", Sheet(300, 28, 1));
         for (const wchar_t* id : { L"IMAGE_MAIN_SKY", L"IMAGE_MAIN_PERS", L"IMAGE_MAIN_FRONT" })
             AddImage(id, Sheet(1024, 768, 1));
-        for (const wchar_t* id : { L"FONT_MENU_BUTTON", L"FONT_MENU_HEADER", L"FONT_MENU_TEXT", L"FONT_MENU_NAME",
-                                   L"FONT_MENU_BROWN_14", L"FONT_INGAME_BUTT_12" })
+        for (const wchar_t* id : { L"FONT_MENU_BUTTON", L"FONT_MENU_SMALL_BUTTON", L"FONT_MENU_HEADER", L"FONT_MENU_TEXT",
+                                   L"FONT_MENU_NAME", L"FONT_MENU_BROWN_14", L"FONT_INGAME_BUTT_12" })
             content->resources.AddFont(id, controls.font.Get());
     }
 };

@@ -5,6 +5,8 @@
 #include "game/frontend/dialogs/EnterFirstNameDlg.h"
 #include "game/frontend/dialogs/EnterNameDlg.h"
 #include "game/frontend/dialogs/FirstProfileAnswer.h"
+#include "game/frontend/dialogs/MainMenuDlg.h"
+#include "game/frontend/dialogs/NMainField.h"
 #include "game/frontend/dialogs/MsgDlg.h"
 #include "game/frontend/dialogs/ProfilesDlg.h"
 #include "game/frontend/dialogs/YesNoDlg.h"
@@ -13,8 +15,11 @@
 #include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NEdit.h"
 #include "ui/dialogs/controls/NList.h"
+#include "ui/dialogs/controls/NText.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,20 +108,42 @@ TEST_F(NameDialogs, TheFirstPlayerIsAskedWithADefaultNameAndCannotCancel)
     EXPECT_TRUE(HasProfileFile(L"IVAN")) << "the mode is saved with the new player";
 }
 
-TEST_F(NameDialogs, AnEmptyOrTakenNameKeepsTheDialogOpen)
+// Each name dialog, OK with the name left as it is: a message says why
+// on top, and closing it finds the dialog with the name still there.
+TEST_F(NameDialogs, ARefusedNameSaysWhyAndStaysInTheField)
 {
     ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
-    NameDlg* dialog = OpenNew();
-    ASSERT_NE(dialog, nullptr);
-    rig.Click("idOkBtn");
-    EXPECT_EQ(rig.Top(), dialog) << "empty";
-
-    rig.Type("anna");
-    rig.Click("idOkBtn");
-    ASSERT_NE(dynamic_cast<MsgDlg*>(rig.Top()), nullptr) << "taken: the message shows on top";
-    rig.Click("idOkBtn");
-    EXPECT_EQ(rig.Top(), dialog);
-    EXPECT_EQ(StoredPlayers(), std::vector<std::wstring> { L"ANNA" });
+    ASSERT_TRUE(rig.profiles->AddUser(L"BOB"));
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* typed;
+        const char* messageKey;
+    };
+    const Case cases[] = {
+        { "a new player, empty", [&] { rig.dialogs->OpenEnterFirstName("new", nullptr); }, "", "ENTER_SOME_NAME" },
+        { "a new player, taken", [&] { rig.dialogs->OpenEnterFirstName("new", nullptr); }, "anna", "ENTER_ANOTHER_NAME" },
+        { "a rename, taken", [&] { rig.dialogs->OpenEnterName("edit", L"", nullptr); }, "bob", "ENTER_ANOTHER_NAME" },
+        { "a rename, empty", [&] { rig.dialogs->OpenEnterName("edit", L"", nullptr); }, "", "ENTER_SOME_NAME" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        rig.Tick();
+        Vela::NDialog* dialog = rig.Top();
+        ASSERT_NE(dynamic_cast<NameDlg*>(dialog), nullptr);
+        if (*c.typed)
+            rig.Type(c.typed);
+        const std::wstring typed = Field();
+        rig.Click("idOkBtn");
+        ASSERT_NE(dynamic_cast<MsgDlg*>(rig.Top()), nullptr) << "no word on the refused name";
+        EXPECT_EQ(rig.Find<Vela::NText>("idHeaderText")->text, Vela::GetStringById(c.messageKey));
+        rig.Click("idOkBtn");
+        ASSERT_EQ(rig.Top(), dialog);
+        EXPECT_EQ(Field(), typed);
+        rig.Press(SDL_SCANCODE_ESCAPE);
+    }
+    EXPECT_EQ(StoredPlayers(), (std::vector<std::wstring> { L"ANNA", L"BOB" }));
 }
 
 // Adds the entered name as a player, as the players list does.
@@ -166,6 +193,61 @@ protected:
         rig.ClickAt(list.x + list.width / 2, list.y + list.verticalMargin + line * lineHeight + lineHeight / 2);
     }
 };
+
+// Every character has a glyph of its own in the font that writes it: none
+// is drawn as the replacement box.
+::testing::AssertionResult WrittenWhole(Vela::VelaFont* font, const std::wstring& text)
+{
+    if (!font)
+        return ::testing::AssertionFailure() << "no font";
+    for (wchar_t c : text)
+        if (!font->HasCharacter(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            return ::testing::AssertionFailure() << code << " shows as a box";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Names in Latin-1 and Cyrillic letters, typed as new players, show as
+// themselves in the name field, in the players list and on the main menu's
+// greeting; a letter the game has no glyph for is refused as it is typed
+// (a Greek letter, and the micro sign, whose capital is Greek).
+TEST_F(Players, NamesInLatinAndCyrillicLettersShowWholeWhereverTheyAreWritten)
+{
+    struct Case {
+        const char* typed;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        { "АННА", L"АННА" },
+        { "Jürgen", L"JÜRGEN" },
+        { "Ёжик", L"ЁЖИК" },
+        { "söÿß\xCE\xA9\xC2\xB5", L"SÖ\u0178ß" },
+    };
+    auto* menu = dynamic_cast<MainMenuDlg*>(rig.mainMenu);
+    ASSERT_NE(menu, nullptr);
+    for (const Case& test : cases) {
+        ASSERT_NE(OpenPlayers(), nullptr);
+        rig.Click("idNewBtn");
+        ASSERT_NE(dynamic_cast<EnterFirstNameDlg*>(rig.Top()), nullptr);
+        rig.Type(test.typed);
+        auto* field = rig.Find<Vela::NEdit>("idEdit");
+        EXPECT_EQ(field->DisplayText(), test.name);
+        EXPECT_TRUE(WrittenWhole(field->font, field->DisplayText())) << test.typed << " in the field";
+        rig.Press(SDL_SCANCODE_RETURN);
+
+        ASSERT_NE(dynamic_cast<ProfilesDlg*>(rig.Top()), nullptr);
+        EXPECT_EQ(List().GetSelectedLine(), test.name);
+        EXPECT_TRUE(WrittenWhole(List().font, List().GetSelectedLine())) << test.typed << " in the list";
+        rig.Click("idOkBtn");
+
+        ASSERT_EQ(rig.Top(), rig.mainMenu);
+        const Vela::RibbonTip& greeting = menu->GetField()->GetGreetingRibbon();
+        EXPECT_NE(greeting.GetText().find(test.name), std::wstring::npos);
+        EXPECT_TRUE(WrittenWhole(greeting.font, greeting.GetText())) << test.typed << " on the greeting";
+    }
+}
 
 TEST_F(Players, TheListShowsThePlayersWithTheCurrentOneSelected)
 {
@@ -261,6 +343,56 @@ TEST_F(Players, RemovingTheLastPlayerAsksForANewOne)
     const std::wstring fallback = Vela::GetStringById("DEFAULT_USER_NAME");
     EXPECT_EQ(List().lines, std::vector<std::wstring> { fallback });
     EXPECT_EQ(rig.profiles->GetCurrentName(), fallback);
+}
+
+// The main menu shows behind the list: its ribbons name the current player
+// and that player's mode after every change the list makes.
+TEST_F(Players, TheMenuBehindFollowsThePlayerTheListMakesCurrent)
+{
+    ASSERT_TRUE(rig.profiles->AddUser(L"ANNA"));
+    auto* menu = dynamic_cast<MainMenuDlg*>(rig.mainMenu);
+    ASSERT_TRUE(menu && menu->GetField());
+    const NMainField& field = *menu->GetField();
+    ProfilesDlg* players = OpenPlayers();
+    ASSERT_NE(players, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const wchar_t* greeting;
+        const wchar_t* mode;
+    };
+    const Step steps[] = {
+        { "a new player in the hard mode",
+          [&] {
+              rig.Click("idNewBtn");
+              rig.Type("bob");
+              rig.Click("idHardBox");
+              rig.Click("idOkBtn");
+          },
+          L"Welcome, BOB!", L"Hard" },
+        { "renamed",
+          [&] {
+              rig.Click("idEditBtn");
+              Backspaces(3);
+              rig.Type("carl");
+              rig.Click("idOkBtn");
+          },
+          L"Welcome, CARL!", L"Hard" },
+        { "removed",
+          [&] {
+              rig.Click("idRemoveBtn");
+              rig.Click("idYesBtn");
+          },
+          L"Welcome!", L"" }, // nobody is current until one is chosen
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(rig.Top(), players);
+        rig.Tick();
+        EXPECT_EQ(field.GetGreetingRibbon().GetText(), step.greeting);
+        EXPECT_EQ(field.GetModeRibbon().GetText(), step.mode);
+    }
 }
 
 TEST_F(Players, AnUnreadablePlayerListIsReportedAndKept)

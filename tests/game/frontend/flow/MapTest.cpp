@@ -136,7 +136,7 @@ TEST_F(Map, DotsShowTheResultsAndTheArrowTheNextLevel)
     rig.MoveTo(first->GetCentreX(), first->GetCentreY());
     const std::wstring head = L"^8A3A10^", lines = L"\n^402810^";
     EXPECT_EQ(field->GetTooltipText(), head + L"Episode 1\n" + head + L"Level 1" + lines + L"Won as an expert" + lines
-                                           + L"Time: 1 min 1 s" + lines + L"Score: 1234");
+                                           + L"Time played: 1 min 1 s" + lines + L"Score: 1234");
     EXPECT_TRUE(first->hovered);
     const Vela::Tooltip& tip = field->GetTooltipField()->GetTooltip();
     for (int i = 0; i < 200 && tip.GetState() != Vela::Tooltip::kShown; i++)
@@ -186,6 +186,9 @@ TEST_F(Map, BonusLevelsOpenOneAfterAnotherOnceEveryLevelIsWonAsExpert)
     const std::wstring tip = field->TooltipText(*field->FindDot(41));
     EXPECT_NE(tip.find(L"Bonus level 2\nOpens when every level is won as an expert"), std::wstring::npos) << tip.c_str();
     EXPECT_NE(tip.find(L"Closed"), std::wstring::npos);
+    const std::wstring open = field->TooltipText(*field->FindDot(40));
+    EXPECT_NE(open.find(L"Bonus level 1"), std::wstring::npos) << open.c_str();
+    EXPECT_EQ(open.find(L"Opens when"), std::wstring::npos) << "an open bonus level is past opening: " << open.c_str();
 
     // A closed bonus level is neither selected nor opened.
     ClickDot(41);

@@ -12,6 +12,7 @@
 #include "tests/game/frontend/hud/HudTestContent.h"
 #include "tests/support/DrawnScreen.h"
 #include "toolkit/events/GameEventIds.h"
+#include "framework/app/VelaAppBase.h"
 #include "framework/resources/ResourceAccess.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"
@@ -74,6 +75,8 @@ struct MediaHolder {
     {
         if (backEnd == kHeadless)
             return;
+        // The glyph caches hold what the game's start-up puts in them.
+        Vela::VelaAppBase::SetTextCharacters(u"");
         mainThread();
         windowOpen = screen.Open(backEnd, kWindowW, kWindowH);
     }

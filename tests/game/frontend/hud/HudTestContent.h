@@ -54,8 +54,12 @@ inline void WriteHudContent(const ContentFolder& content)
 {
     std::string manifest = "<ResourceManifest><Resources id=\"HUD\">"
                            "<SetDefaults path=\"/usr/share/fonts/truetype/liberation2\" idprefix=\"\"/>";
-    for (const char* font : { "FONT_INGAME_COUNT_13", "FONT_INGAME_BUTT_12", "FONT_MENU_BROWN_14", "FONT_INGAME_TASK_10" })
-        manifest += std::string("<Font id=\"") + font + "\" path=\"LiberationSans-Regular.ttf\" size=\"13\"/>";
+    for (const char* font : { "FONT_INGAME_COUNT_13", "FONT_INGAME_BUTT_12", "FONT_MENU_BROWN_14", "FONT_INGAME_TASK_10",
+                              "FONT_INGAME_TASK_9", "FONT_INGAME_TASK_8" })
+        // A variant each: the task line's faces are told apart by the font
+        // object.
+        manifest += std::string("<Font id=\"") + font + "\" path=\"LiberationSans-Regular.ttf\" size=\"13\" variant=\""
+            + font + "\"/>";
     manifest += "<SetDefaults path=\"hud\" idprefix=\"\"/>";
     for (const HudSheet& sheet : HudSheets()) {
         const int width = sheet.cellWidth * sheet.columns;

@@ -6,7 +6,9 @@
 // own content drawn the same way. Each test program instantiates the suite
 // with its back end. K3_KEEP_READBACK names a folder to keep the frames in.
 
+#include "game/frontend/hud/TasksList.h"
 #include "tests/game/frontend/hud/HudScreenRig.h"
+#include "tests/support/DrawnLetters.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/hud/BonusBar.h"
@@ -187,6 +189,35 @@ TEST_P(ShippedMainBar, ScoreAndTaskLineStayOnTheirPlates)
     EXPECT_EQ(CountNear(frame, taskLeft, 16, taskRight, 24, 0xFFFFFF), 0) << "the task line reaches into the panel";
     // The words (after the task's mark) keep clear of the window's top edge.
     EXPECT_EQ(CountNear(frame, taskLeft + 14, 0, taskRight, 3, 0xFFFFFF), 0) << "the task line touches the window's top";
+}
+
+// The task line in the game's font, in English and in Russian: every letter
+// whole and on the line's baseline.
+TEST_P(ShippedMainBar, TaskLineLettersAreWhole)
+{
+    Start();
+    RunLevel();
+    Vela::VelaFont* font = Vela::GetFontById("FONT_INGAME_TASK_10");
+    const auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 190 && (rgb >> 8 & 0xFF) > 190 && (rgb & 0xFF) > 190; };
+    for (const char* table : { "string_eng.xml", "string_rus.xml" }) {
+        Vela::VelaPropertiesParser texts(&media.strings);
+        ASSERT_TRUE(texts.ParsePropertiesFile(Vela::ConvertToWString(std::string(K3_SOURCE_DIR) + "/res/xml/" + table)));
+        counted::ptr<LevelTask> wood(new LevelTask()), houses(new LevelTask());
+        wood->Init(12, "TASK_GATHER_WOOD", "resource_wood");
+        houses->Init(3, "TASK_REPAIR_HOUSES", "house");
+        wood->Advance();
+        houses->Advance();
+        hudClock->tasks = { wood, houses };
+        Frames(20);
+        auto frame = Shot(std::string("taskline-") + table);
+
+        TasksList* list = Hud().GetTasksList();
+        auto [x, y] = ScreenOrigin(*list);
+        y += (TasksList::kBandHeight - font->GetHeight()) / 2;
+        DrawnLine line { &frame, kWindowW, font, list->GetLine(), x + TasksList::kTextLeft, std::max(y, 0),
+                         y + font->GetHeight(), white };
+        EXPECT_TRUE(LettersAreWhole(line)) << table;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnd, ShippedMainBar, ::testing::Values(K3_HUD_BACK_END), BackEndName);

@@ -4,6 +4,7 @@
 // task where it stands. Input goes through the widget manager as the
 // application sends it; frames step a test clock by 10 ms.
 
+#include "framework/resources/ResourceAccess.h"
 #include "game/board/levels/LevelTask.h"
 #include "game/frontend/hud/TasksList.h"
 #include "game/logic/managers/LevelManager.h"
@@ -14,6 +15,7 @@
 #include "ui/hud/StaticTextWidget.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace k3test {
 namespace {
@@ -247,6 +249,27 @@ TEST_F(MainWidgetTest, TaskLineListsTheTasksAndTellsEachWhereItStands)
     EXPECT_EQ(Hud().GetScoreValue()->text, L"1234");
     EXPECT_EQ(Hud().GetScoreCaption()->text, L"Score");
     EXPECT_EQ(Hud().GetMenuButton()->label, L"Menu");
+}
+
+// A line of tasks too long for the bar's band is written in a smaller face,
+// the last one when none fits; a line that fits keeps the first.
+TEST_F(MainWidgetTest, ATaskLineTooLongForTheBandTakesASmallerFace)
+{
+    media.strings.SetString(L"T_SHORT", L"Houses");
+    media.strings.SetString(L"T_LONG", std::wstring(120, L'w'));
+    Start();
+    counted::ptr<LevelTask> task(new LevelTask());
+    task->Init(1, "T_SHORT", "house");
+    hudClock->tasks = { task };
+    Frames(10);
+    const TasksList& list = *Hud().GetTasksList();
+    EXPECT_EQ(list.GetLineFont(), Vela::GetFontById(TasksList::kFaces[0]));
+
+    task->Init(1, "T_LONG", "house");
+    Frames(10);
+    ASSERT_GT(12 + 10 * 124, TasksList::kLineRoom) << "the fake face's line is longer than the band";
+    EXPECT_EQ(list.GetLineFont(), Vela::GetFontById(TasksList::kFaces[std::size(TasksList::kFaces) - 1]));
+    EXPECT_EQ(task->panelWidth, list.GetLineFont()->StringWidth(task->line)) << "the flight lands on the line drawn";
 }
 
 TEST_F(MainWidgetTest, BarsAreBoundToTheLevelsSlotsAndTellThemTheirPlace)

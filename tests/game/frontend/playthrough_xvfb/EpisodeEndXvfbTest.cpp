@@ -93,13 +93,9 @@ protected:
         ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, back.y));
         ASSERT_TRUE(play->WaitForCount("Open MainMenu", 2, kScreenSeconds)) << play->Game().Log();
         ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
-        // A click while the menu still fades in reaches nothing: pressed
-        // again until the map opens. The menu logs the map at once when the
-        // click is taken.
-        for (int attempt = 0; attempt < 10 && play->Count("Open Map") < 2; attempt++) {
-            ASSERT_NO_FATAL_FAILURE(PressButton("MainMenu", "idStartGame"));
-            ASSERT_TRUE(play->WaitForInputTaken());
-        }
+        // Pressed once, as soon as the button shows: the menu takes the
+        // click while it still fades in.
+        ASSERT_NO_FATAL_FAILURE(PressButton("MainMenu", "idStartGame"));
         ASSERT_NO_FATAL_FAILURE(Arrive("Open Map", 2, "MapMenu", "idStartGame"));
         play->Checkpoint("map-level10-selected");
     }

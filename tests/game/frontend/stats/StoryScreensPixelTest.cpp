@@ -2,17 +2,22 @@
 // content (pictures, fonts, layouts, texts and pages of the source tree)
 // on the software device at the game's size, and read back: the page shows
 // through the frame's window with its caption under it, and the popup shows
-// its counted values and the expert stamp, whose blow the sound manager
-// plays as it lands; the players list, another popup on the menus' pictures,
-// sets its text inside its selection bar. With K3_KEEP_READBACK set, the
+// its counted values, each on its label's line, and the expert stamp, whose
+// blow the sound manager plays as it lands; of the popups on the menus'
+// pictures, the players list sets its text well inside its selection bar,
+// the quit question reads like every yes/no question and the options from a
+// level centre their lone high-score button. With K3_KEEP_READBACK set, the
 // frames are written there as PNG files to look at.
 
 #include "framework/media/SoundManager.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/properties/VelaPropertiesParser.h"
 #include "game/frontend/dialogs/ControlLookup.h"
+#include "game/frontend/dialogs/ExitDlg.h"
 #include "game/frontend/dialogs/FrontEnd.h"
+#include "game/frontend/dialogs/OptionsDlg.h"
 #include "game/frontend/dialogs/ProfilesDlg.h"
+#include "game/frontend/dialogs/YesNoDlg.h"
 #include "game/frontend/flow/ComicsDlg.h"
 #include "game/frontend/flow/StatisticsDlg.h"
 #include "game/frontend/profiles/ProfileManager.h"
@@ -22,7 +27,9 @@
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"
 #include "ui/dialogs/XmlDialogManager.h"
+#include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NList.h"
+#include "ui/dialogs/controls/NText.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -76,6 +83,18 @@ protected:
             manager.MarkAllDirty();
             manager.DrawScreen(&graphics);
         });
+    }
+    // ANNA's expert result of level 3, as the statistics popup shows it.
+    void WinLevelThree()
+    {
+        ASSERT_TRUE(profiles->AddUser(L"ANNA"));
+        LevelProgress& result = profiles->BeginLevelResult(3);
+        result.state = LevelProgress::kExpert;
+        result.score = 4210;
+        result.resourcesLeft = 37;
+        result.buildingsFinished = 6;
+        result.playTime = 83500;
+        profiles->CommitLevelResult();
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
     // Pixels of the box much darker than the parchment under texts.
@@ -149,14 +168,7 @@ TEST_F(StoryScreens, EveryComicsPageShowsItsPicture)
 
 TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
 {
-    ASSERT_TRUE(profiles->AddUser(L"ANNA"));
-    LevelProgress& result = profiles->BeginLevelResult(3);
-    result.state = LevelProgress::kExpert;
-    result.score = 4210;
-    result.resourcesLeft = 37;
-    result.buildingsFinished = 6;
-    result.playTime = 83500;
-    profiles->CommitLevelResult();
+    ASSERT_NO_FATAL_FAILURE(WinLevelThree());
     StatisticsDlg statistics(nullptr, 3);
     manager.AddDialog(&statistics);
     // The stamp's blow sounds as its slam ends, after 350 ms.
@@ -206,7 +218,103 @@ TEST_F(StoryScreens, ThePlayersListSetsItsTextInsideTheSelectionBar)
                 textLeft = x;
     ASSERT_GE(barLeft, 0) << "no selection bar on the first line";
     ASSERT_GE(textLeft, 0) << "no text on the first line";
-    EXPECT_GT(textLeft, barLeft) << "the name starts left of its selection bar";
+    EXPECT_GE(textLeft - barLeft, 5) << "the name touches its selection bar's rounded end";
+    manager.RemoveAllWidgets(false, false);
+}
+
+// The lowest row of a text's ink in the columns [x1, x2): the last row at
+// least a third as inked as the most inked one, so that a descender's tail
+// does not count.
+int Baseline(const std::vector<uint32_t>& frame, int x1, int x2, int y1, int y2)
+{
+    std::vector<int> ink;
+    for (int y = y1; y < y2; y++) {
+        int row = 0;
+        for (int x = x1; x < x2; x++)
+            row += ((frame.at(size_t(y) * kWidth + x) >> 8) & 0xFF) < 0x70;
+        ink.push_back(row);
+    }
+    const int most = *std::max_element(ink.begin(), ink.end());
+    for (int i = int(ink.size()) - 1; i >= 0; i--)
+        if (most > 0 && ink[size_t(i)] * 3 >= most)
+            return y1 + i;
+    return -1;
+}
+
+// Each counted value stands on the line of the label before it.
+TEST_F(StoryScreens, EachValueOfThePopupStandsOnItsLabelsLine)
+{
+    ASSERT_NO_FATAL_FAILURE(WinLevelThree());
+    StatisticsDlg statistics(nullptr, 3);
+    manager.AddDialog(&statistics);
+    Steps(130);
+    const auto frame = Shot("statistics-lines");
+    const std::pair<const char*, const char*> rows[] = { { "idResText", "idResValue" },
+                                                         { "idBuildingsText", "idBuildingsValue" },
+                                                         { "idTimeText", "idTimeBonusValue" },
+                                                         { "idLevelScoreText", "idLevelScoreValue" },
+                                                         { "idTotalText", "idTotalValue" } };
+    for (const auto& [labelId, valueId] : rows) {
+        SCOPED_TRACE(valueId);
+        const Vela::NText& label = RequireControl<Vela::NText>(statistics, labelId);
+        const Vela::NText& value = RequireControl<Vela::NText>(statistics, valueId);
+        const int top = std::min(label.y, value.y) - 4, bottom = std::max(label.y, value.y) + label.height + 8;
+        const int labelLine = Baseline(frame, label.x, label.x + 110, top, bottom);
+        const int valueLine = Baseline(frame, value.x + value.width - 70, value.x + value.width, top, bottom);
+        ASSERT_GE(labelLine, 0);
+        ASSERT_GE(valueLine, 0);
+        EXPECT_NEAR(valueLine, labelLine, 1) << "label line " << labelLine - label.y << " below its top";
+    }
+    manager.RemoveAllWidgets(false, false);
+}
+
+// The quit question is set like every other yes/no question: the two
+// dialogs asking it show the same pixels where the question stands.
+TEST_F(StoryScreens, TheQuitQuestionIsSetLikeTheOtherQuestions)
+{
+    ExitDlg quit(nullptr);
+    manager.AddDialog(&quit);
+    Steps(5);
+    const auto quitFrame = Shot("quit-question");
+    manager.RemoveAllWidgets(false, false);
+    YesNoDlg question(nullptr, "SURE_TO_EXIT", "quit", nullptr);
+    manager.AddDialog(&question);
+    Steps(5);
+    const auto questionFrame = Shot("yes-no-question");
+    ASSERT_EQ(question.x, quit.x);
+    ASSERT_EQ(question.y, quit.y);
+    const Vela::NText& text = RequireControl<Vela::NText>(question, "idHeaderText");
+    ASSERT_GT(Ink(questionFrame, text.x, text.y, text.x + text.width, text.y + text.height), 100);
+    int differing = 0;
+    for (int y = text.y; y < text.y + text.height; y++)
+        for (int x = text.x; x < text.x + text.width; x++)
+            differing += !Near(At(quitFrame, x, y), At(questionFrame, x, y), 8);
+    EXPECT_EQ(differing, 0) << "pixels of the question differ";
+    manager.RemoveAllWidgets(false, false);
+}
+
+// From a level the options have no language button: the high scores stand
+// alone in the middle of their row, not beside an empty slot.
+TEST_F(StoryScreens, TheOptionsFromALevelCentreTheHighScoresInTheirRow)
+{
+    ASSERT_TRUE(profiles->AddUser(L"ANNA"));
+    OptionsDlg options(nullptr, true);
+    manager.AddDialog(&options);
+    Steps(5);
+    const auto frame = Shot("options-from-level");
+    const Vela::NButton& highscores = RequireControl<Vela::NButton>(options, "idHighscores");
+    ASSERT_TRUE(highscores.visible);
+    // The wood of the row's buttons, on the parchment.
+    const int row = highscores.y + highscores.height / 2;
+    int left = -1, right = -1;
+    for (int x = options.x + 24; x < options.x + options.width - 24; x++)
+        if (((At(frame, x, row) >> 8) & 0xFF) < 0x80) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GE(left, 0) << "no button in the row";
+    EXPECT_LE(right - left, highscores.width) << "more than one button in the row";
+    EXPECT_NEAR((left + right) / 2, options.x + options.width / 2, 2);
     manager.RemoveAllWidgets(false, false);
 }
 

@@ -1,4 +1,8 @@
+#include "framework/properties/VelaPropertiesParser.h"
+#include "framework/util/StringUtils.h"
 #include "tests/game/items/buildings/BuildingTestSupport.h"
+
+#include <sstream>
 
 namespace k3test {
 namespace {
@@ -67,8 +71,33 @@ TEST_F(BuildingTooltipTest, APlainTooltipListsNeedsGiftsAndWhatIsMissing)
 
     stock->wood = 1;
     tip = mill.GetTooltip(false);
-    EXPECT_NE(tip.text.find(L"^ff0000^<GAME_NOT_ENOUGH_RESOURCES>   3|IMG_II_WOOD|"), std::wstring::npos);
+    EXPECT_NE(tip.text.find(L"|\n^ff0000^<GAME_NOT_ENOUGH_RESOURCES>   3|IMG_II_WOOD|"), std::wstring::npos)
+        << "what is missing takes a line of its own: " << std::string(tip.text.begin(), tip.text.end());
     EXPECT_EQ(tip.backgroundIndex, 1);
+}
+
+// With the game's own texts, the line of what the next level will give and
+// the line of what the building gives now say which is which, and what is
+// missing stands on a line of its own, in both languages.
+TEST_F(BuildingTooltipTest, TheShippedTextsTellEachLineApart)
+{
+    AddItem(*level, "mill_1", 10, 10);
+    Start();
+    stock->wood = 1;
+    for (const char* table : { "res/xml/string_eng.xml", "res/xml/string_rus.xml" }) {
+        SCOPED_TRACE(table);
+        media.strings.Clear();
+        Vela::VelaPropertiesParser parser(&media.strings);
+        ASSERT_TRUE(parser.ParsePropertiesFile(Vela::ConvertToWString(std::string(K3_SOURCE_ROOT "/") + table)));
+        // Each line of the tooltip up to its first amount: its title.
+        std::vector<std::wstring> titles;
+        std::wistringstream lines(At(10, 10).GetTooltip(false).text);
+        for (std::wstring line; std::getline(lines, line);)
+            titles.push_back(line.substr(0, line.find(L"  ")));
+        ASSERT_EQ(titles.size(), 5u) << "title, upgrade needs, next gives, gives, missing";
+        EXPECT_NE(titles[2], titles[3]);
+        EXPECT_EQ(titles[4].rfind(L"^ff0000^", 0), 0u);
+    }
 }
 
 TEST_F(BuildingTooltipTest, AClickIsRefusedForTheFirstReasonThatHolds)
@@ -79,7 +108,7 @@ TEST_F(BuildingTooltipTest, AClickIsRefusedForTheFirstReasonThatHolds)
     units->freeCount = 2;
     stock->wood = 0;
     animals->active = true;
-    EXPECT_EQ(Tip(mill.GetTooltip(true)), Tip(L"<LINES_COLOR><GAME_NOT_ENOUGH_RESOURCES>^ff0000^   4|IMG_II_WOOD|", 1));
+    EXPECT_EQ(Tip(mill.GetTooltip(true)), Tip(L"<LINES_COLOR><GAME_NOT_ENOUGH_RESOURCES>\n^ff0000^   4|IMG_II_WOOD|", 1));
     stock->wood = 10;
     units->freeCount = 0;
     EXPECT_EQ(Tip(mill.GetTooltip(true)), Tip(L"<LINES_COLOR><GAME_NOT_ENOUGH_UNITS>", 1));
@@ -104,7 +133,7 @@ TEST_F(BuildingTooltipTest, WorkUnderWayNamesWhatIsBeingBuiltOrPutOut)
     Building& fire = At(20, 20);
     EXPECT_EQ(fire.GetTooltip(false).text,
               L"<HEAD_COLOR><T_MILL> <GAME_BUILDING_IN_FIRE>\n<LINES_COLOR><GAME_TIP_BUILD_NEED_FOR_FIREFIGHT>"
-              L"   2|IMG_II_WATER|^ff0000^<GAME_NOT_ENOUGH_RESOURCES>   2|IMG_II_WATER|");
+              L"   2|IMG_II_WATER|\n^ff0000^<GAME_NOT_ENOUGH_RESOURCES>   2|IMG_II_WATER|");
     fire.StartRepair();
     EXPECT_EQ(fire.GetTooltip(false).text,
               L"<HEAD_COLOR><T_MILL> <GAME_BUILDING_LEVEL_1>\n<LINES_COLOR><GAME_IS_EXTINGUISH>");

@@ -5,6 +5,7 @@
 // to draw on. The test's folder (the source root, or content of its own)
 // is set before Open.
 
+#include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
 #include "tests/game/board/board/ShippedBoardBase.h"
 #include "toolkit/events/GameEventIds.h"
@@ -22,12 +23,13 @@ protected:
     {
         OpenBoardWorld(width, height);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        for (const wchar_t* group : { L"LEVELS_SHARED", L"EP01", L"LEVELS_MEADOW", L"INGAME_INTERFACE" })
+        counted::ptr<LevelDescription> level(new LevelDescription());
+        ASSERT_TRUE(level->LoadLevelFile(file));
+        for (const std::wstring& group : { std::wstring(L"LEVELS_SHARED"), std::wstring(L"EP01"),
+                                           Vela::ConvertToWString(level->resSection), std::wstring(L"INGAME_INTERFACE") })
             ASSERT_TRUE(media.resources->LoadResources(group));
         // The real scene, so the level's ground lies under its items.
         StandBoard(std::make_unique<LevelScene>(number, silence), width, height);
-        counted::ptr<LevelDescription> level(new LevelDescription());
-        ASSERT_TRUE(level->LoadLevelFile(file));
         board->InitLevel(number, level);
         EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
         Tick(10);

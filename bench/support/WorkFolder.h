@@ -1,0 +1,24 @@
+#pragma once
+
+// A folder that exists for a benchmark's files: the system's temporary
+// folder (TMPDIR, else /tmp) where it is there, else the current one. The
+// standard library's temporary folder throws when TMPDIR names a folder
+// that does not exist.
+
+#include <filesystem>
+#include <system_error>
+
+namespace k3bench {
+
+inline std::filesystem::path WorkFolder()
+{
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (!error)
+        return temporary;
+    if (std::filesystem::is_directory("/tmp", error))
+        return "/tmp";
+    return std::filesystem::current_path();
+}
+
+} // namespace k3bench

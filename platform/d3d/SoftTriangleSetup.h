@@ -1,0 +1,67 @@
+#pragma once
+
+// A triangle's set-up in screen space: the guard square it is cut to, its
+// fixed-point edges (8 bits below the pixel, the top-left fill rule, pixel
+// centres on integer coordinates) and the spans of pixels they enclose
+// within the scissor, walked row by row without dividing.
+
+#include "platform/d3d/SoftAffineSpan.h"
+#include "platform/d3d/SoftPipeline.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace platform::d3d {
+
+class SoftTriangleSetup {
+public:
+    // Screen coordinates beyond this many pixels are clipped before the
+    // fixed point set-up, so that the edge products stay within 64 bits.
+    static constexpr float kGuard = 16384.0f;
+    static constexpr int kSubBits = 8;
+    static constexpr int64_t kSub = int64_t(1) << kSubBits;
+
+    static int64_t floorDiv(int64_t a, int64_t b)
+    {
+        int64_t q = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    }
+    static int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+    // Whether every value of `v` is finite and its 1/w positive.
+    static bool finite(const SoftVertex& v);
+    // The vertex a fraction `t` of the way from `a` to `b`, its attributes
+    // interpolated as on the screen (perspective-correct).
+    static SoftVertex mix(const SoftVertex& a, const SoftVertex& b, float t);
+    static bool insideGuard(const SoftVertex& v)
+    {
+        return !(std::fabs(v.x) > kGuard || std::fabs(v.y) > kGuard);
+    }
+    // The part of triangle a b c inside the guard square, as a convex
+    // polygon (a fan around its first vertex); empty when nothing is left.
+    static std::vector<SoftVertex> cutToGuard(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+
+    // Sets up the triangle of `corners` (inside the guard square) for the
+    // scissor of `pipe` and its cull mode, turning the corners clockwise;
+    // false when it has no area, is culled or reaches no pixel centre of
+    // the scissor's bounds.
+    bool setUp(const SoftVertex* (&corners)[3], const SoftPipeline& pipe);
+    // The spans of the triangle set up, in row order.
+    void spans(std::vector<SoftAffineSpan::Span>& out) const;
+
+private:
+    struct Walk {
+        int64_t divisor, q, r, stepQ, stepR;
+    };
+
+    void add(int64_t a, int64_t m, int64_t step);
+    template <int L, int R, int F>
+    void rows(std::vector<SoftAffineSpan::Span>& out) const;
+
+    Walk byKind_[3][3] {};
+    int count_[3] = {0, 0, 0};
+    int32_t y0_ = 0, y1_ = 0, x0_ = 0, x1_ = 0;
+};
+
+} // namespace platform::d3d
