@@ -107,13 +107,16 @@ protected:
     }
     void TearDown() override { ItemMakerTable::Clear(); }
 
-    // The faults of a whole check of the copy.
-    static std::vector<std::string> Check(bool* clean = nullptr, std::vector<std::string>* kindLines = nullptr)
+    // The faults of a check of the copy. The texts are drawn only where a
+    // test asks: drawing them is most of a check's time, these tests check
+    // dozens of times over, and the text checks have tests of their own.
+    static std::vector<std::string> Check(bool* clean = nullptr, std::vector<std::string>* kindLines = nullptr,
+                                          ContentCheck::Texts texts = ContentCheck::Texts::Skipped)
     {
         fs::path previous = fs::current_path();
         fs::current_path(copy->path());
         ContentCheck check;
-        bool result = check.Run(K3_CODE_NAMES);
+        bool result = check.Run(K3_CODE_NAMES, texts);
         fs::current_path(previous);
         if (clean)
             *clean = result;
@@ -404,12 +407,13 @@ TEST_F(ContentCheckTest, TheKindTableNamesEachKindsLevelsAndAKindMetNowhereIsAFa
     EXPECT_TRUE(std::count(lines.begin(), lines.end(), "building / temple_air: -")) << Joined(lines);
 }
 
-// Files that cannot be read are faults with the reader's words, never a crash.
+// Files that cannot be read are faults with the reader's words, never a
+// crash, in the text checks too.
 TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)
 {
     {
         Breakage breakage("res/xml/dialogs.xml", "</root>", "<root>");
-        std::vector<std::string> faults = Check();
+        std::vector<std::string> faults = Check(nullptr, nullptr, ContentCheck::Texts::Checked);
         EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const std::string& line) {
             return line.find("res/xml/dialogs.xml: ") == 0 && line.find(" at byte ") != std::string::npos;
         })) << Joined(faults);
@@ -417,7 +421,7 @@ TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)
     {
         Breakage breakage("res/xml/languages.xml", nullptr, nullptr);
         bool clean = true;
-        std::vector<std::string> faults = Check(&clean);
+        std::vector<std::string> faults = Check(&clean, nullptr, ContentCheck::Texts::Checked);
         EXPECT_FALSE(clean);
         ASSERT_FALSE(faults.empty());
         EXPECT_EQ(faults.front().rfind("res/xml/languages.xml: ", 0), 0u) << Joined(faults);
