@@ -32,7 +32,7 @@ int CampaignNumber(const std::string& name)
 
 } // namespace
 
-bool ContentCheck::Run(const std::string& codeNamesPath)
+bool ContentCheck::Run(const std::string& codeNamesPath, Texts texts)
 {
     FatalAsException fatalAsException;
     ContentIndex index;
@@ -46,8 +46,10 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);
     StoryFileCheck::Run(index, faults);
-    TextFitCheck::Run(index, K3_TEXT_BOXES, LevelNames(), faults);
-    GlossaryCheck::Run(index, K3_GLOSSARY, faults);
+    if (texts == Texts::Checked) {
+        TextFitCheck::Run(index, K3_TEXT_BOXES, LevelNames(), faults);
+        GlossaryCheck::Run(index, K3_GLOSSARY, faults);
+    }
     if (!codeNamesPath.empty())
         CodeNameCheck::Run(index, codeNamesPath, faults);
     return faults.Empty();

@@ -16,9 +16,15 @@ class ContentIndex;
 // Never ends the process: content the game would die over is one more fault.
 class ContentCheck {
 public:
+    // Whether a run draws every text of each language in its box and holds
+    // the terms (TextFitCheck, GlossaryCheck): most of a run's time, and
+    // nothing the other checks look at depends on them, so a caller that
+    // checks the references alone, many times over, leaves them out.
+    enum class Texts { Checked, Skipped };
+
     // codeNamesPath: the list k3_codenames wrote; empty leaves the code's
     // names unchecked. True when no fault was found.
-    bool Run(const std::string& codeNamesPath);
+    bool Run(const std::string& codeNamesPath, Texts texts = Texts::Checked);
     // Only the level files, the templates and the tutorial.
     bool RunLevels();
     const std::vector<std::string>& Faults() const { return faults.Lines(); }

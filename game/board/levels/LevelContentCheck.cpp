@@ -24,7 +24,10 @@ const char* const kTextKeys[] = { "text", "road_text", "r_text", "extra_text" };
 // their leading digits, so "12abc" and "abc" would silently be 12 and 0.
 bool WholeNumberIn(const std::string& text, long long least, long long most)
 {
-    if (!std::regex_match(text, std::regex("-?[0-9]{1,18}")))
+    // Built once: a check reads thousands of numbers, and building the
+    // pattern costs far more than matching it.
+    static const std::regex kWholeNumber("-?[0-9]{1,18}");
+    if (!std::regex_match(text, kWholeNumber))
         return false;
     const long long value = std::stoll(text);
     return value >= least && value <= most;
@@ -234,7 +237,8 @@ void LevelContentCheck::CheckTutorialFile()
     }
     for (pugi::xml_node entry = document.child("tutorials").child("level"); entry; entry = entry.next_sibling()) {
         std::string index = entry.attribute("index").value();
-        bool plain = std::regex_match(index, std::regex("[1-9][0-9]?"));
+        static const std::regex kPlainNumber("[1-9][0-9]?");
+        bool plain = std::regex_match(index, kPlainNumber);
         if (!plain || std::stoi(index) > LevelDescription::kLastLevel)
             Error(path, "level index '" + index + "' matches no level number (1 to 43, no leading zeros)");
     }
@@ -251,7 +255,8 @@ void LevelContentCheck::CheckLevel(const std::string& name)
     }
     int number = 0;
     std::smatch digits;
-    if (std::regex_match(name, digits, std::regex("level([0-9]{2})"))) {
+    static const std::regex kCampaignLevel("level([0-9]{2})");
+    if (std::regex_match(name, digits, kCampaignLevel)) {
         number = std::stoi(digits[1]);
         if (number < LevelDescription::kFirstLevel || number > LevelDescription::kLastLevel)
             Error(where, "level numbers run from 1 to 43");

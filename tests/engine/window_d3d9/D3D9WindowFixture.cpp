@@ -96,6 +96,11 @@ std::string D3D9Window::log() const
 
 void D3D9Window::restartLog()
 {
+    // Lines logged while no file was open (by an earlier test's windows in
+    // this process) wait for the next file: a file of their own takes them,
+    // so that the test's log holds only what its own window wrote.
+    closeLogFile();
+    openLogFile(folder.file("earlier.txt").c_str(), "earlier", "1", false);
     closeLogFile();
     openLogFile(folder.file("log.txt").c_str(), "test", "1", false);
 }

@@ -61,11 +61,15 @@ TEST(SettingsCrashSafety, KilledWritersNeverLeaveABrokenFile)
         ASSERT_TRUE(holdsOneGeneration(path));
     }
 
+    // A writer that rewrote the file in place would leave it broken for most
+    // of each write: fifty kills at random moments catch that many times
+    // over, and each costs a program start.
+    constexpr int kRounds = 50;
     std::mt19937 random(4357);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     int passed = 0;
     int failed = 0;
-    for (int round = 0; round < 200; round++) {
+    for (int round = 0; round < kRounds; round++) {
         fs::remove(marker);
         std::string program = K3_SETTINGS_WRITER_PROBE;
         std::string profileArgument = profile;
@@ -87,7 +91,7 @@ TEST(SettingsCrashSafety, KilledWritersNeverLeaveABrokenFile)
     }
     std::printf("settings file intact after a killed writer: %d passed, %d failed\n", passed, failed);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(passed, 200);
+    EXPECT_EQ(passed, kRounds);
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 // wherever nothing stands on it, the board shows the ground its map paints,
 // each cell where the board places that cell's items, so a road on screen is
 // a road the workers walk; a bridge's front rail stands over its item. With
-// K3_KEEP_READBACK set the frames are kept, with a contact sheet of every
-// level's opening
-// (tools/levelgen/contact-sheet makes it).
+// K3_KEEP_READBACK set the frames are kept, with a contact sheet of each
+// episode's openings (tools/levelgen/contact-sheet makes them).
 
 #include "game/board/scene/LevelScene.h"
 #include "platform/particles/SprayTesting.h"
@@ -75,12 +74,30 @@ void CoverFogAndItsSway(LevelBoard& board, std::vector<bool>& covered)
         }
 }
 
-TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
+// The campaign an episode at a time: opening a level as the game does takes
+// seconds, so each episode's levels are a test of their own, and a
+// two-core machine opens two episodes side by side.
+struct OpeningStretch {
+    const char* name;
+    int first;
+    int last;
+};
+
+const OpeningStretch kOpeningStretches[] = {
+    { "Episode1", 1, 10 }, { "Episode2", 11, 20 }, { "Episode3", 21, 30 }, { "Episode4", 31, 40 }, { "Bonus", 41, 99 },
+};
+
+class LevelOpeningGround : public ::testing::TestWithParam<OpeningStretch> {};
+
+TEST_P(LevelOpeningGround, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
 {
     AtSourceRoot root;
+    const OpeningStretch& stretch = GetParam();
     std::vector<std::vector<uint32_t>> frames;
     std::vector<int> numbers;
     for (const ShippedLevel& shipped : ShippedLevels()) {
+        if (shipped.index < stretch.first || shipped.index > stretch.last)
+            continue;
         numbers.push_back(shipped.index);
         SCOPED_TRACE(shipped.file);
         GroundMap map;
@@ -126,11 +143,16 @@ TEST(LevelOpening, EachLevelShowsTheGroundItsMapPaintsWhereNothingStands)
         EXPECT_GT(roads, 20) << "roads among it";
         EXPECT_EQ(wrong, 0) << "of " << seen << " cells, at columns and rows" << wrongCells;
     }
+    ASSERT_FALSE(numbers.empty()) << "no level of " << stretch.name << " ships";
     // Up to four at half size, two a row; more at a quarter, six a row.
     if (const char* keep = std::getenv("K3_KEEP_READBACK"))
         SaveContactSheet(frames, kRigWidth, kRigHeight, frames.size() <= 4 ? 2 : 6, frames.size() <= 4 ? 2 : 4, numbers,
-                         (std::filesystem::path(keep) / "levels_opening_sheet.png").string());
+                         (std::filesystem::path(keep) / ("levels_opening_sheet_" + std::string(stretch.name) + ".png"))
+                             .string());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stretches, LevelOpeningGround, ::testing::ValuesIn(kOpeningStretches),
+                         [](const ::testing::TestParamInfo<OpeningStretch>& info) { return std::string(info.param.name); });
 
 // A level's fog grid has fogged cells.
 bool HasFog(const LevelDescription& level)

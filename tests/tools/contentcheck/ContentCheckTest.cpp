@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -50,6 +51,33 @@ void KeepFirstLevels(const fs::path& res)
     k3test::writeTextFile((levels / "map.xml").string(), map);
 }
 
+// Painting a level's ground again to compare it with its pictures is most
+// of a check's time. The copy's ground pictures are empty files (each a
+// fault of the unbroken copy, left out of the comparisons) and the real
+// ones wait beside the copy, put back for the cases about them.
+const fs::path kGroundPicturesAside = "ground_pictures";
+
+void SetGroundPicturesAside(const fs::path& copy)
+{
+    fs::create_directory(copy / kGroundPicturesAside);
+    for (const auto& entry : fs::directory_iterator(copy / "res/images")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ground_level", 0) != 0)
+            continue;
+        fs::rename(entry.path(), copy / kGroundPicturesAside / name);
+        k3test::writeTextFile(entry.path().string(), "");
+    }
+}
+
+// A broken reference: the file of the copy changed, and what the fault says.
+struct Case {
+    const char* what;
+    const char* file;
+    const char* find; // null: the file is taken away
+    const char* replace;
+    const char* message;
+};
+
 // A copy of the game's content in a temporary folder, checked from inside it.
 class ContentCheckTest : public ::testing::Test {
 protected:
@@ -61,6 +89,7 @@ protected:
         try {
             fs::copy(fs::path(K3_SOURCE_ROOT) / "res", fs::path(copy->path()) / "res", fs::copy_options::recursive);
             KeepFirstLevels(fs::path(copy->path()) / "res");
+            SetGroundPicturesAside(copy->path());
         } catch (const std::exception& error) {
             copyFault = error.what();
         }
@@ -78,13 +107,16 @@ protected:
     }
     void TearDown() override { ItemMakerTable::Clear(); }
 
-    // The faults of a whole check of the copy.
-    static std::vector<std::string> Check(bool* clean = nullptr, std::vector<std::string>* kindLines = nullptr)
+    // The faults of a check of the copy. The texts are drawn only where a
+    // test asks: drawing them is most of a check's time, these tests check
+    // dozens of times over, and the text checks have tests of their own.
+    static std::vector<std::string> Check(bool* clean = nullptr, std::vector<std::string>* kindLines = nullptr,
+                                          ContentCheck::Texts texts = ContentCheck::Texts::Skipped)
     {
         fs::path previous = fs::current_path();
         fs::current_path(copy->path());
         ContentCheck check;
-        bool result = check.Run(K3_CODE_NAMES);
+        bool result = check.Run(K3_CODE_NAMES, texts);
         fs::current_path(previous);
         if (clean)
             *clean = result;
@@ -92,6 +124,53 @@ protected:
             *kindLines = check.KindLines();
         return check.Faults();
     }
+
+    // Each case in turn: the check fails with a fault naming it that the
+    // unbroken copy does not have, and the copy is whole again after.
+    static void ExpectEachIsOneFaultNamingIt(std::span<const Case> cases)
+    {
+        const std::vector<std::string> before = Check();
+        for (const Case& broken : cases) {
+            SCOPED_TRACE(broken.what);
+            std::vector<std::string> faults;
+            bool clean = true;
+            {
+                Breakage breakage(broken.file, broken.find, broken.replace);
+                faults = Check(&clean);
+            }
+            EXPECT_FALSE(clean);
+            bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+                return line.find(broken.message) != std::string::npos
+                    && std::find(before.begin(), before.end(), line) == before.end();
+            });
+            EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
+        }
+        EXPECT_EQ(Check(), before) << "the copy was not restored";
+    }
+
+    // The real ground pictures of the levels named ("level01") in the copy
+    // while it lives.
+    class RealGroundPictures {
+    public:
+        explicit RealGroundPictures(std::vector<std::string> levels)
+        {
+            for (const std::string& level : levels)
+                for (const auto& entry : fs::directory_iterator(fs::path(copy->path()) / kGroundPicturesAside))
+                    if (entry.path().filename().string().rfind("ground_" + level, 0) == 0)
+                        restored.push_back(entry.path());
+            for (const fs::path& picture : restored)
+                fs::copy_file(picture, Images() / picture.filename(), fs::copy_options::overwrite_existing);
+        }
+        ~RealGroundPictures()
+        {
+            for (const fs::path& picture : restored)
+                k3test::writeTextFile((Images() / picture.filename()).string(), "");
+        }
+
+    private:
+        static fs::path Images() { return fs::path(copy->path()) / "res/images"; }
+        std::vector<fs::path> restored;
+    };
 
     // Replaces the first find in a file of the copy (or, with no find, takes
     // the file away) until the object goes.
@@ -124,14 +203,6 @@ protected:
 
 k3test::TempDir* ContentCheckTest::copy = nullptr;
 std::string ContentCheckTest::copyFault;
-
-struct Case {
-    const char* what;
-    const char* file;
-    const char* find; // null: the file is taken away
-    const char* replace;
-    const char* message;
-};
 
 // One broken reference of each kind in turn: the check fails with a fault
 // naming it that the unbroken copy does not have.
@@ -173,9 +244,6 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "file 'res/music/game03.ogg' is not there" },
         { "passabilities from another map", "res/xml/levels/level03.ground", "==", "TT",
           "res/xml/levels/level03.xml: passabilities differ from res/xml/levels/level03.ground in row" },
-        { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
-          R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
-          "ground map at column" },
         { "water without its mask", "res/xml/resources.xml", R"(<Image id="BG_LEVEL02_ALPHA")",
           R"(<Image id="BG_LEVEL02_RIPPLE")", "res/xml/levels/level02.xml: no water mask 'IMG_BG_LEVEL02_ALPHA' in the "
           "resource manifest for its ground map's water" },
@@ -192,9 +260,6 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/level04.xml: water mask 'IMG_BG_LEVEL04_ALPHA' on a map with no water" },
         { "canopy that takes clicks", "res/xml/levels/level01.xml", R"(tag="canopy" over_road="0" selectable="0")",
           R"(tag="canopy" over_road="0" selectable="1")", "res/xml/levels/level01.xml: canopy over-image is not " },
-        { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
-          R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
-          "differs from its ground map at column" },
         { "bridge off its map's bridge", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
           R"(name="bridge" x="29" y="21")", "res/xml/levels/level03.xml: bridge 'bridge' at column 29, row 21 covers "
           "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
@@ -247,23 +312,23 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           R"(text="TUT_L04_GOLD" arrow_tag="rope")",
           "res/xml/levels/level04.xml: kind resource / gold is met before a tutorial step shows it" },
     };
-    const std::vector<std::string> before = Check();
-    for (const Case& broken : cases) {
-        SCOPED_TRACE(broken.what);
-        std::vector<std::string> faults;
-        bool clean = true;
-        {
-            Breakage breakage(broken.file, broken.find, broken.replace);
-            faults = Check(&clean);
-        }
-        EXPECT_FALSE(clean);
-        bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
-            return line.find(broken.message) != std::string::npos
-                && std::find(before.begin(), before.end(), line) == before.end();
-        });
-        EXPECT_TRUE(named) << "no new fault with \"" << broken.message << "\" in:\n" << Joined(faults);
-    }
-    EXPECT_EQ(Check(), before) << "the copy was not restored";
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
+// A picture painted from another map than its level's: found only by
+// painting the level's ground again, pixel for pixel.
+TEST_F(ContentCheckTest, AGroundPictureOfAnotherMapIsOneFaultNamingIt)
+{
+    const Case cases[] = {
+        { "background of another level", "res/xml/resources.xml", R"(path="ground_level01.png")",
+          R"(path="ground_level02.png")", "res/xml/levels/level01.xml: background 'IMG_BG_LEVEL01' differs from its "
+          "ground map at column" },
+        { "canopy of another level", "res/xml/resources.xml", R"(path="ground_level01_over.png")",
+          R"(path="ground_level02_over.png")", "res/xml/levels/level01.xml: canopy over-image 'IMG_BG_LEVEL01_OVER' "
+          "differs from its ground map at column" },
+    };
+    RealGroundPictures real({ "level01", "level02" });
+    ExpectEachIsOneFaultNamingIt(cases);
 }
 
 // A task on road objects counts those that stand, whether by its own tag or
@@ -353,12 +418,13 @@ TEST_F(ContentCheckTest, TheKindTableNamesEachKindsLevelsAndAKindMetNowhereIsAFa
     EXPECT_TRUE(std::count(lines.begin(), lines.end(), "building / temple_air: -")) << Joined(lines);
 }
 
-// Files that cannot be read are faults with the reader's words, never a crash.
+// Files that cannot be read are faults with the reader's words, never a
+// crash, in the text checks too.
 TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)
 {
     {
         Breakage breakage("res/xml/dialogs.xml", "</root>", "<root>");
-        std::vector<std::string> faults = Check();
+        std::vector<std::string> faults = Check(nullptr, nullptr, ContentCheck::Texts::Checked);
         EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const std::string& line) {
             return line.find("res/xml/dialogs.xml: ") == 0 && line.find(" at byte ") != std::string::npos;
         })) << Joined(faults);
@@ -366,7 +432,7 @@ TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)
     {
         Breakage breakage("res/xml/languages.xml", nullptr, nullptr);
         bool clean = true;
-        std::vector<std::string> faults = Check(&clean);
+        std::vector<std::string> faults = Check(&clean, nullptr, ContentCheck::Texts::Checked);
         EXPECT_FALSE(clean);
         ASSERT_FALSE(faults.empty());
         EXPECT_EQ(faults.front().rfind("res/xml/languages.xml: ", 0), 0u) << Joined(faults);

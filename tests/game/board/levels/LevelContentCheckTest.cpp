@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -48,6 +49,29 @@ struct Breakage {
     const char* replace;
     const char* message;
 };
+
+// Copies the game's res/xml into the current folder and replaces every
+// occurrence of the find in the file, so a repeated row goes twice.
+void BreakCopy(const Breakage& c)
+{
+    std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml", "res/xml",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::string path = std::string("res/xml/") + c.file;
+    std::string text = k3test::readTextFile(path);
+    size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    for (; at != std::string::npos; at = text.find(c.find, at + std::strlen(c.replace)))
+        text.replace(at, std::strlen(c.find), c.replace);
+    k3test::writeTextFile(path, text);
+}
+
+// The level whose check shows the fault: the one its message names, else
+// the first (the template and tutorial files are checked as a whole).
+std::string ReportingLevel(const Breakage& c)
+{
+    std::cmatch level;
+    return std::regex_search(c.message, level, std::regex("(level[0-9]{2})\\.xml")) ? level[1].str() : "level01";
+}
 
 // Each case breaks one thing in a copy of the content and names the message.
 TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
@@ -111,23 +135,30 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "levels/level03.xml", "<root>", "<root><broken>", "level03.xml: Start-end tags mismatch" },
     };
     for (const Breakage& c : cases) {
+        SCOPED_TRACE(c.message);
         k3test::LevelContentFolder copy;
-        std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml", "res/xml",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::string path = std::string("res/xml/") + c.file;
-        std::string text = k3test::readTextFile(path);
-        size_t at = text.find(c.find);
-        ASSERT_NE(at, std::string::npos) << c.find;
-        // Every occurrence, so a repeated row goes twice.
-        for (; at != std::string::npos; at = text.find(c.find, at + std::strlen(c.replace)))
-            text.replace(at, std::strlen(c.find), c.replace);
-        k3test::writeTextFile(path, text);
-
+        ASSERT_NO_FATAL_FAILURE(BreakCopy(c));
+        // The check of the other levels of the campaign finds nothing new:
+        // the level the fault shows on is enough.
         LevelContentCheck check;
-        EXPECT_FALSE(check.Run()) << c.message;
+        ASSERT_TRUE(check.LoadReferences()) << Joined(check.Errors());
+        check.CheckTemplateFile();
+        check.CheckTutorialFile();
+        check.CheckLevel(ReportingLevel(c));
         EXPECT_NE(Joined(check.Errors()).find(c.message), std::string::npos)
             << "expected: " << c.message << "\ngot:\n" << Joined(check.Errors());
     }
+}
+
+// The whole check walks every level file, the last of the campaign too.
+TEST_F(LevelContentCheckTest, TheWholeCheckFindsAFaultOnAnyLevel)
+{
+    const Breakage broken { "levels/level43.xml", "<root>", "<root><broken>", "level43.xml: Start-end tags mismatch" };
+    k3test::LevelContentFolder copy;
+    ASSERT_NO_FATAL_FAILURE(BreakCopy(broken));
+    LevelContentCheck check;
+    EXPECT_FALSE(check.Run());
+    EXPECT_NE(Joined(check.Errors()).find(broken.message), std::string::npos) << Joined(check.Errors());
 }
 
 } // namespace

@@ -20,9 +20,11 @@ class PlaythroughFixture : public ::testing::Test {
 protected:
     static constexpr const char* kPlayer = "TESTER";
     static constexpr const char* kDeveloperKeys = "KWDF72";
-    // A sanitizer build on a small machine starts in tens of seconds.
+    // A sanitizer build on a small machine starts in tens of seconds, and
+    // the first screen after the logo waits for the whole content to load:
+    // a minute when the machine's cores are all busy.
     static constexpr int kStartSeconds = 150;
-    static constexpr int kScreenSeconds = 60;
+    static constexpr int kScreenSeconds = 150;
 
     // The file of the source tree at the path.
     static std::string Source(const std::string& path);
