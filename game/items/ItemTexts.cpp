@@ -2,7 +2,9 @@
 
 #include "framework/resources/ResourceAccess.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -43,7 +45,11 @@ std::wstring FormatResourceList(const std::wstring& title, const ResourceAmounts
 std::wstring FormatMissingResources(const std::wstring& title, const ResourceAmounts& needs,
                                     const ResourceAmounts& stock)
 {
-    auto lack = [](int32_t need, int32_t have) { return need > have ? need - have : 0; };
+    // Worked out wide: a stock far below zero and a large need are apart by
+    // more than 32 bits hold.
+    auto lack = [](int32_t need, int32_t have) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t { need } - have, 0, INT32_MAX));
+    };
     ResourceAmounts missing { lack(needs.food, stock.food), lack(needs.wood, stock.wood),
                               lack(needs.stones, stock.stones), lack(needs.gold, stock.gold),
                               lack(needs.water, stock.water) };

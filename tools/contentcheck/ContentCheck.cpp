@@ -12,6 +12,7 @@
 #include "tools/contentcheck/LevelGroundCheck.h"
 #include "tools/contentcheck/LevelRouteCheck.h"
 #include "tools/contentcheck/ManifestFileCheck.h"
+#include "tools/contentcheck/NumberFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath)
     LayoutFileCheck::Run(index, faults);
     EffectFileCheck::Run(index, faults);
     StoryFileCheck::Run(index, faults);
+    NumberFileCheck::Run(faults);
     if (!codeNamesPath.empty())
         CodeNameCheck::Run(index, codeNamesPath, faults);
     return faults.Empty();

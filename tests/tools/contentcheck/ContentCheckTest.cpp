@@ -235,6 +235,19 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "res/xml/levels/level01.xml: task 'road_object': only 1 of the 2 items it counts can be reached" },
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
+        // Numbers as the game's readers take them, and stories that end.
+        { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
+          "res/xml/levels/map.xml: point 1 x '-1' is not a number from 0 to 1024" },
+        { "map point that is no number", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="x" was=")",
+          "res/xml/levels/map.xml: point 1 x 'x' is not a number from 0 to 1024" },
+        { "global out of its range", "res/xml/globals.xml", R"(id="LAVA_ALPHA" value=")",
+          R"(id="LAVA_ALPHA" value="-1" was=")",
+          "res/xml/globals.xml: Integer 'LAVA_ALPHA' value '-1' is not a whole number from 0 to 255" },
+        { "comics page that is its own next", "res/xml/comics/comics_01.xml", R"(next="comics_02")",
+          R"(next="comics_01")", "res/xml/comics/comics_01.xml: next 'comics_01' is the page itself" },
+        { "comics story without a last page", "res/xml/comics/comics_03.xml", "<comics ",
+          R"(<comics next="comics_02" )",
+          "res/xml/comics/comics_01.xml: its pages come back to 'comics_02' and never reach a last page" },
     };
     const std::vector<std::string> before = Check();
     for (const Case& broken : cases) {
