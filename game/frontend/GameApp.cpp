@@ -9,7 +9,6 @@
 #include "framework/app/FatalError.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
-#include "framework/util/XmlFile.h"
 #include "game/board/board/Game.h"
 #include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/LevelDescription.h"
@@ -145,10 +144,7 @@ void GameApp::InitAfterWindow()
 // are held to the content's rules once the error box can show.
 void GameApp::CheckGlobals()
 {
-    pugi::xml_document document;
-    if (!Vela::LoadXmlFile(document, globalsPath.c_str()))
-        return;
-    const std::vector<std::string> problems = ContentNumberRules::CheckGlobals(document.child("globals"));
+    const std::vector<std::string> problems = ContentNumberRules::CheckGlobalsFile(globalsPath);
     if (!problems.empty())
         Vela::FatalError("GameApp: " + globalsPath + ": " + problems.front());
 }

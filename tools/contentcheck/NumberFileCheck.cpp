@@ -59,9 +59,7 @@ void NumberFileCheck::Run(FaultList& faults)
 void NumberFileCheck::CheckGlobals(FaultList& faults)
 {
     const std::string path = "res/xml/globals.xml";
-    pugi::xml_document document;
-    if (ReadQuietly(document, path))
-        AddAll(faults, path, ContentNumberRules::CheckGlobals(document.child("globals")));
+    AddAll(faults, path, ContentNumberRules::CheckGlobalsFile(path));
 }
 
 void NumberFileCheck::CheckMap(FaultList& faults)

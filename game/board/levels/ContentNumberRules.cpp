@@ -1,6 +1,7 @@
 #include "game/board/levels/ContentNumberRules.h"
 
 #include "framework/util/StringUtils.h"
+#include "framework/util/XmlFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -200,6 +201,11 @@ std::string Shown(double bound)
 
 } // namespace
 
+std::span<const ContentNumberRules::Rule> ContentNumberRules::All()
+{
+    return kRules;
+}
+
 const ContentNumberRules::Rule* ContentNumberRules::Find(Place place, std::string_view key)
 {
     for (const Rule& rule : kRules)
@@ -264,4 +270,12 @@ std::vector<std::string> ContentNumberRules::CheckGlobals(const pugi::xml_node& 
             problems.push_back(kind + " '" + id + "' " + problem);
     }
     return problems;
+}
+
+std::vector<std::string> ContentNumberRules::CheckGlobalsFile(const std::string& path)
+{
+    pugi::xml_document document;
+    if (!Vela::LoadXmlFile(document, path.c_str()))
+        return {};
+    return CheckGlobals(document.child("globals"));
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <pugixml.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ public:
         double most;
     };
 
+    // Every rule, for tools that make content to test the rules against.
+    static std::span<const Rule> All();
     // The rule of a key at a place; null when the game reads no number there.
     static const Rule* Find(Place place, std::string_view key);
     // Empty when the text is a number of the rule's form within its range;
@@ -59,4 +62,7 @@ public:
                                                 const std::string& what);
     // Every Integer and Float of a globals document's root, by id.
     static std::vector<std::string> CheckGlobals(const pugi::xml_node& globals);
+    // The same for the globals file at the path; none when it cannot be read
+    // (the game then has no globals at all).
+    static std::vector<std::string> CheckGlobalsFile(const std::string& path);
 };
