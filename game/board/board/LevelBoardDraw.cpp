@@ -80,11 +80,14 @@ void LevelBoard::DrawManager(ManagerSlot slot, Vela::Graphics& g)
 
 void LevelBoard::DrawTileOverlay(Vela::Graphics& g)
 {
-    if (!showTiles || valleyMode || !tileOverlay)
+    if (!showTiles || valleyMode)
         return;
-    // A device reset takes the rendered picture with it.
-    if (tileOverlay->IsLost())
+    // Made on the first draw when the tiles were turned on during the level;
+    // a device reset takes the rendered picture with it.
+    if (!tileOverlay || tileOverlay->IsLost())
         BuildTileOverlay();
+    if (!tileOverlay)
+        return;
     g.PushState();
     g.SetDrawMode(Vela::kDrawModeNormal);
     g.DrawImage(tileOverlay.get(), 0, 0);
