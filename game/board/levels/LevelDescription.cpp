@@ -113,9 +113,7 @@ void LevelDescription::ReadSettings(const pugi::xml_node& node)
     bgAlphaImageId = bgImageId + "_ALPHA";
     for (const pugi::xml_attribute& attribute : node.attributes())
         settings.emplace(attribute.name(), counted::ptr<Vela::XmlAttribute>(new Vela::XmlAttribute(attribute)));
-    for (const std::string& problem : ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Settings, node,
-                                                                          "settings"))
-        ContentError(problem);
+    ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Settings, node, "settings"));
 }
 
 void LevelDescription::LoadLevelTemplates(const pugi::xml_node& templateRoot, const std::string& episode)
@@ -194,6 +192,12 @@ std::wstring LevelDescription::FormatTasksText() const
 void LevelDescription::ContentError(const std::string& problem) const
 {
     ContentErrorIn(fileName, problem);
+}
+
+void LevelDescription::ContentErrors(const std::vector<std::string>& problems) const
+{
+    for (const std::string& problem : problems)
+        ContentError(problem);
 }
 
 void LevelDescription::TemplateError(const std::string& problem) const

@@ -114,6 +114,7 @@ private:
     void ReadTutorialStep(const pugi::xml_node& step);
     // Fatal, unless a collector was set.
     void ContentError(const std::string& problem) const;
+    void ContentErrors(const std::vector<std::string>& problems) const;
     void TemplateError(const std::string& problem) const;
     void ContentErrorIn(const std::string& file, const std::string& problem) const;
 

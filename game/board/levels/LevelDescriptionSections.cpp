@@ -28,9 +28,8 @@ void LevelDescription::ReadLevelItems(const pugi::xml_node& node)
     for (pugi::xml_node element = node.child("item"); element; element = element.next_sibling()) {
         counted::ptr<ItemTemplate> record(new ItemTemplate);
         record->ReadItemElement(element);
-        for (const std::string& problem : ContentNumberRules::CheckValues(
-                 ContentNumberRules::Place::GameValues, record->gameValues, "item '" + record->name + "' gamevalues"))
-            ContentError(problem);
+        ContentErrors(ContentNumberRules::CheckValues(ContentNumberRules::Place::GameValues, record->gameValues,
+                                                      "item '" + record->name + "' gamevalues"));
         items.push_back(record);
     }
 }
@@ -39,9 +38,7 @@ void LevelDescription::ReadTasks(const pugi::xml_node& node)
 {
     tasks.clear();
     for (pugi::xml_node element = node.child("task"); element; element = element.next_sibling()) {
-        for (const std::string& problem :
-             ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Task, element, "task"))
-            ContentError(problem);
+        ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Task, element, "task"));
         counted::ptr<LevelTask> task(new LevelTask);
         task->Init(Vela::XmlInt(element.attribute("complete_count")), element.attribute("text").value(),
                    element.attribute("complete_tag").value());
@@ -58,9 +55,7 @@ void LevelDescription::ReadHelp(const pugi::xml_node& node)
 
 void LevelDescription::ReadAnimals(const pugi::xml_node& node)
 {
-    for (const std::string& problem :
-         ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Animals, node, "animals"))
-        ContentError(problem);
+    ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Animals, node, "animals"));
     animalName = node.attribute("animal").value();
     animalGenMinMs = Vela::XmlInt(node.attribute("gen_min_ms"));
     animalGenMaxMs = Vela::XmlInt(node.attribute("gen_max_ms"));
