@@ -6,9 +6,11 @@
 #include "framework/media/MusicManager.h"
 #include "framework/media/NPlayer.h"
 #include "framework/resources/ResourceAccess.h"
+#include "framework/app/FatalError.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
 #include "game/board/board/Game.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/frontend/app/AppDialogHost.h"
 #include "game/frontend/app/AppFrontEndLinks.h"
@@ -117,6 +119,7 @@ void GameApp::InitAfterWindow()
         ShowFatalError("The game cannot start without its resource manager and widgets.");
         return;
     }
+    CheckGlobals();
     resources->ParseResourcesFile(kManifestPath);
     if (resources->LoadResources(kStartGroups[0]))
         logMessage("GameApp: resource group INIT loaded on the main thread");
@@ -135,6 +138,15 @@ void GameApp::InitAfterWindow()
     loadingTotal.store(total, std::memory_order_release);
     dialogManager = counted::ptr<DialogManager>(new DialogManager(*dialogHost, this));
     ShowLogo();
+}
+
+// The framework reads the globals before any window exists; their numbers
+// are held to the content's rules once the error box can show.
+void GameApp::CheckGlobals()
+{
+    const std::vector<std::string> problems = ContentNumberRules::CheckGlobalsFile(globalsPath);
+    if (!problems.empty())
+        Vela::FatalError("GameApp: " + globalsPath + ": " + problems.front());
 }
 
 // The dialogs the profile manager asks for open once the dialog manager

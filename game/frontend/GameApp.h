@@ -114,6 +114,7 @@ public:
     static const std::vector<std::wstring> kMusicFiles;
 
 private:
+    void CheckGlobals();
     void SetUpProfiles();
     void SetUpCursors();
     void ShowLogo();

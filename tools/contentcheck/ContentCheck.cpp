@@ -13,6 +13,7 @@
 #include "tools/contentcheck/LevelGroundCheck.h"
 #include "tools/contentcheck/LevelRouteCheck.h"
 #include "tools/contentcheck/ManifestFileCheck.h"
+#include "tools/contentcheck/NumberFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
 #include "tools/contentcheck/TextFitCheck.h"
 #include "tools/contentcheck/TaughtKindsCheck.h"
@@ -50,6 +51,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath, Texts texts)
         TextFitCheck::Run(index, K3_TEXT_BOXES, LevelNames(), faults);
         GlossaryCheck::Run(index, K3_GLOSSARY, faults);
     }
+    NumberFileCheck::Run(faults);
     if (!codeNamesPath.empty())
         CodeNameCheck::Run(index, codeNamesPath, faults);
     return faults.Empty();

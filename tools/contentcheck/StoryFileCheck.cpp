@@ -132,10 +132,8 @@ void StoryFileCheck::CheckAchievements(FaultList& faults)
     std::set<std::string> places;
     for (const auto& item : valley.items)
         places.insert(item->name);
+    // The level numbers are checked with the other numbers (NumberFileCheck).
     for (pugi::xml_node level : document.child("root").child("levels").children("level")) {
-        std::string index = level.attribute("index").value();
-        if (!IsLevelNumber(index))
-            faults.Add(kAchievementsPath, "level index '" + index + "' matches no level number (1 to 43)");
         for (pugi::xml_node pair : level.children("a")) {
             std::string base = pair.attribute("base").value();
             std::string next = pair.attribute("new").value();

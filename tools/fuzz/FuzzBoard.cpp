@@ -7,8 +7,11 @@
 // plays it: the game screen starts it on a real board with the real items
 // and managers, every item is clicked once and the level clock runs for a
 // while. Content the game refuses with its error box ends the input.
+// The level target also changes the numbers the level and template files
+// write (NumberMutator) besides libFuzzer's byte changes.
 #include "FuzzContent.h"
 #include "FuzzLevelPlay.h"
+#include "NumberMutator.h"
 
 #include "framework/resources/ResourceManagerException.h"
 
@@ -19,8 +22,10 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr uint32_t kStepMs = 20;
-constexpr int kSteps = 60;
+// A second of the level's clock in few looks: enough for the workers to
+// leave and reach the nearest items, few enough for many inputs a second.
+constexpr uint32_t kStepMs = 50;
+constexpr int kSteps = 20;
 
 void StartOnce()
 {
@@ -54,7 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (templates.empty())
         templates = shipped;
     k3fuzz::PutFile("res/xml/levels/levelfz.xml", levelText);
-    k3fuzz::PutFile("res/xml/levels/templates.xml", templates);
+    // Most inputs bring no templates: the file is written only when it changes.
+    static std::string written;
+    if (templates != written) {
+        k3fuzz::PutFile("res/xml/levels/templates.xml", templates);
+        written = templates;
+    }
     const int index = 1;
     const std::string name = "fz";
 #endif
@@ -68,3 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifndef K3_FUZZ_TUTORIAL
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// One input in three has one of its numbers changed by its rule's limits.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    if (seed % 3 == 0) {
+        const size_t changed = k3fuzz::MutateNumber(data, size, maxSize, seed / 3);
+        if (changed > 0)
+            return changed;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+#endif

@@ -18,6 +18,7 @@
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 
+#include <memory>
 #include <vector>
 
 namespace k3fuzz {
@@ -40,19 +41,30 @@ public:
     uint32_t now = 1000;
 };
 
-// The per-level singletons, gone however the level ends.
-struct LevelSingletons {
-    LevelSingletons()
+// The game screen of the process, as the game keeps one from level to level:
+// the board, its pictures and render targets are made once, and each level
+// is started and stopped on it. A level refused half-way through its start
+// leaves the screen as the game never would (the game ends there), so the
+// screen is made again after one.
+struct ScreenWorld {
+    ScreenWorld() { new EventsManager(); }
+    Game& Screen()
     {
-        new EventsManager();
-        new Resources();
+        if (!game)
+            game = std::make_unique<Game>(&host);
+        return *game;
     }
-    ~LevelSingletons()
-    {
-        Resources::ReleaseInstance();
-        testing::DropEventsManager();
-    }
+
+    FuzzScreenHost host;
+    std::unique_ptr<Game> game;
 };
+
+// Never destroyed: the process may end with a level in play.
+ScreenWorld& World()
+{
+    static ScreenWorld* world = new ScreenWorld();
+    return *world;
+}
 
 // Reads the level as the game does; null when the game would refuse it.
 counted::ptr<LevelDescription> ReadLevel(int index, const std::string& name)
@@ -70,6 +82,10 @@ counted::ptr<LevelDescription> ReadLevel(int index, const std::string& name)
     return level;
 }
 
+// The workers are out of the castle and the first clicks are taken a few
+// looks into the level.
+constexpr int kClickStep = 3;
+
 void ClickEveryItem(LevelBoard& board)
 {
     for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board.GetItems())) {
@@ -81,9 +97,9 @@ void ClickEveryItem(LevelBoard& board)
     }
 }
 
-void Play(FuzzScreenHost& host, int index, int steps, uint32_t stepMs, const std::function<void(LevelBoard&, int)>& onStep)
+void Play(Game& game, FuzzScreenHost& host, int index, int steps, uint32_t stepMs,
+          const std::function<void(LevelBoard&, int)>& onStep)
 {
-    Game game(&host);
     game.StartLevel(index);
     LevelBoard& board = *game.GetBoard();
     EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
@@ -92,7 +108,7 @@ void Play(FuzzScreenHost& host, int index, int steps, uint32_t stepMs, const std
             onStep(board, step);
         host.now += stepMs;
         board.Update();
-        if (step == 10)
+        if (step == kClickStep)
             ClickEveryItem(board);
     }
     game.StopLevel(false);
@@ -114,14 +130,22 @@ void StartLevelWorld()
     SetItemWorld(&world);
 }
 
-bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs, const std::function<void(LevelBoard&, int)>& onStep)
+bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
+               const std::function<void(LevelBoard&, int)>& onStep)
 {
-    LevelSingletons singletons;
-    FuzzScreenHost host;
-    host.level = ReadLevel(index, name);
-    if (!host.level.IsValid())
+    ScreenWorld& world = World();
+    counted::ptr<LevelDescription> level = ReadLevel(index, name);
+    if (!level.IsValid())
         return false;
-    Play(host, index, steps, stepMs, onStep);
+    world.host.level = level;
+    try {
+        Play(world.Screen(), world.host, index, steps, stepMs, onStep);
+    } catch (...) {
+        world.game.reset();
+        world.host.level = counted::ptr<LevelDescription>();
+        throw;
+    }
+    world.host.level = counted::ptr<LevelDescription>();
     return true;
 }
 

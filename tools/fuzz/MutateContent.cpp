@@ -23,6 +23,7 @@
 #include "game/board/board/BoardHost.h"
 #include "game/board/board/GameScreenHost.h"
 #include "game/board/board/LevelBoard.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/stock/Resources.h"
 #include "game/frontend/flow/ComicsXml.h"
@@ -208,8 +209,18 @@ std::string Changed(const std::string& shipped, const Change* change)
 
 // --- What the game does with each file ---------------------------------
 
+// The game holds the globals' numbers to their rules at start-up, before
+// any level: a value it refuses there never reaches a level.
+void CheckGlobalsAsTheGameDoes()
+{
+    const std::vector<std::string> problems = ContentNumberRules::CheckGlobalsFile("res/xml/globals.xml");
+    if (!problems.empty())
+        throw k3fuzz::ContentRefused { problems.front() };
+}
+
 void PlayLevelWithGlobals(int index)
 {
+    CheckGlobalsAsTheGameDoes();
     Vela::gVelaAppBase->globals->Load("res/xml/globals.xml");
     constexpr int kSteps = 250; // 5 s of level time
     const bool played = k3fuzz::PlayLevel(index, "0" + std::to_string(index), kSteps, 20);
@@ -234,6 +245,7 @@ void MendFarm(LevelBoard& board)
 
 void PlayBrokenSchedule()
 {
+    CheckGlobalsAsTheGameDoes();
     Vela::gVelaAppBase->globals->Load("res/xml/globals.xml");
     constexpr int kSteps = 3500; // 70 s of level time
     const bool played = k3fuzz::PlayLevel(2, "02", kSteps, 20, [](LevelBoard& board, int step) {

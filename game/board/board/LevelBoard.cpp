@@ -87,11 +87,12 @@ void LevelBoard::InitLevel(int index, const counted::ptr<LevelDescription>& leve
     reachView = false;
     pretext = GetLevelSettingString("pretext");
     LoadDrawingImages();
-    // A board-sized picture takes a good part of a level's start to make;
-    // most levels never show it, and the debug key makes it when asked.
-    tileOverlay.reset();
+    // The overlay is a board-sized picture drawn only while the tiles are
+    // shown: a level that never shows them never pays for it.
     if (!valleyMode && showTiles)
         BuildTileOverlay();
+    else
+        tileOverlay.reset();
     CreateManagers(level);
     scene->SetupLevel(*this, level);
     pendingRunningMs = 0;

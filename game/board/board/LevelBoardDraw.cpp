@@ -82,7 +82,8 @@ void LevelBoard::DrawTileOverlay(Vela::Graphics& g)
 {
     if (!showTiles || valleyMode)
         return;
-    // A device reset takes the rendered picture with it.
+    // Made on the first draw when the tiles were turned on during the level;
+    // a device reset takes the rendered picture with it.
     if (!tileOverlay || tileOverlay->IsLost())
         BuildTileOverlay();
     if (!tileOverlay)

@@ -3,6 +3,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/ItemMakerTable.h"
 
 #include <algorithm>
@@ -31,33 +32,6 @@ bool WholeNumberIn(const std::string& text, long long least, long long most)
         return false;
     const long long value = std::stoll(text);
     return value >= least && value <= most;
-}
-
-// Game values the game takes as counts, times and amounts, with the ranges
-// it handles as written (a stock holds at most 999; a time below 0 reads as
-// "no limit"; a castle makes at most 1000 workers).
-struct ValueRange {
-    const char* key;
-    long long least, most;
-};
-const ValueRange kValueRanges[] = {
-    { "need_food", 0, 999 },        { "need_wood", 0, 999 },           { "need_stones", 0, 999 },
-    { "need_gold", 0, 999 },        { "need_water", 0, 999 },          { "gives_food", 0, 999 },
-    { "gives_wood", 0, 999 },       { "gives_stones", 0, 999 },        { "gives_gold", 0, 999 },
-    { "gives_water", 0, 999 },      { "time_for_action_ms", 0, 3600000 }, { "build_time_ms", 0, 3600000 },
-    { "units", 0, 1000 },
-};
-
-std::vector<std::string> GameValueProblems(const std::map<std::string, std::string>& values)
-{
-    std::vector<std::string> problems;
-    for (const ValueRange& range : kValueRanges) {
-        auto found = values.find(range.key);
-        if (found != values.end() && !WholeNumberIn(found->second, range.least, range.most))
-            problems.push_back(std::string(range.key) + " '" + found->second + "' is not a whole number from "
-                               + std::to_string(range.least) + " to " + std::to_string(range.most));
-    }
-    return problems;
 }
 
 // The box and tile offsets the game keeps within a board's reach.
@@ -186,7 +160,8 @@ void LevelContentCheck::CheckTemplateFile()
                 for (const char* key : kTextKeys)
                     if (!record.GetAttribute(key).empty())
                         CheckText(where, record.GetAttribute(key));
-                for (const std::string& problem : GameValueProblems(record.gameValues))
+                for (const std::string& problem : ContentNumberRules::CheckValues(
+                         ContentNumberRules::Place::GameValues, record.gameValues, "gamevalues"))
                     Error(where, problem);
                 for (const std::string& problem : GeometryProblems(element))
                     Error(where, problem);
@@ -270,8 +245,11 @@ void LevelContentCheck::CheckLevel(const std::string& name)
         Error(where, "the level or the template file cannot be read");
         return;
     }
+    // The template file's faults are the template check's, once for all levels.
+    const std::string templateFault = std::string(LevelDescription::kTemplatesFileName) + ": ";
     for (const std::string& problem : contentErrors)
-        Error(where, problem.substr(problem.find(": ") + 2));
+        if (problem.rfind(templateFault, 0) != 0)
+            Error(where, problem.substr(problem.find(": ") + 2));
     CheckSettings(where, level);
     CheckNumbers(where, level, number > 0);
     CheckGrid(where, level);
@@ -282,26 +260,21 @@ void LevelContentCheck::CheckLevel(const std::string& name)
     }
 }
 
-// What the game reads as numbers from a level: the clock of a campaign
-// level, the task counts, and the items' cells and values.
+// What a level must hold beyond the numbers' rules (ContentNumberRules),
+// which the load itself reports: the clock of a campaign level, its tasks,
+// and its items on cells of the grid.
 void LevelContentCheck::CheckNumbers(const std::string& where, const LevelDescription& level, bool campaign)
 {
-    auto time = level.settings.find("leveltime_ms");
-    const std::string timeText = time == level.settings.end() ? std::string() : time->second->AsString();
-    if (campaign && !WholeNumberIn(timeText, 1, 1000000000))
-        Error(where, "leveltime_ms '" + timeText + "' is not a whole number from 1 to 1000000000");
-    const pugi::xml_node tasks = level.levelDocument->child("root").child("taskslist");
-    for (pugi::xml_node task = tasks.child("task"); task; task = task.next_sibling("task"))
-        if (!WholeNumberIn(task.attribute("complete_count").value(), 0, 1000000))
-            Error(where, std::string("task complete_count '") + task.attribute("complete_count").value()
-                             + "' is not a whole number from 0 to 1000000");
+    if (campaign && !level.settings.count("leveltime_ms"))
+        Error(where, "settings lack leveltime_ms: a campaign level runs against its clock");
+    // A campaign level is won once its tasks are done: with none of its own,
+    // at the first look, or as soon as its road is clear.
+    if (campaign && level.tasks.empty())
+        Error(where, "has no task in its taskslist");
     for (const counted::ptr<ItemTemplate>& item : level.items) {
-        const std::string what = "item '" + item->name + "' ";
         if (!WholeNumberIn(item->GetAttribute("x"), 0, LevelDescription::kDefaultColumns - 1)
             || !WholeNumberIn(item->GetAttribute("y"), 0, LevelDescription::kDefaultRows - 1))
-            Error(where, what + "at x '" + item->GetAttribute("x") + "', y '" + item->GetAttribute("y")
-                             + "' is not on a cell of the grid");
-        for (const std::string& problem : GameValueProblems(item->gameValues))
-            Error(where, what + problem);
+            Error(where, "item '" + item->name + "' at x '" + item->GetAttribute("x") + "', y '"
+                             + item->GetAttribute("y") + "' is not on a cell of the grid");
     }
 }

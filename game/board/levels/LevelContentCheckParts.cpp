@@ -6,6 +6,7 @@
 #include "game/board/levels/ItemMakerTable.h"
 #include "ui/xml/XmlValues.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -69,6 +70,11 @@ void LevelContentCheck::CheckGrid(const std::string& where, const LevelDescripti
                                  + " characters, not 64");
     };
     checkRows(level.passabilityRows, "passabilities");
+    // '0' closes a cell; with every cell closed no worker leaves the castle.
+    const bool anyOpen = std::any_of(level.passabilityRows.begin(), level.passabilityRows.end(),
+                                     [](const std::string& row) { return row.find_first_not_of('0') != row.npos; });
+    if (!anyOpen)
+        Error(where, "passabilities close every cell: no worker can walk");
     if (!level.fogRows.empty())
         checkRows(level.fogRows, "fog_tiles");
 }

@@ -5,6 +5,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/ItemFactory.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ void LevelDescription::ReadSettings(const pugi::xml_node& node)
     bgAlphaImageId = bgImageId + "_ALPHA";
     for (const pugi::xml_attribute& attribute : node.attributes())
         settings.emplace(attribute.name(), counted::ptr<Vela::XmlAttribute>(new Vela::XmlAttribute(attribute)));
+    ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Settings, node, "settings"));
 }
 
 void LevelDescription::LoadLevelTemplates(const pugi::xml_node& templateRoot, const std::string& episode)
@@ -132,6 +134,9 @@ void LevelDescription::AddTemplatesOfSection(const pugi::xml_node& section)
         record->ReadTemplateElement(element);
         if (record->IsSkippedInEpisode(episodeSection))
             continue;
+        for (const std::string& problem : ContentNumberRules::CheckValues(
+                 ContentNumberRules::Place::GameValues, record->gameValues, "template '" + record->name + "' gamevalues"))
+            TemplateError(problem);
         // Registered under the element's first name; the first registration wins.
         templates.emplace(element.attribute("name").value(), record);
     }
@@ -186,9 +191,25 @@ std::wstring LevelDescription::FormatTasksText() const
 
 void LevelDescription::ContentError(const std::string& problem) const
 {
+    ContentErrorIn(fileName, problem);
+}
+
+void LevelDescription::ContentErrors(const std::vector<std::string>& problems) const
+{
+    for (const std::string& problem : problems)
+        ContentError(problem);
+}
+
+void LevelDescription::TemplateError(const std::string& problem) const
+{
+    ContentErrorIn(kTemplatesFileName, problem);
+}
+
+void LevelDescription::ContentErrorIn(const std::string& file, const std::string& problem) const
+{
     if (contentErrors) {
-        contentErrors->push_back(fileName + ": " + problem);
+        contentErrors->push_back(file + ": " + problem);
         return;
     }
-    Vela::FatalError("LevelBoard: error in " + fileName + " - " + problem);
+    Vela::FatalError("LevelBoard: error in " + file + " - " + problem);
 }

@@ -29,6 +29,8 @@ public:
     // number and no more.
     static constexpr int32_t kFirstLevel = 1;
     static constexpr int32_t kLastLevel = 43;
+    // How content errors of the template file begin ("templates.xml: ...").
+    static constexpr const char* kTemplatesFileName = "templates.xml";
 
     struct Cell {
         int32_t row = 0;
@@ -112,6 +114,9 @@ private:
     void ReadTutorialStep(const pugi::xml_node& step);
     // Fatal, unless a collector was set.
     void ContentError(const std::string& problem) const;
+    void ContentErrors(const std::vector<std::string>& problems) const;
+    void TemplateError(const std::string& problem) const;
+    void ContentErrorIn(const std::string& file, const std::string& problem) const;
 
     std::string fileName;
     bool relaxedMode = false;

@@ -4,6 +4,7 @@
 #include "framework/app/FatalError.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "ui/xml/XmlValues.h"
 
 namespace {
@@ -27,6 +28,8 @@ void LevelDescription::ReadLevelItems(const pugi::xml_node& node)
     for (pugi::xml_node element = node.child("item"); element; element = element.next_sibling()) {
         counted::ptr<ItemTemplate> record(new ItemTemplate);
         record->ReadItemElement(element);
+        ContentErrors(ContentNumberRules::CheckValues(ContentNumberRules::Place::GameValues, record->gameValues,
+                                                      "item '" + record->name + "' gamevalues"));
         items.push_back(record);
     }
 }
@@ -35,6 +38,7 @@ void LevelDescription::ReadTasks(const pugi::xml_node& node)
 {
     tasks.clear();
     for (pugi::xml_node element = node.child("task"); element; element = element.next_sibling()) {
+        ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Task, element, "task"));
         counted::ptr<LevelTask> task(new LevelTask);
         task->Init(Vela::XmlInt(element.attribute("complete_count")), element.attribute("text").value(),
                    element.attribute("complete_tag").value());
@@ -51,6 +55,7 @@ void LevelDescription::ReadHelp(const pugi::xml_node& node)
 
 void LevelDescription::ReadAnimals(const pugi::xml_node& node)
 {
+    ContentErrors(ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Animals, node, "animals"));
     animalName = node.attribute("animal").value();
     animalGenMinMs = Vela::XmlInt(node.attribute("gen_min_ms"));
     animalGenMaxMs = Vela::XmlInt(node.attribute("gen_max_ms"));

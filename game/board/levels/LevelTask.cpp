@@ -4,6 +4,9 @@
 #include "game/board/levels/LevelTaskHost.h"
 #include "toolkit/events/GameEventIds.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr const char kResourcePrefix[] = "resource_";
@@ -67,8 +70,10 @@ void LevelTask::UpdateResourceRemaining()
 {
     if (!isResourceTask)
         return;
-    int stock = Host().StockAmount(tag.substr(kResourcePrefixLength));
-    remaining = target - stock < 0 ? 0 : target - stock;
+    // A stock far below zero must not wrap the difference round to a small
+    // or negative remainder.
+    const int64_t lack = int64_t { target } - Host().StockAmount(tag.substr(kResourcePrefixLength));
+    remaining = static_cast<int32_t>(std::clamp<int64_t>(lack, 0, INT32_MAX));
 }
 
 std::string LevelTask::CountTextId() const

@@ -51,11 +51,11 @@ void Resources::ReleaseInstance()
     delete old;
 }
 
-void Resources::AddOne(int32_t& counter, int32_t amount, int32_t eventId)
+void Resources::AddOne(int32_t& counter, int64_t amount, int32_t eventId)
 {
     if (amount == 0)
         return;
-    counter = std::min(SaturatedStock(int64_t { counter } + amount), kCap);
+    counter = std::min(SaturatedStock(counter + amount), kCap);
     EventsManager::Instance()->PostEvent(eventId, this, counter);
 }
 
@@ -67,6 +67,15 @@ void Resources::Add(int32_t foodAmount, int32_t woodAmount, int32_t stonesAmount
     AddGold(goldAmount);
     AddStones(stonesAmount);
     AddWater(waterAmount);
+}
+
+void Resources::Spend(const ResourceAmounts& amounts)
+{
+    AddOne(food, -int64_t { amounts.food }, GameEventId::kFoodChanged);
+    AddOne(wood, -int64_t { amounts.wood }, GameEventId::kWoodChanged);
+    AddOne(gold, -int64_t { amounts.gold }, GameEventId::kGoldChanged);
+    AddOne(stones, -int64_t { amounts.stones }, GameEventId::kStonesChanged);
+    AddOne(water, -int64_t { amounts.water }, GameEventId::kWaterChanged);
 }
 
 void Resources::AddFood(int32_t amount) { AddOne(food, amount, GameEventId::kFoodChanged); }

@@ -29,6 +29,9 @@ public:
     // Changes, negative to spend; each non-zero amount is capped at 999 and
     // posts its event, in the order food, wood, gold, stones, water.
     void Add(int32_t foodAmount, int32_t woodAmount, int32_t stonesAmount, int32_t goldAmount, int32_t waterAmount);
+    // Takes the amounts from the stock, in Add's order. The negation is done
+    // wide: a need of INT32_MIN has no 32-bit opposite.
+    void Spend(const ResourceAmounts& amounts);
     void AddFood(int32_t amount);
     void AddWood(int32_t amount);
     void AddStones(int32_t amount);
@@ -54,5 +57,5 @@ public:
     int32_t artefactsFound = 0;
 
 private:
-    void AddOne(int32_t& counter, int32_t amount, int32_t eventId);
+    void AddOne(int32_t& counter, int64_t amount, int32_t eventId);
 };

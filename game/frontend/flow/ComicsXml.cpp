@@ -1,8 +1,10 @@
 #include "game/frontend/flow/ComicsXml.h"
 
 #include "engine/system/KLog.h"
+#include "framework/app/FatalError.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "toolkit/scripts/ScriptText.h"
 
 #include <climits>
@@ -59,6 +61,7 @@ bool ComicsXml::Load(const std::string& name)
         logMessage("ComicsXml: the page '%s' could not be read", path.c_str());
         return false;
     }
+    CheckNumbers(path, page);
     textKey = page.attribute("text").as_string();
     timeMs = ParseInt(page.attribute("time_ms").as_string());
     nextName = page.attribute("next").as_string();
@@ -66,6 +69,19 @@ bool ComicsXml::Load(const std::string& name)
     for (pugi::xml_node element : page.children("layer"))
         ReadLayer(element);
     return true;
+}
+
+// The page's time and the layers' zooms are read by the content's rules; a
+// value outside them ends the program with the content error box.
+void ComicsXml::CheckNumbers(const std::string& path, const pugi::xml_node& page)
+{
+    using Place = ContentNumberRules::Place;
+    std::vector<std::string> problems = ContentNumberRules::CheckAttributes(Place::ComicsPage, page, "comics");
+    for (const pugi::xml_node& layer : page.children("layer"))
+        for (const std::string& problem : ContentNumberRules::CheckAttributes(Place::ComicsLayer, layer, "layer"))
+            problems.push_back(problem);
+    if (!problems.empty())
+        Vela::FatalError("ComicsXml: " + path + ": " + problems.front());
 }
 
 void ComicsXml::ReadLayer(const pugi::xml_node& element)

@@ -20,7 +20,8 @@ public:
     // name that is not a plain name (letters, digits, '_'), leaves an empty
     // page (no caption, no layers, no time, no next page) and gives false.
     // Layers without an image are skipped; an image id that names no image
-    // raises the resource manager's error.
+    // raises the resource manager's error. A time or zoom outside the
+    // content's rules (ContentNumberRules) is fatal.
     bool Load(const std::string& name);
 
     // Every layer one 10 ms step on.
@@ -35,5 +36,6 @@ public:
 
 private:
     void Clear();
+    static void CheckNumbers(const std::string& path, const pugi::xml_node& page);
     void ReadLayer(const pugi::xml_node& element);
 };

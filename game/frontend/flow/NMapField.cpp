@@ -6,6 +6,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/XmlFile.h"
 #include "game/board/board/LevelBoard.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/picture/WaterBG.h"
 #include "game/frontend/dialogs/FrontEnd.h"
@@ -26,8 +27,6 @@
 namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-// The decorations stand on the board's cells.
-constexpr int kMapCellSize = LevelBoard::kCellSize;
 constexpr int kCampaignLevels = 40;
 constexpr int kAllLevels = 43;
 // The map's water shows stronger than a level's.
@@ -156,12 +155,13 @@ void NMapField::LoadPoints()
 
 // A dot or a decoration off the map is drawn nowhere, and its place would
 // pass the screen's integer coordinates once turned into pixels.
-void NMapField::CheckOnMap(const char* what, double x, double y, int width, int height)
+void NMapField::CheckOnMap(bool point, const pugi::xml_node& element, const std::string& what)
 {
-    if (x >= 0 && y >= 0 && x <= width && y <= height)
-        return;
-    Vela::FatalError(std::string("NMapField: a ") + what + " of " + kMapPath + " lies off the map at " + std::to_string(x)
-                     + ", " + std::to_string(y));
+    using Place = ContentNumberRules::Place;
+    const std::vector<std::string> problems =
+        ContentNumberRules::CheckAttributes(point ? Place::MapPoint : Place::MapItem, element, what);
+    if (!problems.empty())
+        Vela::FatalError(std::string("NMapField: ") + kMapPath + ": " + problems.front());
 }
 
 void NMapField::ReadItems(const pugi::xml_node& items)
@@ -170,12 +170,12 @@ void NMapField::ReadItems(const pugi::xml_node& items)
     for (pugi::xml_node entry : items.children()) {
         if (entry.type() != pugi::node_element)
             continue;
+        CheckOnMap(false, entry, std::string("item '") + entry.attribute("name").value() + "'");
         counted::ptr<BoardItem> item = mapLevel->CreateItem(nullptr, false, entry.attribute("name").value());
         if (!item.IsValid())
             Vela::FatalError("NMapField::LoadPoints Invalid LevelItem in XML");
         item->SetBoard(nullptr);
         const int column = entry.attribute("x").as_int(), row = entry.attribute("y").as_int();
-        CheckOnMap("item", column, row, kWidth / kMapCellSize, (kHeight - kBoardTop) / kMapCellSize);
         item->SetCell(column, row);
         if (auto* levelItem = dynamic_cast<LevelItem*>(item.operator->()))
             levelItem->SetMapLook(true);
@@ -196,8 +196,8 @@ void NMapField::ReadPoints(const pugi::xml_node& dotsNode)
             ignored++;
             continue;
         }
+        CheckOnMap(true, point, "point " + std::to_string(points.size() + 1));
         const float x = point.attribute("x").as_float(), y = point.attribute("y").as_float();
-        CheckOnMap("point", x, y, kWidth, kHeight - kBoardTop);
         points.push_back(MapPoint { x, y + static_cast<float>(kBoardTop), 0 });
     }
     if (ignored > 0)

@@ -113,7 +113,8 @@ private:
     void AddTooltipField();
     void ReadItems(const pugi::xml_node& items);
     void ReadPoints(const pugi::xml_node& dotsNode);
-    static void CheckOnMap(const char* what, double x, double y, int width, int height);
+    // Fatal when a number of the element breaks the map's rules.
+    static void CheckOnMap(bool point, const pugi::xml_node& element, const std::string& what);
     void ApplyCheat(int character);
     std::wstring PlaceText(const Dot& dot) const;
     std::wstring ResultText(const Dot& dot, int state, int score, int playTimeMs) const;

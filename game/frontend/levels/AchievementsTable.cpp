@@ -3,6 +3,7 @@
 #include "engine/system/KLog.h"
 #include "framework/util/StringUtils.h"
 #include "framework/util/XmlFile.h"
+#include "game/board/levels/ContentNumberRules.h"
 
 namespace {
 
@@ -22,10 +23,13 @@ bool AchievementsTable::Load(const char* path)
         return false;
     lists.assign(kLevels, {});
     for (pugi::xml_node level : document.child("root").child("levels").children("level")) {
+        // Read on the loading thread, where no error box can show: a level
+        // the content's rules refuse is left out, as the validator reports it.
+        const std::vector<std::string> problems =
+            ContentNumberRules::CheckAttributes(ContentNumberRules::Place::Achievements, level, "level");
         const int index = levelIndex(level);
-        if (index < 0 || index >= kLevels) {
-            logMessage("AchievementsTable: level index %d in \"%s\" is outside 0 to %d, skipped.", index, path,
-                       kLevels - 1);
+        if (!problems.empty()) {
+            logMessage("AchievementsTable: %s: %s, skipped.", path, problems.front().c_str());
             continue;
         }
         for (pugi::xml_node pair : level.children("a")) {

@@ -17,7 +17,8 @@ public:
 
     // Reads the file through the content files. When it cannot be loaded or
     // parsed the table stays as it was and false is returned. Pairs with an
-    // empty text are skipped, and so are levels outside 0 to 43 (logged).
+    // empty text are skipped, and so are levels whose index the content's
+    // rules refuse (logged; a level without an index is level 0).
     bool Load(const char* path = kPath);
     // The pairs of a level; empty for a number outside the table.
     const std::vector<Pair>& ForLevel(int level) const;

@@ -128,10 +128,8 @@ bool UnitsManager::SendUnit(const UnitPtr& worker, const counted::ptr<LevelItem>
                                     [&worker](const NCell& node) { return !(node == worker->GetCell()); });
     if (!leaves)
         return false;
-    if (!board->IsValleyMode()) {
-        const ResourceAmounts needs = item->GetNeeds();
-        Resources::Instance().Add(-needs.food, -needs.wood, -needs.stones, -needs.gold, -needs.water);
-    }
+    if (!board->IsValleyMode())
+        Resources::Instance().Spend(item->GetNeeds());
     EventsManager* events = EventsManager::Instance();
     events->PostCompleteEvent(GameEventId::kFirstClick, this, item->GetTag(), 0);
     if (item->IsRoadObject())

@@ -52,6 +52,10 @@ TEST_F(ItemTooltipTest, TheFirstReasonToRefuseAClickIsTheWholeTooltip)
     world.freeUnits = 1;
     world.animal = true;
     EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Animal", 1));
+    // A stock far below zero is short by more than 32 bits hold: the count stops at the top.
+    world.animal = false;
+    world.stock.food = INT32_MIN;
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:^ff0000^   2147483647|IMG_II_FOOD|", 1));
 }
 
 TEST_F(ItemTooltipTest, ThePlainTooltipListsNeedsGivesAndWhatIsMissing)

@@ -311,6 +311,19 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "step whose arrow points elsewhere", "res/xml/tutorial.xml", R"(text="TUT_L04_GOLD" arrow_tag="gold_first")",
           R"(text="TUT_L04_GOLD" arrow_tag="rope")",
           "res/xml/levels/level04.xml: kind resource / gold is met before a tutorial step shows it" },
+        // Numbers as the game's readers take them, and stories that end.
+        { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
+          "res/xml/levels/map.xml: point 1 x '-1' is not a number from 0 to 1024" },
+        { "map point that is no number", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="x" was=")",
+          "res/xml/levels/map.xml: point 1 x 'x' is not a number from 0 to 1024" },
+        { "global out of its range", "res/xml/globals.xml", R"(id="LAVA_ALPHA" value=")",
+          R"(id="LAVA_ALPHA" value="-1" was=")",
+          "res/xml/globals.xml: Integer 'LAVA_ALPHA' value '-1' is not a whole number from 0 to 255" },
+        { "comics page that is its own next", "res/xml/comics/comics_01.xml", R"(next="comics_02")",
+          R"(next="comics_01")", "res/xml/comics/comics_01.xml: next 'comics_01' is the page itself" },
+        { "comics story without a last page", "res/xml/comics/comics_03.xml", "<comics ",
+          R"(<comics next="comics_02" )",
+          "res/xml/comics/comics_01.xml: its pages come back to 'comics_02' and never reach a last page" },
     };
     ExpectEachIsOneFaultNamingIt(cases);
 }

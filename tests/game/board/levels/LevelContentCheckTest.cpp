@@ -99,13 +99,27 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "levels/level01.xml", R"(x="16" y="10" tag="tree_first")", R"(x="16abc" y="10" tag="tree_first")",
           "level01.xml: item 'tree' at x '16abc', y '10' is not on a cell of the grid" },
         { "levels/templates.xml", R"(need_wood="4")", R"(need_wood="-2147483648")",
-          "need_wood '-2147483648' is not a whole number from 0 to 999" },
+          "templates.xml: template 'house_2': gamevalues need_wood '-2147483648' is not a whole number from 0 to 999" },
         { "levels/level01.xml", R"(complete_count="6")", R"(complete_count="-6")",
-          "level01.xml: task complete_count '-6' is not a whole number from 0 to 1000000" },
-        { "levels/level01.xml", R"( leveltime_ms="480000")", "",
-          "level01.xml: leveltime_ms '' is not a whole number from 1 to 1000000000" },
+          "level01.xml: task complete_count '-6' is not a whole number from 1 to 1000000" },
+        // 0 would count to 1: what is written must be what is counted.
+        { "levels/level01.xml", R"(complete_count="6")", R"(complete_count="0")",
+          "level01.xml: task complete_count '0' is not a whole number from 1 to 1000000" },
+        { "levels/level01.xml", "taskslist", "no_taskslist", "level01.xml: has no task in its taskslist" },
+        { "levels/level01.xml", R"( leveltime_ms="480000")", "", "level01.xml: settings lack leveltime_ms" },
         { "levels/level01.xml", R"(leveltime_ms="480000")", R"(leveltime_ms="-480000")",
-          "level01.xml: leveltime_ms '-480000' is not a whole number from 1 to 1000000000" },
+          "level01.xml: settings leveltime_ms '-480000' is not a whole number from 1 to 1000000000" },
+        // The settings and game values by the rules the game loads them with.
+        { "levels/level01.xml", R"(food="2")", R"(food="-2147483648")",
+          "level01.xml: settings food '-2147483648' is not a whole number from 0 to 999" },
+        { "levels/level01.xml", R"(worker_speed="32.0")", R"(worker_speed="2147483647")",
+          "level01.xml: settings worker_speed '2147483647' is not a number from 0 to 320" },
+        { "levels/level01.xml", R"(hourtime_ms="60000")", R"(hourtime_ms="0")",
+          "level01.xml: settings hourtime_ms '0' is not a whole number from 1 to 3600000" },
+        { "levels/level01.xml", R"(bonustime_ms="20000")", R"(bonustime_ms="20s")",
+          "level01.xml: settings bonustime_ms '20s' is not a whole number from 0 to 3600000" },
+        { "levels/level02.xml", R"(tag="farm"><gamevalues )", R"(tag="farm"><gamevalues need_wood="-2147483648" )",
+          "level02.xml: item 'farm' gamevalues need_wood '-2147483648' is not a whole number from 0 to 999" },
         { "levels/templates.xml", R"(<tile sx="0" sy="0" pattern="11111"/>)",
           R"(<tile sx="2147483647" sy="0" pattern="11111"/>)", "tile sx '2147483647' is not from -64 to 64" },
         { "levels/level02.xml", "passabilities", "closed_cells",
@@ -159,6 +173,21 @@ TEST_F(LevelContentCheckTest, TheWholeCheckFindsAFaultOnAnyLevel)
     LevelContentCheck check;
     EXPECT_FALSE(check.Run());
     EXPECT_NE(Joined(check.Errors()).find(broken.message), std::string::npos) << Joined(check.Errors());
+}
+
+// Every cell closed: the level loads, and no worker could leave the castle.
+TEST_F(LevelContentCheckTest, ALevelOfClosedCellsIsAFault)
+{
+    k3test::LevelContentFolder copy;
+    std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml", "res/xml",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string path = "res/xml/levels/level02.xml";
+    const std::string closed = "tiles=\"" + std::string(64, '0') + "\"";
+    k3test::writeTextFile(path, std::regex_replace(k3test::readTextFile(path), std::regex("tiles=\"[^\"]*\""), closed));
+    LevelContentCheck check;
+    EXPECT_FALSE(check.Run());
+    EXPECT_NE(Joined(check.Errors()).find("level02.xml: passabilities close every cell"), std::string::npos)
+        << Joined(check.Errors());
 }
 
 } // namespace

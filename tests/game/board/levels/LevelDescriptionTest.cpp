@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 namespace {
 
 using k3test::OpenPassabilities;
@@ -214,6 +217,49 @@ TEST_F(LevelDescriptionDeathTest, BrokenGridsAndCoordinatesAreFatal)
     EXPECT_DEATH(level.LoadLevel(7, "07"), "level07.xml - item 'castle' at column -1, row 3 lies outside the grid");
     EXPECT_DEATH(level.LoadLevel(8, "08"), "level08.xml - item 'castle' at column 64, row 0 lies outside");
     EXPECT_DEATH(level.LoadLevel(9, "09"), "level09.xml - animal cell at column 0, row 44 lies outside");
+}
+
+// Shipped levels broken in one number each, as a mutated copy breaks them:
+// the level load shows the content error box before the stock, a task or a
+// click computes with the number.
+TEST(ShippedLevelDeathTest, NumbersOutsideTheContentRulesAreRefusedAtLoad)
+{
+    struct Case {
+        int level;
+        const char* file;
+        const char* find;
+        const char* replace;
+        const char* message;
+    };
+    const Case cases[] = {
+        { 40, "level40.xml", " food=\"", " food=\"-2147483648\" old_food=\"",
+          "error in level40.xml - settings food '-2147483648' is not a whole number from 0 to 999" },
+        { 41, "level41.xml", "<gamevalues ", "<gamevalues need_wood=\"-2147483648\" ",
+          "error in level41.xml - item 'house_1' gamevalues need_wood '-2147483648' is not a whole number" },
+        { 43, "templates.xml", "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"6\"",
+          "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"-2147483648\"",
+          "error in templates.xml - template 'castle' gamevalues need_wood '-2147483648' is not a whole number" },
+    };
+    for (const Case& c : cases) {
+        k3test::LevelContentFolder content;
+        k3test::StringTableHost strings;
+        std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml/levels", "res/xml/levels",
+                              std::filesystem::copy_options::recursive
+                                  | std::filesystem::copy_options::overwrite_existing);
+        const std::string path = std::string("res/xml/levels/") + c.file;
+        std::string text = k3test::readTextFile(path);
+        size_t at = text.find(c.find);
+        ASSERT_NE(at, std::string::npos) << c.find;
+        // Every occurrence: each episode's group has a castle of its own.
+        for (; at != std::string::npos; at = text.find(c.find, at + std::strlen(c.replace)))
+            text.replace(at, std::strlen(c.find), c.replace);
+        content.Put(path, text);
+        LevelDescription level;
+        EXPECT_DEATH(level.LoadLevel(c.level, std::to_string(c.level)), c.message);
+        // Unbroken, the same level loads.
+        content.Put(path, k3test::readTextFile(std::string(K3_SOURCE_ROOT) + "/" + path));
+        EXPECT_TRUE(level.LoadLevel(c.level, std::to_string(c.level)));
+    }
 }
 
 } // namespace

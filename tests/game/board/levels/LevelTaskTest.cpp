@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <map>
 
 namespace {
@@ -124,6 +126,10 @@ TEST_F(LevelTaskTest, ResourceTasksCountTheStock)
     host.stock["gold"] = 130;
     EXPECT_EQ(Line(gold), L"> [ ] Build (0 left)   ");
     EXPECT_EQ(gold.remaining, 0);
+    // A stock far below zero leaves more to gather, never a wrapped remainder.
+    host.stock["gold"] = INT32_MIN;
+    gold.UpdateResourceRemaining();
+    EXPECT_EQ(gold.remaining, INT32_MAX);
 
     LevelTask bare;
     bare.Init(5, "TEXT", "resource_");

@@ -137,4 +137,26 @@ TEST(GameStartup, AMissingPictureOfADialogShowsTheResourceErrorNamingItsFileAndE
     EXPECT_TRUE(std::filesystem::exists(game.DataFolder() + "scores.dat")) << "the high scores were not saved";
 }
 
+// A global outside its rule ends the program at start-up with the fatal
+// error box naming it, before any screen reads it.
+TEST(GameStartup, AGlobalOutsideItsRuleShowsTheFatalErrorAndEnds)
+{
+    K3_REQUIRE_XVFB_DISPLAY(display);
+    std::ifstream shipped(std::string(K3_PROGRAM_FOLDER) + "/res/xml/globals.xml", std::ios::binary);
+    std::string globals((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string lava = "id=\"LAVA_ALPHA\" value=\"";
+    const size_t at = globals.find(lava);
+    ASSERT_NE(at, std::string::npos);
+    globals.replace(at + lava.size(), globals.find('"', at + lava.size()) - at - lava.size(), "-90");
+    ChangedContent content("res/xml/globals.xml", globals);
+    k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
+    ASSERT_TRUE(game.Started());
+    bool boxShown = false;
+    EXPECT_EQ(game.WaitForExitAnswering("FATAL ERROR", k3test::kPatienceSeconds * 1000, boxShown), 1);
+    const std::string log = game.Log();
+    EXPECT_TRUE(InOrder(log, { "FATAL ERROR: GameApp: res/xml/globals.xml: Integer 'LAVA_ALPHA' value '-90' is not a "
+                               "whole number from 0 to 255" }));
+    EXPECT_EQ(log.find("resource group INIT loaded"), std::string::npos) << log;
+}
+
 } // namespace

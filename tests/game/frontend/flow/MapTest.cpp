@@ -290,13 +290,15 @@ TEST_F(Map, WithoutPointsTheMapStillWorks)
 }
 
 // Coordinates far off the map would overflow once turned into pixels or
-// cells: the map file is refused with the content error box instead.
+// cells, and one that is no number would quietly stand at 0: the map file
+// is refused with the content error box instead.
 TEST_F(Map, PointsAndItemsOffTheMapAreRefused)
 {
     const char* const files[] = {
         "<map><dots><point x=\"2147483647\" y=\"10\"/></dots><items/></map>",
         "<map><dots><point x=\"10\" y=\"-2147483648\"/></dots><items/></map>",
         "<map><dots><point x=\"1e12\" y=\"10\"/></dots><items/></map>",
+        "<map><dots><point x=\"x\" y=\"10\"/></dots><items/></map>",
         "<map><dots/><items><item name=\"map_trees\" x=\"2147483647\" y=\"3\"/></items></map>",
         "<map><dots/><items><item name=\"map_trees\" x=\"3\" y=\"-1\"/></items></map>",
     };
@@ -312,7 +314,8 @@ TEST_F(Map, PointsAndItemsOffTheMapAreRefused)
                 changed.dialogs->OpenMap(false);
                 changed.Fade();
             },
-            ::testing::ExitedWithCode(1), "a (point|item) of res/xml/levels/map.xml lies off the map");
+            ::testing::ExitedWithCode(1),
+            "res/xml/levels/map.xml: (point 1|item 'map_trees') [xy] '[^']*' is not a (whole )?number from 0 to");
     }
 }
 

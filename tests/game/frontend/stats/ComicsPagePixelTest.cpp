@@ -153,13 +153,13 @@ TEST_P(ComicsPages, AStartZoomOfNoughtIsDrawnAtFullSize)
     EXPECT_TRUE(Near(At(Shot(page, "comics-nought-end"), int(kOriginX) + 16, int(kOriginY) + 16), kRed));
 }
 
-// A zoom that runs to the largest number around a shifted centre puts the
+// The largest zoom around a centre shifted to the largest number puts the
 // layer billions of pixels away: it is off the screen and not drawn, and
 // nothing beyond the screen's integer coordinates reaches the drawing.
 TEST_P(ComicsPages, ALayerZoomedFarOffTheScreenIsNotDrawn)
 {
-    WriteLayerPage("far", 1000, "image_shift=\"0,0\" moved_shift=\"0,0\" zoom_center_shift=\"100,100\" "
-                                "zoom_start=\"100\" zoom_end=\"2147483647\"");
+    WriteLayerPage("far", 1000, "image_shift=\"0,0\" moved_shift=\"0,0\" "
+                                "zoom_center_shift=\"2147483647,2147483647\" zoom_start=\"100\" zoom_end=\"1000\"");
     ComicsXml page;
     ASSERT_TRUE(page.Load("far"));
     for (int step = 0; step < 100; step++)
@@ -168,6 +168,26 @@ TEST_P(ComicsPages, ALayerZoomedFarOffTheScreenIsNotDrawn)
     ASSERT_GT(std::fabs(layer.drawX), 2.0e9f) << "about the integer limit";
     const auto frame = Shot(page, "comics-far");
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), static_cast<std::ptrdiff_t>(frame.size()));
+}
+
+// Times and zooms the page could not be played with are refused with the
+// content error box before any layer moves.
+TEST_P(ComicsPages, NumbersOutsideTheContentRulesAreFatal)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        { "<comics time_ms=\"0\"/>", "comics time_ms '0' is not a whole number from 1 to 600000" },
+        { "<comics time_ms=\"-2147483648\"/>", "comics time_ms '-2147483648' is not a whole number" },
+        { "<comics time_ms=\"500\"><layer image=\"IMG_PX_MARKED\" zoom_end=\"2147483647\"/></comics>",
+          "layer zoom_end '2147483647' is not a number from 0 to 1000" },
+        { "<comics time_ms=\"500\"><layer image=\"IMG_PX_MARKED\" zoom_start=\"nan\"/></comics>",
+          "layer zoom_start 'nan' is not a number" },
+    };
+    for (const auto& [text, message] : pages) {
+        WritePage("refused", text);
+        ComicsXml page;
+        EXPECT_DEATH(page.Load("refused"), std::string("FATAL ERROR: ComicsXml: res/xml/comics/refused.xml: ") + message)
+            << text;
+    }
 }
 
 TEST_P(ComicsPages, WhatAPageFileMayLackOrGetWrong)

@@ -61,6 +61,12 @@ TEST_F(StockTest, ExtremeStocksGiftsAndNeedsSaturate)
     EXPECT_FALSE(stock->CanAfford(item)) << "the summed shortage must not wrap to affordable";
     item.needs = {INT32_MIN, 0, 0, 0, 0};
     EXPECT_TRUE(stock->CanAfford(item));
+    // Paying a need of INT32_MIN gives, capped, instead of negating past the range.
+    stock->food = 5;
+    stock->Spend(item.needs);
+    EXPECT_EQ(stock->food, 999);
+    stock->Spend({INT32_MAX, 0, 0, 0, 0});
+    EXPECT_EQ(stock->food, 999 - INT32_MAX);
 }
 
 TEST_F(StockTest, AFullAddAnnouncesFoodWoodGoldStonesWater)

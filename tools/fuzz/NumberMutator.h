@@ -1,0 +1,20 @@
+#pragma once
+
+// A mutation the byte-level fuzzer would take long to find: one number of a
+// level or template file (a setting, a game value, a task's count, an
+// animal's timing) replaced by a value at or past a limit of its rule, or a
+// number the file lacks added to its <settings> or an item's <gamevalues>.
+// The keys and limits come from the content's own rules
+// (ContentNumberRules), so every number the game reads is met.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace k3fuzz {
+
+// Mutates the text in place (at most maxSize bytes) and returns its new
+// size; 0 when the text holds nothing to change (the caller then mutates
+// it otherwise).
+size_t MutateNumber(uint8_t* data, size_t size, size_t maxSize, unsigned int seed);
+
+} // namespace k3fuzz
