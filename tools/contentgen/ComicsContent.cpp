@@ -254,8 +254,10 @@ void person(Canvas& c, double x, double y, double size, Rgb tunic, Tool tool, bo
         c.ellipse(rightHand.x, rightHand.y - 38 * s, 7 * s, 11 * s, { 170, 176, 184 }, 1);
         break;
     case Tool::Staff:
-        c.line({ rightHand.x, rightHand.y + 40 * s }, { rightHand.x, rightHand.y - 30 * s }, 5 * s, { 130, 84, 40 }, 1);
-        c.ellipse(rightHand.x, rightHand.y - 32 * s, 6 * s, 6 * s, { 240, 200, 60 }, 1);
+        // Gripped just under its ball, so the raised staff stays whole
+        // inside the chief's picture.
+        c.line({ rightHand.x, rightHand.y + 52 * s }, { rightHand.x, rightHand.y - 18 * s }, 5 * s, { 130, 84, 40 }, 1);
+        c.ellipse(rightHand.x, rightHand.y - 20 * s, 6 * s, 6 * s, { 240, 200, 60 }, 1);
         break;
     case Tool::None:
         break;

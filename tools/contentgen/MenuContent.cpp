@@ -240,27 +240,116 @@ bool figure(double px, double py, double cx, double ground, Rgb& colour)
     return false;
 }
 
+// --- The castle on the far hill ----------------------------------------------
+
+// Two round corner towers with pointed roofs, a battlemented curtain wall
+// with its gate between them and a taller keep behind: a castle at a glance
+// even this small and far away.
+// Clear of the tree in front, left of the buttons.
+constexpr double kKeepX = 300;
+
+// Down to just under the hill's line, so it stands in the hill.
+double castleFoot(double px)
+{
+    return farHill(static_cast<int>(px)) + 2;
+}
+
+bool castleRoof(double px, double py, double cx, double top, double halfBase)
+{
+    const double base = top + 2.0 * halfBase;
+    return py >= top && py < base && std::abs(px - cx) < halfBase * (py - top) / (base - top);
+}
+
+// Each solid of the castle, front first; 0 where none.
+int castlePart(double px, double py)
+{
+    for (double cx : { kKeepX - 60, kKeepX + 60 }) {
+        if (castleRoof(px, py, cx, 286, 21))
+            return 1;
+        if (std::abs(px - cx) < 17 && py >= 328 && py < castleFoot(px))
+            return 2;
+    }
+    const bool merlon = py >= 352 && py < 362 && static_cast<int>(px - kKeepX + 43) / 9 % 2 == 0;
+    if (px >= kKeepX - 43 && px < kKeepX + 43 && (merlon || (py >= 362 && py < castleFoot(px))))
+        return 3;
+    if (castleRoof(px, py, kKeepX, 262, 25))
+        return 1;
+    if (std::abs(px - kKeepX) < 22 && py >= 312 && py < 362)
+        return 4;
+    return 0;
+}
+
+Rgb castleStone(double px, double py, int part)
+{
+    const Rgb lit { 214, 206, 190 }, shaded { 128, 122, 118 };
+    double light = 0.35;
+    if (part == 2) { // round: lit on the left, deep on the right
+        const double across = (px - (px < kKeepX ? kKeepX - 60 : kKeepX + 60)) / 17;
+        light = 0.15 + 0.55 * (across + 1) / 2;
+    } else if (part == 4) {
+        light = 0.5; // the keep stands back, in the wall's shadow
+    }
+    Rgb stone = mix(lit, shaded, light);
+    const int course = static_cast<int>(py) / 7;
+    const bool joint = static_cast<int>(py) % 7 == 0 || static_cast<int>(px + (course % 2) * 6) % 12 == 0;
+    return joint ? mix(stone, { 70, 64, 60 }, 0.45) : stone;
+}
+
+// The ridge of the roof over the pixel's tower or keep.
+double roofRidge(double px)
+{
+    return px < kKeepX - 30 ? kKeepX - 60 : (px < kKeepX + 30 ? kKeepX : kKeepX + 60);
+}
+
+bool castleOpening(double px, double py)
+{
+    const double foot = castleFoot(kKeepX);
+    const bool arch = py > foot - 21 || std::hypot(px - kKeepX, py - (foot - 21)) < 13;
+    const bool gate = std::abs(px - kKeepX) < 13 && py > foot - 34 && arch;
+    bool slit = std::abs(px - kKeepX) < 3 && py > 322 && py < 340;
+    for (double cx : { kKeepX - 60, kKeepX + 60 })
+        slit = slit || (std::abs(px - cx) < 3 && ((py > 346 && py < 362) || (py > 400 && py < 416)));
+    return gate || slit;
+}
+
+bool castle(double px, double py, Rgb& colour)
+{
+    const int part = castlePart(px, py);
+    const bool pole = std::abs(px - kKeepX) < 1.2 && py >= 240 && py < 264;
+    const bool flag = px >= kKeepX + 1 && px < kKeepX + 22 && py >= 240 && py < 252 - (px - kKeepX - 1) * 0.25;
+    if (!part) {
+        if (pole || flag)
+            colour = pole ? Rgb { 60, 40, 24 } : Rgb { 200, 40, 40 };
+        return pole || flag;
+    }
+    const bool rim = castlePart(px - 1, py) != part || castlePart(px + 1, py) != part
+        || castlePart(px, py - 1) != part || castlePart(px, py + 1) != part;
+    if (rim)
+        colour = { 52, 40, 36 };
+    else if (part == 1) // a roof, lit left of its ridge
+        colour = mix({ 196, 70, 50 }, { 120, 36, 30 }, px < roofRidge(px) ? 0.1 : 0.6);
+    else if (castleOpening(px, py))
+        colour = { 46, 32, 24 };
+    else
+        colour = castleStone(px, py, part);
+    return true;
+}
+
 // The middle layer: the far hills with a castle, and three workers on the
 // near hill. Transparent above the hills.
 uint32_t persons(int x, int y)
 {
     const double px = x + 0.5, py = y + 0.5;
     Rgb colour {};
-    const double figures[3] = { 300, 720, 790 };
+    const double figures[3] = { 190, 720, 790 };
     for (double cx : figures)
         if (figure(px, py, cx, nearHill(static_cast<int>(cx)) + 6, colour))
             return word(colour);
     if (py >= nearHill(x))
         return word(mix({ 96, 160, 70 }, { 60, 120, 50 }, (py - nearHill(x)) / 200.0));
     // The castle on the far hill, left of the middle.
-    const bool keep = px > 140 && px < 260 && py > 360 && py < farHill(200) + 10;
-    const bool towers = (std::abs(px - 140) < 16 || std::abs(px - 260) < 16) && py > 330 && py < farHill(200);
-    const bool merlons = py > 318 && py <= 330 && (std::abs(px - 140) < 16 || std::abs(px - 260) < 16) &&
-                         static_cast<int>(px) / 8 % 2 == 0;
-    if (keep || towers || merlons) {
-        const bool gate = std::abs(px - 200) < 16 && py > farHill(200) - 30;
-        return word(gate ? Rgb { 70, 44, 26 } : mix({ 190, 186, 196 }, { 150, 146, 160 }, (py - 320) / 150.0));
-    }
+    if (castle(px, py, colour))
+        return word(colour);
     if (py >= farHill(x))
         return word(mix({ 110, 150, 110 }, { 90, 140, 90 }, (py - farHill(x)) / 100.0));
     return kClear;

@@ -1,11 +1,12 @@
 // The valley's pictures and sounds: the meadow with its stream and paths,
-// the four sculptures in their twelve stages, the places, the well, the
+// the four sculptures in their twelve stages (ValleySculpture), the places, the well, the
 // bridge, the chalice, the totem, the herald's board and the screen's
 // frame. Painted from shape tests only, with dark outlines so they read on
 // the grass; every run gives the same bytes.
 
 #include "tools/contentgen/ValleyContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/ValleySculpture.h"
 
 #include "engine/image/KImage.h"
 
@@ -26,12 +27,6 @@ uint32_t rgba(double r, double g, double b, double a = 255)
 {
     auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
     return byte(r) | byte(g) << 8 | byte(b) << 16 | byte(a) << 24;
-}
-
-uint32_t shade(uint32_t colour, double factor)
-{
-    const double r = colour & 0xff, g = (colour >> 8) & 0xff, b = (colour >> 16) & 0xff;
-    return rgba(r * factor, g * factor, b * factor, colour >> 24);
 }
 
 double distance(double x, double y, double cx, double cy) { return std::hypot(x - cx, y - cy); }
@@ -102,81 +97,6 @@ uint32_t meadowPixel(int px, int py)
     if (y > hill + 10 && distance(x, y, fx, fy) < 1.8)
         return (cellX + cellY) % 3 == 0 ? rgba(245, 240, 120) : rgba(240, 150, 190);
     return colour;
-}
-
-// --- The sculptures -----------------------------------------------------------
-
-// A sculpture cel: 220 x 180, the plinth at the bottom middle; the worker of
-// a stage stands 189 pixels right of the cel's left edge.
-constexpr int kCelW = 220;
-constexpr int kCelH = 180;
-constexpr int kStages = 10;
-// Each stage's top (the worker's y in the board) per sculpture.
-constexpr int kStageTop[4][kStages] = {
-    {149, 130, 110, 80, 73, 52, 31, 31, 31, 25},
-    {140, 95, 89, 73, 67, 36, 36, 36, 36, 27},
-    {154, 134, 108, 100, 65, 65, 49, 49, 44, 29},
-    {151, 134, 103, 77, 54, 54, 41, 41, 28, 28},
-};
-// Stone colours of the four episodes: sandstone, sea-blue granite, grey
-// mountain stone, dark red lava rock.
-const uint32_t kStone[4] = {rgba(214, 184, 130), rgba(120, 160, 190), rgba(168, 168, 160), rgba(170, 86, 64)};
-
-// The finished figure's outline of each episode, in cel pixels: a bear, a
-// leaping fish, an eagle, a helmeted warrior's head.
-bool figure(int episode, double x, double y)
-{
-    switch (episode) {
-    case 0: // bear: body, head and two ears
-        return inEllipse(x, y, 100, 110, 48, 46) || inEllipse(x, y, 100, 54, 28, 26) || distance(x, y, 80, 32) < 9
-            || distance(x, y, 120, 32) < 9;
-    case 1: // fish standing on its tail
-        return inEllipse(x, y, 100, 90, 30, 62) || (y > 145 && y < 160 && std::abs(x - 100) < (y - 140) * 2.2)
-            || (y > 20 && y < 60 && x > 118 && x < 118 + (y - 20) * 0.6);
-    case 2: // eagle with raised wings
-        return inEllipse(x, y, 100, 100, 26, 54) || distance(x, y, 100, 42) < 18
-            || (y > 40 && y < 110 && std::abs(x - 100) < 26 + (110 - y) * 0.9 && std::abs(x - 100) > 20);
-    default: // warrior's head with a horned helmet
-        return inEllipse(x, y, 100, 100, 42, 58) || inRect(x, y, 56, 40, 144, 62)
-            || (y > 18 && y < 56 && (std::abs(x - (52 + (56 - y) * 0.3)) < 7 || std::abs(x - (148 - (56 - y) * 0.3)) < 7));
-    }
-}
-
-uint32_t sculpturePixel(int episode, int px, int py)
-{
-    const int stage = px / kCelW;
-    const double x = px % kCelW + 0.5, y = py + 0.5;
-    // The plinth every stage stands on.
-    if (inRect(x, y, 44, 158, 156, 176))
-        return outlined([](double u, double v) { return inRect(u, v, 44, 158, 156, 176); }, x, y, rgba(130, 118, 100));
-    const uint32_t stone = kStone[episode];
-    if (stage == 0) {
-        // Nothing built: a heap of rough blocks on the plinth.
-        auto rubble = [](double u, double v) {
-            return inEllipse(u, v, 80, 152, 18, 10) || inEllipse(u, v, 112, 150, 16, 12) || inEllipse(u, v, 97, 142, 12, 9);
-        };
-        return outlined(rubble, x, y, shade(stone, 0.75));
-    }
-    // Built up to the stage's top; the part above it stays empty, with the
-    // scaffold's poles beside the figure while work goes on.
-    const int top = stage >= 11 ? 0 : kStageTop[episode][stage - 1];
-    auto built = [episode, top](double u, double v) { return v >= top && v < 158 && figure(episode, u, v); };
-    if (uint32_t pixel = outlined(built, x, y, stone); pixel != kClear) {
-        // Stone courses every 12 pixels, the finished figure polished gold-tinged.
-        const bool course = static_cast<int>(y) % 12 == 0;
-        if (stage >= 11)
-            return pixel == stone ? rgba(236, 200, 90) : pixel;
-        return course && pixel == stone ? shade(stone, 0.8) : pixel;
-    }
-    if (stage < 11) {
-        const bool pole = (std::abs(x - 170) < 2 || std::abs(x - 206) < 2) && y > top - 10 && y < 158;
-        const bool plank = std::abs(y - (top + 20)) < 2 && x > 166 && x < 210;
-        if (pole || plank)
-            return rgba(120, 84, 44);
-    } else if (distance(x, y, 100, 12) < 8) {
-        return rgba(255, 236, 120); // the finished figure's shining top
-    }
-    return kClear;
 }
 
 // --- Items ----------------------------------------------------------------------
@@ -352,7 +272,8 @@ bool writeValleyContent(const std::string& root)
     bool done = writeImage(images + "valley_bg.png", K_IMAGE_PNG, kWidth, kHeight, meadowPixel);
     for (int episode = 0; episode < 4; episode++)
         done &= writeImage(images + "valley_sculpture_" + std::to_string(episode + 1) + ".png", K_IMAGE_PNG,
-                           kCelW * 12, kCelH, [episode](int x, int y) { return sculpturePixel(episode, x, y); });
+                           valley::kCelW * valley::kCels, valley::kCelH,
+                           [episode](int x, int y) { return valley::SculpturePixel(episode, x, y); });
     done &= writeImage(images + "valley_place.png", K_IMAGE_PNG, 48, 40, placePixel);
     done &= writeImage(images + "valley_well.png", K_IMAGE_PNG, 40, 48, wellPixel);
     done &= writeImage(images + "valley_bridge.png", K_IMAGE_PNG, 96 * 3, 40, bridgePixel);

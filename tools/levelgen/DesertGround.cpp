@@ -1,6 +1,7 @@
 #include "tools/levelgen/DesertGround.h"
 
 #include "tools/levelgen/GroundColour.h"
+#include "tools/levelgen/StoneFacets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,18 +86,20 @@ uint32_t DesertGround::Sand(int x, int y) const
     return PackGround(sand);
 }
 
-// Packed earth, darker and redder than the sand, with ruts along its length.
+// Pale packed earth between dark kerbs: paler and greyer than the dunes and
+// outlined on both sides, so even a road one cell wide shows across sand,
+// palms and rock alike.
 uint32_t DesertGround::Road(int x, int y) const
 {
-    GroundColour road { 176, 138, 96 };
-    road = ShadeGround(road, static_cast<int>(16 * DesertNoise(x, y, 7, 24)) - 8);
+    GroundColour road { 222, 206, 168 };
+    road = ShadeGround(road, static_cast<int>(14 * DesertNoise(x, y, 7, 24)) - 7);
     if (DesertHash(x, y, 25) % 19 == 0)
-        road = ShadeGround(road, -24); // grit
+        road = ShadeGround(road, -26); // grit
     const GroundPainter::Border edge = painter.NearestBorder(x, y, DesertKindDiffers);
-    if (edge.kind && edge.distance < 1)
-        return PackGround({ 128, 96, 62 });
-    if (edge.kind && edge.distance < 3)
-        return PackGround(MixGround({ 200, 166, 116 }, road, edge.distance / 3.0)); // sand blown onto the verge
+    if (edge.kind && edge.distance < 2)
+        return PackGround({ 104, 74, 48 });
+    if (edge.kind && edge.distance < 4)
+        return PackGround(MixGround({ 170, 138, 100 }, road, (edge.distance - 2) / 2.0));
     return PackGround(road);
 }
 
@@ -157,22 +160,30 @@ uint32_t DesertGround::FrondColour(double reach, double lit, double angle, doubl
     return PackGround(frond);
 }
 
-// Sandstone in soft warm bands, split by dark seams, with a lit rim over the
-// sand. Dusty rather than orange, and quietly banded: blocked ground stays
-// behind the items standing beside it.
+// Sandstone boulders of mixed sizes, each rounded towards the light and
+// shading the crevice below it, split here and there by a crack, with a
+// dark rim against the sand: blocked ground must never pass for the dunes
+// beside it, nor for a paved way.
 uint32_t DesertGround::Sandstone(int x, int y) const
 {
-    GroundColour stone { 190, 146, 110 };
-    stone = ShadeGround(stone, static_cast<int>(18 * DesertNoise(x, y, 12, 28)) - 9);
-    const int band = (y + static_cast<int>(6 * DesertNoise(x, 0, 24, 29))) / 5;
-    stone = ShadeGround(stone, band % 3 == 0 ? 4 : (band % 3 == 1 ? 0 : -4));
-    if (DesertHash(x / 3, y / 2, 30) % 97 == 0)
-        stone = { 136, 100, 74 }; // weathered pits
     const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
     if (open.kind && open.distance < 1)
-        return PackGround({ 100, 62, 40 });
-    if (open.kind && open.distance < 3)
-        stone = ShadeGround(stone, 16);
+        return PackGround({ 84, 50, 32 });
+    // Bent so the crevices wander instead of ruling straight polygons.
+    const double bentX = x + 0.5 + 7 * (DesertNoise(x, y, 11, 36) - 0.5);
+    const double bentY = y + 0.5 + 7 * (DesertNoise(x, y, 11, 37) - 0.5);
+    const bool large = DesertNoise(x, y, 48, 38) > 0.45;
+    const StoneFacet facet = large ? StoneFacet::At(bentX, bentY, 22, 18, 28) : StoneFacet::At(bentX, bentY, 13, 11, 39);
+    const double gap = 1.0 + 1.6 * DesertNoise(x, y, 6, 40);
+    if (facet.crevice < gap)
+        return PackGround({ 74, 42, 28 });
+    GroundColour stone = ShadeGround({ 168, 114, 80 }, static_cast<int>(facet.id % 29) - 14);
+    stone = ShadeGround(stone, static_cast<int>(40 * facet.Light()));
+    stone = ShadeGround(stone, static_cast<int>(14 * DesertNoise(x, y, 3, 29)) - 7); // grain
+    if (facet.crevice < gap + 2.5)
+        stone = ShadeGround(stone, facet.dx + facet.dy > 0 ? -30 : 22); // rounded: lit edge, shaded edge
+    if (large && std::abs(StoneFacet::At(bentX, bentY, 9, 9, 41).crevice) < 0.7 && facet.id % 3 == 0)
+        stone = ShadeGround(stone, -36); // a crack across it
     return PackGround(stone);
 }
 
@@ -189,15 +200,8 @@ uint32_t DesertGround::Oasis(int x, int y) const
     return PackGround(water);
 }
 
-// A sandstone bluff: steeper, darker strata with a deep shadow at its foot.
+// A sandstone bluff, redder than the boulders and split upright.
 uint32_t DesertGround::Bluff(int x, int y) const
 {
-    GroundColour face { 164, 116, 84 };
-    face = ShadeGround(face, static_cast<int>(16 * DesertNoise(x * 3, y, 16, 32)) - 8);
-    if ((y + static_cast<int>(5 * DesertNoise(x, 0, 18, 33))) % 7 < 2)
-        face = ShadeGround(face, -22);
-    const GroundPainter::Border open = painter.NearestBorder(x, y, DesertWalkableDiffers);
-    if (open.kind && open.distance < 2)
-        return PackGround({ 86, 48, 30 });
-    return PackGround(face);
+    return painter.CliffFace(x, y, { { 178, 116, 80 }, { 70, 36, 24 }, 32 });
 }

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// The desert episode's ground: rippled sand for open ground, a packed road,
-// palms and scrub for the forest, banded sandstone for rock and cliffs, and
-// an oasis with a green rim for water. It paints the same map kinds, along
+// The desert episode's ground: rippled sand for open ground, a pale packed
+// road between dark kerbs, palms and scrub for the forest, sandstone boulders
+// for rock, a split sandstone face for cliffs, and an oasis with a green rim
+// for water. It paints the same map kinds, along
 // the same ragged borders, as the meadow; only the look differs.
 class DesertGround {
 public:

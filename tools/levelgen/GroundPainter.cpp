@@ -4,6 +4,7 @@
 #include "tools/levelgen/GroundColour.h"
 #include "tools/levelgen/DesertGround.h"
 #include "tools/levelgen/MountainGround.h"
+#include "tools/levelgen/StoneFacets.h"
 #include "tools/levelgen/WinterGround.h"
 
 #include <algorithm>
@@ -291,13 +292,61 @@ uint32_t GroundPainter::Water(int x, int y) const
 
 uint32_t GroundPainter::Cliff(int x, int y) const
 {
-    GroundColour face { 126, 100, 76 };
-    face = ShadeGround(face, static_cast<int>(24 * GroundNoise(x * 3, y, 16, 9)) - 12);
-    if ((y + static_cast<int>(4 * GroundNoise(x, 0, 20, 10))) % 6 < 2)
-        face = ShadeGround(face, -28); // strata
+    return CliffFace(x, y, { { 138, 118, 96 }, { 52, 40, 30 }, 9 });
+}
+
+namespace {
+
+bool CliffEnds(char own, char other)
+{
+    return own == '^' && other != '^';
+}
+
+} // namespace
+
+// The cliff's relief: steep slopes up from every edge to a rough top, so it
+// stands out of the ground around it like a mesa or a ridge; the face
+// towards the viewer, at its foot, is the tallest, as the board is seen from
+// a little to the south.
+double GroundPainter::CliffHeight(int x, int y, uint32_t seed) const
+{
+    const Border edge = NearestBorder(x, y, CliffEnds);
+    const double rise = edge.kind ? std::min(edge.distance + 1, 11) : 11;
+    const double rough = 8.0 * GroundNoise(x, y, 13, seed) + 3.0 * GroundNoise(x, y, 5, seed + 1);
+    // Broken into blocks, each a plane tilted its own way: angular, as rock
+    // breaks, and never a smooth bank or a rounded log.
+    const StoneFacet block = StoneFacet::At(x + 0.5, y + 0.5, 11, 9, seed + 5);
+    const double tiltX = static_cast<int>(block.id % 9) - 4.0, tiltY = static_cast<int>(block.id / 9 % 9) - 4.0;
+    const double blocks = 1.6 * (tiltX * block.dx + tiltY * block.dy);
+    return std::min(1.8 * rise, 1.4 * ToFoot(x, y) + 6.0 * GroundNoise(x, 0, 7, seed + 4)) + rough + blocks;
+}
+
+int GroundPainter::ToFoot(int x, int y) const
+{
+    const int column = x / kCell;
+    int row = y / kCell;
+    while (row + 1 < GroundMap::kRows && Kind(row + 1, column) == '^')
+        row++;
+    return row + 1 < GroundMap::kRows ? (row + 1) * kCell - y : kCell * GroundMap::kRows;
+}
+
+// Lit from the top left as everything on the board: the slopes facing the
+// light are bright, those facing away deep in shade, the top is rough rock
+// with a few fissures, so a cliff reads as a raised mass of stone and not as
+// planks or furrows.
+uint32_t GroundPainter::CliffFace(int x, int y, const CliffStone& stone) const
+{
     const Border open = NearestBorder(x, y, WalkableDiffers);
-    if (open.kind && open.distance < 2)
-        return PackGround({ 70, 52, 38 });
+    if (open.kind && open.distance < 1)
+        return PackGround(stone.crevice);
+    const double slopeX = (CliffHeight(x + 1, y, stone.seed) - CliffHeight(x - 1, y, stone.seed)) / 2;
+    const double slopeY = (CliffHeight(x, y + 1, stone.seed) - CliffHeight(x, y - 1, stone.seed)) / 2;
+    const double light = (0.5 * slopeX + 0.6 * slopeY + 0.62) / std::sqrt(slopeX * slopeX + slopeY * slopeY + 1);
+    GroundColour face = ShadeGround(stone.face, static_cast<int>(std::lround(90 * (light - 0.62))));
+    // A few fissures wander across it.
+    if (std::abs(GroundNoise(x, y, 22, stone.seed + 2) - 0.5) < 0.012)
+        face = MixGround(stone.crevice, face, 0.35);
+    face = ShadeGround(face, static_cast<int>(12 * GroundNoise(x, y, 2, stone.seed + 3)) - 6);
     return PackGround(face);
 }
 

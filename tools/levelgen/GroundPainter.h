@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/picture/WaterBG.h"
+#include "tools/levelgen/GroundColour.h"
 #include "tools/levelgen/GroundMap.h"
 #include "tools/levelgen/ShoreOutline.h"
 
@@ -60,6 +61,16 @@ private:
         int distance = kCell;
     };
     Border NearestBorder(int x, int y, bool (*differs)(char own, char other)) const;
+    // Every episode's cliffs are the same raised, broken rock, in the
+    // episode's own stone.
+    struct CliffStone {
+        GroundColour face, crevice;
+        uint32_t seed;
+    };
+    uint32_t CliffFace(int x, int y, const CliffStone& stone) const;
+    double CliffHeight(int x, int y, uint32_t seed) const;
+    // Pixels down from (x, y) to the first row below that is no cliff.
+    int ToFoot(int x, int y) const;
     char Kind(int row, int column) const;
     char RaggedKind(int x, int y) const;
     char SurfaceKind(int x, int y) const;

@@ -104,15 +104,8 @@ uint32_t MountainGround::Lava(int x, int y) const
     return PackGround(lava);
 }
 
-// Cliffs: banded volcanic tuff, dark at its foot.
+// Cliffs: volcanic tuff, darker and redder than the scree.
 uint32_t MountainGround::Cliff(int x, int y) const
 {
-    GroundColour face { 104, 80, 68 };
-    face = ShadeGround(face, static_cast<int>(22 * GroundPainter::Noise(x * 3, y, 16, 28)) - 11);
-    if ((y + static_cast<int>(4 * GroundPainter::Noise(x, 0, 20, 29))) % 7 < 2)
-        face = ShadeGround(face, -30);
-    const GroundPainter::Border open = painter.NearestBorder(x, y, MountainWalkableDiffers);
-    if (open.kind && open.distance < 2)
-        return PackGround({ 52, 38, 32 });
-    return PackGround(face);
+    return painter.CliffFace(x, y, { { 116, 92, 80 }, { 40, 30, 28 }, 28 });
 }

@@ -69,7 +69,7 @@ TEST(DesertGround, TheLevelsEpisodePicksTheDesertLookForItsMap)
     const std::vector<Colour> desert = MiddlesOf(folder.file("level21.ground"));
     const Colour sand = desert[0], road = desert[1], palms = desert[2], stone = desert[3], oasis = desert[4];
     EXPECT_TRUE(sand.r > 190 && sand.r > sand.g && sand.g > sand.b + 30) << "pale yellow sand";
-    EXPECT_TRUE(road.r < sand.r - 20 && road.r > road.g && road.g > road.b) << "a darker packed road";
+    EXPECT_TRUE(road.r - road.b < sand.r - sand.b - 20 && road.r > road.g && road.g > road.b) << "packed road, greyer than the sand";
     EXPECT_TRUE(palms.g >= palms.b + 20) << "palm green or scrub, never grey";
     EXPECT_TRUE(stone.r > stone.g + 40 && stone.g > stone.b) << "red-brown sandstone";
     EXPECT_TRUE(oasis.g > oasis.r + 40 && oasis.b > oasis.r + 40) << "green-blue oasis";
