@@ -121,6 +121,25 @@ bool WriteCheck(const std::string& path)
     return s.Save(path);
 }
 
+// The mark before each task of a level's loading page: a gold star with a
+// lit upper half, as small as the text it leads.
+bool WriteTaskStar(const std::string& path)
+{
+    auto star = [](double cx, double cy, double outer, double inner) {
+        std::vector<Point> points;
+        for (int i = 0; i < 10; i++) {
+            const double radius = i % 2 ? inner : outer;
+            const double angle = i * std::numbers::pi / 5;
+            points.push_back({ cx + radius * std::sin(angle), cy - radius * std::cos(angle) });
+        }
+        return Polygon(points);
+    };
+    CelSheet s(16, 16, 1, 1);
+    s.Fill(star(8, 8.6, 7.4, 3.1), Shade(kGold, 0.8));
+    s.Fill(Both(star(8, 8.6, 5.6, 2.3), Box(0, 0, 16, 8.6)), Shade(kGold, 1.15));
+    return s.Save(path);
+}
+
 // The icons rising over the board with a gain: the counters' pictures on a
 // faint light halo so they read over any ground.
 void Halo(CelSheet& s) { s.Fill(Disc(12, 12, 11.8), { 255, 250, 225 }, 0.3); }
@@ -567,6 +586,7 @@ bool writeCueContent(const std::string& root)
     bool done = WriteAttentionSign(images + "ii_sign_attention.png");
     done &= WriteRoadSign(images + "ii_sign_road.png");
     done &= WriteCheck(images + "ii_res_check.png");
+    done &= WriteTaskStar(images + "ii_star.png");
     done &= WriteFloatIcons(images);
     done &= WriteWinBanner(images + "tut_win_banner.png");
     for (const Cue& cue : Cues())
