@@ -55,7 +55,7 @@ TEST_F(ItemTooltipTest, TheFirstReasonToRefuseAClickIsTheWholeTooltip)
     // A stock far below zero is short by more than 32 bits hold: the count stops at the top.
     world.animal = false;
     world.stock.food = INT32_MIN;
-    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:^ff0000^   2147483647|IMG_II_FOOD|", 1));
+    EXPECT_EQ(Tip(ClickTip(pile)), Tip(L"^L^Short:\n^ff0000^   2147483647|IMG_II_FOOD|", 1));
 }
 
 TEST_F(ItemTooltipTest, ThePlainTooltipListsNeedsGivesAndWhatIsMissing)

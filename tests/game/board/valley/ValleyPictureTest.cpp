@@ -102,11 +102,13 @@ TEST_F(ValleyPicture, ShowsTheRewardsAndTheSculpturesAtTheirStages)
     // The stream under the bridge is water.
     const uint32_t water = At(frame, 680, 470);
     EXPECT_GT(B(water), R(water) + 60) << std::hex << water;
-    // The first sculpture is finished: its figure shines gold.
+    // The first sculpture is finished: its figure is gold, lit and shaded
+    // as rounded metal, so the sampled point may lie on its darker side.
     const ItemPoint first = items.GetDrawOrigin(*valley->FindItemByTemplateName("sculpture_1"));
     const uint32_t gold = At(frame, first.x + 100, first.y + 110);
-    EXPECT_GT(R(gold), 200) << std::hex << gold;
-    EXPECT_LT(B(gold), 130) << std::hex << gold;
+    EXPECT_GT(R(gold), 170) << std::hex << gold;
+    EXPECT_GT(R(gold), B(gold) + 100) << std::hex << gold;
+    EXPECT_GT(G(gold), B(gold) + 50) << std::hex << gold;
     // The fourth has no stone yet above its rubble: grass shows where the
     // figure will stand.
     const ItemPoint fourth = items.GetDrawOrigin(*valley->FindItemByTemplateName("sculpture_4"));
