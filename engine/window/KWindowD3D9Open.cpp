@@ -2,6 +2,7 @@
 
 #include "engine/system/KInput.h"
 #include "engine/system/KLog.h"
+#include "engine/system/KMiscTools.h"
 #include "engine/window/KDeviceModulesD3D9.h"
 #include "engine/window/KVideoMemory.h"
 
