@@ -28,6 +28,60 @@ void hideCursorUntilHidden()
     while (ShowCursor(FALSE) >= 0) {
     }
 }
+
+// The focus event of a WM_ACTIVATE, after giving the desktop its cursor back
+// (or taking it again) and raising a full-screen window that regains focus.
+int32_t focusChange(WPARAM wParam, HWND window, bool fullscreen, bool& skipBackgroundWait)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        ClipCursor(nullptr);
+        if (!fullscreen) {
+            if (isSystemCursorHidden())
+                showCursorUntilVisible();
+            skipBackgroundWait = true;
+        }
+        return kEventFocusLost;
+    }
+    if (fullscreen) {
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetFocus(window);
+    } else if (isSystemCursorHidden()) {
+        hideCursorUntilHidden();
+    }
+    return kEventFocusGained;
+}
+
+void fillKeyEvent(EngineEvent& event, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    event.virtualKey = static_cast<int32_t>(wParam);
+    event.keyIndex = getKeyIndex(static_cast<int>(wParam));
+    if (message == WM_KEYDOWN) {
+        event.type = kEventKeyDown;
+        event.keyCode = static_cast<uint8_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFF);
+    } else {
+        // A release carries the key's own low byte, not its scan code.
+        event.type = kEventKeyUp;
+        event.keyCode = static_cast<uint8_t>(wParam & 0xFF);
+    }
+}
+
+// Listeners see a typed byte before the character event that follows it.
+void sendEarlyCharacter(KEventCallback callback, WPARAM wParam)
+{
+    EngineEvent early;
+    early.type = kEventEarlyCharacter;
+    early.keyCode = static_cast<uint8_t>(wParam & 0xFF);
+    callback(&early);
+}
+
+void fillButtonEvent(EngineEvent& event, UINT message)
+{
+    // Three messages per button (down, up, double click), left, right, middle.
+    static constexpr int32_t kTypes[3] = { kEventButtonDown, kEventButtonUp, kEventDoubleClick };
+    UINT offset = message - WM_LBUTTONDOWN;
+    event.type = kTypes[offset % 3];
+    event.button = static_cast<int32_t>(offset / 3) + 1;
+}
 } // namespace
 
 KWindow::KWindow(bool wantDepth)
@@ -263,46 +317,18 @@ EngineEvent KWindow::buildEvent(UINT message, WPARAM wParam, LPARAM lParam)
     EngineEvent event;
     switch (message) {
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            event.type = kEventFocusLost;
-            ClipCursor(nullptr);
-            if (!fullscreen) {
-                if (isSystemCursorHidden())
-                    showCursorUntilVisible();
-                skipBackgroundWait = true;
-            }
-        } else {
-            event.type = kEventFocusGained;
-            if (fullscreen) {
-                ShowWindow(windowHandle, SW_SHOWNORMAL);
-                SetFocus(windowHandle);
-            } else if (isSystemCursorHidden()) {
-                hideCursorUntilHidden();
-            }
-        }
+        event.type = focusChange(wParam, windowHandle, fullscreen, skipBackgroundWait);
         break;
     case WM_CONTEXTMENU:
         event.type = kEventContextMenu;
         break;
     case WM_KEYDOWN:
-        event.type = kEventKeyDown;
-        event.virtualKey = static_cast<int32_t>(wParam);
-        event.keyIndex = getKeyIndex(static_cast<int>(wParam));
-        event.keyCode = static_cast<uint8_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFF);
-        break;
     case WM_KEYUP:
-        event.type = kEventKeyUp;
-        event.keyIndex = getKeyIndex(static_cast<int>(wParam));
-        event.virtualKey = static_cast<int32_t>(wParam);
-        event.keyCode = static_cast<uint8_t>(wParam & 0xFF);
+        fillKeyEvent(event, message, wParam, lParam);
         break;
     case WM_CHAR:
-        if (wParam < 256 && eventCallback) {
-            EngineEvent early;
-            early.type = kEventEarlyCharacter;
-            early.keyCode = static_cast<uint8_t>(wParam & 0xFF);
-            eventCallback(&early);
-        }
+        if (wParam < 256 && eventCallback)
+            sendEarlyCharacter(eventCallback, wParam);
         event.type = kEventCharacter;
         event.character = static_cast<int32_t>(wParam);
         break;
@@ -317,14 +343,9 @@ EngineEvent KWindow::buildEvent(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK: {
-        // Three messages per button (down, up, double click), left, right, middle.
-        static constexpr int32_t kTypes[3] = { kEventButtonDown, kEventButtonUp, kEventDoubleClick };
-        UINT offset = message - WM_LBUTTONDOWN;
-        event.type = kTypes[offset % 3];
-        event.button = static_cast<int32_t>(offset / 3) + 1;
+    case WM_MBUTTONDBLCLK:
+        fillButtonEvent(event, message);
         break;
-    }
     case WM_MOUSEWHEEL:
         event.wheelDelta = static_cast<int16_t>(HIWORD(wParam));
         event.type = kEventWheel;
