@@ -122,9 +122,7 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other), AppGraphics()
     // dies with the original.
     if (other.ownsTarget)
         MakeScreenTarget();
-    batch = createRenderBatch();
-    if (batch)
-        batch->allocateVertexBuffer(kCopyBatchVertices, KBatch::kScreenVertices);
+    batchVertices = kCopyBatchVertices;
 }
 
 Graphics::~Graphics()
@@ -148,9 +146,21 @@ void Graphics::InitDefaults()
     linearFilter = true;
     markup = true;
     translateX = translateY = 0;
+    batchVertices = kBatchVertices;
+}
+
+// Most contexts only measure text or draw pictures: a tooltip measures its
+// text with one at every click, and its vertex buffer would cost more than
+// the measuring.
+KBatch* Graphics::Batch()
+{
+    if (batchAsked)
+        return batch;
+    batchAsked = true;
     batch = createRenderBatch();
     if (batch)
-        batch->allocateVertexBuffer(kBatchVertices, KBatch::kScreenVertices);
+        batch->allocateVertexBuffer(batchVertices, KBatch::kScreenVertices);
+    return batch;
 }
 
 void Graphics::MakeScreenTarget()

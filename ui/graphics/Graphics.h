@@ -248,6 +248,9 @@ private:
     void ApplyImageState(KGraphic* picture);
     void DrawClippedLine(float x1, float y1, float x2, float y2);
     void DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool tintOnly);
+    // The context's batch, made at its first textured-triangle draw; null
+    // when the device gives none.
+    KBatch* Batch();
     void FillSpans(const std::vector<float>& crossings, int row);
     // Widths of text as drawn: plain runs measured by the face, inline
     // images by their width; never throws.
@@ -262,6 +265,8 @@ private:
 
     std::list<GraphicsState> stateStack;
     KBatch* batch = nullptr;
+    bool batchAsked = false;
+    int batchVertices = 0;
     bool ownsTarget = false;
 };
 

@@ -45,9 +45,10 @@ void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, in
     picture->setBlendMode(drawMode);
     picture->setSmoothFiltering(linearFilter);
     const bool tiled = picture->hasSeveralTiles();
-    const bool batched = batch && !tiled;
+    KBatch* const triangles = tiled ? nullptr : Batch();
+    const bool batched = triangles != nullptr;
     if (batched)
-        batch->beginBatch(picture);
+        triangles->beginBatch(picture);
     // Texture coordinates are fractions of the image, which may be a
     // rectangle inside a larger picture.
     const float width = static_cast<float>(image->GetWidth());
@@ -74,18 +75,18 @@ void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, in
             y[i] = v[i].y + translateY;
         }
         if (batched) {
-            batch->addTexturedTriangleColored(u[0], w[0], u[1], w[1], u[2], w[2], x[0], y[0], 0, 1,
-                                              Channel(v[0].color, 16), Channel(v[0].color, 8), Channel(v[0].color, 0),
-                                              x[1], y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
-                                              Channel(v[1].color, 0), x[2], y[2], 0, 1, Channel(v[2].color, 16),
-                                              Channel(v[2].color, 8), Channel(v[2].color, 0));
+            triangles->addTexturedTriangleColored(u[0], w[0], u[1], w[1], u[2], w[2], x[0], y[0], 0, 1,
+                                                  Channel(v[0].color, 16), Channel(v[0].color, 8), Channel(v[0].color, 0),
+                                                  x[1], y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
+                                                  Channel(v[1].color, 0), x[2], y[2], 0, 1, Channel(v[2].color, 16),
+                                                  Channel(v[2].color, 8), Channel(v[2].color, 0));
         } else {
             picture->blendMappedQuad(u[0], w[0], u[1], w[1], u[2], w[2], u[2], w[2], x[0], y[0], x[1], y[1], x[2],
                                      y[2], x[2], y[2]);
         }
     }
     if (batched)
-        batch->endBatch();
+        triangles->endBatch();
 }
 
 void Graphics::DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image)

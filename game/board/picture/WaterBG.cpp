@@ -35,6 +35,21 @@ void WaterBG::Init(Vela::VelaImage* newBackground, Vela::VelaImage* newWater, Ve
     invertedMask.reset();
     cover.reset();
     reach.Clear();
+    layersMade = false;
+    // The layers are made at the first draw, so a level starts without
+    // them; the pictures they are made from keep their pixels until then.
+    if (!mask)
+        return;
+    mask->SetPurgeBits(false);
+    if (background && mask->GetWidth() == backgroundWidth && mask->GetHeight() == backgroundHeight)
+        background->SetPurgeBits(false);
+}
+
+void WaterBG::MakeLayers()
+{
+    if (layersMade)
+        return;
+    layersMade = true;
     if (mask && !BuildCover())
         BuildInvertedMask();
 }
@@ -137,6 +152,7 @@ void WaterBG::Draw(Vela::Graphics& graphics)
 {
     const bool linear = graphics.GetLinearFilter();
     graphics.SetLinearFilter(true);
+    MakeLayers();
     graphics.DrawImage(background, 0, top);
     if (cover) {
         DrawCovered(graphics);

@@ -45,11 +45,24 @@ public:
     int32_t GetTop() const { return top; }
     const std::vector<Vela::VelaTriVertex>& GetMesh() const { return mesh; }
     // The background with the mask's closed parts opaque and its open parts
-    // clear, made once per level for an opaque background and a mask of its
-    // size; null otherwise (the inverted mask is drawn with it instead).
-    Vela::VelaImage* GetCover() const { return cover.get(); }
-    Vela::VelaImage* GetInvertedMask() const { return invertedMask.get(); }
-    const WaterReach& GetReach() const { return reach; }
+    // clear, made once per level (at its first draw or ask) for an opaque
+    // background and a mask of its size; null otherwise (the inverted mask
+    // is drawn with it instead).
+    Vela::VelaImage* GetCover()
+    {
+        MakeLayers();
+        return cover.get();
+    }
+    Vela::VelaImage* GetInvertedMask()
+    {
+        MakeLayers();
+        return invertedMask.get();
+    }
+    const WaterReach& GetReach()
+    {
+        MakeLayers();
+        return reach;
+    }
     Vela::VelaImage* GetBackground() const { return background; }
 
     // The water layer's alpha (the map draws it stronger); Init sets it back.
@@ -59,6 +72,7 @@ public:
 private:
     void BuildMesh();
     void AppendTile(float x, float y);
+    void MakeLayers();
     void BuildInvertedMask();
     bool BuildCover();
     void WrapDrift();
@@ -80,6 +94,7 @@ private:
     std::unique_ptr<Vela::VelaImage> invertedMask;
     std::unique_ptr<Vela::VelaImage> cover;
     WaterReach reach;
+    bool layersMade = false;
     std::vector<Vela::VelaTriVertex> mesh;
     bool lava = false;
 };
