@@ -91,7 +91,8 @@ function(k3_test_groups target)
       -D DISCOVERY_TIMEOUT=60
       -P ${PROJECT_SOURCE_DIR}/cmake/K3TestGroups.cmake
     VERBATIM)
-  # Until the program is built, CTest shows one failing placeholder for it.
+  # Until the program is built, CTest lists one test named <target>_NOT_BUILT
+  # that fails, so a program left unbuilt can never pass as green.
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(WRITE ${include_file}
     "if(EXISTS \"${ctest_file}\")\n"

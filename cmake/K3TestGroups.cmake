@@ -78,6 +78,8 @@ foreach(prefix environment IN ZIP_LISTS PREFIXES ENVIRONMENTS)
   foreach(suite IN LISTS suites)
     set(cases ${cases_${index}})
     math(EXPR index "${index} + 1")
+    # GoogleTest itself passes over disabled cases and suites: a group of
+    # nothing but those would be a process that runs no test.
     list(FILTER cases EXCLUDE REGEX "^DISABLED_")
     if(suite MATCHES "^DISABLED_|/DISABLED_" OR NOT cases)
       continue()
