@@ -2,9 +2,14 @@
 
 #include "tests/support/XDesktop.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -65,6 +70,10 @@ GameProgram::GameProgram(const std::string& display, const std::string& program,
 
 GameProgram::~GameProgram()
 {
+    // A program still running when its test failed may be stuck: where
+    // each thread waits is what a rerun cannot show.
+    if (pid > 0 && ::testing::Test::HasFailure())
+        std::fprintf(stderr, "The program still ran; its threads:\n%s", Threads().c_str());
     if (pid > 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -130,6 +139,30 @@ int GameProgram::Close()
         code = WaitForExit(2000);
     }
     return code;
+}
+
+std::string GameProgram::Threads() const
+{
+    std::string report;
+    if (pid <= 0)
+        return report;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        auto read = [&](const char* name) {
+            std::ifstream file(task.path() / name);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            while (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            return text;
+        };
+        const std::string stat = read("stat");
+        const size_t nameEnd = stat.rfind(')');
+        const std::string state = nameEnd == std::string::npos ? "?" : stat.substr(nameEnd + 2, 1);
+        report += task.path().filename().string() + " " + read("comm") + " state " + state + " wchan "
+                  + read("wchan") + " syscall " + read("syscall") + "\n";
+    }
+    return report;
 }
 
 unsigned long GameProgram::Window(int waitMilliseconds) const

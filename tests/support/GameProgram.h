@@ -41,6 +41,9 @@ public:
     int Close();
     // The program's window, waiting up to the time given; 0 when none.
     unsigned long Window(int waitMilliseconds) const;
+    // Each thread of the running program: its name, state, kernel wait
+    // point and system call, one line each; empty once it has ended.
+    std::string Threads() const;
 
 private:
     std::string display;
