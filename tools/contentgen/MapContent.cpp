@@ -402,7 +402,9 @@ Rgb plank(int x, int y)
 // map shows through the rest.
 uint32_t frame(int x, int y)
 {
-    constexpr int top = 14, bottom = 700;
+    // The top bar covers the 54 rows above the map's water layer (the board's
+    // top), where the picture shows its sea without the moving water.
+    constexpr int top = 53, bottom = 700;
     if (y == top || y == bottom)
         return word({ 40, 24, 12 });
     if (y < top || y > bottom)
