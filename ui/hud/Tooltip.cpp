@@ -1,5 +1,7 @@
 #include "ui/hud/Tooltip.h"
 
+#include "engine/graphics/KGraphic.h"
+#include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/hud/PopupPlacement.h"
@@ -182,30 +184,49 @@ void Tooltip::RecreateImage()
 
 void Tooltip::Render()
 {
-    RecreateImage();
-    if (!font || text.empty())
+    // Every show renders the box: a render target made anew each time cost
+    // more than all the rest of a click on the board.
+    const bool fresh = !boxImage || boxImage->IsLost();
+    if (fresh)
+        RecreateImage();
+    if (!font || text.empty()) {
+        boxWidth = boxHeight = 0;
         return;
-    RenderBox(boxImage.get());
+    }
+    RenderBox(boxImage.get(), fresh);
 }
 
-void Tooltip::RenderBox(VelaImage* image)
+void Tooltip::RenderBox(VelaImage* image, bool fresh)
 {
     const int w = PopupTextWidth(font, text);
     const int h = PopupTextHeight(font, text, w + kPopupWrapSlack);
     boxWidth = w + kBoxMargin;
     boxHeight = h + kBoxMargin;
-    {
+    if (fresh) {
         Graphics target(image, true, true);
-        // Any index but the warning one takes the plain background: there
-        // are only two.
-        if (VelaImage* background = backgrounds[backgroundIndex == 1 ? 1 : 0])
-            target.DrawImageBox(Rect(0, 0, boxWidth, boxHeight), background);
-        target.SetFont(font);
-        target.SetColorCodes(true);
-        // The margin is shared evenly, so the text sits in the middle of the paper.
-        target.DrawWrappedText(Rect(kBoxMargin / 2, kBoxMargin / 2, w, h), text, -1, Graphics::kJustifyLeft, true);
+        DrawBox(target, w, h);
+    } else {
+        // The render target stays; only its pixels go.
+        if (KGraphic* picture = VelaEnginePicture::GraphicOf(image))
+            picture->clearRenderTarget();
+        Graphics target(image);
+        target.SetClipRect(Rect(0, 0, image->GetWidth(), image->GetHeight()));
+        DrawBox(target, w, h);
     }
     Graphics::EndRenderTarget();
+}
+
+void Tooltip::DrawBox(Graphics& target, int textWidth, int textHeight)
+{
+    // Any index but the warning one takes the plain background: there
+    // are only two.
+    if (VelaImage* background = backgrounds[backgroundIndex == 1 ? 1 : 0])
+        target.DrawImageBox(Rect(0, 0, boxWidth, boxHeight), background);
+    target.SetFont(font);
+    target.SetColorCodes(true);
+    // The margin is shared evenly, so the text sits in the middle of the paper.
+    target.DrawWrappedText(Rect(kBoxMargin / 2, kBoxMargin / 2, textWidth, textHeight), text, -1,
+                           Graphics::kJustifyLeft, true);
 }
 
 void Tooltip::Draw(Graphics* graphics)

@@ -19,7 +19,8 @@ class VelaImage;
 // four seconds and fades out (100 ms). A new show while one is visible fades
 // the old box out first. The box is rendered once into an off-screen image
 // of its own when the show starts, and again only when that image's picture
-// is lost; each frame draws the image with the current alpha.
+// is lost; each frame draws the image with the current alpha. The image and
+// its render target are kept from show to show.
 // The owner sets the font, the background images and the limits, steps it
 // with Update and draws it from its own drawing.
 class Tooltip : public tween::TweenListener {
@@ -46,7 +47,8 @@ public:
     void Clear();
     virtual void Update(int elapsedMilliseconds);
     virtual void Draw(Graphics* graphics);
-    // Renders the box into a new image (the old one is dropped).
+    // Renders the box into its image, which is made anew only when there is
+    // none or its picture was lost.
     virtual void Render();
     // Replaces the box image with a new empty 512 x 256 one.
     void RecreateImage();
@@ -81,7 +83,8 @@ private:
     void StartFadeOut(TweenTrack& running, int32_t after);
     void TakeText(int index, const std::wstring& newText);
     void Measure(int& width, int& height) const;
-    void RenderBox(VelaImage* image);
+    void RenderBox(VelaImage* image, bool fresh);
+    void DrawBox(Graphics& target, int textWidth, int textHeight);
 
     std::wstring text;
     std::unique_ptr<VelaImage> boxImage;

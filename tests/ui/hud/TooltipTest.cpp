@@ -247,6 +247,31 @@ TEST_P(TooltipPixels, BackslashNBreaksTheLine)
     EXPECT_LT(std::abs(above - below), font->GetHeight() / 2) << above << " above, " << below << " below";
 }
 
+// The box image is kept from show to show: a shorter text after a longer
+// one must leave nothing of the longer box behind.
+TEST_P(TooltipPixels, ANewShowRendersIntoTheSameImageAfterClearingIt)
+{
+    tip.ShowAt(200, 150, 1, L"Not enough gold\\nNot enough wood");
+    Vela::VelaImage* image = tip.GetImage();
+    const int oldWidth = tip.boxWidth, oldHeight = tip.boxHeight;
+    Step(tip, 300);
+    tip.Hide();
+    Step(tip, 110);
+    tip.ShowAt(200, 150, 0, L"Food");
+    ASSERT_EQ(tip.GetImage(), image);
+    ASSERT_LT(tip.boxWidth, oldWidth);
+    ASSERT_LT(tip.boxHeight, oldHeight);
+    auto pixels = ReadImage(image, "tooltip-reused");
+    ASSERT_EQ(pixels.size(), size_t(512 * 256));
+    EXPECT_TRUE(k3test::Near(pixels[size_t(1) * 512 + 1] & 0xFFFFFF, kRim)) << "the new box's own paper";
+    EXPECT_EQ(pixels[size_t(oldHeight - 4) * 512 + oldWidth - 4] >> 24, 0u) << "the old box is gone";
+    EXPECT_EQ(pixels[size_t(4) * 512 + oldWidth - 4] >> 24, 0u);
+    Step(tip, 110);
+    auto frame = DrawFrame("tooltip-reused-frame");
+    EXPECT_TRUE(k3test::Near(At(frame, tip.shownX + tip.boxWidth - 6, tip.shownY + tip.boxHeight - 6), kPaper));
+    EXPECT_GT(TextPixels(frame), 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, TooltipPixels,
                          ::testing::Values(k3test::kRendererDirect3D9, k3test::kRendererOpenGL),
                          k3test::BackEndName);

@@ -136,6 +136,41 @@ TEST_P(LevelPicture, WithoutAWaterPictureTheBoardRunsAndShowsItsBackdrop)
     EXPECT_GT(Green(At(frame, 900, 600)), Red(At(frame, 900, 600)));
 }
 
+// The water's cover is made at the first draw, from the backdrop's and the
+// mask's pixels. Before it, the game's frame loop purges the picture
+// tables, a screen-mode change makes the render targets old, and other
+// drawing may put both pictures on the device, which drops the pixel copy
+// of a picture that may purge it. The first frame is the one the level
+// gives when started again with nothing left to purge.
+TEST_P(LevelPicture, PicturesPurgedBeforeTheFirstDrawStillGiveTheWaterItsCover)
+{
+    WaterBG& water = scene->GetWater();
+    Vela::VelaImage* background = water.GetBackground();
+    Vela::VelaImage* mask = Vela::GetImageById("IMG_BG_MEADOW_POND_ALPHA", true);
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(background->GetPicture(), nullptr);
+    ASSERT_NE(mask->GetPicture(), nullptr);
+    media.images->Purge(false);
+    media.modeChanges++;
+
+    const std::vector<uint32_t> first = Frame("purged_first");
+    ASSERT_NE(water.GetCover(), nullptr) << "the cover is made from the pixels the pictures kept";
+    EXPECT_EQ(At(first, 500, 10), 0x6E645Au) << "the backdrop's top border";
+    EXPECT_GT(Green(At(first, 900, 600)), Red(At(first, 900, 600)));
+    EXPECT_GT(Blue(At(first, 800, 10 + 33 * 16)), Red(At(first, 800, 10 + 33 * 16)));
+    counted::ptr<LevelDescription> again(new LevelDescription());
+    ASSERT_TRUE(again->LoadLevelFile("level90"));
+    board->InitLevel(43, again);
+    // Below the haze, which fades in anew with the level.
+    EXPECT_EQ(Changed(first, Frame("unpurged_first"), {0, 200, kBoardWidth, kBoardHeight - 200}, 0), 0);
+
+    Run(2000);
+    const std::vector<uint32_t> later = Frame("purged_later");
+    EXPECT_GT(Changed(first, later, {720, 10 + 31 * 16, 160, 60}), 100) << "the pond's water is drawn and moves";
+    EXPECT_EQ(Changed(first, later, {kMeadowX, kMeadowY, kMeadowW, kMeadowH}), 0) << "the cover hides it elsewhere";
+}
+
 // A level that names a background or over-image the resources lack: the
 // lookup's error leaves the set-up (the game shows it in its resource error
 // box), and the board plays a sound level after.
