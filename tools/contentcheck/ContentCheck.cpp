@@ -3,6 +3,7 @@
 #include "game/board/levels/LevelContentCheck.h"
 #include "game/board/levels/LevelDescription.h"
 #include "tools/contentcheck/BoardOverlapCheck.h"
+#include "tools/contentcheck/ClickTargetCheck.h"
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
@@ -43,6 +44,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath, Texts texts)
         return false;
     CheckLevelFiles();
     ItemMakingCheck::Run(index, LevelNames(), faults);
+    ClickTargetCheck::Run(LevelNames(), faults);
     CheckLevelGrounds(index);
     CheckKinds();
     ManifestFileCheck::Run(index, faults);

@@ -312,6 +312,13 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "step whose arrow points elsewhere", "res/xml/tutorial.xml", R"(text="TUT_L04_GOLD" arrow_tag="gold_first")",
           R"(text="TUT_L04_GOLD" arrow_tag="rope")",
           "res/xml/levels/level04.xml: kind resource / gold is met before a tutorial step shows it" },
+        // A box made from the tiles is grown to the least; one the template
+        // gives is its own.
+        { "click target smaller than a fingertip", "res/xml/levels/templates.xml",
+          R"(image="IMG_BERRIES" selection="small">)",
+          R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="12" h="12"/>)",
+          "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 11 x 11 pixels, less than "
+          "20 each way" },
         // Numbers as the game's readers take them, and stories that end.
         { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
           "res/xml/levels/map.xml: point 1 x '-1' is not a number from 0 to 1024" },
