@@ -2,6 +2,8 @@
 
 #include "game/board/levels/LevelContentCheck.h"
 #include "game/board/levels/LevelDescription.h"
+#include "tools/contentcheck/BoardOverlapCheck.h"
+#include "tools/contentcheck/ClickTargetCheck.h"
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
@@ -17,6 +19,7 @@
 #include "tools/contentcheck/StoryFileCheck.h"
 #include "tools/contentcheck/TextFitCheck.h"
 #include "tools/contentcheck/TaughtKindsCheck.h"
+#include "tools/levelgen/GroundMap.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +44,7 @@ bool ContentCheck::Run(const std::string& codeNamesPath, Texts texts)
         return false;
     CheckLevelFiles();
     ItemMakingCheck::Run(index, LevelNames(), faults);
+    ClickTargetCheck::Run(LevelNames(), faults);
     CheckLevelGrounds(index);
     CheckKinds();
     ManifestFileCheck::Run(index, faults);
@@ -77,9 +81,11 @@ void ContentCheck::CheckLevelFiles()
         faults.AddLine(line);
 }
 
-// Each level's ground against its map, and its tasks walked from the castle.
+// Each level's ground against its map, its tasks walked from the castle,
+// and its board against the others of its episode.
 void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
 {
+    BoardOverlapCheck overlap;
     for (const std::string& name : LevelNames()) {
         LevelDescription level;
         std::vector<std::string> reported; // by the level checks
@@ -92,7 +98,12 @@ void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
         }
         const bool drawn = LevelGroundCheck::Run(index, name, level, faults);
         LevelRouteCheck(level, "res/xml/levels/" + name + ".xml", CampaignNumber(name)).Run(drawn, faults, notes);
+        GroundMap ground;
+        std::string problem; // the ground check reported it
+        if (drawn && ground.Load(LevelGroundCheck::MapPath(name), problem))
+            overlap.AddLevel(name, level, ground);
     }
+    overlap.Report(faults);
 }
 
 // The levels played in the campaign, not the valley, in their order: what

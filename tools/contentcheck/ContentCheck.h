@@ -9,10 +9,11 @@ class ContentIndex;
 
 // The whole content validator over the content root that is the current
 // folder: the levels, templates and tutorial (LevelContentCheck), the items
-// made through the factory, the manifest's files, the dialog layouts, the
-// effect scripts and particle files, the comics, map, achievements, breaking
-// schedule and logo screen, and the names the code uses. Items are made by
-// the makers registered in ItemMakerTable, so register the game's first.
+// made through the factory and the room their clicks get (ClickTargetCheck),
+// the manifest's files, the dialog layouts, the effect scripts and particle
+// files, the comics, map, achievements, breaking schedule and logo screen,
+// and the names the code uses. Items are made by the makers registered in
+// ItemMakerTable, so register the game's first.
 // Never ends the process: content the game would die over is one more fault.
 class ContentCheck {
 public:

@@ -57,13 +57,16 @@ const std::set<KindTable::Kind>& TaughtKindsCheck::UntaughtKinds()
         { "resource", "wood" },
         { "resource", "stones" },
         // Nothing a player clicks: where a ride ends, a marker, the embers
-        // round a fire, a drawn effect, the fish in the water.
+        // round a fire, a drawn effect, the fish in the water, a burnt-out
+        // wreck (never hit, no tooltip, no selection: it only smokes).
         { "destpoint", "*" },
         { "notify", "*" },
         { "afterfire", "*" },
         { "effect_item", "*" },
         { "animation", "fishes" },
         { "animation", "*" },
+        { "wreck", "big" },
+        { "wreck", "*" },
     };
     return kinds;
 }
@@ -84,9 +87,6 @@ const std::set<std::pair<std::string, KindTable::Kind>>& TaughtKindsCheck::Await
         { "level09", { "building", "gate_l" } },
         { "level09", { "building", "gate_r" } },
         { "level09", { "res_generator", "*" } },
-        { "level09", { "wreck", "*" } },
-        { "level38", { "wreck", "big" } },
-        { "level40", { "wreck", "big" } },
     };
     return awaiting;
 }

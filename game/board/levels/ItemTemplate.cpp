@@ -38,6 +38,18 @@ TemplateBounds BoxFrom(int32_t left, int32_t top, int32_t halfWidth, int32_t hal
     return box;
 }
 
+// A box made from the tiles is hit over at least kLeastHitPixels each way,
+// grown round its own centre: a one-cell resource or a ladder drawn at 16
+// pixels is otherwise a hunt for the pointer. The hit test takes
+// |dx| < half, so a half of h is hit over 2h - 1 pixels.
+TemplateBounds AtLeastClickable(const TemplateBounds& box)
+{
+    constexpr int32_t kLeastHalf = (kLeastHitPixels + 2) / 2;
+    const int32_t halfWidth = std::max(box.halfWidth, kLeastHalf);
+    const int32_t halfHeight = std::max(box.halfHeight, kLeastHalf);
+    return BoxFrom(box.centerX - halfWidth, box.centerY - halfHeight, halfWidth, halfHeight);
+}
+
 } // namespace
 
 bool ItemTemplate::ReadTemplateElement(const pugi::xml_node& element)
@@ -132,6 +144,8 @@ void ItemTemplate::SetSkipEpisodes(const std::string& text)
 void ItemTemplate::ComputeBounds(const pugi::xml_node& element)
 {
     pugi::xml_node box = element.child("bounds");
+    // A box the template gives is taken as drawn; the validator holds it to
+    // kLeastHitPixels.
     if (box) {
         int32_t x = TemplatePixels(box.attribute("x"));
         int32_t y = TemplatePixels(box.attribute("y"));
@@ -147,8 +161,9 @@ void ItemTemplate::ComputeBounds(const pugi::xml_node& element)
         minRow = std::min(minRow, tile.row);
         maxRow = std::max(maxRow, tile.row);
     }
-    bounds = BoxFrom(minColumn * kCellSize, minRow * kCellSize, ((maxColumn - minColumn + 1) * kCellSize) >> 1,
-                     ((maxRow - minRow + 1) * kCellSize) >> 1);
+    bounds = AtLeastClickable(BoxFrom(minColumn * kCellSize, minRow * kCellSize,
+                                      ((maxColumn - minColumn + 1) * kCellSize) >> 1,
+                                      ((maxRow - minRow + 1) * kCellSize) >> 1));
 }
 
 void ItemTemplate::ReadGivesAndNeeds()

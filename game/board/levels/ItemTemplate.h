@@ -10,7 +10,8 @@
 #include <vector>
 
 // An item's hit box in pixels, relative to the top-left corner of its anchor
-// cell.
+// cell: the template's <bounds> as given, else its tiles' box grown round
+// its centre to kLeastHitPixels where smaller.
 struct TemplateBounds {
     int32_t centerX = 0;
     int32_t centerY = 0;
@@ -33,6 +34,10 @@ struct TileOffset {
 // column * kCellPixels + kHalfCellPixels.
 inline constexpr int32_t kCellPixels = 16;
 inline constexpr int32_t kHalfCellPixels = kCellPixels / 2;
+
+// The least a clickable item is hit over, across and down, so that a
+// player on a 1024 x 768 screen hits it without hunting for it.
+inline constexpr int32_t kLeastHitPixels = 20;
 
 // One kind of board item as "templates.xml" describes it, or one item of a
 // level file with the values it overrides. Filled once by a reader, then

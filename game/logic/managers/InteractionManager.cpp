@@ -30,9 +30,15 @@ LevelItem* AsLevelItem(const BoardItem* item)
 
 } // namespace
 
-InteractionManager::InteractionManager()
-    : clickableKinds{"KEY",      "TELEPORT",        "GUARD",  "ROPE",     "LADDER",   "BONUS",    "RES_GENERATOR",
-                     "ARTEFAKT", "BUILDING", "BUILDING_BROKEN", "BRIDGE", "RESOURCE", "OBSTACLE", "TREE"}
+const std::vector<std::string>& InteractionManager::ClickableKinds()
+{
+    static const std::vector<std::string> kinds { "KEY",      "TELEPORT",        "GUARD",  "ROPE",     "LADDER",
+                                                  "BONUS",    "RES_GENERATOR",   "ARTEFAKT", "BUILDING", "BUILDING_BROKEN",
+                                                  "BRIDGE",   "RESOURCE",        "OBSTACLE", "TREE" };
+    return kinds;
+}
+
+InteractionManager::InteractionManager() : clickableKinds(ClickableKinds())
 {
     EventsManager::Instance()->AddListener(this);
 }

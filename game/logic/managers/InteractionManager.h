@@ -32,6 +32,9 @@ public:
     // The over-image's item at the point, else the topmost visible item hit;
     // empty when none.
     ItemPtr PickItem(int x, int y) const;
+    // The kind tags a click can start work on (the animal has its own
+    // branch), for whoever must know what the player is meant to click.
+    static const std::vector<std::string>& ClickableKinds();
 
     int32_t GetLastX() const { return lastX; }
     int32_t GetLastY() const { return lastY; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <optional>
@@ -311,6 +312,13 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "step whose arrow points elsewhere", "res/xml/tutorial.xml", R"(text="TUT_L04_GOLD" arrow_tag="gold_first")",
           R"(text="TUT_L04_GOLD" arrow_tag="rope")",
           "res/xml/levels/level04.xml: kind resource / gold is met before a tutorial step shows it" },
+        // A box made from the tiles is grown to the least; one the template
+        // gives is its own.
+        { "click target smaller than a fingertip", "res/xml/levels/templates.xml",
+          R"(image="IMG_BERRIES" selection="small">)",
+          R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="12" h="12"/>)",
+          "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 11 x 11 pixels, less than "
+          "20 each way" },
         // Numbers as the game's readers take them, and stories that end.
         { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
           "res/xml/levels/map.xml: point 1 x '-1' is not a number from 0 to 1024" },
@@ -392,6 +400,45 @@ TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
 // The table gives every kind the game makes with the levels that meet it,
 // whatever levels there are; a kind whose templates are all gone is met
 // nowhere, shown so and a fault.
+// A ground map redrawn in the copy, as a designer would: a board copied
+// from another of its episode, and a listed pair made unlike.
+TEST_F(ContentCheckTest, BoardsOfOneEpisodeSharingOverHalfTheirCellsAreAFault)
+{
+    const std::string levels = copy->file("res/xml/levels/");
+    const struct {
+        const char* what;
+        const char* map;
+        std::function<std::string(const std::string&)> redraw;
+        const char* message;
+    } cases[] = {
+        { "a board copied from another", "level04.ground",
+          [&](const std::string&) { return k3test::readTextFile(levels + "level03.ground"); },
+          "res/xml/levels/level04.xml: its board shares " },
+        { "a listed board redrawn", "level05.ground",
+          [](std::string text) {
+              std::replace(text.begin(), text.end(), 'T', 'R');
+              return text;
+          },
+          "res/xml/levels/level05.xml: its board is listed as sharing over half of its cells with "
+          "res/xml/levels/level01.xml but shares " },
+    };
+    const std::vector<std::string> before = Check();
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        const std::string path = levels + broken.map;
+        const std::string original = k3test::readTextFile(path);
+        k3test::writeTextFile(path, broken.redraw(original));
+        bool clean = true;
+        const std::vector<std::string> faults = Check(&clean);
+        k3test::writeTextFile(path, original);
+        EXPECT_FALSE(clean);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+            return line.rfind(broken.message, 0) == 0 && std::find(before.begin(), before.end(), line) == before.end();
+        })) << Joined(faults);
+    }
+    EXPECT_EQ(Check(), before) << "the copy was not restored";
+}
+
 TEST_F(ContentCheckTest, TheKindTableNamesEachKindsLevelsAndAKindMetNowhereIsAFault)
 {
     auto missingFault = [](const KindTable::Kind& kind) {

@@ -47,8 +47,12 @@ struct BoundsCase {
 TEST(ItemTemplate, BoundsComeFromTheBoundsElementOrTheTilesWithTheAnchorInside)
 {
     const BoundsCase cases[] = {
-        // No tiles: the anchor cell alone.
-        { "<template/>", { 8, 8, 8, 8, 64, 64, 0, 0 } },
+        // No tiles: the anchor cell alone, its 16 pixels grown round the
+        // cell's centre to be hit over 21 each way.
+        { "<template/>", { 8, 8, 11, 11, 121, 121, -3, -3 } },
+        // Two cells across: grown down only.
+        { R"(<template><tiles><tile sx="0" sy="0" pattern="11"/></tiles></template>)",
+          { 16, 8, 16, 11, 256, 121, 0, -3 } },
         // A diagonal of three cells: 48 x 48.
         { R"(<template><tiles><tile sx="0" sy="0" pattern="1"/><tile sx="1" sy="1" pattern="1"/>
              <tile sx="2" sy="2" pattern="1"/></tiles></template>)",
@@ -59,14 +63,15 @@ TEST(ItemTemplate, BoundsComeFromTheBoundsElementOrTheTilesWithTheAnchorInside)
         // Tiles left of and above the anchor move the corner.
         { R"(<template><tiles><tile sx="-2" sy="-1" pattern="1"/></tiles></template>)",
           { -8, 0, 24, 16, 576, 256, -32, -16 } },
-        // The bounds element wins; halves are arithmetic shifts.
+        // The bounds element wins as given, however small; halves are
+        // arithmetic shifts.
         { R"(<template><tiles><tile sx="0" sy="0" pattern="111"/></tiles><bounds x="4" y="0x10" w="15" h="-3"/></template>)",
           { 11, 14, 7, -2, 49, 4, 4, 16 } },
         // Numbers past any board stop short of overflowing the sums and squares.
         { R"(<template><bounds x="2147483647" y="0" w="2147483647" h="4"/></template>)",
           { 49152, 2, 16384, 2, 268435456, 4, 32768, 0 } },
         { R"(<template><tiles><tile sx="2147483647" sy="0" pattern="1"/></tiles></template>)",
-          { 32776, 8, 32776, 8, 1074266176, 64, 0, 0 } },
+          { 32776, 8, 32776, 11, 1074266176, 121, 0, -3 } },
     };
     for (const BoundsCase& c : cases) {
         TemplateBounds b = ReadTemplate(c.xml).bounds;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <pugixml.hpp>
 
 namespace k3test {
 namespace {
@@ -19,6 +20,16 @@ protected:
     void PassClickToUnits(const ItemPtr& item) override { handed.push_back("units " + item->GetTag()); }
     void KickAnimal(const ItemPtr& item) override { handed.push_back("kick " + item->GetTag()); }
 };
+
+// A template as the content gives it, its hit box read from its tiles.
+void AddTemplateAsRead(LevelDescription& level, const std::string& xml)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    counted::ptr<ItemTemplate> record(new ItemTemplate());
+    ASSERT_TRUE(record->ReadTemplateElement(document.first_child()));
+    level.templates[record->name] = record;
+}
 
 void SetBox(LevelItem& item, int x, int y, int halfWidth, int halfHeight)
 {
@@ -60,6 +71,12 @@ protected:
         AddItem(*description, "gate", 20, 30, "gate");
         AddItem(*description, "fox", 30, 30, "fox");
         AddItem(*description, "line", 50, 10, "line");
+        // Two one-cell heaps side by side, their hit boxes as the template
+        // reader makes them; the east one lies on top.
+        AddTemplateAsRead(*description, R"(<template name="pebbles" type="resource" subtype="stones">)"
+                                        R"(<tiles><tile sx="0" sy="0" pattern="1"/></tiles></template>)");
+        AddItem(*description, "pebbles", 40, 30, "west_heap");
+        AddItem(*description, "pebbles", 41, 30, "east_heap");
         Init(description);
         units->freeCount = 3;
         for (const char* tag : {"oak", "rock", "gift", "spawner", "castle", "gate", "fox", "line"}) {
@@ -68,6 +85,8 @@ protected:
             item.SetCustomText(L"about " + std::wstring(tag, tag + std::strlen(tag)));
             item.SetAccessible(true);
         }
+        for (const char* tag : {"west_heap", "east_heap"})
+            Item(tag).SetAccessible(true);
         Item("gate").kindTag = "TELEPORT";
         Item("fox").kindTag = "ANIMAL";
         StartRunning();
@@ -130,6 +149,33 @@ TEST_F(InteractionTest, RefusedClicksShowTheCrossAndStillReachTheWorkers)
         Item("oak").SetActive(true);
         Item("oak").accessible = true;
         Item("oak").breakPending = false;
+    }
+}
+
+// A one-cell heap is drawn 16 pixels across; its hit box is grown round
+// its centre to take a click 10 pixels off it either way, but no further,
+// and its neighbour keeps the middle of its own cell.
+TEST_F(InteractionTest, ASmallItemTakesClicksTenPixelsFromItsCentre)
+{
+    const LevelItem& east = Item("east_heap");
+    ASSERT_EQ(east.centerX, 41 * 16 + 8);
+    ASSERT_EQ(east.centerY, 30 * 16 + 8);
+    const struct {
+        int dx;
+        int dy;
+        const char* landsOn; // empty: the ground
+    } cases[] = {
+        {9, 0, "east_heap"},   {-9, 0, "east_heap"},  {0, 9, "east_heap"},   {0, -9, "east_heap"},
+        {10, 10, "east_heap"}, {11, 0, ""},           {0, -11, ""},          {-11, 0, "west_heap"},
+        {-16, 0, "west_heap"}, {-11, 5, "west_heap"},
+    };
+    for (const auto& click : cases) {
+        rules->handed.clear();
+        logicScene.calls.clear();
+        board->MouseDown(east.centerX + click.dx, east.centerY + click.dy, 0, 1);
+        const std::vector<std::string> expected =
+            *click.landsOn ? std::vector<std::string>{"units " + std::string(click.landsOn)} : std::vector<std::string>{};
+        EXPECT_EQ(rules->handed, expected) << click.dx << "," << click.dy;
     }
 }
 
