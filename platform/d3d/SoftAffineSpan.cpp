@@ -182,16 +182,46 @@ struct Lanes {
     __m128i setAlpha;
 };
 
+// The texture coordinates' planes on a row, per pixel lane: the values at
+// x = 0 and the steps along x.
+struct Row4 {
+    __m256d u, v, du, dv;
+};
+
+// A row of one triangle: every lane alike.
+struct OneRow4 {
+    Row4 row;
+    K3_AVX2 Row4 at(__m256d) const { return row; }
+};
+
+// A row of a pair: lanes left of `split` take the left triangle's planes.
+struct TwoRows4 {
+    Row4 left, right;
+    __m256d split;
+    K3_AVX2 Row4 at(__m256d x) const
+    {
+        const __m256d l = _mm256_cmp_pd(x, split, _CMP_LT_OQ);
+        return {_mm256_blendv_pd(right.u, left.u, l), _mm256_blendv_pd(right.v, left.v, l),
+                _mm256_blendv_pd(right.du, left.du, l), _mm256_blendv_pd(right.dv, left.dv, l)};
+    }
+};
+
+K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
+{
+    return {_mm256_set1_pd(tri.u.row(y)), _mm256_set1_pd(tri.v.row(y)), _mm256_set1_pd(tri.u.dx),
+            _mm256_set1_pd(tri.v.dx)};
+}
+
 // Four pixels from `x` on (a group cut short repeats its last pixel and
 // `keep` marks the pixels it has). Groups whose texels are all clear are
 // blended all the same: the branch that would pass them by is not
 // predictable and costs more than the arithmetic.
 template <bool Add, bool Short>
-K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d x, __m128i keep, uint32_t* dst)
+K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
 {
     __m128i xs, fx, ys, fy;
-    side(texelSteps(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
-    side(texelSteps(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
+    side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
     const Corners c = corners(k.px, k.pitch, at);
@@ -210,17 +240,18 @@ K3_AVX2 inline __m128i firstLanes(int32_t count)
     return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
 }
 
-template <bool Add>
-K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t x0, int32_t n, uint32_t* dst)
+template <bool Add, typename Rows>
+K3_AVX2 inline void drawSpan(const Lanes& k, const Rows& rows, int32_t x0, int32_t n, uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4, x = _mm256_add_pd(x, four))
-        drawFour<Add, false>(k, uRow, vRow, x, _mm_set1_epi32(-1), dst + i);
-    if (i < n)
-        drawFour<Add, true>(k, uRow, vRow, _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1))),
-                            firstLanes(n - i), dst + i);
+        drawFour<Add, false>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
+    if (i < n) {
+        x = _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1)));
+        drawFour<Add, true>(k, rows.at(x), x, firstLanes(n - i), dst + i);
+    }
 }
 
 K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
@@ -257,12 +288,40 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
             !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.stepsU), texelSteps(vRow, k.vDx, x, k.stepsV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan<Add>(k, uRow, vRow, s.x0, s.n, row + s.x0);
+        drawSpan<Add>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
     }
     // The caller goes on in SSE code: without this every legacy SSE
     // instruction after it pays for the dirty upper register halves.
     _mm256_zeroupper();
     return done;
+}
+
+// Pair rows a few ahead have their target's pixels fetched.
+constexpr int32_t kPairsAhead = 2;
+
+inline void fetchAhead(const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan& span)
+{
+    fetchAhead(target, SoftAffineSpan::Span {span.y, span.x0, span.n});
+}
+
+template <bool Add>
+K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const Lanes k = lanesOf(t, pair[0], target);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kPairsAhead < count)
+            fetchAhead(target, spans[i + kPairsAhead]);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
+        const Row4 left = rowOf(pair[s.left], s.y);
+        if (s.split >= s.x0 + s.n)
+            drawSpan<Add>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
+        else
+            drawSpan<Add>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))}, s.x0,
+                          s.n, row + s.x0);
+    }
+    _mm256_zeroupper();
 }
 
 // GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
@@ -366,22 +425,65 @@ K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
 struct Lanes8 {
     const uint32_t* px;
     int32_t pitch;
-    __m512d uDx, vDx, stepsU, stepsV;
+    __m512d stepsU, stepsV;
     Side8 u, v;
     __m512i colour;
     bool tinted;
     __m256i setAlpha;
 };
 
+K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                                 const SoftAffineSpan::Target& target)
+{
+    return {t.px,
+            t.w,
+            _mm512_set1_pd(double(t.w) * 256.0),
+            _mm512_set1_pd(double(t.h) * 256.0),
+            sideOf8(t.w),
+            sideOf8(t.h),
+            _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
+            tri.scale != 0xFFFFFFFFu,
+            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+}
+
+// Row4 for eight lanes.
+struct Row8 {
+    __m512d u, v, du, dv;
+};
+
+K3_AVX512 inline Row8 wide(const Row4& r)
+{
+    return {_mm512_broadcast_f64x4(r.u), _mm512_broadcast_f64x4(r.v), _mm512_broadcast_f64x4(r.du),
+            _mm512_broadcast_f64x4(r.dv)};
+}
+
+// OneRow4 and TwoRows4 for eight lanes, and for four at a span's end.
+struct OneRow8 {
+    OneRow4 four;
+    Row8 row;
+    K3_AVX512 Row8 at8(__m512d) const { return row; }
+};
+
+struct TwoRows8 {
+    TwoRows4 four;
+    Row8 left, right;
+    __m512d split;
+    K3_AVX512 Row8 at8(__m512d x) const
+    {
+        const __mmask8 l = _mm512_cmp_pd_mask(x, split, _CMP_LT_OQ);
+        return {_mm512_mask_blend_pd(l, right.u, left.u), _mm512_mask_blend_pd(l, right.v, left.v),
+                _mm512_mask_blend_pd(l, right.du, left.du), _mm512_mask_blend_pd(l, right.dv, left.dv)};
+    }
+};
+
 // Eight pixels from `x` on; a group cut short repeats its last pixel and
 // stores only the pixels `keep` marks.
 template <bool Add, bool Short>
-K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m512d x, __mmask8 keep,
-                                uint32_t* dst)
+K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
 {
     __m256i xs, fx, ys, fy;
-    side8(texelSteps8(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
-    side8(texelSteps8(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
+    side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
@@ -396,22 +498,22 @@ K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m
 // A span's last pixels, four or fewer, go four at a time (`k4`, the same
 // arithmetic): particles' spans are short, and half their last groups
 // would leave more than half of eight lanes idle.
-template <bool Add>
-K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, double u, double v, int32_t x0, int32_t n,
+template <bool Add, typename Rows>
+K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& rows, int32_t x0, int32_t n,
                                 uint32_t* dst)
 {
-    const __m512d eight = _mm512_set1_pd(8.0), uRow = _mm512_set1_pd(u), vRow = _mm512_set1_pd(v);
+    const __m512d eight = _mm512_set1_pd(8.0), last = _mm512_set1_pd(double(x0 + n - 1));
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
-        drawEight<Add, false>(k, uRow, vRow, x, 0xFF, dst + i);
-    if (n - i > 4)
-        drawEight<Add, true>(k, uRow, vRow, _mm512_min_pd(x, _mm512_set1_pd(double(x0 + n - 1))),
-                             __mmask8((1u << (n - i)) - 1), dst + i);
-    else if (i < n)
-        drawFour<Add, true>(k4, _mm256_set1_pd(u), _mm256_set1_pd(v),
-                            _mm256_min_pd(_mm512_castpd512_pd256(x), _mm256_set1_pd(double(x0 + n - 1))),
-                            firstLanes(n - i), dst + i);
+        drawEight<Add, false>(k, rows.at8(x), x, 0xFF, dst + i);
+    if (n - i > 4) {
+        x = _mm512_min_pd(x, last);
+        drawEight<Add, true>(k, rows.at8(x), x, __mmask8((1u << (n - i)) - 1), dst + i);
+    } else if (i < n) {
+        const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
+        drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
+    }
 }
 
 // fits() with the ends' positions from the eight-pixel arithmetic.
@@ -430,17 +532,7 @@ template <bool Add>
 K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
                              const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
 {
-    const Lanes8 k = {t.px,
-                      t.w,
-                      _mm512_set1_pd(tri.u.dx),
-                      _mm512_set1_pd(tri.v.dx),
-                      _mm512_set1_pd(double(t.w) * 256.0),
-                      _mm512_set1_pd(double(t.h) * 256.0),
-                      sideOf8(t.w),
-                      sideOf8(t.h),
-                      _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
-                      tri.scale != 0xFFFFFFFFu,
-                      target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+    const Lanes8 k = lanesOf8(t, tri, target);
     const Lanes k4 = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
@@ -452,10 +544,35 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
         if (!tri.fits && !fits8(uRow, vRow, tri, k, s, t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan8<Add>(k, k4, uRow, vRow, s.x0, s.n, row + s.x0);
+        const Row4 r = {_mm256_set1_pd(uRow), _mm256_set1_pd(vRow), k4.uDx, k4.vDx};
+        drawSpan8<Add>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
+}
+
+template <bool Add>
+K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const Lanes8 k = lanesOf8(t, pair[0], target);
+    const Lanes k4 = lanesOf(t, pair[0], target);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kPairsAhead < count)
+            fetchAhead(target, spans[i + kPairsAhead]);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
+        const Row4 left = rowOf(pair[s.left], s.y);
+        if (s.split >= s.x0 + s.n) {
+            drawSpan8<Add>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
+            continue;
+        }
+        const Row4 right = rowOf(pair[1 - s.left], s.y);
+        const TwoRows4 four = {left, right, _mm256_set1_pd(double(s.split))};
+        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split))}, s.x0, s.n,
+                       row + s.x0);
+    }
+    _mm256_zeroupper();
 }
 
 bool cpuHasAvx512()
@@ -482,6 +599,52 @@ SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t dest
     (void)destBlend;
     (void)wide;
     return nullptr;
+}
+
+SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+#if defined(__SSE2__)
+    const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
+    if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
+        return widest ? &drawPairs8<true> : &drawPairs<true>;
+    if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
+        return widest ? &drawPairs8<false> : &drawPairs<false>;
+#endif
+    (void)srcBlend;
+    (void)destBlend;
+    (void)wide;
+    return nullptr;
+}
+
+// Both lists run down the rows; a row's two spans meet when one ends where
+// the other starts, and are drawn first's then second's where they do not
+// (they may overlap when the triangles do).
+void SoftAffineSpan::pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+                            std::vector<PairSpan>& out)
+{
+    out.clear();
+    int32_t i = 0, j = 0;
+    auto alone = [&out](const Span& s, int32_t which) { out.push_back({s.y, s.x0, s.n, s.x0 + s.n, which}); };
+    while (i < firstCount || j < secondCount) {
+        if (j == secondCount || (i < firstCount && first[i].y < second[j].y)) {
+            alone(first[i++], 0);
+            continue;
+        }
+        if (i == firstCount || second[j].y < first[i].y) {
+            alone(second[j++], 1);
+            continue;
+        }
+        const Span& a = first[i++];
+        const Span& b = second[j++];
+        if (a.x0 + a.n == b.x0)
+            out.push_back({a.y, a.x0, a.n + b.n, b.x0, 0});
+        else if (b.x0 + b.n == a.x0)
+            out.push_back({a.y, b.x0, a.n + b.n, a.x0, 1});
+        else {
+            alone(a, 0);
+            alone(b, 1);
+        }
+    }
 }
 
 bool SoftAffineSpan::takes(const Texture& texture)

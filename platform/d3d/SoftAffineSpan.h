@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform::d3d {
 
@@ -48,11 +49,29 @@ public:
     // plain range, or a side that is not clamped read outside the level.
     using DrawFn = int32_t (*)(const Texture& texture, const Triangle& triangle, const Target& target,
                                const Span* spans, int32_t count);
+    // A row of the two triangles of a quad: pixels [x0, x0 + n) of row y,
+    // those left of `split` from triangle `left` of the pair, the rest from
+    // the other. A pixel keeps its own triangle's texel positions, so the
+    // pixels are those the triangles give drawn one by one.
+    struct PairSpan {
+        int32_t y, x0, n, split, left;
+    };
+    // Draws `count` rows of a pair in order, as DrawFn draws each
+    // triangle's spans; both triangles must fit everywhere and share the
+    // colour.
+    using PairFn = void (*)(const Texture& texture, const Triangle (&pair)[2], const Target& target,
+                            const PairSpan* spans, int32_t count);
 
     // The function for a blend factor pair: source alpha with one (added
     // light) or with inverse source alpha (laid over); null for any other
     // pair, or when `wide` (AVX2) is off.
     static DrawFn forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    // The same for the rows of a pair.
+    static PairFn pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    // The rows of two triangles' spans (each in row order, `first`'s drawn
+    // before `second`'s), a row's two spans one PairSpan where they meet.
+    static void pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+                       std::vector<PairSpan>& out);
     // Whether the functions can read `texture` (texel pairs need two
     // texels along each side).
     static bool takes(const Texture& texture);

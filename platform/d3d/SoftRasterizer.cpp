@@ -73,13 +73,60 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
             triangle(poly[0], poly[i], poly[i + 1]);
         return;
     }
-    const SoftVertex* in[3] = {&a0, &b0, &c0};
-    if (!setup_.setUp(in, pipe_) || !prepare(*in[0], *in[1], *in[2]))
-        return;
+    if (spansOf(a0, b0, c0))
+        shadeSpans();
+}
+
+bool SoftRasterizer::spansOf(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
+    const SoftVertex* in[3] = {&a, &b, &c};
     std::vector<SoftAffineSpan::Span>& spans = shader_.state().spans;
     spans.clear();
+    if (!setup_.setUp(in, pipe_) || !prepare(*in[0], *in[1], *in[2]))
+        return false;
     setup_.spans(spans);
+    return !spans.empty();
+}
+
+void SoftRasterizer::shadeSpans()
+{
+    const std::vector<SoftAffineSpan::Span>& spans = shader_.state().spans;
     shader_.shadeSpans(spans.data(), int32_t(spans.size()));
+}
+
+// A particle's quad is two triangles whose rows meet along the diagonal;
+// small sprites spend much of their time on each span's start and end, so
+// the two halves of a row are one span whenever both triangles allow it.
+void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
+{
+    auto plain = [](const SoftVertex* v) {
+        return std::all_of(v, v + 3, [](const SoftVertex& c) { return Setup::finite(c) && Setup::insideGuard(c); });
+    };
+    if (!plain(p) || !plain(q)) {
+        triangle(p[0], p[1], p[2]);
+        triangle(q[0], q[1], q[2]);
+        return;
+    }
+    if (!spansOf(p[0], p[1], p[2]) || !shader_.pairs()) {
+        if (!shader_.state().spans.empty())
+            shadeSpans();
+        triangle(q[0], q[1], q[2]);
+        return;
+    }
+    SoftSpanShader::State& t = shader_.state();
+    const SoftAffineSpan::Triangle first = shader_.affineTriangle();
+    const SoftAffineSpan::Texture texture = t.affineTexture;
+    held_.swap(t.spans);
+    const bool second = spansOf(q[0], q[1], q[2]);
+    const bool together = second && shader_.pairs() && t.scale == first.scale && t.affineTexture.px == texture.px &&
+                          t.affineTexture.w == texture.w && t.affineTexture.h == texture.h;
+    if (together) {
+        shader_.shadePair(first, held_);
+        return;
+    }
+    shader_.shadeAffine(texture, first, held_);
+    if (second)
+        shadeSpans();
 }
 
 // Texture levels of stage `s` from the footprint of one pixel at the

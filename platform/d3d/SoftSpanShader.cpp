@@ -103,12 +103,45 @@ void SoftSpanShader::begin()
     const bool opaque = pipe_.target->format() == D3DFMT_X8R8G8B8;
     state_.blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd, opaque) : nullptr;
     state_.keepsUnderClear = pipe_.blend && SoftBlend::keepsUnderClear(pipe_.srcBlend, pipe_.destBlend);
-    state_.affineBlend = pipe_.blend && pipe_.target->isDirect32()
-                             ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide)
-                             : nullptr;
+    const bool affine = pipe_.blend && pipe_.target->isDirect32();
+    state_.affineBlend = affine ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.affinePair = affine ? SoftAffineSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
+}
+
+SoftAffineSpan::Target SoftSpanShader::affineTarget() const
+{
+    SoftSurface& target = *pipe_.target;
+    return {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
+}
+
+bool SoftSpanShader::pairs() const
+{
+    return state_.affineSpan && state_.affineFits && state_.affinePair;
+}
+
+SoftAffineSpan::Triangle SoftSpanShader::affineTriangle() const
+{
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    return {state_.u[set], state_.v[set], state_.scale, state_.affineFits};
+}
+
+void SoftSpanShader::shadeAffine(const SoftAffineSpan::Texture& texture, const SoftAffineSpan::Triangle& triangle,
+                                 const std::vector<SoftAffineSpan::Span>& spans)
+{
+    state_.affineBlend(texture, triangle, affineTarget(), spans.data(), int32_t(spans.size()));
+}
+
+void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
+                               const std::vector<SoftAffineSpan::Span>& firstSpans)
+{
+    State& t = state_;
+    SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(), int32_t(t.spans.size()),
+                           t.pairSpans);
+    const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
+    t.affinePair(t.affineTexture, pair, affineTarget(), t.pairSpans.data(), int32_t(t.pairSpans.size()));
 }
 
 void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
@@ -116,11 +149,7 @@ void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count
     State& t = state_;
     while (count > 0) {
         if (t.affineSpan) {
-            const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
-            SoftSurface& target = *pipe_.target;
-            const SoftAffineSpan::Target to {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
-            const int32_t drawn =
-                t.affineSpan(t.affineTexture, {t.u[set], t.v[set], t.scale, t.affineFits}, to, spans, count);
+            const int32_t drawn = t.affineSpan(t.affineTexture, affineTriangle(), affineTarget(), spans, count);
             spans += drawn;
             count -= drawn;
             if (count == 0)

@@ -53,9 +53,11 @@ public:
         // 32-bit target with a pair it draws: drawn start to end by
         // SoftAffineSpan (null when the triangle or the draw is not one).
         SoftAffineSpan::DrawFn affineBlend = nullptr, affineSpan = nullptr;
+        SoftAffineSpan::PairFn affinePair = nullptr;
         SoftAffineSpan::Texture affineTexture;
         bool affineFits = false;
         std::vector<SoftAffineSpan::Span> spans;
+        std::vector<SoftAffineSpan::PairSpan> pairSpans;
         // Aligned rectangles point sampled into a 32-bit target with AVX2: the
         // texel column of each pixel column and the texel row of each row.
         SoftSpriteSpan sprite;
@@ -79,6 +81,18 @@ public:
     void begin();
     // A triangle's spans in order, through SoftAffineSpan where it takes them.
     void shadeSpans(const SoftAffineSpan::Span* spans, int32_t count);
+    // Whether the triangle set up draws every span through SoftAffineSpan
+    // (then affineTriangle() gives what its spans read) and its rows can
+    // be drawn with another's by shadePair().
+    bool pairs() const;
+    SoftAffineSpan::Triangle affineTriangle() const;
+    // Spans of an earlier triangle of this draw for which pairs() held.
+    void shadeAffine(const SoftAffineSpan::Texture& texture, const SoftAffineSpan::Triangle& triangle,
+                     const std::vector<SoftAffineSpan::Span>& spans);
+    // The spans of an earlier triangle for which pairs() held, then those
+    // of the triangle set up, for which it holds too with the same texture
+    // and colour, rows that meet drawn as one.
+    void shadePair(const SoftAffineSpan::Triangle& first, const std::vector<SoftAffineSpan::Span>& firstSpans);
     // Pixels [x0, x1) of row y.
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     // Rows [y0, y1) of columns [x0, x1) of an upright rectangle.
@@ -102,6 +116,7 @@ private:
     bool blendsTexelsInPlace() const;
     bool drawsSprite() const;
     void drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
+    SoftAffineSpan::Target affineTarget() const;
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 
     const SoftPipeline& pipe_;
