@@ -12,13 +12,14 @@ namespace platform::d3d {
 
 namespace {
 
+// Every address mode but the repeating ones clamps to the edge texels.
+bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDRESS_MIRROR; }
+
 #if defined(__SSE2__)
 // Texel positions beyond this many 1/256 steps leave the sampler's plain
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
 
-// Every address mode but the repeating ones clamps to the edge texels.
-bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDRESS_MIRROR; }
 
 // The sampler's texel positions, in 1/256 steps from the first texel's
 // centre, at pixels x: the sampler's products and sums. It multiplies by
@@ -217,11 +218,9 @@ K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
 // blended all the same: the branch that would pass them by is not
 // predictable and costs more than the arithmetic.
 template <bool Add, bool Short>
-K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
+K3_AVX2 inline void shadeFour(const Lanes& k, __m128i xs, __m128i fx, __m128i ys, __m128i fy, __m128i keep,
+                              uint32_t* dst)
 {
-    __m128i xs, fx, ys, fy;
-    side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
-    side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
     const Corners c = corners(k.px, k.pitch, at);
@@ -232,6 +231,23 @@ K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i k
         _mm_maskstore_epi32(out, keep, result);
     else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+}
+
+template <bool Add, bool Short>
+K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
+{
+    __m128i xs, fx, ys, fy;
+    side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
+    shadeFour<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+}
+
+// side() for positions that are whole 1/256 steps already.
+K3_AVX2 inline void sideOfSteps(__m128i at, int32_t size, __m128i& first, __m128i& weight)
+{
+    const __m128i clamped = _mm_min_epi32(_mm_max_epi32(at, _mm_setzero_si128()), _mm_set1_epi32((size - 1) * 256));
+    first = _mm_min_epi32(_mm_srai_epi32(clamped, 8), _mm_set1_epi32(size - 2));
+    weight = _mm_sub_epi32(clamped, _mm_slli_epi32(first, 8));
 }
 
 // The first `count` of four lanes (count <= 4).
@@ -320,6 +336,43 @@ K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::T
         else
             drawSpan<Add>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))}, s.x0,
                           s.n, row + s.x0);
+    }
+    _mm256_zeroupper();
+}
+
+// The low 32 bits of each of four 64-bit lanes shifted down 16 bits: the
+// sampler's int32_t(T >> 16).
+K3_AVX2 inline __m128i stepsOf(__m256i T)
+{
+    const __m256i low = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(T, 16), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128(low);
+}
+
+// The four lanes' positions T + lane * dT.
+K3_AVX2 inline __m256i firstSteps(const SoftAffineSpan::Steps& st)
+{
+    return _mm256_setr_epi64x(st.T, st.T + st.dT, st.T + 2 * st.dT, st.T + 3 * st.dT);
+}
+
+template <bool Add>
+K3_AVX2 void drawUpright(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
+                         const SoftAffineSpan::Span& s, const SoftAffineSpan::Steps& st)
+{
+    const Lanes k = lanesOf(t, {{}, {}, scale, true}, target);
+    __m128i ys, fy, xs, fx;
+    sideOfSteps(_mm_set1_epi32(st.tv), t.h, ys, fy);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+    const __m256i four = _mm256_set1_epi64x(4 * st.dT);
+    __m256i T = firstSteps(st);
+    int32_t i = 0;
+    for (; i + 4 <= s.n; i += 4, T = _mm256_add_epi64(T, four)) {
+        sideOfSteps(stepsOf(T), t.w, xs, fx);
+        shadeFour<Add, false>(k, xs, fx, ys, fy, _mm_set1_epi32(-1), dst + i);
+    }
+    if (i < s.n) {
+        // Lanes past the span read inside the level all the same.
+        sideOfSteps(stepsOf(T), t.w, xs, fx);
+        shadeFour<Add, true>(k, xs, fx, ys, fy, firstLanes(s.n - i), dst + i);
     }
     _mm256_zeroupper();
 }
@@ -479,11 +532,9 @@ struct TwoRows8 {
 // Eight pixels from `x` on; a group cut short repeats its last pixel and
 // stores only the pixels `keep` marks.
 template <bool Add, bool Short>
-K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
+K3_AVX512 inline void shadeEight(const Lanes8& k, __m256i xs, __m256i fx, __m256i ys, __m256i fy, __mmask8 keep,
+                                 uint32_t* dst)
 {
-    __m256i xs, fx, ys, fy;
-    side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
-    side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
@@ -493,6 +544,15 @@ K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mma
         _mm256_mask_storeu_epi32(dst, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
+}
+
+template <bool Add, bool Short>
+K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
+{
+    __m256i xs, fx, ys, fy;
+    side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
+    shadeEight<Add, Short>(k, xs, fx, ys, fy, keep, dst);
 }
 
 // A span's last pixels, four or fewer, go four at a time (`k4`, the same
@@ -575,6 +635,46 @@ K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan
     _mm256_zeroupper();
 }
 
+// sideOfSteps() for eight lanes.
+K3_AVX512 inline void sideOfSteps8(__m256i at, int32_t size, __m256i& first, __m256i& weight)
+{
+    const __m256i clamped =
+        _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), _mm256_set1_epi32((size - 1) * 256));
+    first = _mm256_min_epi32(_mm256_srai_epi32(clamped, 8), _mm256_set1_epi32(size - 2));
+    weight = _mm256_sub_epi32(clamped, _mm256_slli_epi32(first, 8));
+}
+
+template <bool Add>
+K3_AVX512 void drawUpright8(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
+                            const SoftAffineSpan::Span& s, const SoftAffineSpan::Steps& st)
+{
+    const SoftAffineSpan::Triangle tri = {{}, {}, scale, true};
+    const Lanes8 k = lanesOf8(t, tri, target);
+    __m256i ys, fy, xs, fx;
+    sideOfSteps8(_mm256_set1_epi32(st.tv), t.h, ys, fy);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+    const __m512i eight = _mm512_set1_epi64(8 * st.dT);
+    __m512i T = _mm512_add_epi64(_mm512_set1_epi64(st.T),
+                                 _mm512_setr_epi64(0, st.dT, 2 * st.dT, 3 * st.dT, 4 * st.dT, 5 * st.dT, 6 * st.dT,
+                                                   7 * st.dT));
+    int32_t i = 0;
+    for (; i + 8 <= s.n; i += 8, T = _mm512_add_epi64(T, eight)) {
+        sideOfSteps8(_mm512_cvtepi64_epi32(_mm512_srli_epi64(T, 16)), t.w, xs, fx);
+        shadeEight<Add, false>(k, xs, fx, ys, fy, 0xFF, dst + i);
+    }
+    if (s.n - i > 4) {
+        sideOfSteps8(_mm512_cvtepi64_epi32(_mm512_srli_epi64(T, 16)), t.w, xs, fx);
+        shadeEight<Add, true>(k, xs, fx, ys, fy, __mmask8((1u << (s.n - i)) - 1), dst + i);
+    } else if (i < s.n) {
+        const Lanes k4 = lanesOf(t, tri, target);
+        __m128i xs4, fx4;
+        sideOfSteps(stepsOf(_mm512_castsi512_si256(T)), t.w, xs4, fx4);
+        shadeFour<Add, true>(k4, xs4, fx4, _mm256_castsi256_si128(ys), _mm256_castsi256_si128(fy),
+                             firstLanes(s.n - i), dst + i);
+    }
+    _mm256_zeroupper();
+}
+
 bool cpuHasAvx512()
 {
     static const bool found = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -586,35 +686,47 @@ bool cpuHasAvx512()
 
 } // namespace
 
-SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
-{
 #if defined(__SSE2__)
+namespace {
+
+// One of four functions by the blend factor pair and the widest vectors
+// allowed: added light or laid over, AVX2 or AVX-512; null for another
+// pair or without AVX2.
+template <typename Fn>
+Fn chosen(uint32_t srcBlend, uint32_t destBlend, bool wide, Fn add, Fn over, Fn add8, Fn over8)
+{
     const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
-        return widest ? &drawSpans8<true> : &drawSpans<true>;
+        return widest ? add8 : add;
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
-        return widest ? &drawSpans8<false> : &drawSpans<false>;
-#endif
-    (void)srcBlend;
-    (void)destBlend;
-    (void)wide;
+        return widest ? over8 : over;
     return nullptr;
+}
+
+} // namespace
+
+SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<DrawFn>(srcBlend, destBlend, wide, &drawSpans<true>, &drawSpans<false>, &drawSpans8<true>,
+                          &drawSpans8<false>);
 }
 
 SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
 {
-#if defined(__SSE2__)
-    const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
-    if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
-        return widest ? &drawPairs8<true> : &drawPairs<true>;
-    if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
-        return widest ? &drawPairs8<false> : &drawPairs<false>;
-#endif
-    (void)srcBlend;
-    (void)destBlend;
-    (void)wide;
-    return nullptr;
+    return chosen<PairFn>(srcBlend, destBlend, wide, &drawPairs<true>, &drawPairs<false>, &drawPairs8<true>,
+                          &drawPairs8<false>);
 }
+
+SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<UprightFn>(srcBlend, destBlend, wide, &drawUpright<true>, &drawUpright<false>,
+                             &drawUpright8<true>, &drawUpright8<false>);
+}
+#else
+SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t, uint32_t, bool) { return nullptr; }
+SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+#endif
 
 // Both lists run down the rows; a row's two spans meet when one ends where
 // the other starts, and are drawn first's then second's where they do not
@@ -650,6 +762,11 @@ void SoftAffineSpan::pairUp(const Span* first, int32_t firstCount, const Span* s
 bool SoftAffineSpan::takes(const Texture& texture)
 {
     return texture.px && texture.w >= 2 && texture.h >= 2;
+}
+
+bool SoftAffineSpan::clampsBoth(uint32_t addressU, uint32_t addressV)
+{
+    return clamps(addressU) && clamps(addressV);
 }
 
 bool SoftAffineSpan::fitsEverywhere(const Texture& texture, const float (&u)[3], const float (&v)[3])

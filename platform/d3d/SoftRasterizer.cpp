@@ -279,14 +279,30 @@ void SoftRasterizer::chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, c
         t.affineFits = SoftAffineSpan::fitsEverywhere(t.affineTexture, {a.u[set], b.u[set], c.u[set]},
                                                       {a.v[set], b.v[set], c.v[set]});
     }
+    t.uprightSpan = nullptr;
     if (t.mode == Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
         const SoftPlane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
+        const bool unit = std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
         // One texel per pixel with point sampling: texel = pixel + offset.
-        t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
+        t.unitPoint = ss.filter != D3DTEXF_LINEAR && unit;
         if (t.unitPoint)
             t.pointOffset = toInt(u.row(0) * ss.level0.w);
+        // At one texel per pixel rows may be read in place instead.
+        chooseUpright(unit);
     }
+}
+
+void SoftRasterizer::chooseUpright(bool unit)
+{
+    SoftSpanShader::State& t = shader_.state();
+    const StageSampler& ss = t.tex[0];
+    if (unit || !t.uprightBlend || !t.scaled || ss.filter != D3DTEXF_LINEAR || ss.mipFrac != 0 ||
+        !SoftAffineSpan::clampsBoth(ss.s.addressU, ss.s.addressV))
+        return;
+    t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
+    if (SoftAffineSpan::takes(t.affineTexture))
+        t.uprightSpan = t.uprightBlend;
 }
 
 bool SoftRasterizer::isRectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2,

@@ -58,6 +58,7 @@ private:
     void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void choosePath(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    void chooseUpright(bool unit);
 
     SoftPipeline pipe_;
     SoftSpanShader shader_;

@@ -106,6 +106,8 @@ void SoftSpanShader::begin()
     const bool affine = pipe_.blend && pipe_.target->isDirect32();
     state_.affineBlend = affine ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     state_.affinePair = affine ? SoftAffineSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.uprightBlend =
+        affine ? SoftAffineSpan::uprightForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
@@ -182,6 +184,8 @@ void SoftSpanShader::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         std::fill(out, out + n, t.solid);
         break;
     case State::Mode::Aligned:
+        if (t.uprightSpan && shadeUpright(y, x0, n))
+            return;
         source = shadeAligned(y, x0, n, out, clear);
         break;
     case State::Mode::General:
@@ -307,6 +311,23 @@ void SoftSpanShader::sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t*
         int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
         out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
     }
+}
+
+// sampleLinearRow()'s steps along a scaled row, then the stage and the
+// blend, in one pass; false where the steps leave its plain range.
+bool SoftSpanShader::shadeUpright(int32_t y, int32_t x0, int32_t n)
+{
+    const State& t = state_;
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    const SoftTexels& lv = t.tex[0].level0;
+    const double start = (t.u[set].row(y) + t.u[set].dx * double(x0)) * lv.w * 256.0 - 127.5;
+    const double step = t.u[set].dx * lv.w * 256.0;
+    if (!(std::fabs(start) < 1e9 && std::fabs(step) < 1e6))
+        return false;
+    const SoftAffineSpan::Steps steps {std::llround(start * 65536.0), std::llround(step * 65536.0),
+                                       toInt(t.v[set].row(y) * lv.h * 256.0 - 127.5)};
+    t.uprightSpan(t.affineTexture, t.scale, affineTarget(), {y, x0, n}, steps);
+    return true;
 }
 
 // Every pixel on its own: depth, perspective, per-pixel diffuse, two

@@ -54,6 +54,10 @@ public:
         // SoftAffineSpan (null when the triangle or the draw is not one).
         SoftAffineSpan::DrawFn affineBlend = nullptr, affineSpan = nullptr;
         SoftAffineSpan::PairFn affinePair = nullptr;
+        // Upright triangles filtered bilinearly from one level at other than
+        // one texel per pixel, blended likewise: their spans drawn start to
+        // end by SoftAffineSpan in the sampler's fixed-point steps.
+        SoftAffineSpan::UprightFn uprightBlend = nullptr, uprightSpan = nullptr;
         SoftAffineSpan::Texture affineTexture;
         bool affineFits = false;
         std::vector<SoftAffineSpan::Span> spans;
@@ -108,6 +112,7 @@ private:
     bool inPlace(int32_t y, int32_t x0, int32_t n, InPlaceRow& place) const;
     const uint32_t* shadeAligned(int32_t y, int32_t x0, int32_t n, uint32_t* out, GroupBits& clear);
     void sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t* out);
+    bool shadeUpright(int32_t y, int32_t x0, int32_t n);
     std::vector<uint8_t>* shadeGeneral(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,
