@@ -730,33 +730,37 @@ SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t, uint32_t, bo
 
 // Both lists run down the rows; a row's two spans meet when one ends where
 // the other starts, and are drawn first's then second's where they do not
-// (they may overlap when the triangles do).
-void SoftAffineSpan::pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
-                            std::vector<PairSpan>& out)
+// (they may overlap when the triangles do). `out` only grows, so that its
+// room is not cleared for every pair.
+int32_t SoftAffineSpan::pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+                               std::vector<PairSpan>& out)
 {
-    out.clear();
-    int32_t i = 0, j = 0;
-    auto alone = [&out](const Span& s, int32_t which) { out.push_back({s.y, s.x0, s.n, s.x0 + s.n, which}); };
-    while (i < firstCount || j < secondCount) {
-        if (j == secondCount || (i < firstCount && first[i].y < second[j].y)) {
-            alone(first[i++], 0);
+    if (out.size() < size_t(firstCount + secondCount))
+        out.resize(size_t(firstCount + secondCount));
+    PairSpan* o = out.data();
+    const Span *a = first, *aEnd = first + firstCount, *b = second, *bEnd = second + secondCount;
+    auto alone = [](const Span& s, int32_t which) { return PairSpan {s.y, s.x0, s.n, s.x0 + s.n, which}; };
+    while (a < aEnd && b < bEnd) {
+        if (a->y != b->y) {
+            *o++ = a->y < b->y ? alone(*a++, 0) : alone(*b++, 1);
             continue;
         }
-        if (i == firstCount || second[j].y < first[i].y) {
-            alone(second[j++], 1);
-            continue;
-        }
-        const Span& a = first[i++];
-        const Span& b = second[j++];
-        if (a.x0 + a.n == b.x0)
-            out.push_back({a.y, a.x0, a.n + b.n, b.x0, 0});
-        else if (b.x0 + b.n == a.x0)
-            out.push_back({a.y, b.x0, a.n + b.n, a.x0, 1});
+        if (a->x0 + a->n == b->x0)
+            *o++ = {a->y, a->x0, a->n + b->n, b->x0, 0};
+        else if (b->x0 + b->n == a->x0)
+            *o++ = {a->y, b->x0, a->n + b->n, a->x0, 1};
         else {
-            alone(a, 0);
-            alone(b, 1);
+            *o++ = alone(*a, 0);
+            *o++ = alone(*b, 1);
         }
+        ++a;
+        ++b;
     }
+    for (; a < aEnd; ++a)
+        *o++ = alone(*a, 0);
+    for (; b < bEnd; ++b)
+        *o++ = alone(*b, 1);
+    return int32_t(o - out.data());
 }
 
 bool SoftAffineSpan::takes(const Texture& texture)

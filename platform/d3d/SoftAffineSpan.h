@@ -81,8 +81,9 @@ public:
     static PairFn pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
     static UprightFn uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
     // The rows of two triangles' spans (each in row order, `first`'s drawn
-    // before `second`'s), a row's two spans one PairSpan where they meet.
-    static void pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+    // before `second`'s), a row's two spans one PairSpan where they meet;
+    // returns how many of `out` it wrote.
+    static int32_t pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
                        std::vector<PairSpan>& out);
     // Whether the functions can read `texture` (texel pairs need two
     // texels along each side).

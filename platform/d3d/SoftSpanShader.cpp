@@ -140,10 +140,10 @@ void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
                                const std::vector<SoftAffineSpan::Span>& firstSpans)
 {
     State& t = state_;
-    SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(), int32_t(t.spans.size()),
-                           t.pairSpans);
+    const int32_t count = SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(),
+                                                 int32_t(t.spans.size()), t.pairSpans);
     const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
-    t.affinePair(t.affineTexture, pair, affineTarget(), t.pairSpans.data(), int32_t(t.pairSpans.size()));
+    t.affinePair(t.affineTexture, pair, affineTarget(), t.pairSpans.data(), count);
 }
 
 void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
