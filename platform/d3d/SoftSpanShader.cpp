@@ -4,6 +4,7 @@
 #include "platform/d3d/SoftFormat.h"
 #include "platform/d3d/SoftStageUnit.h"
 #include "platform/d3d/SoftSurface.h"
+#include "platform/d3d/SoftTriangleSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,16 +109,13 @@ void SoftSpanShader::begin()
     state_.affinePair = affine ? SoftAffineSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     state_.uprightBlend =
         affine ? SoftAffineSpan::uprightForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    SoftSurface& target = *pipe_.target;
+    state_.affineTo = {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
 }
 
-SoftAffineSpan::Target SoftSpanShader::affineTarget() const
-{
-    SoftSurface& target = *pipe_.target;
-    return {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
-}
 
 bool SoftSpanShader::pairs() const
 {
@@ -133,7 +131,7 @@ SoftAffineSpan::Triangle SoftSpanShader::affineTriangle() const
 void SoftSpanShader::shadeAffine(const SoftAffineSpan::Texture& texture, const SoftAffineSpan::Triangle& triangle,
                                  const std::vector<SoftAffineSpan::Span>& spans)
 {
-    state_.affineBlend(texture, triangle, affineTarget(), spans.data(), int32_t(spans.size()));
+    state_.affineBlend(texture, triangle, state_.affineTo, spans.data(), int32_t(spans.size()));
 }
 
 void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
@@ -143,7 +141,7 @@ void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
     const int32_t count = SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(),
                                                  int32_t(t.spans.size()), t.pairSpans);
     const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
-    t.affinePair(t.affineTexture, pair, affineTarget(), t.pairSpans.data(), count);
+    t.affinePair(t.affineTexture, pair, t.affineTo, t.pairSpans.data(), count);
 }
 
 void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
@@ -151,7 +149,7 @@ void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count
     State& t = state_;
     while (count > 0) {
         if (t.affineSpan) {
-            const int32_t drawn = t.affineSpan(t.affineTexture, affineTriangle(), affineTarget(), spans, count);
+            const int32_t drawn = t.affineSpan(t.affineTexture, affineTriangle(), t.affineTo, spans, count);
             spans += drawn;
             count -= drawn;
             if (count == 0)
@@ -299,7 +297,8 @@ void SoftSpanShader::sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t*
     double start = (uRow + dudx * double(x0 + i)) * lv.w * 256.0 - 127.5;
     double step = dudx * lv.w * 256.0;
     if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
-        int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
+        int64_t T = SoftTriangleSetup::roundHalfAway(start * 65536.0);
+        int64_t dT = SoftTriangleSetup::roundHalfAway(step * 65536.0);
         linearSteps(lv, ss.s.addressU, r0, r1, fy, T, dT, out + i, n - i, t.wide);
         i = n;
     }
@@ -324,9 +323,10 @@ bool SoftSpanShader::shadeUpright(int32_t y, int32_t x0, int32_t n)
     const double step = t.u[set].dx * lv.w * 256.0;
     if (!(std::fabs(start) < 1e9 && std::fabs(step) < 1e6))
         return false;
-    const SoftAffineSpan::Steps steps {std::llround(start * 65536.0), std::llround(step * 65536.0),
+    const SoftAffineSpan::Steps steps {SoftTriangleSetup::roundHalfAway(start * 65536.0),
+                                       SoftTriangleSetup::roundHalfAway(step * 65536.0),
                                        toInt(t.v[set].row(y) * lv.h * 256.0 - 127.5)};
-    t.uprightSpan(t.affineTexture, t.scale, affineTarget(), {y, x0, n}, steps);
+    t.uprightSpan(t.affineTexture, t.scale, t.affineTo, {y, x0, n}, steps);
     return true;
 }
 

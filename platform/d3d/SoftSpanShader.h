@@ -59,6 +59,8 @@ public:
         // end by SoftAffineSpan in the sampler's fixed-point steps.
         SoftAffineSpan::UprightFn uprightBlend = nullptr, uprightSpan = nullptr;
         SoftAffineSpan::Texture affineTexture;
+        // The draw's target as the loops above write it.
+        SoftAffineSpan::Target affineTo;
         bool affineFits = false;
         std::vector<SoftAffineSpan::Span> spans;
         std::vector<SoftAffineSpan::PairSpan> pairSpans;
@@ -121,7 +123,6 @@ private:
     bool blendsTexelsInPlace() const;
     bool drawsSprite() const;
     void drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
-    SoftAffineSpan::Target affineTarget() const;
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 
     const SoftPipeline& pipe_;
