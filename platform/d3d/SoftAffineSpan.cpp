@@ -12,13 +12,14 @@ namespace platform::d3d {
 
 namespace {
 
+// Every address mode but the repeating ones clamps to the edge texels.
+bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDRESS_MIRROR; }
+
 #if defined(__SSE2__)
 // Texel positions beyond this many 1/256 steps leave the sampler's plain
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
 
-// Every address mode but the repeating ones clamps to the edge texels.
-bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDRESS_MIRROR; }
 
 // The sampler's texel positions, in 1/256 steps from the first texel's
 // centre, at pixels x: the sampler's products and sums. It multiplies by
@@ -182,16 +183,44 @@ struct Lanes {
     __m128i setAlpha;
 };
 
+// The texture coordinates' planes on a row, per pixel lane: the values at
+// x = 0 and the steps along x.
+struct Row4 {
+    __m256d u, v, du, dv;
+};
+
+// A row of one triangle: every lane alike.
+struct OneRow4 {
+    Row4 row;
+    K3_AVX2 Row4 at(__m256d) const { return row; }
+};
+
+// A row of a pair: lanes left of `split` take the left triangle's planes.
+struct TwoRows4 {
+    Row4 left, right;
+    __m256d split;
+    K3_AVX2 Row4 at(__m256d x) const
+    {
+        const __m256d l = _mm256_cmp_pd(x, split, _CMP_LT_OQ);
+        return {_mm256_blendv_pd(right.u, left.u, l), _mm256_blendv_pd(right.v, left.v, l),
+                _mm256_blendv_pd(right.du, left.du, l), _mm256_blendv_pd(right.dv, left.dv, l)};
+    }
+};
+
+K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
+{
+    return {_mm256_set1_pd(tri.u.row(y)), _mm256_set1_pd(tri.v.row(y)), _mm256_set1_pd(tri.u.dx),
+            _mm256_set1_pd(tri.v.dx)};
+}
+
 // Four pixels from `x` on (a group cut short repeats its last pixel and
 // `keep` marks the pixels it has). Groups whose texels are all clear are
 // blended all the same: the branch that would pass them by is not
 // predictable and costs more than the arithmetic.
 template <bool Add, bool Short>
-K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d x, __m128i keep, uint32_t* dst)
+K3_AVX2 inline void shadeFour(const Lanes& k, __m128i xs, __m128i fx, __m128i ys, __m128i fy, __m128i keep,
+                              uint32_t* dst)
 {
-    __m128i xs, fx, ys, fy;
-    side(texelSteps(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
-    side(texelSteps(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
     const Corners c = corners(k.px, k.pitch, at);
@@ -204,23 +233,41 @@ K3_AVX2 inline void drawFour(const Lanes& k, __m256d uRow, __m256d vRow, __m256d
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
+template <bool Add, bool Short>
+K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
+{
+    __m128i xs, fx, ys, fy;
+    side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
+    shadeFour<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+}
+
+// side() for positions that are whole 1/256 steps already.
+K3_AVX2 inline void sideOfSteps(__m128i at, int32_t size, __m128i& first, __m128i& weight)
+{
+    const __m128i clamped = _mm_min_epi32(_mm_max_epi32(at, _mm_setzero_si128()), _mm_set1_epi32((size - 1) * 256));
+    first = _mm_min_epi32(_mm_srai_epi32(clamped, 8), _mm_set1_epi32(size - 2));
+    weight = _mm_sub_epi32(clamped, _mm_slli_epi32(first, 8));
+}
+
 // The first `count` of four lanes (count <= 4).
 K3_AVX2 inline __m128i firstLanes(int32_t count)
 {
     return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
 }
 
-template <bool Add>
-K3_AVX2 inline void drawSpan(const Lanes& k, __m256d uRow, __m256d vRow, int32_t x0, int32_t n, uint32_t* dst)
+template <bool Add, typename Rows>
+K3_AVX2 inline void drawSpan(const Lanes& k, const Rows& rows, int32_t x0, int32_t n, uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4, x = _mm256_add_pd(x, four))
-        drawFour<Add, false>(k, uRow, vRow, x, _mm_set1_epi32(-1), dst + i);
-    if (i < n)
-        drawFour<Add, true>(k, uRow, vRow, _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1))),
-                            firstLanes(n - i), dst + i);
+        drawFour<Add, false>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
+    if (i < n) {
+        x = _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1)));
+        drawFour<Add, true>(k, rows.at(x), x, firstLanes(n - i), dst + i);
+    }
 }
 
 K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
@@ -257,12 +304,77 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
             !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.stepsU), texelSteps(vRow, k.vDx, x, k.stepsV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan<Add>(k, uRow, vRow, s.x0, s.n, row + s.x0);
+        drawSpan<Add>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
     }
     // The caller goes on in SSE code: without this every legacy SSE
     // instruction after it pays for the dirty upper register halves.
     _mm256_zeroupper();
     return done;
+}
+
+// Pair rows a few ahead have their target's pixels fetched.
+constexpr int32_t kPairsAhead = 2;
+
+inline void fetchAhead(const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan& span)
+{
+    fetchAhead(target, SoftAffineSpan::Span {span.y, span.x0, span.n});
+}
+
+template <bool Add>
+K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const Lanes k = lanesOf(t, pair[0], target);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kPairsAhead < count)
+            fetchAhead(target, spans[i + kPairsAhead]);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
+        const Row4 left = rowOf(pair[s.left], s.y);
+        if (s.split >= s.x0 + s.n)
+            drawSpan<Add>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
+        else
+            drawSpan<Add>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))}, s.x0,
+                          s.n, row + s.x0);
+    }
+    _mm256_zeroupper();
+}
+
+// The low 32 bits of each of four 64-bit lanes shifted down 16 bits: the
+// sampler's int32_t(T >> 16).
+K3_AVX2 inline __m128i stepsOf(__m256i T)
+{
+    const __m256i low = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(T, 16), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128(low);
+}
+
+// The four lanes' positions T + lane * dT.
+K3_AVX2 inline __m256i firstSteps(const SoftAffineSpan::Steps& st)
+{
+    return _mm256_setr_epi64x(st.T, st.T + st.dT, st.T + 2 * st.dT, st.T + 3 * st.dT);
+}
+
+template <bool Add>
+K3_AVX2 void drawUpright(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
+                         const SoftAffineSpan::Span& s, const SoftAffineSpan::Steps& st)
+{
+    const Lanes k = lanesOf(t, {{}, {}, scale, true}, target);
+    __m128i ys, fy, xs, fx;
+    sideOfSteps(_mm_set1_epi32(st.tv), t.h, ys, fy);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+    const __m256i four = _mm256_set1_epi64x(4 * st.dT);
+    __m256i T = firstSteps(st);
+    int32_t i = 0;
+    for (; i + 4 <= s.n; i += 4, T = _mm256_add_epi64(T, four)) {
+        sideOfSteps(stepsOf(T), t.w, xs, fx);
+        shadeFour<Add, false>(k, xs, fx, ys, fy, _mm_set1_epi32(-1), dst + i);
+    }
+    if (i < s.n) {
+        // Lanes past the span read inside the level all the same.
+        sideOfSteps(stepsOf(T), t.w, xs, fx);
+        shadeFour<Add, true>(k, xs, fx, ys, fy, firstLanes(s.n - i), dst + i);
+    }
+    _mm256_zeroupper();
 }
 
 // GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
@@ -366,22 +478,63 @@ K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
 struct Lanes8 {
     const uint32_t* px;
     int32_t pitch;
-    __m512d uDx, vDx, stepsU, stepsV;
+    __m512d stepsU, stepsV;
     Side8 u, v;
     __m512i colour;
     bool tinted;
     __m256i setAlpha;
 };
 
+K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
+                                 const SoftAffineSpan::Target& target)
+{
+    return {t.px,
+            t.w,
+            _mm512_set1_pd(double(t.w) * 256.0),
+            _mm512_set1_pd(double(t.h) * 256.0),
+            sideOf8(t.w),
+            sideOf8(t.h),
+            _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
+            tri.scale != 0xFFFFFFFFu,
+            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+}
+
+// Row4 for eight lanes.
+struct Row8 {
+    __m512d u, v, du, dv;
+};
+
+K3_AVX512 inline Row8 wide(const Row4& r)
+{
+    return {_mm512_broadcast_f64x4(r.u), _mm512_broadcast_f64x4(r.v), _mm512_broadcast_f64x4(r.du),
+            _mm512_broadcast_f64x4(r.dv)};
+}
+
+// OneRow4 and TwoRows4 for eight lanes, and for four at a span's end.
+struct OneRow8 {
+    OneRow4 four;
+    Row8 row;
+    K3_AVX512 Row8 at8(__m512d) const { return row; }
+};
+
+struct TwoRows8 {
+    TwoRows4 four;
+    Row8 left, right;
+    __m512d split;
+    K3_AVX512 Row8 at8(__m512d x) const
+    {
+        const __mmask8 l = _mm512_cmp_pd_mask(x, split, _CMP_LT_OQ);
+        return {_mm512_mask_blend_pd(l, right.u, left.u), _mm512_mask_blend_pd(l, right.v, left.v),
+                _mm512_mask_blend_pd(l, right.du, left.du), _mm512_mask_blend_pd(l, right.dv, left.dv)};
+    }
+};
+
 // Eight pixels from `x` on; a group cut short repeats its last pixel and
 // stores only the pixels `keep` marks.
 template <bool Add, bool Short>
-K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m512d x, __mmask8 keep,
-                                uint32_t* dst)
+K3_AVX512 inline void shadeEight(const Lanes8& k, __m256i xs, __m256i fx, __m256i ys, __m256i fy, __mmask8 keep,
+                                 uint32_t* dst)
 {
-    __m256i xs, fx, ys, fy;
-    side8(texelSteps8(uRow, k.uDx, x, k.stepsU), k.u, xs, fx);
-    side8(texelSteps8(vRow, k.vDx, x, k.stepsV), k.v, ys, fy);
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
@@ -393,25 +546,34 @@ K3_AVX512 inline void drawEight(const Lanes8& k, __m512d uRow, __m512d vRow, __m
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
 }
 
+template <bool Add, bool Short>
+K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
+{
+    __m256i xs, fx, ys, fy;
+    side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
+    side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
+    shadeEight<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+}
+
 // A span's last pixels, four or fewer, go four at a time (`k4`, the same
 // arithmetic): particles' spans are short, and half their last groups
 // would leave more than half of eight lanes idle.
-template <bool Add>
-K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, double u, double v, int32_t x0, int32_t n,
+template <bool Add, typename Rows>
+K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& rows, int32_t x0, int32_t n,
                                 uint32_t* dst)
 {
-    const __m512d eight = _mm512_set1_pd(8.0), uRow = _mm512_set1_pd(u), vRow = _mm512_set1_pd(v);
+    const __m512d eight = _mm512_set1_pd(8.0), last = _mm512_set1_pd(double(x0 + n - 1));
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
-        drawEight<Add, false>(k, uRow, vRow, x, 0xFF, dst + i);
-    if (n - i > 4)
-        drawEight<Add, true>(k, uRow, vRow, _mm512_min_pd(x, _mm512_set1_pd(double(x0 + n - 1))),
-                             __mmask8((1u << (n - i)) - 1), dst + i);
-    else if (i < n)
-        drawFour<Add, true>(k4, _mm256_set1_pd(u), _mm256_set1_pd(v),
-                            _mm256_min_pd(_mm512_castpd512_pd256(x), _mm256_set1_pd(double(x0 + n - 1))),
-                            firstLanes(n - i), dst + i);
+        drawEight<Add, false>(k, rows.at8(x), x, 0xFF, dst + i);
+    if (n - i > 4) {
+        x = _mm512_min_pd(x, last);
+        drawEight<Add, true>(k, rows.at8(x), x, __mmask8((1u << (n - i)) - 1), dst + i);
+    } else if (i < n) {
+        const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
+        drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
+    }
 }
 
 // fits() with the ends' positions from the eight-pixel arithmetic.
@@ -430,17 +592,7 @@ template <bool Add>
 K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
                              const SoftAffineSpan::Target& target, const SoftAffineSpan::Span* spans, int32_t count)
 {
-    const Lanes8 k = {t.px,
-                      t.w,
-                      _mm512_set1_pd(tri.u.dx),
-                      _mm512_set1_pd(tri.v.dx),
-                      _mm512_set1_pd(double(t.w) * 256.0),
-                      _mm512_set1_pd(double(t.h) * 256.0),
-                      sideOf8(t.w),
-                      sideOf8(t.h),
-                      _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
-                      tri.scale != 0xFFFFFFFFu,
-                      target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+    const Lanes8 k = lanesOf8(t, tri, target);
     const Lanes k4 = lanesOf(t, tri, target);
     constexpr int32_t kAhead = 2;
     int32_t done = 0;
@@ -452,10 +604,75 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
         if (!tri.fits && !fits8(uRow, vRow, tri, k, s, t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan8<Add>(k, k4, uRow, vRow, s.x0, s.n, row + s.x0);
+        const Row4 r = {_mm256_set1_pd(uRow), _mm256_set1_pd(vRow), k4.uDx, k4.vDx};
+        drawSpan8<Add>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
+}
+
+template <bool Add>
+K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const Lanes8 k = lanesOf8(t, pair[0], target);
+    const Lanes k4 = lanesOf(t, pair[0], target);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kPairsAhead < count)
+            fetchAhead(target, spans[i + kPairsAhead]);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
+        const Row4 left = rowOf(pair[s.left], s.y);
+        if (s.split >= s.x0 + s.n) {
+            drawSpan8<Add>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
+            continue;
+        }
+        const Row4 right = rowOf(pair[1 - s.left], s.y);
+        const TwoRows4 four = {left, right, _mm256_set1_pd(double(s.split))};
+        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split))}, s.x0, s.n,
+                       row + s.x0);
+    }
+    _mm256_zeroupper();
+}
+
+// sideOfSteps() for eight lanes.
+K3_AVX512 inline void sideOfSteps8(__m256i at, int32_t size, __m256i& first, __m256i& weight)
+{
+    const __m256i clamped =
+        _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), _mm256_set1_epi32((size - 1) * 256));
+    first = _mm256_min_epi32(_mm256_srai_epi32(clamped, 8), _mm256_set1_epi32(size - 2));
+    weight = _mm256_sub_epi32(clamped, _mm256_slli_epi32(first, 8));
+}
+
+template <bool Add>
+K3_AVX512 void drawUpright8(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
+                            const SoftAffineSpan::Span& s, const SoftAffineSpan::Steps& st)
+{
+    const SoftAffineSpan::Triangle tri = {{}, {}, scale, true};
+    const Lanes8 k = lanesOf8(t, tri, target);
+    __m256i ys, fy, xs, fx;
+    sideOfSteps8(_mm256_set1_epi32(st.tv), t.h, ys, fy);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+    const __m512i eight = _mm512_set1_epi64(8 * st.dT);
+    __m512i T = _mm512_add_epi64(_mm512_set1_epi64(st.T),
+                                 _mm512_setr_epi64(0, st.dT, 2 * st.dT, 3 * st.dT, 4 * st.dT, 5 * st.dT, 6 * st.dT,
+                                                   7 * st.dT));
+    int32_t i = 0;
+    for (; i + 8 <= s.n; i += 8, T = _mm512_add_epi64(T, eight)) {
+        sideOfSteps8(_mm512_cvtepi64_epi32(_mm512_srli_epi64(T, 16)), t.w, xs, fx);
+        shadeEight<Add, false>(k, xs, fx, ys, fy, 0xFF, dst + i);
+    }
+    if (s.n - i > 4) {
+        sideOfSteps8(_mm512_cvtepi64_epi32(_mm512_srli_epi64(T, 16)), t.w, xs, fx);
+        shadeEight<Add, true>(k, xs, fx, ys, fy, __mmask8((1u << (s.n - i)) - 1), dst + i);
+    } else if (i < s.n) {
+        const Lanes k4 = lanesOf(t, tri, target);
+        __m128i xs4, fx4;
+        sideOfSteps(stepsOf(_mm512_castsi512_si256(T)), t.w, xs4, fx4);
+        shadeFour<Add, true>(k4, xs4, fx4, _mm256_castsi256_si128(ys), _mm256_castsi256_si128(fy),
+                             firstLanes(s.n - i), dst + i);
+    }
+    _mm256_zeroupper();
 }
 
 bool cpuHasAvx512()
@@ -469,24 +686,91 @@ bool cpuHasAvx512()
 
 } // namespace
 
-SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
-{
 #if defined(__SSE2__)
+namespace {
+
+// One of four functions by the blend factor pair and the widest vectors
+// allowed: added light or laid over, AVX2 or AVX-512; null for another
+// pair or without AVX2.
+template <typename Fn>
+Fn chosen(uint32_t srcBlend, uint32_t destBlend, bool wide, Fn add, Fn over, Fn add8, Fn over8)
+{
     const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
-        return widest ? &drawSpans8<true> : &drawSpans<true>;
+        return widest ? add8 : add;
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
-        return widest ? &drawSpans8<false> : &drawSpans<false>;
-#endif
-    (void)srcBlend;
-    (void)destBlend;
-    (void)wide;
+        return widest ? over8 : over;
     return nullptr;
+}
+
+} // namespace
+
+SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<DrawFn>(srcBlend, destBlend, wide, &drawSpans<true>, &drawSpans<false>, &drawSpans8<true>,
+                          &drawSpans8<false>);
+}
+
+SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<PairFn>(srcBlend, destBlend, wide, &drawPairs<true>, &drawPairs<false>, &drawPairs8<true>,
+                          &drawPairs8<false>);
+}
+
+SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<UprightFn>(srcBlend, destBlend, wide, &drawUpright<true>, &drawUpright<false>,
+                             &drawUpright8<true>, &drawUpright8<false>);
+}
+#else
+SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t, uint32_t, bool) { return nullptr; }
+SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+#endif
+
+// Both lists run down the rows; a row's two spans meet when one ends where
+// the other starts, and are drawn first's then second's where they do not
+// (they may overlap when the triangles do). `out` only grows, so that its
+// room is not cleared for every pair.
+int32_t SoftAffineSpan::pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+                               std::vector<PairSpan>& out)
+{
+    if (out.size() < size_t(firstCount + secondCount))
+        out.resize(size_t(firstCount + secondCount));
+    PairSpan* o = out.data();
+    const Span *a = first, *aEnd = first + firstCount, *b = second, *bEnd = second + secondCount;
+    auto alone = [](const Span& s, int32_t which) { return PairSpan {s.y, s.x0, s.n, s.x0 + s.n, which}; };
+    while (a < aEnd && b < bEnd) {
+        if (a->y != b->y) {
+            *o++ = a->y < b->y ? alone(*a++, 0) : alone(*b++, 1);
+            continue;
+        }
+        if (a->x0 + a->n == b->x0)
+            *o++ = {a->y, a->x0, a->n + b->n, b->x0, 0};
+        else if (b->x0 + b->n == a->x0)
+            *o++ = {a->y, b->x0, a->n + b->n, a->x0, 1};
+        else {
+            *o++ = alone(*a, 0);
+            *o++ = alone(*b, 1);
+        }
+        ++a;
+        ++b;
+    }
+    for (; a < aEnd; ++a)
+        *o++ = alone(*a, 0);
+    for (; b < bEnd; ++b)
+        *o++ = alone(*b, 1);
+    return int32_t(o - out.data());
 }
 
 bool SoftAffineSpan::takes(const Texture& texture)
 {
     return texture.px && texture.w >= 2 && texture.h >= 2;
+}
+
+bool SoftAffineSpan::clampsBoth(uint32_t addressU, uint32_t addressV)
+{
+    return clamps(addressU) && clamps(addressV);
 }
 
 bool SoftAffineSpan::fitsEverywhere(const Texture& texture, const float (&u)[3], const float (&v)[3])

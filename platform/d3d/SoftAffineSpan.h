@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform::d3d {
 
@@ -48,14 +49,47 @@ public:
     // plain range, or a side that is not clamped read outside the level.
     using DrawFn = int32_t (*)(const Texture& texture, const Triangle& triangle, const Target& target,
                                const Span* spans, int32_t count);
+    // A row of the two triangles of a quad: pixels [x0, x0 + n) of row y,
+    // those left of `split` from triangle `left` of the pair, the rest from
+    // the other. A pixel keeps its own triangle's texel positions, so the
+    // pixels are those the triangles give drawn one by one.
+    struct PairSpan {
+        int32_t y, x0, n, split, left;
+    };
+    // Draws `count` rows of a pair in order, as DrawFn draws each
+    // triangle's spans; both triangles must fit everywhere and share the
+    // colour.
+    using PairFn = void (*)(const Texture& texture, const Triangle (&pair)[2], const Target& target,
+                            const PairSpan* spans, int32_t count);
+
+    // A span of an upright triangle as the sampler's upright rows step it,
+    // in fixed point: pixel i reads at u = (T + i * dT) >> 16 (the low 32
+    // bits) and at v = tv, both in 1/256 steps from the first texel's
+    // centre. Both sides must be clamped.
+    struct Steps {
+        int64_t T = 0, dT = 0;
+        int32_t tv = 0;
+    };
+    using UprightFn = void (*)(const Texture& texture, uint32_t scale, const Target& target, const Span& span,
+                               const Steps& steps);
 
     // The function for a blend factor pair: source alpha with one (added
     // light) or with inverse source alpha (laid over); null for any other
     // pair, or when `wide` (AVX2) is off.
     static DrawFn forBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    // The same for the rows of a pair and for upright spans.
+    static PairFn pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    static UprightFn uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide);
+    // The rows of two triangles' spans (each in row order, `first`'s drawn
+    // before `second`'s), a row's two spans one PairSpan where they meet;
+    // returns how many of `out` it wrote.
+    static int32_t pairUp(const Span* first, int32_t firstCount, const Span* second, int32_t secondCount,
+                       std::vector<PairSpan>& out);
     // Whether the functions can read `texture` (texel pairs need two
     // texels along each side).
     static bool takes(const Texture& texture);
+    // Whether both address modes clamp to the edge texels.
+    static bool clampsBoth(uint32_t addressU, uint32_t addressV);
     // Whether every span of a triangle whose corners sample at `u`, `v`
     // fits: both sides clamped, and the corners far inside the sampler's
     // plain range (a pixel of the triangle samples between them, give or

@@ -514,7 +514,7 @@ int32_t SoftDevice::drawVertices(uint32_t type, uint32_t primitives, const uint8
 }
 
 // Pretransformed triangles need no clipping: the queue takes the list as
-// it is, but for the quads drawn as rectangles.
+// it is, but for the quads drawn as rectangles or as pairs of triangles.
 void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride)
 {
     const SoftVertexProcessor::Layout layout = SoftVertexProcessor::layoutOf(fvf_);
@@ -523,11 +523,15 @@ void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, u
     for (uint32_t i = 0; i < count; ++i)
         room[i] = SoftVertexProcessor::attributes(data + size_t(i) * stride, layout);
     for (uint32_t i = 0; i < primitives; ++i) {
-        if (!SoftVertexProcessor::listedRectangle(room + 3 * size_t(i), i, primitives)) {
+        const SoftVertex* q = room + 3 * size_t(i);
+        if (SoftVertexProcessor::listedRectangle(q, i, primitives))
+            queue_.keptRectangle(3 * i);
+        else if (SoftVertexProcessor::listedPair(q, i, primitives))
+            queue_.keptPair(3 * i);
+        else {
             queue_.keptTriangle(3 * i);
             continue;
         }
-        queue_.keptRectangle(3 * i);
         ++i; // the quad's second triangle
     }
 }

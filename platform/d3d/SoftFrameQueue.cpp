@@ -147,6 +147,22 @@ void SoftFrameQueue::keptTriangle(uint32_t first)
         addPrimitive(Kind::Triangle, roomBase_ + first, yMin, yMax);
 }
 
+void SoftFrameQueue::keptPair(uint32_t first)
+{
+    if (threads_ == 1) {
+        const SoftVertex* v = &immediate_[first];
+        return rasterizers_[0]->trianglePair(v, v + 3);
+    }
+    const SoftVertex* v = &recording_.vertices[roomBase_ + first];
+    double yMin = v[0].y, yMax = v[0].y;
+    for (int i = 1; i < 6; ++i) {
+        yMin = std::min(yMin, double(v[i].y));
+        yMax = std::max(yMax, double(v[i].y));
+    }
+    if (std::isfinite(yMin) && std::isfinite(yMax))
+        addPrimitive(Kind::Pair, roomBase_ + first, yMin, yMax);
+}
+
 void SoftFrameQueue::keptRectangle(uint32_t first)
 {
     if (threads_ == 1) {
@@ -306,6 +322,9 @@ void SoftFrameQueue::replay(const Command& command, SoftRasterizer& rasterizer, 
         switch (p.kind) {
         case Kind::Triangle:
             rasterizer.triangle(v[0], v[1], v[2]);
+            break;
+        case Kind::Pair:
+            rasterizer.trianglePair(v, v + 3);
             break;
         case Kind::Rectangle:
             rasterizer.rectangle(v[0], v[1], v[2]);

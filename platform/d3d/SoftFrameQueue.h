@@ -59,6 +59,9 @@ public:
     SoftVertex* vertexRoom(uint32_t count);
     // The triangle of room vertices first, first + 1, first + 2.
     void keptTriangle(uint32_t first);
+    // The triangles of room vertices first to first + 2 and first + 3 to
+    // first + 5, two halves of a quad (SoftRasterizer::trianglePair()).
+    void keptPair(uint32_t first);
     // The rectangle of room vertices first, first + 1, first + 2, as
     // rectangle() takes them.
     void keptRectangle(uint32_t first);
@@ -83,7 +86,7 @@ public:
     void discard();
 
 private:
-    enum class Kind : uint8_t { Triangle, Rectangle, Line, Point };
+    enum class Kind : uint8_t { Triangle, Pair, Rectangle, Line, Point };
     struct Primitive {
         Kind kind;
         int32_t rowMin, rowMax; // rows it may reach, inclusive

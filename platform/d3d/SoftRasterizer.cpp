@@ -73,13 +73,60 @@ void SoftRasterizer::triangle(const SoftVertex& a0, const SoftVertex& b0, const 
             triangle(poly[0], poly[i], poly[i + 1]);
         return;
     }
-    const SoftVertex* in[3] = {&a0, &b0, &c0};
-    if (!setup_.setUp(in, pipe_) || !prepare(*in[0], *in[1], *in[2]))
-        return;
+    if (spansOf(a0, b0, c0))
+        shadeSpans();
+}
+
+bool SoftRasterizer::spansOf(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
+{
+    const SoftVertex* in[3] = {&a, &b, &c};
     std::vector<SoftAffineSpan::Span>& spans = shader_.state().spans;
     spans.clear();
+    if (!setup_.setUp(in, pipe_) || !prepare(*in[0], *in[1], *in[2]))
+        return false;
     setup_.spans(spans);
+    return !spans.empty();
+}
+
+void SoftRasterizer::shadeSpans()
+{
+    const std::vector<SoftAffineSpan::Span>& spans = shader_.state().spans;
     shader_.shadeSpans(spans.data(), int32_t(spans.size()));
+}
+
+// A particle's quad is two triangles whose rows meet along the diagonal;
+// small sprites spend much of their time on each span's start and end, so
+// the two halves of a row are one span whenever both triangles allow it.
+void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
+{
+    auto plain = [](const SoftVertex* v) {
+        return std::all_of(v, v + 3, [](const SoftVertex& c) { return Setup::finite(c) && Setup::insideGuard(c); });
+    };
+    if (!plain(p) || !plain(q)) {
+        triangle(p[0], p[1], p[2]);
+        triangle(q[0], q[1], q[2]);
+        return;
+    }
+    if (!spansOf(p[0], p[1], p[2]) || !shader_.pairs()) {
+        if (!shader_.state().spans.empty())
+            shadeSpans();
+        triangle(q[0], q[1], q[2]);
+        return;
+    }
+    SoftSpanShader::State& t = shader_.state();
+    const SoftAffineSpan::Triangle first = shader_.affineTriangle();
+    const SoftAffineSpan::Texture texture = t.affineTexture;
+    held_.swap(t.spans);
+    const bool second = spansOf(q[0], q[1], q[2]);
+    const bool together = second && shader_.pairs() && t.scale == first.scale && t.affineTexture.px == texture.px &&
+                          t.affineTexture.w == texture.w && t.affineTexture.h == texture.h;
+    if (together) {
+        shader_.shadePair(first, held_);
+        return;
+    }
+    shader_.shadeAffine(texture, first, held_);
+    if (second)
+        shadeSpans();
 }
 
 // Texture levels of stage `s` from the footprint of one pixel at the
@@ -232,14 +279,30 @@ void SoftRasterizer::chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, c
         t.affineFits = SoftAffineSpan::fitsEverywhere(t.affineTexture, {a.u[set], b.u[set], c.u[set]},
                                                       {a.v[set], b.v[set], c.v[set]});
     }
+    t.uprightSpan = nullptr;
     if (t.mode == Mode::Aligned) {
         const StageSampler& ss = t.tex[0];
         const SoftPlane& u = t.u[pipe_.stage[0].texCoordIndex & 1];
+        const bool unit = std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
         // One texel per pixel with point sampling: texel = pixel + offset.
-        t.unitPoint = ss.filter != D3DTEXF_LINEAR && std::fabs(u.dx * ss.level0.w - 1.0) < 1e-9;
+        t.unitPoint = ss.filter != D3DTEXF_LINEAR && unit;
         if (t.unitPoint)
             t.pointOffset = toInt(u.row(0) * ss.level0.w);
+        // At one texel per pixel rows may be read in place instead.
+        chooseUpright(unit);
     }
+}
+
+void SoftRasterizer::chooseUpright(bool unit)
+{
+    SoftSpanShader::State& t = shader_.state();
+    const StageSampler& ss = t.tex[0];
+    if (unit || !t.uprightBlend || !t.scaled || ss.filter != D3DTEXF_LINEAR || ss.mipFrac != 0 ||
+        !SoftAffineSpan::clampsBoth(ss.s.addressU, ss.s.addressV))
+        return;
+    t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
+    if (SoftAffineSpan::takes(t.affineTexture))
+        t.uprightSpan = t.uprightBlend;
 }
 
 bool SoftRasterizer::isRectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2,

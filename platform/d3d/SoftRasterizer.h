@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace platform::d3d {
 
@@ -33,6 +34,10 @@ public:
     // drawn. The target is not marked as changed: its owner does that.
     bool begin(const SoftPipeline& pipeline, int32_t rowBegin = INT32_MIN, int32_t rowEnd = INT32_MAX);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // Triangles first[0..2] and second[0..2], two halves of a quad, with
+    // the pixels triangle() gives them one after the other; where both are
+    // drawn by the particle spans, each row of the quad is one span.
+    void trianglePair(const SoftVertex* first, const SoftVertex* second);
     // Whether the strip v0 v1 v2 v3 is an axis-aligned quad that
     // rectangle() draws with the same pixels as its two triangles; depends
     // on the vertices alone.
@@ -44,15 +49,22 @@ public:
     void point(const SoftVertex& a);
 
 private:
+    // Sets up a triangle inside the guard square and finds its spans;
+    // false when it draws nothing.
+    bool spansOf(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    void shadeSpans();
     bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     bool planes(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void choosePath(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    void chooseUpright(bool unit);
 
     SoftPipeline pipe_;
     SoftSpanShader shader_;
     SoftTriangleSetup setup_;
+    // The spans of a pair's first triangle while the second is set up.
+    std::vector<SoftAffineSpan::Span> held_;
 };
 
 } // namespace platform::d3d

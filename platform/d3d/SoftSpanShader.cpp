@@ -4,6 +4,7 @@
 #include "platform/d3d/SoftFormat.h"
 #include "platform/d3d/SoftStageUnit.h"
 #include "platform/d3d/SoftSurface.h"
+#include "platform/d3d/SoftTriangleSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,12 +104,44 @@ void SoftSpanShader::begin()
     const bool opaque = pipe_.target->format() == D3DFMT_X8R8G8B8;
     state_.blend = pipe_.blend ? SoftBlend::span(pipe_.srcBlend, pipe_.destBlend, simd, opaque) : nullptr;
     state_.keepsUnderClear = pipe_.blend && SoftBlend::keepsUnderClear(pipe_.srcBlend, pipe_.destBlend);
-    state_.affineBlend = pipe_.blend && pipe_.target->isDirect32()
-                             ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide)
-                             : nullptr;
+    const bool affine = pipe_.blend && pipe_.target->isDirect32();
+    state_.affineBlend = affine ? SoftAffineSpan::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.affinePair = affine ? SoftAffineSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.uprightBlend =
+        affine ? SoftAffineSpan::uprightForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    SoftSurface& target = *pipe_.target;
+    state_.affineTo = {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
     size_t width = size_t(pipe_.target->width());
     span_.resize(width);
     dstSpan_.resize(width);
+}
+
+
+bool SoftSpanShader::pairs() const
+{
+    return state_.affineSpan && state_.affineFits && state_.affinePair;
+}
+
+SoftAffineSpan::Triangle SoftSpanShader::affineTriangle() const
+{
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    return {state_.u[set], state_.v[set], state_.scale, state_.affineFits};
+}
+
+void SoftSpanShader::shadeAffine(const SoftAffineSpan::Texture& texture, const SoftAffineSpan::Triangle& triangle,
+                                 const std::vector<SoftAffineSpan::Span>& spans)
+{
+    state_.affineBlend(texture, triangle, state_.affineTo, spans.data(), int32_t(spans.size()));
+}
+
+void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
+                               const std::vector<SoftAffineSpan::Span>& firstSpans)
+{
+    State& t = state_;
+    const int32_t count = SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(),
+                                                 int32_t(t.spans.size()), t.pairSpans);
+    const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
+    t.affinePair(t.affineTexture, pair, t.affineTo, t.pairSpans.data(), count);
 }
 
 void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
@@ -116,11 +149,7 @@ void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count
     State& t = state_;
     while (count > 0) {
         if (t.affineSpan) {
-            const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
-            SoftSurface& target = *pipe_.target;
-            const SoftAffineSpan::Target to {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
-            const int32_t drawn =
-                t.affineSpan(t.affineTexture, {t.u[set], t.v[set], t.scale, t.affineFits}, to, spans, count);
+            const int32_t drawn = t.affineSpan(t.affineTexture, affineTriangle(), t.affineTo, spans, count);
             spans += drawn;
             count -= drawn;
             if (count == 0)
@@ -153,6 +182,8 @@ void SoftSpanShader::shadeSpan(int32_t y, int32_t x0, int32_t x1)
         std::fill(out, out + n, t.solid);
         break;
     case State::Mode::Aligned:
+        if (t.uprightSpan && shadeUpright(y, x0, n))
+            return;
         source = shadeAligned(y, x0, n, out, clear);
         break;
     case State::Mode::General:
@@ -266,7 +297,8 @@ void SoftSpanShader::sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t*
     double start = (uRow + dudx * double(x0 + i)) * lv.w * 256.0 - 127.5;
     double step = dudx * lv.w * 256.0;
     if (i < n && std::fabs(start) < 1e9 && std::fabs(step) < 1e6) {
-        int64_t T = std::llround(start * 65536.0), dT = std::llround(step * 65536.0);
+        int64_t T = SoftTriangleSetup::roundHalfAway(start * 65536.0);
+        int64_t dT = SoftTriangleSetup::roundHalfAway(step * 65536.0);
         linearSteps(lv, ss.s.addressU, r0, r1, fy, T, dT, out + i, n - i, t.wide);
         i = n;
     }
@@ -278,6 +310,24 @@ void SoftSpanShader::sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t*
         int32_t xb = address((tu >> 8) + 1, lv.w, ss.s.addressU);
         out[i] = lerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
     }
+}
+
+// sampleLinearRow()'s steps along a scaled row, then the stage and the
+// blend, in one pass; false where the steps leave its plain range.
+bool SoftSpanShader::shadeUpright(int32_t y, int32_t x0, int32_t n)
+{
+    const State& t = state_;
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    const SoftTexels& lv = t.tex[0].level0;
+    const double start = (t.u[set].row(y) + t.u[set].dx * double(x0)) * lv.w * 256.0 - 127.5;
+    const double step = t.u[set].dx * lv.w * 256.0;
+    if (!(std::fabs(start) < 1e9 && std::fabs(step) < 1e6))
+        return false;
+    const SoftAffineSpan::Steps steps {SoftTriangleSetup::roundHalfAway(start * 65536.0),
+                                       SoftTriangleSetup::roundHalfAway(step * 65536.0),
+                                       toInt(t.v[set].row(y) * lv.h * 256.0 - 127.5)};
+    t.uprightSpan(t.affineTexture, t.scale, t.affineTo, {y, x0, n}, steps);
+    return true;
 }
 
 // Every pixel on its own: depth, perspective, per-pixel diffuse, two

@@ -53,9 +53,17 @@ public:
         // 32-bit target with a pair it draws: drawn start to end by
         // SoftAffineSpan (null when the triangle or the draw is not one).
         SoftAffineSpan::DrawFn affineBlend = nullptr, affineSpan = nullptr;
+        SoftAffineSpan::PairFn affinePair = nullptr;
+        // Upright triangles filtered bilinearly from one level at other than
+        // one texel per pixel, blended likewise: their spans drawn start to
+        // end by SoftAffineSpan in the sampler's fixed-point steps.
+        SoftAffineSpan::UprightFn uprightBlend = nullptr, uprightSpan = nullptr;
         SoftAffineSpan::Texture affineTexture;
+        // The draw's target as the loops above write it.
+        SoftAffineSpan::Target affineTo;
         bool affineFits = false;
         std::vector<SoftAffineSpan::Span> spans;
+        std::vector<SoftAffineSpan::PairSpan> pairSpans;
         // Aligned rectangles point sampled into a 32-bit target with AVX2: the
         // texel column of each pixel column and the texel row of each row.
         SoftSpriteSpan sprite;
@@ -79,6 +87,18 @@ public:
     void begin();
     // A triangle's spans in order, through SoftAffineSpan where it takes them.
     void shadeSpans(const SoftAffineSpan::Span* spans, int32_t count);
+    // Whether the triangle set up draws every span through SoftAffineSpan
+    // (then affineTriangle() gives what its spans read) and its rows can
+    // be drawn with another's by shadePair().
+    bool pairs() const;
+    SoftAffineSpan::Triangle affineTriangle() const;
+    // Spans of an earlier triangle of this draw for which pairs() held.
+    void shadeAffine(const SoftAffineSpan::Texture& texture, const SoftAffineSpan::Triangle& triangle,
+                     const std::vector<SoftAffineSpan::Span>& spans);
+    // The spans of an earlier triangle for which pairs() held, then those
+    // of the triangle set up, for which it holds too with the same texture
+    // and colour, rows that meet drawn as one.
+    void shadePair(const SoftAffineSpan::Triangle& first, const std::vector<SoftAffineSpan::Span>& firstSpans);
     // Pixels [x0, x1) of row y.
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     // Rows [y0, y1) of columns [x0, x1) of an upright rectangle.
@@ -94,6 +114,7 @@ private:
     bool inPlace(int32_t y, int32_t x0, int32_t n, InPlaceRow& place) const;
     const uint32_t* shadeAligned(int32_t y, int32_t x0, int32_t n, uint32_t* out, GroupBits& clear);
     void sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t* out);
+    bool shadeUpright(int32_t y, int32_t x0, int32_t n);
     std::vector<uint8_t>* shadeGeneral(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,

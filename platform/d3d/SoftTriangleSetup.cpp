@@ -5,19 +5,6 @@
 
 namespace platform::d3d {
 
-namespace {
-
-// llround() for |v| < 2^52, without the library call: v less its whole
-// part is exact.
-inline int64_t roundHalfAway(double v)
-{
-    const int64_t whole = int64_t(v);
-    const double rest = v - double(whole);
-    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
-}
-
-} // namespace
-
 bool SoftTriangleSetup::finite(const SoftVertex& v)
 {
     const float values[] = {v.x, v.y, v.z, v.rhw, v.b, v.g, v.r, v.a, v.u[0], v.v[0], v.u[1], v.v[1]};

@@ -28,6 +28,14 @@ public:
         return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
     }
     static int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+    // llround() for |v| < 2^52, without the library call: v less its whole
+    // part is exact.
+    static int64_t roundHalfAway(double v)
+    {
+        const int64_t whole = int64_t(v);
+        const double rest = v - double(whole);
+        return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+    }
 
     // Whether every value of `v` is finite and its 1/w positive.
     static bool finite(const SoftVertex& v);

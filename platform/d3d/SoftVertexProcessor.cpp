@@ -137,6 +137,20 @@ bool SoftVertexProcessor::listedRectangle(const SoftVertex* q, uint32_t i, uint3
            std::memcmp(&q[1], &q[4], sizeof(SoftVertex)) == 0 && SoftRasterizer::isRectangle(q[0], q[1], q[2], q[5]);
 }
 
+bool SoftVertexProcessor::listedPair(const SoftVertex* q, uint32_t i, uint32_t primitives)
+{
+    if (i + 1 >= primitives)
+        return false;
+    int shared = 0;
+    for (int k = 3; k < 6; ++k)
+        for (int j = 0; j < 3; ++j)
+            if (std::memcmp(&q[j], &q[k], sizeof(SoftVertex)) == 0) {
+                ++shared;
+                break;
+            }
+    return shared >= 2;
+}
+
 SoftVertexProcessor::SoftVertexProcessor(const Layout& layout, const Transform& transform, const Lighting* lighting)
     : layout_(layout), transform_(transform),
       wvp_(multiply(multiply(transform.world, transform.view), transform.projection)), lighting_(lighting)

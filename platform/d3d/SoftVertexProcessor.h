@@ -47,6 +47,9 @@ public:
     static uint32_t vertexCount(uint32_t type, uint32_t primitives);
     // Quads sent as (a, b, c, c, b, d) from triangle `i` of a list on.
     static bool listedRectangle(const SoftVertex* q, uint32_t i, uint32_t primitives);
+    // Triangle `i` of a list and the next sharing an edge, as a quad's two
+    // halves are sent.
+    static bool listedPair(const SoftVertex* q, uint32_t i, uint32_t primitives);
     static D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 
     // `lighting` null leaves the vertices unlit; it must outlive the

@@ -12,6 +12,7 @@
 // runs (300), a level-name filter for the survey (a substring).
 
 #include "bench/support/LevelMedia.h"
+#include "engine/image/KImage.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "framework/media/VelaEnginePicture.h"
@@ -136,6 +137,10 @@ FrameTimes MeasureLevel(int renderer, uint32_t threads, const std::string& level
     board.InitLevel(k3bench::LevelNumber(levelName), level);
     EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
     const FrameTimes times = DrawFrames(board, *window, now, frames);
+    // With K3_BENCH_SHOT set, the last frame is saved there as "<level>.png"
+    // to look at.
+    if (const char* folder = std::getenv("K3_BENCH_SHOT"); folder && renderer == kDirect3D9)
+        window->saveBackBuffer((std::string(folder) + "/" + levelName + ".png").c_str(), K_IMAGE_PNG, kWidth, kHeight);
     board.ClearLevel();
     return times;
 }

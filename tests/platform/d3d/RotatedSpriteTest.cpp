@@ -6,6 +6,7 @@
 
 #include "DeviceFixture.h"
 
+#include <array>
 #include <cmath>
 
 namespace k3test {
@@ -203,11 +204,14 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
 }
 
 // Particles as the particle library sends them: turned, scaled, tinted
-// quads as a list of two triangles each (a-b-c, d-a-c), a texture with a
-// clear rim, drawn with added light or laid over. Such triangles take the
-// rasterizer's quickest path where the processor has AVX2 (eight pixels at
-// a time where it has AVX-512); it must give the general path's pixels (SSE2,
-// one thread) for either 32-bit target, on one thread and in bands, for
+// quads as a list of two triangles each (a-b-c, d-a-c, or a-b-c, a-c-d as
+// the board's fog sends them, or folded so that the second half lies over
+// the first; upright ones also as strips), a texture with a clear rim,
+// drawn with added light or laid over. Such triangles take the rasterizer's quickest path where the
+// processor has AVX2 (eight pixels at a time where it has AVX-512; a
+// quad's rows as one span; upright quads stepped along their rows); it
+// must give the general path's pixels (SSE2, one thread, one triangle at a
+// time) for either 32-bit target, on one thread and in bands, for
 // quads across band edges and the target's edges, texture coordinates past
 // the texture (clamped, or repeated where only the general path reads
 // them) and far past it (beyond the sampler's plain arithmetic), and a
@@ -246,10 +250,23 @@ protected:
             TVertex b = {cx + c + s, cy + s - c, 0, 1, colour, hi, lo};
             TVertex d = {cx + c - s, cy + s + c, 0, 1, colour, hi, hi};
             TVertex e = {cx - c - s, cy - s + c, 0, 1, colour, lo, hi};
-            for (const TVertex& t : {a, b, d, e, a, d})
+            // The fold: a corner pulled in past the diagonal, over the first half.
+            TVertex f = {(cx + c + s + cx) / 2, (cy + s - c + cy) / 2, 0, 1, colour, hi, lo};
+            const std::array<TVertex, 6> orders[3] = {{a, b, d, e, a, d}, {a, b, d, a, d, e}, {a, b, d, a, d, f}};
+            for (const TVertex& t : orders[i % 3])
                 list.push_back(t);
         }
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+        // Upright quads as strips, which the rasterizer takes as rectangles.
+        for (int i = 0; i < 12; ++i) {
+            float x = float(spriteRandom(seed) % kWidth) - 10.5f, y = float(spriteRandom(seed) % kHeight) - 10.5f;
+            float w = float(3 + spriteRandom(seed) % 60), h = float(3 + spriteRandom(seed) % 40);
+            uint32_t colour = spriteRandom(seed) | (spriteRandom(seed) << 24);
+            const TVertex strip[4] = {{x, y, 0, 1, colour, lo, lo}, {x + w, y, 0, 1, colour, hi, lo},
+                                      {x, y + h, 0, 1, colour, lo, hi}, {x + w, y + h, 0, 1, colour, hi, hi}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex));
+        }
     }
 
     struct Case {
