@@ -11,10 +11,10 @@
 
 namespace {
 
-HelperBuilding WeighBuilding(LevelBoard& board, const std::string& subtype)
+HelperBuilding WeighBuilding(IBoardQueries& board, const std::string& subtype)
 {
     HelperBuilding weighed;
-    LevelBoard::ItemPtr building = board.FindItemByType("building", subtype);
+    const counted::ptr<BoardItem> building = board.FindItemByType("building", subtype);
     if (!building.IsValid())
         return weighed;
     weighed.present = true;
@@ -23,15 +23,15 @@ HelperBuilding WeighBuilding(LevelBoard& board, const std::string& subtype)
     return weighed;
 }
 
-ReachableBuilding FindReachable(LevelBoard& board, const std::string& subtype)
+ReachableBuilding FindReachable(const IBoardQueries& board, const std::string& subtype)
 {
-    LevelBoard::ItemPtr building = board.FindItem("building", subtype);
+    const counted::ptr<BoardItem> building = board.FindItem("building", subtype);
     if (!building.IsValid())
         return {};
     return { true, building->GetNeeds() };
 }
 
-HelperSurvey SurveyHelperBoard(LevelBoard& board)
+HelperSurvey SurveyHelperBoard(IBoardQueries& board)
 {
     HelperSurvey survey;
     survey.stock = Resources::HasInstance() ? Resources::Instance().GetAmounts() : ResourceAmounts();

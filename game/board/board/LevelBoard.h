@@ -4,6 +4,9 @@
 #include "game/board/board/BoardCell.h"
 #include "game/board/board/BoardHost.h"
 #include "game/board/board/BoardScene.h"
+#include "game/board/board/IBoardCells.h"
+#include "game/board/board/IBoardItems.h"
+#include "game/board/board/IBoardQueries.h"
 #include "game/board/board/ItemsContainer.h"
 #include "game/board/levels/BoardItem.h"
 #include "game/board/levels/ItemTemplate.h"
@@ -44,8 +47,12 @@ class VelaImage;
 // The widget a level is played on: the cell grid, the items and their
 // queues, the per-level managers, the path graph and the reachability
 // flood, the tick, the events the level reacts to and the level result.
-// Main thread only.
+// Main thread only. Callers that need one side of it take a face:
+// IBoardQueries, IBoardCells or IBoardItems.
 class LevelBoard : public Vela::Widget,
+                   public IBoardQueries,
+                   public IBoardCells,
+                   public IBoardItems,
                    public BoardPathGraph,
                    public EventListener,
                    public tween::TweenListener,
@@ -103,50 +110,24 @@ public:
 // Fog per cell (0 none, 1, 2) from the level's fog rows; a level without
 // them has none; rows of another size are fatal.
     void LoadFog(const counted::ptr<LevelDescription>& description);
-    // Empty outside the grid (a column or row out of range, or negative).
-    CellPtr GetCell(int32_t column, int32_t row) const;
-    CellPtr GetCellByRowCol(int32_t row, int32_t column) const { return GetCell(column, row); }
-    // row x columns + column, clamped to the last cell and to 0.
-    int32_t CellIndex(int32_t row, int32_t column) const;
-    bool IsInsideGrid(int32_t row, int32_t column) const;
-// False for a negative row or column; larger ones are clamped (CellIndex).
-    virtual bool IsCellOfKind(int32_t row, int32_t column, int32_t kind) const;
-    bool IsItemOnCell(int32_t row, int32_t column, const ItemPtr& item) const;
-    bool IsCellFreeOfUnits(int32_t row, int32_t column);
-    int32_t GetColumns() const { return columns; }
-    int32_t GetRows() const { return rows; }
     int32_t GetCellCount() const { return cellCount; }
     const std::vector<int32_t>& GetFogGrid() const { return fogGrid; }
 
     // --- Items ---
 // Makes and places every item of the description, then links and sorts them.
     void CreateItems(const counted::ptr<LevelDescription>& description);
-    void PlaceItem(const ItemPtr& item);
     // The item becomes the occupant of its tile cells unless it is completed
     // (a tile outside the grid is broken content: fatal), then registers
     // any further cells.
     void RegisterItemCells(const ItemPtr& item);
-// The item takes its cells at once and joins the items at FlushNewItems.
-    void QueueNewItem(const ItemPtr& item);
 // Places the queued items (any they queue wait for the next flush), then
 // sorts the items and refreshes their access.
     void FlushNewItems();
-    // Items not in the main list, or already queued, are ignored.
-    void QueueItemRemoval(const BoardItem* item);
-    // Empty when the item is not in the main list.
-    ItemPtr FindItemRef(const BoardItem* item) const;
 // Removes the queued items, then sorts and refreshes access.
     void FlushRemovedItems();
-    // Takes the item off at once; an empty pointer does nothing.
-    void RemoveItem(const ItemPtr& item);
-    void ReleaseItemCells(const ItemPtr& item);
-    void OccupyItemCells(bool withKind, int32_t kind, const ItemPtr& item);
-    void RefreshItemsAccess();
     void SetHighlightedItem(const ItemPtr& item) { highlightedItem = item; }
     void ClearHighlightedItem();
     static bool CompareItemsByRow(const ItemPtr& a, const ItemPtr& b);
-    const ItemList& GetItems() const { return items; }
-    const ItemList& GetDecorations() const { return decorations; }
     const ItemList& GetBottomLayer() const { return bottomLayer; }
     const ItemList& GetNewItemQueue() const { return newItems; }
     const ItemList& GetRemovalQueue() const { return removedItems; }
@@ -241,45 +222,69 @@ public:
     Vela::TooltipText GetEpisodeTip();
 
     // --- Queries ---
-    // Raises counted::NullPointerException for a cell outside the grid.
-    virtual ItemPtr GetItemAt(int32_t row, int32_t column) const;
-    virtual ItemPtr GetCellObjectAt(int32_t row, int32_t column) const;
-    void AddToDrawOrder(const counted::ptr<BaseElement>& element) { drawOrder.AddItem(element); }
-    void RemoveFromDrawOrder(const counted::ptr<BaseElement>& element) { drawOrder.RemoveItem(element); }
-    ItemPtr GetSelectedItem() const { return highlightedItem; }
-    bool IsSelectedItem(const BoardItem* item) const;
     bool CanInteractWith(const BoardItem* item);
-    bool IsCellFogged(int32_t row, int32_t column) { return scene->IsCellFogged(row, column); }
-    // Made through the level's item factory, given this board, not placed.
-    // A template that makes no item is fatal.
-    ItemPtr CreateLevelItem(const std::string& templateName);
-    counted::ptr<ItemTemplate> GetTemplate(const std::string& name) const;
-// The first item of subtype castle, remembered; empty when there is none.
-    ItemPtr GetCastle();
-    // Raises counted::NullPointerException without a castle.
-    BoardPoint GetCastleCenter();
-// The first item with that tag; empty when none has it.
-    ItemPtr FindItemByTag(const std::string& name) const;
-    ItemPtr FindItemByOverTag(const std::string& name) const;
-    ItemPtr FindItemByTemplateName(const std::string& name) const;
-    ItemPtr FindItemByType(const std::string& type, const std::string& subtype) const;
-    ItemPtr FindItem(const std::string& type, const std::string& subtype) const;
-    void CollectItemsByType(const std::string& type, const std::string& subtype, ItemList& out) const;
-    int32_t CountPendingRoadObjects() const;
-    void SumTreeAndObstacleYields(ResourceAmounts& gives, ResourceAmounts& needs) const;
-    void SumFreeResourceYields(ResourceAmounts& gives) const;
-    int32_t SumBushFoodYield() const;
-    ResourceAmounts GetMaxItemNeeds() const;
-    bool HasWorkingFoodBuilding() const;
-    bool IsSawmillWorking() const { return IsBuildingWorking("sawmill"); }
-    bool IsStonepitWorking() const { return IsBuildingWorking("stonepit"); }
-    bool IsGoldmineWorking() const { return IsBuildingWorking("goldmine"); }
     bool IsWaterEpisode() const { return episode == "EP02"; }
     bool IsLavaEpisode() const { return episode == "EP04"; }
     bool IsLevel41To43() const { return levelIndex >= 41 && levelIndex <= 43; }
-    int GetLevelIndex() const { return levelIndex; }
-    const std::string& GetEpisode() const { return episode; }
-    bool IsValleyMode() const { return valleyMode; }
+
+    // --- IBoardQueries (each call's contract is on the face) ---
+    int GetLevelIndex() const override { return levelIndex; } // IBoardQueries
+    const std::string& GetEpisode() const override { return episode; } // IBoardQueries
+    bool IsValleyMode() const override { return valleyMode; } // IBoardQueries
+    counted::ptr<ItemTemplate> GetTemplate(const std::string& name) const override; // IBoardQueries
+    const ItemList& GetItems() const override { return items; } // IBoardQueries
+    const ItemList& GetDecorations() const override { return decorations; } // IBoardQueries
+    ItemPtr FindItemRef(const BoardItem* item) const override; // IBoardQueries
+    ItemPtr FindItemByTag(const std::string& name) const override; // IBoardQueries
+    ItemPtr FindItemByOverTag(const std::string& name) const override; // IBoardQueries
+    ItemPtr FindItemByTemplateName(const std::string& name) const override; // IBoardQueries
+    ItemPtr FindItemByType(const std::string& type, const std::string& subtype) const override; // IBoardQueries
+    ItemPtr FindItem(const std::string& type, const std::string& subtype) const override; // IBoardQueries
+    // IBoardQueries
+    void CollectItemsByType(const std::string& type, const std::string& subtype, ItemList& out) const override;
+    ItemPtr GetCastle() override; // IBoardQueries
+    BoardPoint GetCastleCenter() override; // IBoardQueries
+    ItemPtr GetSelectedItem() const override { return highlightedItem; } // IBoardQueries
+    bool IsSelectedItem(const BoardItem* item) const override; // IBoardQueries
+    int32_t CountPendingRoadObjects() const override; // IBoardQueries
+    ResourceAmounts GetMaxItemNeeds() const override; // IBoardQueries
+    void SumFreeResourceYields(ResourceAmounts& gives) const override; // IBoardQueries
+    int32_t SumBushFoodYield() const override; // IBoardQueries
+    void SumTreeAndObstacleYields(ResourceAmounts& gives, ResourceAmounts& needs) const override; // IBoardQueries
+    bool HasWorkingFoodBuilding() const override; // IBoardQueries
+    bool IsSawmillWorking() const override { return IsBuildingWorking("sawmill"); } // IBoardQueries
+    bool IsStonepitWorking() const override { return IsBuildingWorking("stonepit"); } // IBoardQueries
+    bool IsGoldmineWorking() const override { return IsBuildingWorking("goldmine"); } // IBoardQueries
+    ResourceAmounts GetRoadNeedsToCastle(const ItemPtr& item) override; // IBoardQueries
+
+    // --- IBoardCells (each call's contract is on the face) ---
+    int32_t GetColumns() const override { return columns; } // IBoardCells
+    int32_t GetRows() const override { return rows; } // IBoardCells
+    bool IsInsideGrid(int32_t row, int32_t column) const override; // IBoardCells
+    CellPtr GetCell(int32_t column, int32_t row) const override; // IBoardCells
+    // IBoardCells
+    CellPtr GetCellByRowCol(int32_t row, int32_t column) const override { return GetCell(column, row); }
+    int32_t CellIndex(int32_t row, int32_t column) const override; // IBoardCells
+    bool IsCellOfKind(int32_t row, int32_t column, int32_t kind) const override; // IBoardCells
+    bool IsItemOnCell(int32_t row, int32_t column, const ItemPtr& item) const override; // IBoardCells
+    ItemPtr GetItemAt(int32_t row, int32_t column) const override; // IBoardCells
+    ItemPtr GetCellObjectAt(int32_t row, int32_t column) const override; // IBoardCells
+    bool IsCellFreeOfUnits(int32_t row, int32_t column) override; // IBoardCells
+    bool IsCellFogged(int32_t row, int32_t column) override { return scene->IsCellFogged(row, column); } // IBoardCells
+
+    // --- IBoardItems (each call's contract is on the face) ---
+    ItemPtr CreateLevelItem(const std::string& templateName) override; // IBoardItems
+    void PlaceItem(const ItemPtr& item) override; // IBoardItems
+    void QueueNewItem(const ItemPtr& item) override; // IBoardItems
+    void QueueItemRemoval(const BoardItem* item) override; // IBoardItems
+    void RemoveItem(const ItemPtr& item) override; // IBoardItems
+    void ReleaseItemCells(const ItemPtr& item) override; // IBoardItems
+    void OccupyItemCells(bool withKind, int32_t kind, const ItemPtr& item) override; // IBoardItems
+    void RefreshItemsAccess() override; // IBoardItems
+    // IBoardItems
+    void AddToDrawOrder(const counted::ptr<BaseElement>& element) override { drawOrder.AddItem(element); }
+    // IBoardItems
+    void RemoveFromDrawOrder(const counted::ptr<BaseElement>& element) override { drawOrder.RemoveItem(element); }
 
     // --- Paths (the route lists stay valid until the next query) ---
     // From the start cell to the goal cell; with a target item the route
@@ -300,7 +305,6 @@ public:
     // 0 food, 1 wood, 2 gold, 3 stones, 4 water.
     ItemPtr FindNearestSourceOfResource(int index);
     void BlinkNearestSources(const ResourceAmounts& missing);
-    ResourceAmounts GetRoadNeedsToCastle(const ItemPtr& item);
 
     // --- Effects ---
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY);

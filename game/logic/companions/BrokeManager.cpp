@@ -81,9 +81,9 @@ void BrokeManager::AttachBuildings()
     tasks = std::move(kept);
 }
 
-counted::ptr<BoardItem> BrokeManager::FindItemByTag(const LevelBoard& board, const std::string& tag)
+counted::ptr<BoardItem> BrokeManager::FindItemByTag(const IBoardQueries& board, const std::string& tag)
 {
-    for (const LevelBoard::ItemPtr& item : board.GetItems())
+    for (const counted::ptr<BoardItem>& item : board.GetItems())
         if (item->GetTag() == tag)
             return item;
     return {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Building;
+class IBoardQueries;
 
 // Breaks buildings on the level's schedule ("res/xml/broken.xml"): once a
 // scheduled building was built or upgraded (events 37 and 63) a schedule
@@ -37,7 +38,7 @@ public:
     virtual void LoadBrokenSchedule(LevelBoard* owner, int levelNumber);
 
     // The first item in board list order with the tag; empty when none.
-    static counted::ptr<BoardItem> FindItemByTag(const LevelBoard& board, const std::string& tag);
+    static counted::ptr<BoardItem> FindItemByTag(const IBoardQueries& board, const std::string& tag);
 
     bool IsActive() const { return active; }
     bool IsRetrying() const { return retry; }

@@ -1,6 +1,6 @@
 #include "game/logic/managers/EventItems.h"
 
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/IBoardQueries.h"
 #include "game/items/LevelItem.h"
 #include "toolkit/events/Event.h"
 
@@ -16,11 +16,11 @@ counted::ptr<BoardItem> FromHeld(const Held& held)
     return {};
 }
 
-counted::ptr<BoardItem> FromBoard(void* raw, const LevelBoard* board)
+counted::ptr<BoardItem> FromBoard(void* raw, const IBoardQueries* board)
 {
     if (!raw || !board)
         return {};
-    for (const LevelBoard::ItemPtr& item : board->GetItems()) {
+    for (const counted::ptr<BoardItem>& item : board->GetItems()) {
         BoardItem* asBoardItem = RawPtr(item);
         if (static_cast<void*>(asBoardItem) == raw ||
             static_cast<void*>(dynamic_cast<LevelItem*>(asBoardItem)) == raw)
@@ -31,14 +31,14 @@ counted::ptr<BoardItem> FromBoard(void* raw, const LevelBoard* board)
 
 } // namespace
 
-counted::ptr<BoardItem> EventSenderItem(const Event& event, const LevelBoard* board)
+counted::ptr<BoardItem> EventSenderItem(const Event& event, const IBoardQueries* board)
 {
     auto held = [&event]<typename T>() { return event.GetHeldSender<T>(); };
     counted::ptr<BoardItem> item = FromHeld(held);
     return item.IsValid() ? item : FromBoard(event.GetSender(), board);
 }
 
-counted::ptr<BoardItem> EventExtraItem(const Event& event, const LevelBoard* board)
+counted::ptr<BoardItem> EventExtraItem(const Event& event, const IBoardQueries* board)
 {
     auto held = [&event]<typename T>() { return event.GetHeldExtra<T>(); };
     counted::ptr<BoardItem> item = FromHeld(held);
