@@ -16,7 +16,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -538,7 +539,7 @@ std::vector<double> blip(double frequency, double seconds, double loudness)
 
 bool writeMapXml(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<!-- The episode map: one point per level in level order (y is measured from\n"
            "     the board's top, 54 pixels below the screen's), and the decorations by\n"
@@ -553,7 +554,8 @@ bool writeMapXml(const std::string& path)
            "    <item name=\"map_trees\" x=\"20\" y=\"34\"/>\n"
            "    <item name=\"map_trees\" x=\"4\" y=\"28\"/>\n"
            "  </items>\n</map>\n";
-    return static_cast<bool>(out);
+    const std::string text = out.str();
+    return writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -103,10 +102,15 @@ public:
     void paintOutlined(const std::function<bool(double, double)>& inside, const Rgba& fill, const Rgba& edge,
                        double edgeWidth)
     {
+        // The eight directions once, not for each of the picture's sample
+        // points: their sines were most of the generator's time.
+        std::vector<std::pair<double, double>> around;
+        for (double a = 0; a < 2 * kPi; a += kPi / 4)
+            around.emplace_back(std::cos(a) * edgeWidth, std::sin(a) * edgeWidth);
         paint(
             [&](double px, double py) {
-                for (double a = 0; a < 2 * kPi; a += kPi / 4)
-                    if (inside(px + std::cos(a) * edgeWidth, py + std::sin(a) * edgeWidth))
+                for (const auto& [dx, dy] : around)
+                    if (inside(px + dx, py + dy))
                         return true;
                 return inside(px, py);
             },
@@ -476,9 +480,8 @@ Track levelTheme(int number)
 
 } // namespace
 
-bool writeStartupContent(const std::string& root)
+bool writeStartupPictures(const std::string& root)
 {
-    std::filesystem::create_directories(root + "music");
     bool done = true;
     done &= writeSplashMark(root + "images/splash_mark.png");
     done &= writeEmblem(root + "images/splash_emblem.png", 420, 220);
@@ -487,6 +490,12 @@ bool writeStartupContent(const std::string& root)
     done &= writeLoadingBar(root + "images/loading_bar_loading.png");
     done &= writeCursor(root + "images/cursor.png");
     done &= writeBusyCursor(root + "images/cursor_busy.png");
+    return done;
+}
+
+bool writeMusic(const std::string& root)
+{
+    bool done = true;
     done &= writeOgg(root + "music/menu.ogg", render(menuTheme()));
     for (int number = 0; number < 7; number++) {
         char name[32];

@@ -1,6 +1,9 @@
 // Writes every particle effect the game plays into <folder>/<name>.spray.
 // Effects are built from a few families (fire, smoke, bursts, trails) so a
 // change of taste is made in one place; the output is the same on each run.
+// Each effect is a group of its own (--list, --only Volcano).
+#include "tools/genargs/GeneratorArgs.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -330,13 +333,24 @@ std::vector<Effect> AllEffects()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k3_fxgen <folder>\n");
+    GeneratorArgs args;
+    if (!args.Parse(argc, argv, false))
         return 2;
+    const std::vector<Effect> effects = AllEffects();
+    std::vector<std::string> names;
+    for (const Effect& effect : effects)
+        names.push_back(effect.name);
+    if (args.list) {
+        GeneratorArgs::Print(names);
+        return 0;
     }
-    const std::filesystem::path folder = argv[1];
+    if (!args.KnowsEvery(names))
+        return 2;
+    const std::filesystem::path folder = args.folder;
     std::filesystem::create_directories(folder);
-    for (const Effect& effect : AllEffects()) {
+    for (const Effect& effect : effects) {
+        if (!args.Wants(effect.name))
+            continue;
         std::ofstream out(folder / (effect.name + ".spray"), std::ios::binary | std::ios::trunc);
         out << Write(effect);
         if (!out) {
