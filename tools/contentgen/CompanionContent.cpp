@@ -5,6 +5,7 @@
 
 #include "tools/contentgen/CompanionContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,16 +84,7 @@ private:
 
 Shape polygon(std::vector<std::pair<double, double>> points)
 {
-    return [points](double x, double y) {
-        bool in = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                in = !in;
-        }
-        return in;
-    };
+    return contentgen::PolygonShape(std::move(points));
 }
 
 Shape ellipse(double cx, double cy, double rx, double ry)

@@ -59,16 +59,7 @@ Shape Polygon(std::vector<Point> points)
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    return { x0, y0, x1, y1, [points = std::move(points)](double x, double y) {
-                bool inside = false;
-                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                    const Point& a = points[i];
-                    const Point& b = points[j];
-                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                        inside = !inside;
-                }
-                return inside;
-            } };
+    return { x0, y0, x1, y1, [points = std::move(points)](double x, double y) { return contentgen::InPolygon(points, x, y); } };
 }
 
 // A stroke with a dark edge of its own, for lines drawn inside a shape where

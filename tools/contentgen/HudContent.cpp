@@ -4,6 +4,7 @@
 
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
 
 #include "engine/image/KImage.h"
 
@@ -82,16 +83,7 @@ std::function<bool(double, double)> segment(double ax, double ay, double bx, dou
 }
 std::function<bool(double, double)> polygon(std::vector<std::pair<double, double>> points)
 {
-    return [points](double x, double y) {
-        bool in = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                in = !in;
-        }
-        return in;
-    };
+    return contentgen::PolygonShape(std::move(points));
 }
 // The shape grown by one pixel, for its outline.
 std::function<bool(double, double)> grown(const std::function<bool(double, double)>& shape)

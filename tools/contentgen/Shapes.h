@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace contentgen {
 
@@ -68,6 +71,40 @@ inline Shape Triangle(double ax, double ay, double bx, double by, double cx, dou
         const double d2 = side(bx, by, cx, cy);
         const double d3 = side(cx, cy, ax, ay);
         return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+    };
+}
+
+// Even-odd rule: true when (x, y) lies inside the closed outline through
+// `points` ({x, y} structs or pairs, at least one).
+template <typename Points>
+bool InPolygon(const Points& points, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const auto [xi, yi] = points[i];
+        const auto [xj, yj] = points[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The polygon as a shape. A point outside its bounding box is out before
+// any edge is walked: painters test every sample point of the picture, and
+// most lie far from a small polygon.
+template <typename Points>
+Shape PolygonShape(Points points)
+{
+    auto [x0, y0] = points[0];
+    double x1 = x0, y1 = y0;
+    for (const auto& [x, y] : points) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    return [=, points = std::move(points)](double x, double y) {
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && InPolygon(points, x, y);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "tools/contentgen/StartupContent.h"
 
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
 
 #include <algorithm>
 #include <array>
@@ -53,18 +54,6 @@ double coverage(const std::function<bool(double, double)>& inside, int x, int y)
         for (int sx = 0; sx < 4; sx++)
             hits += inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0) ? 1 : 0;
     return hits / 16.0;
-}
-
-bool inPolygon(const std::vector<std::pair<double, double>>& points, double px, double py)
-{
-    bool inside = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const auto [xi, yi] = points[i];
-        const auto [xj, yj] = points[j];
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
 }
 
 bool inRoundedRect(double px, double py, double x, double y, double w, double h, double radius)
@@ -151,7 +140,7 @@ void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)
         std::vector<std::pair<double, double>> points = { { baseX + x0 * scale, baseY - y0 * scale },
                                                           { baseX + x1 * scale, baseY - y0 * scale },
                                                           { baseX + (x0 + x1) / 2 * scale, baseY - top * scale } };
-        return [points](double px, double py) { return inPolygon(points, px, py); };
+        return contentgen::PolygonShape(points);
     };
     // The wall with its battlements, the gate, then the towers and roofs.
     auto wall = [&](double px, double py) {
@@ -179,7 +168,7 @@ void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)
             std::vector<std::pair<double, double>> flag = { { baseX, baseY - 10.8 * scale },
                                                             { baseX + 1.4 * scale, baseY - 10.45 * scale },
                                                             { baseX, baseY - 10.1 * scale } };
-            return inPolygon(flag, px, py);
+            return contentgen::InPolygon(flag, px, py);
         },
         kGold);
     for (double window : { -4.0, 0.0, 4.0 })
@@ -236,7 +225,7 @@ bool writeSplashMark(const std::string& path)
                  [&](int, int y) { return lerp(Rgba { 255, 226, 120, 255 }, kGold, (horizon - y) / -52.0 + 1); });
     std::vector<std::pair<double, double>> peaks = { { 40, horizon + 40 }, { 130, horizon - 30 }, { 170, horizon + 8 },
                                                      { 228, horizon - 56 }, { 320, horizon + 40 } };
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(peaks, px, py) && py < horizon + 40; },
+    canvas.paintOutlined([&](double px, double py) { return contentgen::InPolygon(peaks, px, py) && py < horizon + 40; },
                          Rgba { 52, 70, 120, 255 }, Rgba { 242, 190, 60, 255 }, 2);
     canvas.paint([&](double px, double py) { return py > horizon + 38 && py < horizon + 42 && px > 40 && px < 320; },
                  kGold);
@@ -268,7 +257,7 @@ bool writeLoadingBackdrop(const std::string& path)
         const double base = near(x) + 6;
         const double h = 46 + 14 * std::sin(tree * 1.7);
         std::vector<std::pair<double, double>> fir = { { x - h * 0.3, base }, { x + h * 0.3, base }, { x, base - h } };
-        canvas.paintOutlined([&](double px, double py) { return inPolygon(fir, px, py); }, Rgba { 34, 82, 44, 255 },
+        canvas.paintOutlined(contentgen::PolygonShape(fir), Rgba { 34, 82, 44, 255 },
                              Rgba { 20, 44, 26, 255 }, 1.5);
     }
     canvas.paint([](double, double py) { return py > 672; },
@@ -321,7 +310,7 @@ bool writeCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto arrow = atHotSpot({ { 0, 0 }, { 0, 20 }, { 5, 15.5 }, { 8.5, 23.5 }, { 12, 22 }, { 8.5, 14.5 }, { 14.5, 14.5 } });
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(arrow, px, py); }, Rgba { 255, 248, 230, 255 },
+    canvas.paintOutlined(contentgen::PolygonShape(arrow), Rgba { 255, 248, 230, 255 },
                          kInk, 1.3);
     return canvas.write(path);
 }
@@ -331,11 +320,11 @@ bool writeBusyCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto glass = atHotSpot({ { -9, -13 }, { 9, -13 }, { 1.5, 0 }, { 9, 13 }, { -9, 13 }, { -1.5, 0 } });
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(glass, px, py); }, Rgba { 220, 236, 250, 255 },
+    canvas.paintOutlined(contentgen::PolygonShape(glass), Rgba { 220, 236, 250, 255 },
                          kInk, 1.3);
     const auto sandTop = atHotSpot({ { -5, -8 }, { 5, -8 }, { 0, -1 } });
     const auto sandBottom = atHotSpot({ { 0, 5 }, { 7, 12 }, { -7, 12 } });
-    canvas.paint([&](double px, double py) { return inPolygon(sandTop, px, py) || inPolygon(sandBottom, px, py); },
+    canvas.paint([&](double px, double py) { return contentgen::InPolygon(sandTop, px, py) || contentgen::InPolygon(sandBottom, px, py); },
                  kGold);
     canvas.paint([](double px, double py) { return std::abs(px - kHotSpot) < 0.5 && py > kHotSpot - 1 && py < kHotSpot + 6; },
                  kGold);
