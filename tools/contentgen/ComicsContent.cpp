@@ -7,6 +7,7 @@
 #include "tools/contentgen/ComicsContent.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ Rgb mix(Rgb a, Rgb b, double t)
     return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
 }
 
-const Rgb kInk { 40, 26, 16 };
+const Rgb kInk { palette::kInkSepia.r, palette::kInkSepia.g, palette::kInkSepia.b };
 
 struct Point {
     double x, y;

@@ -10,6 +10,7 @@
 #include "tools/contentgen/ContentFiles.h"
 
 #include "engine/image/KImage.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <array>
@@ -28,9 +29,7 @@ constexpr int kHeight = 768;
 // The map's y of the file is the screen's y minus the board's top.
 constexpr int kBoardTop = 54;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 Rgb mix(Rgb a, Rgb b, double t)
 {

@@ -3,6 +3,8 @@
 // What the picture painters share: colours, their shades, and shapes as
 // tests of a point (x, y in pixels of a cel).
 
+#include "tools/palette/Palette.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,9 +19,7 @@ inline constexpr double kTau = 2.0 * std::numbers::pi;
 // Samples per second of the generated sounds.
 inline constexpr double kRate = 22050.0;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 // The colour times f, each part kept within 0..255.
 inline Rgb Shade(Rgb c, double f)

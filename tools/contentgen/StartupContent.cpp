@@ -2,6 +2,7 @@
 
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <array>
@@ -122,10 +123,10 @@ private:
     std::vector<Rgba> pixels;
 };
 
-const Rgba kInk { 28, 22, 18, 255 };
-const Rgba kGold { 242, 190, 60, 255 };
-const Rgba kStone { 168, 164, 156, 255 };
-const Rgba kRoof { 196, 62, 44, 255 };
+const Rgba kInk { palette::kInkDeep.r, palette::kInkDeep.g, palette::kInkDeep.b, 255 };
+const Rgba kGold { palette::kGoldWarm.r, palette::kGoldWarm.g, palette::kGoldWarm.b, 255 };
+const Rgba kStone { palette::kStonePale.r, palette::kStonePale.g, palette::kStonePale.b, 255 };
+const Rgba kRoof { palette::kRoofScarlet.r, palette::kRoofScarlet.g, palette::kRoofScarlet.b, 255 };
 
 // A castle of three towers standing on (baseX, baseY), `scale` pixels a unit.
 void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)

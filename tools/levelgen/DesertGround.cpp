@@ -2,6 +2,7 @@
 
 #include "tools/levelgen/GroundColour.h"
 #include "tools/levelgen/StoneFacets.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ bool DesertWalkableDiffers(char own, char other)
     return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
 }
 
-constexpr GroundColour kSand { 224, 194, 136 };
+constexpr GroundColour kSand { palette::kSandGround.r, palette::kSandGround.g, palette::kSandGround.b };
 
 } // namespace
 
