@@ -270,12 +270,8 @@ int main(int argc, char** argv)
     std::vector<std::string> names;
     for (const Group& group : kGroups)
         names.emplace_back(group.name);
-    if (args.list) {
-        GeneratorArgs::Print(names);
-        return 0;
-    }
-    if (!args.KnowsEvery(names))
-        return 2;
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
     const std::string root = args.folder + "/";
     bool done = true;
     for (const Group& group : kGroups)

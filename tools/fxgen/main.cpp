@@ -349,12 +349,8 @@ int main(int argc, char** argv)
     std::vector<std::string> names;
     for (const Effect& effect : effects)
         names.push_back(effect.name);
-    if (args.list) {
-        GeneratorArgs::Print(names);
-        return 0;
-    }
-    if (!args.KnowsEvery(names))
-        return 2;
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
     const std::filesystem::path folder = args.folder;
     std::filesystem::create_directories(folder);
     for (const Effect& effect : effects) {

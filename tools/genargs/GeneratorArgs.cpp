@@ -26,25 +26,24 @@ bool GeneratorArgs::Parse(int argc, char** argv, bool folderRequired)
     return good;
 }
 
-bool GeneratorArgs::KnowsEvery(const std::vector<std::string>& known) const
+std::optional<int> GeneratorArgs::ListOrRefuse(const std::vector<std::string>& groups) const
 {
+    if (list) {
+        for (const std::string& group : groups)
+            std::printf("%s\n", group.c_str());
+        return 0;
+    }
     bool all = true;
     for (const std::string& name : only) {
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
+        if (std::find(groups.begin(), groups.end(), name) == groups.end()) {
             std::fprintf(stderr, "%s: no group \"%s\" (--list shows them)\n", tool.c_str(), name.c_str());
             all = false;
         }
     }
-    return all;
+    return all ? std::nullopt : std::optional<int>(2);
 }
 
 bool GeneratorArgs::Wants(const std::string& group) const
 {
     return only.empty() || std::find(only.begin(), only.end(), group) != only.end();
-}
-
-void GeneratorArgs::Print(const std::vector<std::string>& groups)
-{
-    for (const std::string& group : groups)
-        std::printf("%s\n", group.c_str());
 }

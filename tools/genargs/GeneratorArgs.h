@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,13 @@ public:
     // False, with the usage printed, when the line is none of the above;
     // `folderRequired` for a tool whose groups depend on the folder's files.
     bool Parse(int argc, char** argv, bool folderRequired);
-    // False, with every unknown name printed, when an --only names a group
-    // not in `known`: a typo must not pass for an empty run.
-    bool KnowsEvery(const std::vector<std::string>& known) const;
+    // What the line asks before anything is made, given the tool's groups:
+    // with --list the groups are printed one a line (exit 0); an --only
+    // naming no group is printed as an error (exit 2), since a typo must not
+    // pass for an empty run. Nothing (no exit) when the groups are to be made.
+    std::optional<int> ListOrRefuse(const std::vector<std::string>& groups) const;
     // True for every group when no --only was given.
     bool Wants(const std::string& group) const;
-    // Prints the groups one a line.
-    static void Print(const std::vector<std::string>& groups);
 
     std::string tool;
     std::string folder;

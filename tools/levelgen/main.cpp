@@ -46,12 +46,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "k3_levelgen: no level maps under %s/xml/levels\n", args.folder.c_str());
         return 1;
     }
-    if (args.list) {
-        GeneratorArgs::Print(names);
-        return 0;
-    }
-    if (!args.KnowsEvery(names))
-        return 2;
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
     const LevelGroundWriter writer(root);
     bool done = true;
     for (const std::string& name : names) {
