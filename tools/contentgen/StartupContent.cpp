@@ -75,22 +75,46 @@ class Canvas {
 public:
     Canvas(int width, int height, const Rgba& fill) : width(width), height(height), pixels(width * height, fill) {}
 
-    void paint(const std::function<bool(double, double)>& inside, const std::function<Rgba(int, int)>& colour)
+    // Pixels [x0, x1) x [y0, y1): a shape known to lie inside it leaves the
+    // rest of the picture untouched, so only the box is sampled.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+
+    void paint(const std::function<bool(double, double)>& inside, const std::function<Rgba(int, int)>& colour,
+               Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) {
+        for (int y = std::max(box.y0, 0); y < std::min(box.y1, height); y++)
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, width); x++) {
                 const double share = coverage(inside, x, y);
                 if (share > 0)
                     at(x, y) = over(at(x, y), colour(x, y), share);
             }
     }
-    void paint(const std::function<bool(double, double)>& inside, const Rgba& colour)
+    void paint(const std::function<bool(double, double)>& inside, const Rgba& colour, Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
-        paint(inside, [&](int, int) { return colour; });
+        paint(inside, [&](int, int) { return colour; }, box);
+    }
+    // The polygon with an outline: a dozen fir trees on the loading screen
+    // sampled over the whole picture were most of the generator's time.
+    void paintOutlinedPolygon(const std::vector<std::pair<double, double>>& points, const Rgba& fill, const Rgba& edge,
+                              double edgeWidth)
+    {
+        double x0 = points[0].first, y0 = points[0].second, x1 = x0, y1 = y0;
+        for (const auto& [x, y] : points) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        const double margin = edgeWidth + 2;
+        const Box box { static_cast<int>(std::floor(x0 - margin)), static_cast<int>(std::floor(y0 - margin)),
+                        static_cast<int>(std::ceil(x1 + margin)), static_cast<int>(std::ceil(y1 + margin)) };
+        paintOutlined(contentgen::PolygonShape(points), fill, edge, edgeWidth, box);
     }
     // The shape with an outline of the given width around it.
     void paintOutlined(const std::function<bool(double, double)>& inside, const Rgba& fill, const Rgba& edge,
-                       double edgeWidth)
+                       double edgeWidth, Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
         // The eight directions once, not for each of the picture's sample
         // points: their sines were most of the generator's time.
@@ -104,8 +128,8 @@ public:
                         return true;
                 return inside(px, py);
             },
-            edge);
-        paint(inside, fill);
+            edge, box);
+        paint(inside, fill, box);
     }
     Rgba& at(int x, int y) { return pixels[y * width + x]; }
 
@@ -258,8 +282,7 @@ bool writeLoadingBackdrop(const std::string& path)
         const double base = near(x) + 6;
         const double h = 46 + 14 * std::sin(tree * 1.7);
         std::vector<std::pair<double, double>> fir = { { x - h * 0.3, base }, { x + h * 0.3, base }, { x, base - h } };
-        canvas.paintOutlined(contentgen::PolygonShape(fir), Rgba { 34, 82, 44, 255 },
-                             Rgba { 20, 44, 26, 255 }, 1.5);
+        canvas.paintOutlinedPolygon(fir, Rgba { 34, 82, 44, 255 }, Rgba { 20, 44, 26, 255 }, 1.5);
     }
     canvas.paint([](double, double py) { return py > 672; },
                  [](int, int y) { return lerp(Rgba { 92, 66, 40, 255 }, Rgba { 52, 36, 22, 255 }, (y - 672) / 96.0); });
@@ -311,8 +334,7 @@ bool writeCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto arrow = atHotSpot({ { 0, 0 }, { 0, 20 }, { 5, 15.5 }, { 8.5, 23.5 }, { 12, 22 }, { 8.5, 14.5 }, { 14.5, 14.5 } });
-    canvas.paintOutlined(contentgen::PolygonShape(arrow), Rgba { 255, 248, 230, 255 },
-                         kInk, 1.3);
+    canvas.paintOutlinedPolygon(arrow, Rgba { 255, 248, 230, 255 }, kInk, 1.3);
     return canvas.write(path);
 }
 
@@ -321,8 +343,7 @@ bool writeBusyCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto glass = atHotSpot({ { -9, -13 }, { 9, -13 }, { 1.5, 0 }, { 9, 13 }, { -9, 13 }, { -1.5, 0 } });
-    canvas.paintOutlined(contentgen::PolygonShape(glass), Rgba { 220, 236, 250, 255 },
-                         kInk, 1.3);
+    canvas.paintOutlinedPolygon(glass, Rgba { 220, 236, 250, 255 }, kInk, 1.3);
     const auto sandTop = atHotSpot({ { -5, -8 }, { 5, -8 }, { 0, -1 } });
     const auto sandBottom = atHotSpot({ { 0, 5 }, { 7, 12 }, { -7, 12 } });
     canvas.paint([&](double px, double py) { return contentgen::InPolygon(sandTop, px, py) || contentgen::InPolygon(sandBottom, px, py); },
