@@ -100,6 +100,17 @@ inline constexpr Rgb kEmber { 250, 140, 40 };
 inline constexpr Rgb kEmberBright { 255, 200, 60 };
 inline constexpr Rgb kAcid { 150, 210, 10 };
 
+// The level grounds' base colours, each shaded and mixed per pixel.
+inline constexpr Rgb kGrass { 98, 164, 70 };
+inline constexpr Rgb kDirtRoad { 200, 172, 120 };
+inline constexpr Rgb kGroundRock { 132, 126, 118 };
+inline constexpr Rgb kGroundWater { 48, 100, 168 };
+inline constexpr Rgb kTuff { 142, 128, 108 };
+inline constexpr Rgb kGravelRoad { 186, 178, 160 };
+inline constexpr Rgb kBasalt { 84, 76, 74 };
+inline constexpr Rgb kDesertRoad { 222, 206, 168 };
+inline constexpr Rgb kOasisWater { 52, 132, 140 };
+
 // --- Roofs and walls ---------------------------------------------------------
 inline constexpr Rgb kCastleRoof { 60, 84, 170 };
 inline constexpr Rgb kTowerRoof { 190, 58, 44 };
