@@ -7,6 +7,7 @@
 #include "tools/contentgen/AnimalContent.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +23,6 @@ namespace {
 // The animals' rim is a shade darker than the buildings'.
 const Rim kAnimalRim { 1, 128, { 35, 28, 22 } };
 
-const Rgb kLeaf { 60, 140, 55 };
-const Rgb kBerry { 205, 35, 60 };
-const Rgb kBristle { 120, 80, 50 };
-const Rgb kTusk { 245, 240, 225 };
-const Rgb kInk { 25, 20, 20 };
-const Rgb kOctopus { 200, 70, 150 };
-const Rgb kWater { 70, 140, 210 };
-const Rgb kTunic { 190, 50, 40 };
-const Rgb kHelmet { 165, 165, 175 };
-const Rgb kBeard { 225, 150, 50 };
-const Rgb kSkin { 235, 190, 150 };
-const Rgb kAxe { 120, 85, 50 };
 
 // A round leafy bush; ripe, it carries red berries.
 bool WriteBush(const std::string& root)
@@ -41,15 +30,15 @@ bool WriteBush(const std::string& root)
     ShapeSheet s(32, 32, 1, 2, kAnimalRim);
     for (int row = 0; row < 2; row++) {
         s.Cel(0, row);
-        s.Fill(Ellipse(16, 20, 14, 11), Shade(kLeaf, 0.8));
-        s.Fill(Disc(10, 16, 7), kLeaf);
-        s.Fill(Disc(21, 15, 8), kLeaf);
-        s.Fill(Disc(15, 10, 6.5), Shade(kLeaf, 1.15));
+        s.Fill(Ellipse(16, 20, 14, 11), Shade(palette::kLeaf, 0.8));
+        s.Fill(Disc(10, 16, 7), palette::kLeaf);
+        s.Fill(Disc(21, 15, 8), palette::kLeaf);
+        s.Fill(Disc(15, 10, 6.5), Shade(palette::kLeaf, 1.15));
         s.Fill(Rect(14, 28, 18, 32), { 100, 70, 40 });
         if (row == 1) {
             const double berries[][2] = { { 9, 15 }, { 14, 20 }, { 20, 13 }, { 24, 20 }, { 16, 9 }, { 11, 23 } };
             for (const auto& b : berries) {
-                s.Fill(Disc(b[0], b[1], 2.4), kBerry);
+                s.Fill(Disc(b[0], b[1], 2.4), palette::kBerry);
                 s.Fill(Disc(b[0] - 0.7, b[1] - 0.8, 0.8), { 255, 200, 200 });
             }
         }
@@ -60,15 +49,15 @@ bool WriteBush(const std::string& root)
 // A boar in profile facing right (body, snout, tusk, bristles, legs).
 void Boar(ShapeSheet& s, double legSwing)
 {
-    s.Fill(Segment(10, 22, 9 - legSwing, 29, 1.6), Shade(kBristle, 0.7));
-    s.Fill(Segment(21, 22, 22 + legSwing, 29, 1.6), Shade(kBristle, 0.7));
-    s.Fill(Ellipse(15, 18, 11, 7.5), kBristle);
-    s.Fill(Ellipse(13, 13, 7, 2.5), Shade(kBristle, 0.6));
-    s.Fill(Ellipse(25, 18, 5.5, 4.5), Shade(kBristle, 1.1));
+    s.Fill(Segment(10, 22, 9 - legSwing, 29, 1.6), Shade(palette::kBristle, 0.7));
+    s.Fill(Segment(21, 22, 22 + legSwing, 29, 1.6), Shade(palette::kBristle, 0.7));
+    s.Fill(Ellipse(15, 18, 11, 7.5), palette::kBristle);
+    s.Fill(Ellipse(13, 13, 7, 2.5), Shade(palette::kBristle, 0.6));
+    s.Fill(Ellipse(25, 18, 5.5, 4.5), Shade(palette::kBristle, 1.1));
     s.Fill(Rect(28, 17, 31, 21), { 210, 150, 130 });
-    s.Fill(Segment(27, 21, 29, 18, 0.7), kTusk);
-    s.Fill(Disc(25, 16, 1.1), kInk);
-    s.Fill(Ellipse(22, 12.5, 1.5, 2.5), Shade(kBristle, 0.6));
+    s.Fill(Segment(27, 21, 29, 18, 0.7), palette::kTusk);
+    s.Fill(Disc(25, 16, 1.1), palette::kInkCharcoal);
+    s.Fill(Ellipse(22, 12.5, 1.5, 2.5), Shade(palette::kBristle, 0.6));
 }
 
 bool WriteBoar(const std::string& root)
@@ -83,13 +72,13 @@ bool WriteBoar(const std::string& root)
     // Driven off: rolled up, legs kicking, tumbling away.
     ShapeSheet rolled(32, 32, 1, 1, kAnimalRim);
     rolled.Cel(0, 0);
-    rolled.Fill(Segment(9, 9, 5, 3, 1.6), Shade(kBristle, 0.7));
-    rolled.Fill(Segment(22, 9, 27, 3, 1.6), Shade(kBristle, 0.7));
-    rolled.Fill(Disc(16, 18, 11), kBristle);
-    rolled.Fill(Disc(21, 21, 5), Shade(kBristle, 1.1));
-    rolled.Fill(Segment(18, 19, 20, 17, 0.8), kInk);
-    rolled.Fill(Segment(18, 17, 20, 19, 0.8), kInk);
-    rolled.Fill(Segment(24, 25, 27, 23, 0.7), kTusk);
+    rolled.Fill(Segment(9, 9, 5, 3, 1.6), Shade(palette::kBristle, 0.7));
+    rolled.Fill(Segment(22, 9, 27, 3, 1.6), Shade(palette::kBristle, 0.7));
+    rolled.Fill(Disc(16, 18, 11), palette::kBristle);
+    rolled.Fill(Disc(21, 21, 5), Shade(palette::kBristle, 1.1));
+    rolled.Fill(Segment(18, 19, 20, 17, 0.8), palette::kInkCharcoal);
+    rolled.Fill(Segment(18, 17, 20, 19, 0.8), palette::kInkCharcoal);
+    rolled.Fill(Segment(24, 25, 27, 23, 0.7), palette::kTusk);
     done &= rolled.Save(root + "images/animal_boar_out.png");
     return done;
 }
@@ -118,13 +107,13 @@ void Octopus(ShapeSheet& s, double rise, double wave)
     for (int arm = 0; arm < 4; arm++) {
         double bx = 7 + arm * 6;
         double tip = bx + std::sin(wave + arm) * 3.0;
-        s.Fill(below(Segment(bx + 2, 17, tip, 24, 1.8)), Shade(kOctopus, 0.85));
+        s.Fill(below(Segment(bx + 2, 17, tip, 24, 1.8)), Shade(palette::kOctopus, 0.85));
     }
-    s.Fill(below(Ellipse(16, 12, 10, 8.5)), kOctopus);
+    s.Fill(below(Ellipse(16, 12, 10, 8.5)), palette::kOctopus);
     s.Fill(below(Disc(12, 9, 2.2)), { 250, 190, 225 });
     s.Fill(below(Disc(20, 12, 2.3)), { 255, 255, 255 });
-    s.Fill(below(Disc(21, 12, 1.2)), kInk);
-    s.Fill(Ellipse(16, 25, 14, 3), kWater, 200);
+    s.Fill(below(Disc(21, 12, 1.2)), palette::kInkCharcoal);
+    s.Fill(Ellipse(16, 25, 14, 3), palette::kWaterSoft, 200);
     s.Fill(Ellipse(16, 25, 9 + rise * 4, 1.2), { 200, 230, 255 }, 220);
 }
 
@@ -159,25 +148,25 @@ void Viking(ShapeSheet& s, int facing, Pose pose, int cel)
     const double phase = cel * kTau / 4.0;
     const double bob = pose == Pose::kAngry ? -std::abs(std::sin(phase)) * 3.0 : 0.0;
     const double step = pose == Pose::kWalk ? std::sin(phase) * 3.0 : 0.0;
-    s.Fill(Segment(10 - step, 22 + bob, 9 - step, 30, 1.8), Shade(kTunic, 0.5));
-    s.Fill(Segment(14 + step, 22 + bob, 15 + step, 30, 1.8), Shade(kTunic, 0.5));
-    s.Fill(Ellipse(12, 18 + bob, 6.5, 6.5), kTunic);
+    s.Fill(Segment(10 - step, 22 + bob, 9 - step, 30, 1.8), Shade(palette::kTunic, 0.5));
+    s.Fill(Segment(14 + step, 22 + bob, 15 + step, 30, 1.8), Shade(palette::kTunic, 0.5));
+    s.Fill(Ellipse(12, 18 + bob, 6.5, 6.5), palette::kTunic);
     s.Fill(Rect(6, 20 + bob, 18, 22 + bob), { 90, 60, 30 });
-    s.Fill(Disc(12, 10 + bob, 5), kSkin);
+    s.Fill(Disc(12, 10 + bob, 5), palette::kSkin);
     if (away) {
         // From behind: hair and a braid, at most a sliver of cheek.
-        s.Fill(Disc(side ? 11 : 12, 10.5 + bob, 5), kBeard);
-        s.Fill(Segment(side ? 11 : 12, 13 + bob, side ? 11 : 12, 18 + bob, 1.5), Shade(kBeard, 0.8));
+        s.Fill(Disc(side ? 11 : 12, 10.5 + bob, 5), palette::kBeard);
+        s.Fill(Segment(side ? 11 : 12, 13 + bob, side ? 11 : 12, 18 + bob, 1.5), Shade(palette::kBeard, 0.8));
     } else {
-        s.Fill(Ellipse(side ? 14 : 12, 13.5 + bob, 4, 3.5), kBeard);
+        s.Fill(Ellipse(side ? 14 : 12, 13.5 + bob, 4, 3.5), palette::kBeard);
         if (side)
-            s.Fill(Disc(15, 9 + bob, 0.9), kInk);
+            s.Fill(Disc(15, 9 + bob, 0.9), palette::kInkCharcoal);
         else {
-            s.Fill(Disc(10.5, 9 + bob, 0.8), kInk);
-            s.Fill(Disc(13.5, 9 + bob, 0.8), kInk);
+            s.Fill(Disc(10.5, 9 + bob, 0.8), palette::kInkCharcoal);
+            s.Fill(Disc(13.5, 9 + bob, 0.8), palette::kInkCharcoal);
         }
     }
-    s.Fill(Ellipse(12, 7 + bob, 5.5, 3.5), kHelmet);
+    s.Fill(Ellipse(12, 7 + bob, 5.5, 3.5), palette::kHelmet);
     s.Fill(Segment(7, 6 + bob, 4, 1 + bob, 1.1), { 250, 245, 230 });
     s.Fill(Segment(17, 6 + bob, 20, 1 + bob, 1.1), { 250, 245, 230 });
     // The axe: carried, raised and struck down when hitting, shaken in anger.
@@ -190,9 +179,9 @@ void Viking(ShapeSheet& s, int facing, Pose pose, int cel)
     const double hy = 18 + bob;
     const double ex = hx + std::cos(angle) * 8.0;
     const double ey = hy + std::sin(angle) * 8.0 - 4.0;
-    s.Fill(Segment(hx, hy, ex, ey, 0.9), kAxe);
-    s.Fill(Disc(ex, ey, 2.6), kHelmet);
-    s.Fill(Disc(hx, hy, 1.8), kSkin);
+    s.Fill(Segment(hx, hy, ex, ey, 0.9), palette::kEarth);
+    s.Fill(Disc(ex, ey, 2.6), palette::kHelmet);
+    s.Fill(Disc(hx, hy, 1.8), palette::kSkin);
 }
 
 bool WriteVikingSheet(const std::string& path, Pose pose)

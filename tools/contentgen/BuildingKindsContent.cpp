@@ -11,6 +11,7 @@
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/ShapeSheet.h"
 #include "tools/contentgen/WorksContent.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,14 +24,6 @@ using namespace contentgen;
 
 namespace {
 
-const Rgb kWall { 222, 205, 160 };
-const Rgb kDoor { 90, 55, 30 };
-const Rgb kStone { 150, 150, 155 };
-const Rgb kWood { 140, 95, 50 };
-const Rgb kFood { 225, 95, 45 };
-const Rgb kGold { 245, 200, 40 };
-const Rgb kWater { 60, 130, 220 };
-const Rgb kSkin { 235, 190, 150 };
 
 // A light disc on the wall that carries the kind's emblem.
 void Plaque(ShapeSheet& s, double cx, double cy)
@@ -55,8 +48,8 @@ void FishEmblem(ShapeSheet& s, double cx, double cy, Rgb colour)
 }
 void DropEmblem(ShapeSheet& s, double cx, double cy)
 {
-    s.Fill(Disc(cx, cy + 1.5, 3.5), kWater);
-    s.Fill(Triangle(cx - 3.2, cy + 0.5, cx, cy - 5, cx + 3.2, cy + 0.5), kWater);
+    s.Fill(Disc(cx, cy + 1.5, 3.5), palette::kWater);
+    s.Fill(Triangle(cx - 3.2, cy + 0.5, cx, cy - 5, cx + 3.2, cy + 0.5), palette::kWater);
 }
 void MugEmblem(ShapeSheet& s, double cx, double cy)
 {
@@ -87,22 +80,22 @@ void GearEmblem(ShapeSheet& s, double cx, double cy)
 }
 void SpearsEmblem(ShapeSheet& s, double cx, double cy)
 {
-    s.Fill(Segment(cx - 5, cy + 5, cx + 5, cy - 5, 0.7), kWood);
-    s.Fill(Segment(cx + 5, cy + 5, cx - 5, cy - 5, 0.7), kWood);
+    s.Fill(Segment(cx - 5, cy + 5, cx + 5, cy - 5, 0.7), palette::kWood);
+    s.Fill(Segment(cx + 5, cy + 5, cx - 5, cy - 5, 0.7), palette::kWood);
     s.Fill(Triangle(cx + 5, cy - 5, cx + 2, cy - 4, cx + 4, cy - 2), { 190, 190, 200 });
     s.Fill(Triangle(cx - 5, cy - 5, cx - 2, cy - 4, cx - 4, cy - 2), { 190, 190, 200 });
 }
 void LogsEmblem(ShapeSheet& s, double cx, double cy)
 {
     for (int i = 0; i < 3; i++)
-        s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(kWood, 1.2) : kWood);
+        s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(palette::kWood, 1.2) : palette::kWood);
 }
 
 // One building picture with a plaque and an emblem on its front wall.
 bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
 {
     ShapeSheet s(w, h);
-    const WallSpot spot = PaintCottage(s, { kWall, roof, 0.45, false, false });
+    const WallSpot spot = PaintCottage(s, { palette::kWall, roof, 0.45, false, false });
     Plaque(s, spot.x, spot.y);
     emblem(s, spot.x, spot.y);
     return s.Save(path);
@@ -119,16 +112,16 @@ bool Storehouse(const std::string& path)
 
 void contentgen::paintFoodPile(ShapeSheet& s)
 {
-    s.Fill(Disc(5, 10, 3.5), kFood);
-    s.Fill(Disc(11, 10, 3.5), Shade(kFood, 1.1));
-    s.Fill(Disc(8, 5.5, 3.5), Shade(kFood, 0.9));
+    s.Fill(Disc(5, 10, 3.5), palette::kFood);
+    s.Fill(Disc(11, 10, 3.5), Shade(palette::kFood, 1.1));
+    s.Fill(Disc(8, 5.5, 3.5), Shade(palette::kFood, 0.9));
 }
 
 void contentgen::paintStonesPile(ShapeSheet& s)
 {
-    s.Fill(Disc(5, 10, 3.5), kStone);
-    s.Fill(Disc(11, 11, 3), Shade(kStone, 0.85));
-    s.Fill(Disc(8, 5.5, 3), Shade(kStone, 1.15));
+    s.Fill(Disc(5, 10, 3.5), palette::kStone);
+    s.Fill(Disc(11, 11, 3), Shade(palette::kStone, 0.85));
+    s.Fill(Disc(8, 5.5, 3), Shade(palette::kStone, 1.15));
 }
 
 namespace {
@@ -144,19 +137,19 @@ bool Piles(const std::string& root)
     };
     pile("pile_food.png", paintFoodPile);
     pile("pile_wood.png", [](ShapeSheet& s) {
-        s.Fill(Rect(1, 9, 15, 13), kWood);
-        s.Fill(Rect(2, 5, 14, 9), Shade(kWood, 1.2));
-        s.Fill(Disc(14, 11, 2), Shade(kWood, 1.4));
+        s.Fill(Rect(1, 9, 15, 13), palette::kWood);
+        s.Fill(Rect(2, 5, 14, 9), Shade(palette::kWood, 1.2));
+        s.Fill(Disc(14, 11, 2), Shade(palette::kWood, 1.4));
     });
     pile("pile_stones.png", paintStonesPile);
     pile("pile_gold.png", [](ShapeSheet& s) {
-        s.Fill(Ellipse(8, 11, 6, 3.5), Shade(kGold, 0.85));
-        s.Fill(Ellipse(8, 7, 3.5, 3), kGold);
+        s.Fill(Ellipse(8, 11, 6, 3.5), Shade(palette::kGold, 0.85));
+        s.Fill(Ellipse(8, 7, 3.5, 3), palette::kGold);
         s.Fill(Disc(6.5, 6, 1), { 255, 250, 200 });
     });
     pile("pile_water.png", [](ShapeSheet& s) {
-        s.Fill(Rect(3, 5, 13, 14), Shade(kWood, 1.1));
-        s.Fill(Ellipse(8, 5, 5, 2), kWater);
+        s.Fill(Rect(3, 5, 13, 14), Shade(palette::kWood, 1.1));
+        s.Fill(Ellipse(8, 5, 5, 2), palette::kWater);
     });
     return done;
 }
@@ -181,24 +174,24 @@ void Worker(ShapeSheet& s, double t, const Pose& pose)
     s.Fill(Rect(5, 17, 7.5, 24), { 60, 60, 90 });
     s.Fill(Rect(8.5, 17, 11, 24), { 60, 60, 90 });
     s.Fill(Rect(5, 9 + bob, 11, 18), pose.shirt);
-    s.Fill(Disc(8, 5.5 + bob, 3.3), kSkin);
+    s.Fill(Disc(8, 5.5 + bob, 3.3), palette::kSkin);
     s.Fill(Rect(4.8, 1.8 + bob, 11.2, 4 + bob), Shade(pose.shirt, 0.6));
     double sx = 10.5;
     double sy = 10.5 + bob;
     double hx = sx + 5.5 * std::cos(angle);
     double hy = sy + 5.5 * std::sin(angle);
-    s.Fill(Segment(sx, sy, hx, hy, 1.1), kSkin);
+    s.Fill(Segment(sx, sy, hx, hy, 1.1), palette::kSkin);
     if (pose.bothArms)
-        s.Fill(Segment(5.5, sy, 5.5 - 5.5 * std::cos(angle), hy, 1.1), kSkin);
+        s.Fill(Segment(5.5, sy, 5.5 - 5.5 * std::cos(angle), hy, 1.1), palette::kSkin);
     double dx = std::cos(angle);
     double dy = std::sin(angle);
     switch (pose.tool) {
     case Tool::Hoe:
-        s.Fill(Segment(hx - 4 * dx, hy - 4 * dy, hx + 4 * dx, hy + 4 * dy, 0.6), kWood);
+        s.Fill(Segment(hx - 4 * dx, hy - 4 * dy, hx + 4 * dx, hy + 4 * dy, 0.6), palette::kWood);
         s.Fill(Segment(hx + 4 * dx, hy + 4 * dy, hx + 4 * dx + 2, hy + 4 * dy + 2, 0.8), { 150, 150, 160 });
         break;
     case Tool::Rod:
-        s.Fill(Segment(hx, hy, hx + 6 * dx, hy + 6 * dy - 3, 0.5), kWood);
+        s.Fill(Segment(hx, hy, hx + 6 * dx, hy + 6 * dy - 3, 0.5), palette::kWood);
         break;
     case Tool::Net:
         s.Fill(Ellipse(hx + 2, hy, 2.5 + swing * 1.5, 2.5), { 190, 200, 210 });
@@ -218,19 +211,19 @@ void Worker(ShapeSheet& s, double t, const Pose& pose)
     case Tool::Balls:
         for (int i = 0; i < 3; i++) {
             double a = kTau * (t + i / 3.0);
-            s.Fill(Disc(8 + 5 * std::cos(a), 3 - 2.5 * std::sin(a), 1.2), i == 0 ? kFood : i == 1 ? kGold : kWater);
+            s.Fill(Disc(8 + 5 * std::cos(a), 3 - 2.5 * std::sin(a), 1.2), i == 0 ? palette::kFood : i == 1 ? palette::kGold : palette::kWater);
         }
         break;
     case Tool::Bow:
-        s.Fill(Segment(hx, hy - 4, hx + 1.5, hy + 4, 0.5), kWood);
+        s.Fill(Segment(hx, hy - 4, hx + 1.5, hy + 4, 0.5), palette::kWood);
         s.Fill(Segment(hx - 3 + 4 * swing, hy, hx + 3 + 4 * swing, hy, 0.4), { 230, 230, 230 });
         break;
     case Tool::Hammer:
-        s.Fill(Segment(hx, hy, hx + 3 * dx, hy + 3 * dy, 0.5), kWood);
+        s.Fill(Segment(hx, hy, hx + 3 * dx, hy + 3 * dy, 0.5), palette::kWood);
         s.Fill(Disc(hx + 3.5 * dx, hy + 3.5 * dy, 1.6), { 80, 80, 90 });
         break;
     case Tool::Spear:
-        s.Fill(Segment(hx, 23, hx, 0.5, 0.5), kWood);
+        s.Fill(Segment(hx, 23, hx, 0.5, 0.5), palette::kWood);
         s.Fill(Triangle(hx - 1.2, 2.5, hx, 0, hx + 1.2, 2.5), { 200, 200, 210 });
         break;
     case Tool::Shoe:
@@ -240,10 +233,10 @@ void Worker(ShapeSheet& s, double t, const Pose& pose)
         s.Fill(Segment(hx, hy, hx + 3 * dx, hy + 3 * dy, 0.5), { 210, 210, 220 });
         break;
     case Tool::Crate:
-        s.Fill(Rect(hx - 2, hy - 2, hx + 2, hy + 2), kWood);
+        s.Fill(Rect(hx - 2, hy - 2, hx + 2, hy + 2), palette::kWood);
         break;
     case Tool::Horn:
-        s.Fill(Triangle(hx, hy, hx + 4, hy - 2.5, hx + 4, hy + 2.5), kGold);
+        s.Fill(Triangle(hx, hy, hx + 4, hy - 2.5, hx + 4, hy + 2.5), palette::kGold);
         break;
     case Tool::None:
         break;
@@ -352,9 +345,9 @@ bool Machines(const std::string& root)
     auto pump = [](ShapeSheet& s, double lever, int drops) {
         s.Fill(Rect(5, 4, 9, 16), { 70, 90, 120 });
         s.Fill(Rect(9, 5, 14, 7), { 70, 90, 120 });
-        s.Fill(Segment(5, 4, 0.5, 4 + lever, 0.8), kWood);
+        s.Fill(Segment(5, 4, 0.5, 4 + lever, 0.8), palette::kWood);
         for (int i = 0; i < drops; i++)
-            s.Fill(Disc(13, 9 + i * 2.5, 0.9), kWater);
+            s.Fill(Disc(13, 9 + i * 2.5, 0.9), palette::kWater);
     };
     {
         ShapeSheet s(16, 16, 10);
@@ -369,12 +362,12 @@ bool Machines(const std::string& root)
     }
     auto flag = [](ShapeSheet& s, int cel, Rgb colour, double width) {
         double wave = 1.5 * std::sin(kTau * (cel % 10) / 10.0);
-        s.Fill(Rect(1, 0, 2.2, s.celH), kWood);
+        s.Fill(Rect(1, 0, 2.2, s.celH), palette::kWood);
         s.Fill(Triangle(2, 1, width, 4 + wave, 2, 8), colour);
     };
     {
         // The castle's pennants: a red, a blue and a gold row.
-        const Rgb colours[3] = { { 200, 40, 40 }, { 50, 80, 200 }, kGold };
+        const Rgb colours[3] = { { 200, 40, 40 }, { 50, 80, 200 }, palette::kGold };
         ShapeSheet s(12, 16, 10, 3);
         for (int cel = 0; cel < 30; cel++) {
             s.Cel(cel);

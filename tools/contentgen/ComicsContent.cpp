@@ -6,6 +6,8 @@
 
 #include "tools/contentgen/ComicsContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +29,7 @@ Rgb mix(Rgb a, Rgb b, double t)
     return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
 }
 
-const Rgb kInk { 40, 26, 16 };
+const Rgb kInk { palette::kInkSepia.r, palette::kInkSepia.g, palette::kInkSepia.b };
 
 struct Point {
     double x, y;
@@ -147,16 +149,10 @@ public:
 
     static double polygonDistance(const std::vector<Point>& points, double x, double y)
     {
-        bool inside = false;
         double nearest = 1e9;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const Point& a = points[i];
-            const Point& b = points[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                inside = !inside;
-            nearest = std::min(nearest, segmentDistance(a, b, x, y));
-        }
-        return inside ? -nearest : nearest;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+            nearest = std::min(nearest, segmentDistance(points[i], points[j], x, y));
+        return contentgen::InPolygon(points, x, y) ? -nearest : nearest;
     }
 
     const int width;

@@ -5,6 +5,8 @@
 
 #include "tools/contentgen/CompanionContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +19,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
@@ -83,16 +83,7 @@ private:
 
 Shape polygon(std::vector<std::pair<double, double>> points)
 {
-    return [points](double x, double y) {
-        bool in = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                in = !in;
-        }
-        return in;
-    };
+    return contentgen::PolygonShape(std::move(points));
 }
 
 Shape ellipse(double cx, double cy, double rx, double ry)
@@ -133,7 +124,6 @@ Shape rotated(const Shape& local, double cx, double cy, double angle)
     };
 }
 
-const Rgb kOutline { 52, 30, 12 };
 
 // A fat arrow pointing along (ax, ay) through the cel's middle, lit from
 // the tail (bright) to the tip (warm).
@@ -148,7 +138,7 @@ void paintArrow(Canvas& canvas, int w, int h, double ax, double ay, double lengt
         { half - head, 12 }, { half - head, 5 }, { -half, 5 },
     };
     const Shape arrow = polygon(turned(local, w / 2.0, h / 2.0, ax, ay));
-    canvas.fill(0, 0, w, h, grown(arrow), kOutline);
+    canvas.fill(0, 0, w, h, grown(arrow), palette::kInkBronze);
     canvas.paint(0, 0, w, h, arrow, [=](int x, int y) {
         const double t = ((x - w / 2.0) * ax + (y - h / 2.0) * ay) / length + 0.5;
         return mix(tail, tip, std::clamp(t, 0.0, 1.0));

@@ -7,14 +7,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 bool writeFile(const std::string& path, const uint8_t* bytes, size_t count)
 {
+    // A fresh output folder (a check's temporary one) has none of res/'s
+    // subfolders yet; and the one file that fails is named, so a maintainer
+    // need not guess which of several hundred writers gave up.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes, 1, count, file) == count;
-    return std::fclose(file) == 0 && written;
+    bool written = file && std::fwrite(bytes, 1, count, file) == count;
+    written = file && std::fclose(file) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "k3_contentgen: could not write %s\n", path.c_str());
+    return written;
 }
 
 namespace {

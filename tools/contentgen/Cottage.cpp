@@ -1,6 +1,7 @@
 #include "tools/contentgen/Cottage.h"
 
 #include "tools/contentgen/EpisodeDress.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,14 @@ namespace contentgen {
 
 namespace {
 
-const Rgb kBeam { 92, 60, 34 };
-const Rgb kDoor { 110, 66, 32 };
-const Rgb kDark { 40, 30, 25 };
-const Rgb kGlass { 250, 226, 130 };
 
 // A window with a dark frame, lit glass and a cross of glazing bars.
 void Window(ShapeSheet& s, double cx, double cy, double half)
 {
-    s.Fill(Rect(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1), kDark);
-    s.Fill(Rect(cx - half, cy - half, cx + half, cy + half), kGlass);
-    s.Fill(Rect(cx - 0.5, cy - half, cx + 0.5, cy + half), kBeam);
-    s.Fill(Rect(cx - half, cy - 0.5, cx + half, cy + 0.5), kBeam);
+    s.Fill(Rect(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1), palette::kInkTimber);
+    s.Fill(Rect(cx - half, cy - half, cx + half, cy + half), palette::kLamplight);
+    s.Fill(Rect(cx - 0.5, cy - half, cx + 0.5, cy + half), palette::kBeam);
+    s.Fill(Rect(cx - half, cy - 0.5, cx + half, cy + 0.5), palette::kBeam);
 }
 
 // Snow lying over the whole back slope and down the front one to a wavy
@@ -65,7 +62,7 @@ void Roof(ShapeSheet& s, const CottageLook& look, double right, double eave)
     if (look.chimney) {
         const double cx = right * 0.72;
         s.Fill(Rect(cx, ridge - 4, cx + 4, ridge + 3), { 150, 90, 70 });
-        s.Fill(Rect(cx, ridge - 4, cx + 4, ridge - 3), kDark);
+        s.Fill(Rect(cx, ridge - 4, cx + 4, ridge - 3), palette::kInkTimber);
         s.Fill(Rect(cx + 3, ridge - 3, cx + 4, ridge + 3), Shade({ 150, 90, 70 }, 0.7));
     }
 }
@@ -79,19 +76,19 @@ WallSpot PaintCottage(ShapeSheet& s, const CottageLook& look)
     const double right = w - 2; // room for the shadow
     const double bottom = h - 1;
     const double eave = h * look.roofShare;
-    s.Fill(Rect(4, eave + 2, w, h), kDark, 70);
+    s.Fill(Rect(4, eave + 2, w, h), palette::kInkTimber, 70);
     s.Fill(Rect(2, eave, right, bottom), look.wall);
     // The wall's right part turns away from the light.
     s.Fill(Rect(right - 4, eave, right, bottom), Shade(look.wall, 0.82));
-    s.Fill(Rect(2, eave, 3, bottom), kBeam);
-    s.Fill(Rect(right - 1, eave, right, bottom), kBeam);
+    s.Fill(Rect(2, eave, 3, bottom), palette::kBeam);
+    s.Fill(Rect(right - 1, eave, right, bottom), palette::kBeam);
     s.Fill(Rect(2, eave + 2, right, eave + 4), Shade(look.wall, 0.7));
     s.Fill(Rect(2, bottom - 2, right, bottom), look.footing);
     const double door = (2 + right) / 2;
     const double doorTop = std::max(eave + 4, bottom - 10);
-    s.Fill(Rect(door - 4, doorTop - 1, door + 4, bottom), kDark);
-    s.Fill(Rect(door - 3, doorTop, door + 3, bottom), kDoor);
-    s.Fill(Rect(door - 0.5, doorTop, door + 0.5, bottom), Shade(kDoor, 0.7));
+    s.Fill(Rect(door - 4, doorTop - 1, door + 4, bottom), palette::kInkTimber);
+    s.Fill(Rect(door - 3, doorTop, door + 3, bottom), palette::kDoorCottage);
+    s.Fill(Rect(door - 0.5, doorTop, door + 0.5, bottom), Shade(palette::kDoorCottage, 0.7));
     s.Fill(Disc(door + 1.8, (doorTop + bottom) / 2, 0.7), { 230, 200, 90 });
     const double windowY = doorTop + 3.5;
     Window(s, right - 6.5, windowY, 2);

@@ -9,6 +9,7 @@
 #include "tools/contentgen/Shapes.h"
 #include "tools/contentgen/SoundSynth.h"
 #include "tools/contentgen/WorkerFigure.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,20 +28,7 @@ using contentgen::Ping;
 
 // --- Pictures -------------------------------------------------------------------
 
-const Rgb kInk { 40, 28, 20 };
-const Rgb kWhite { 250, 247, 238 };
-const Rgb kWarning { 214, 52, 40 };
-const Rgb kTick { 36, 150, 62 };
-const Rgb kBand { 176, 46, 38 };
-const Rgb kBandDark { 110, 24, 20 };
-const Rgb kTrim { 232, 192, 84 };
 // The resources' hues, as the head-up display's counters show them.
-const Rgb kFood { 226, 84, 40 };
-const Rgb kWood { 140, 90, 45 };
-const Rgb kWoodCut { 210, 170, 110 };
-const Rgb kStone { 150, 150, 155 };
-const Rgb kGold { 240, 190, 40 };
-const Rgb kWater { 60, 130, 220 };
 
 // The colour times f (the shared shading, for the figure sheets' colours).
 Rgb Shade(Rgb c, double f)
@@ -59,23 +47,14 @@ Shape Polygon(std::vector<Point> points)
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    return { x0, y0, x1, y1, [points = std::move(points)](double x, double y) {
-                bool inside = false;
-                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                    const Point& a = points[i];
-                    const Point& b = points[j];
-                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                        inside = !inside;
-                }
-                return inside;
-            } };
+    return { x0, y0, x1, y1, [points = std::move(points)](double x, double y) { return contentgen::InPolygon(points, x, y); } };
 }
 
 // A stroke with a dark edge of its own, for lines drawn inside a shape where
 // the sheet's outline does not reach.
 void InkedSegment(CelSheet& s, Point a, Point b, double half, Rgb c)
 {
-    s.Fill(Segment(a.x, a.y, b.x, b.y, half + 0.9), kInk);
+    s.Fill(Segment(a.x, a.y, b.x, b.y, half + 0.9), palette::kInkUmber);
     s.Fill(Segment(a.x, a.y, b.x, b.y, half), c);
 }
 
@@ -91,9 +70,9 @@ void PinSign(CelSheet& s, Rgb c)
 bool WriteAttentionSign(const std::string& path)
 {
     CelSheet s(28, 36, 1, 1);
-    PinSign(s, kWarning);
-    s.Fill(Segment(14, 6.5, 14, 14, 2.0), kWhite);
-    s.Fill(Disc(14, 19, 2.2), kWhite);
+    PinSign(s, palette::kWarning);
+    s.Fill(Segment(14, 6.5, 14, 14, 2.0), palette::kSignWhite);
+    s.Fill(Disc(14, 19, 2.2), palette::kSignWhite);
     return s.Save(path);
 }
 
@@ -101,12 +80,12 @@ bool WriteAttentionSign(const std::string& path)
 bool WriteRoadSign(const std::string& path)
 {
     CelSheet s(28, 36, 1, 1);
-    s.Fill(Polygon({ { 6, 18 }, { 22, 18 }, { 14, 34 } }), Shade(kTick, 0.9));
-    s.Fill(Disc(14, 13, 11.5), kTick);
-    s.Fill(Disc(14, 13, 9.2), kWhite);
-    InkedSegment(s, { 8.5, 19 }, { 18, 8 }, 1.3, kWood);
-    InkedSegment(s, { 10, 5.5 }, { 16.5, 6.5 }, 1.5, palette::kIron);
-    InkedSegment(s, { 16.5, 6.5 }, { 21.5, 12 }, 1.5, palette::kIron);
+    s.Fill(Polygon({ { 6, 18 }, { 22, 18 }, { 14, 34 } }), Shade(palette::kTick, 0.9));
+    s.Fill(Disc(14, 13, 11.5), palette::kTick);
+    s.Fill(Disc(14, 13, 9.2), palette::kSignWhite);
+    InkedSegment(s, { 8.5, 19 }, { 18, 8 }, 1.3, palette::kWoodIcon);
+    InkedSegment(s, { 10, 5.5 }, { 16.5, 6.5 }, 1.5, palette::kWorkerIron);
+    InkedSegment(s, { 16.5, 6.5 }, { 21.5, 12 }, 1.5, palette::kWorkerIron);
     return s.Save(path);
 }
 
@@ -114,10 +93,10 @@ bool WriteRoadSign(const std::string& path)
 bool WriteCheck(const std::string& path)
 {
     CelSheet s(20, 20, 1, 1);
-    s.Fill(Disc(10, 10, 9), kTick);
-    s.Fill(Disc(10, 10, 7.3), kWhite);
-    s.Fill(Segment(5.5, 10.5, 8.7, 13.8, 1.6), kTick);
-    s.Fill(Segment(8.7, 13.8, 14.6, 6.2, 1.6), kTick);
+    s.Fill(Disc(10, 10, 9), palette::kTick);
+    s.Fill(Disc(10, 10, 7.3), palette::kSignWhite);
+    s.Fill(Segment(5.5, 10.5, 8.7, 13.8, 1.6), palette::kTick);
+    s.Fill(Segment(8.7, 13.8, 14.6, 6.2, 1.6), palette::kTick);
     return s.Save(path);
 }
 
@@ -135,8 +114,8 @@ bool WriteTaskStar(const std::string& path)
         return Polygon(points);
     };
     CelSheet s(16, 16, 1, 1);
-    s.Fill(star(8, 8.6, 7.4, 3.1), Shade(kGold, 0.8));
-    s.Fill(Both(star(8, 8.6, 5.6, 2.3), Box(0, 0, 16, 8.6)), Shade(kGold, 1.15));
+    s.Fill(star(8, 8.6, 7.4, 3.1), Shade(palette::kGoldIcon, 0.8));
+    s.Fill(Both(star(8, 8.6, 5.6, 2.3), Box(0, 0, 16, 8.6)), Shade(palette::kGoldIcon, 1.15));
     return s.Save(path);
 }
 
@@ -146,9 +125,9 @@ void Halo(CelSheet& s) { s.Fill(Disc(12, 12, 11.8), { 255, 250, 225 }, 0.3); }
 
 void FloatFood(CelSheet& s)
 {
-    s.Fill(Disc(12, 13.5, 8), kFood);
+    s.Fill(Disc(12, 13.5, 8), palette::kFoodBright);
     s.Fill(Disc(9, 10.5, 2.5), { 250, 150, 110 });
-    InkedSegment(s, { 12, 6 }, { 13, 3 }, 0.8, palette::kWood);
+    InkedSegment(s, { 12, 6 }, { 13, 3 }, 0.8, palette::kWorkerWood);
     s.Fill(Segment(14, 4.5, 18, 3, 1.5), { 70, 150, 50 });
 }
 
@@ -156,9 +135,9 @@ void FloatWood(CelSheet& s)
 {
     for (double y : { 8.5, 16.5 }) {
         const double shift = y > 10 ? 2.0 : 0.0;
-        InkedSegment(s, { 3.5 + shift, y }, { 18.5 + shift, y }, 3.4, kWood);
-        s.Fill(Disc(18.5 + shift, y, 3.0), kWoodCut);
-        s.Fill(Disc(18.5 + shift, y, 1.1), Shade(kWood, 1.2));
+        InkedSegment(s, { 3.5 + shift, y }, { 18.5 + shift, y }, 3.4, palette::kWoodIcon);
+        s.Fill(Disc(18.5 + shift, y, 3.0), palette::kWoodCut);
+        s.Fill(Disc(18.5 + shift, y, 1.1), Shade(palette::kWoodIcon, 1.2));
     }
 }
 
@@ -166,24 +145,24 @@ void FloatStones(CelSheet& s)
 {
     const double stones[][4] = { { 7, 15.5, 5.5, 1.0 }, { 17, 16, 5, 0.85 }, { 12, 8.5, 5, 1.15 } };
     for (const auto& stone : stones) {
-        s.Fill(Disc(stone[0], stone[1], stone[2] + 0.9), kInk);
-        s.Fill(Disc(stone[0], stone[1], stone[2]), Shade(kStone, stone[3]));
-        s.Fill(Disc(stone[0] - 1.5, stone[1] - 1.5, 1.3), Shade(kStone, stone[3] * 1.25));
+        s.Fill(Disc(stone[0], stone[1], stone[2] + 0.9), palette::kInkUmber);
+        s.Fill(Disc(stone[0], stone[1], stone[2]), Shade(palette::kStone, stone[3]));
+        s.Fill(Disc(stone[0] - 1.5, stone[1] - 1.5, 1.3), Shade(palette::kStone, stone[3] * 1.25));
     }
 }
 
 void FloatGold(CelSheet& s)
 {
-    s.Fill(Disc(12, 12, 9), kGold);
+    s.Fill(Disc(12, 12, 9), palette::kGoldIcon);
     s.Fill(Disc(12, 12, 6.3), { 255, 225, 100 });
-    s.Fill(Segment(12, 8, 12, 16, 1.2), Shade(kGold, 0.8));
-    s.Fill(Segment(8.5, 8.5, 10, 7.5, 0.8), kWhite);
+    s.Fill(Segment(12, 8, 12, 16, 1.2), Shade(palette::kGoldIcon, 0.8));
+    s.Fill(Segment(8.5, 8.5, 10, 7.5, 0.8), palette::kSignWhite);
 }
 
 void FloatWater(CelSheet& s)
 {
-    s.Fill(Polygon({ { 12, 1.5 }, { 18.8, 12.5 }, { 5.2, 12.5 } }), kWater);
-    s.Fill(Disc(12, 14.5, 7.2), kWater);
+    s.Fill(Polygon({ { 12, 1.5 }, { 18.8, 12.5 }, { 5.2, 12.5 } }), palette::kWater);
+    s.Fill(Disc(12, 14.5, 7.2), palette::kWater);
     s.Fill(Disc(9.5, 14, 2), { 170, 210, 255 });
 }
 
@@ -229,17 +208,17 @@ bool WriteWinBanner(const std::string& path)
         const double radius = i % 2 == 0 ? 130.0 : 56.0;
         star.push_back({ 278 + radius * std::cos(angle), 150 + radius * std::sin(angle) });
     }
-    s.Fill(Disc(278, 150, 140), kTrim, 0.25);
-    s.Fill(Polygon(star), Shade(kTrim, 0.55));
+    s.Fill(Disc(278, 150, 140), palette::kGoldTrim, 0.25);
+    s.Fill(Polygon(star), Shade(palette::kGoldTrim, 0.55));
     for (Point& p : star)
         p = { 278 + (p.x - 278) * 0.9, 150 + (p.y - 150) * 0.9 };
-    s.Fill(Polygon(star), kTrim);
-    s.Fill(Polygon({ { 40, 276 }, { 110, 276 }, { 110, 392 }, { 40, 392 }, { 66, 334 } }), kBandDark);
-    s.Fill(Polygon({ { 516, 276 }, { 446, 276 }, { 446, 392 }, { 516, 392 }, { 490, 334 } }), kBandDark);
-    s.Fill(Box(88, 262, 468, 382), kInk);
-    s.Fill(Box(90, 264, 466, 380), kBand);
-    s.Fill(Box(90, 270, 466, 274), kTrim);
-    s.Fill(Box(90, 370, 466, 374), kTrim);
+    s.Fill(Polygon(star), palette::kGoldTrim);
+    s.Fill(Polygon({ { 40, 276 }, { 110, 276 }, { 110, 392 }, { 40, 392 }, { 66, 334 } }), palette::kRibbonDark);
+    s.Fill(Polygon({ { 516, 276 }, { 446, 276 }, { 446, 392 }, { 516, 392 }, { 490, 334 } }), palette::kRibbonDark);
+    s.Fill(Box(88, 262, 468, 382), palette::kInkUmber);
+    s.Fill(Box(90, 264, 466, 380), palette::kRibbon);
+    s.Fill(Box(90, 270, 466, 274), palette::kGoldTrim);
+    s.Fill(Box(90, 370, 466, 374), palette::kGoldTrim);
     return s.Save(path);
 }
 

@@ -6,6 +6,7 @@
 #include "tools/contentgen/PassageContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/palette/Palette.h"
 
 using namespace contentgen;
 using namespace contentgen::kinds;
@@ -14,25 +15,22 @@ namespace {
 
 constexpr int kDesertWidth = TutorialScene::kWidth;
 constexpr int kDesertHeight = TutorialScene::kHeight;
-const Rgb kDune { 226, 196, 138 };
-const Rgb kPacked { 176, 138, 96 };
-const Rgb kAcid { 150, 210, 10 };
 
 ShapeSheet DesertScene()
 {
-    ShapeSheet s = TutorialScene::Blank(kDune);
+    ShapeSheet s = TutorialScene::Blank(palette::kDune);
     for (int ripple = 0; ripple < 6; ripple++)
-        s.Fill(Ellipse(20 + ripple * 19, 12 + (ripple % 3) * 28, 14, 2), Shade(kDune, 0.9));
-    s.Fill(Rect(0, 52, kDesertWidth, 70), kPacked);
+        s.Fill(Ellipse(20 + ripple * 19, 12 + (ripple % 3) * 28, 14, 2), Shade(palette::kDune, 0.9));
+    s.Fill(Rect(0, 52, kDesertWidth, 70), palette::kPackedSand);
     return s;
 }
 
 // A drift: a heap of sand across the road, lit from the top left.
 void Drift(ShapeSheet& s, double cx, double cy, double r)
 {
-    s.Fill(Ellipse(cx, cy, r * 1.4, r * 0.8), Shade(kDune, 0.8));
-    s.Fill(Ellipse(cx - r * 0.1, cy - r * 0.1, r * 1.3, r * 0.7), kDune);
-    s.Fill(Ellipse(cx - r * 0.4, cy - r * 0.3, r * 0.5, r * 0.25), Shade(kDune, 1.08));
+    s.Fill(Ellipse(cx, cy, r * 1.4, r * 0.8), Shade(palette::kDune, 0.8));
+    s.Fill(Ellipse(cx - r * 0.1, cy - r * 0.1, r * 1.3, r * 0.7), palette::kDune);
+    s.Fill(Ellipse(cx - r * 0.4, cy - r * 0.3, r * 0.5, r * 0.25), Shade(palette::kDune, 1.08));
 }
 
 void Shovel(ShapeSheet& s, double cx, double cy)
@@ -84,9 +82,9 @@ void Haze(ShapeSheet& s, double cx, double cy)
             // Opaque rings, from the sand's colour outside to the acid's
             // inside, so the picture reads the same over any popup.
             const double t = (5 - ring) / 4.0;
-            const Rgb ringColour { static_cast<int>(kDune.r + (kAcid.r - kDune.r) * t),
-                                   static_cast<int>(kDune.g + (kAcid.g - kDune.g) * t),
-                                   static_cast<int>(kDune.b + (kAcid.b - kDune.b) * t) };
+            const Rgb ringColour { static_cast<int>(palette::kDune.r + (palette::kAcid.r - palette::kDune.r) * t),
+                                   static_cast<int>(palette::kDune.g + (palette::kAcid.g - palette::kDune.g) * t),
+                                   static_cast<int>(palette::kDune.b + (palette::kAcid.b - palette::kDune.b) * t) };
             s.Fill(Disc(cx + blob[0], cy + blob[1], blob[2] * ring / 4.0), ringColour);
         }
 }

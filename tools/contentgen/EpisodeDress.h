@@ -7,8 +7,8 @@
 namespace contentgen {
 
 // Snow on whatever faces the sky, and where it turns from the light.
-inline const Rgb kSnow { 244, 248, 252 };
-inline const Rgb kSnowShade { 200, 214, 234 };
+inline const Rgb kSnow = palette::kSnowCap;
+inline const Rgb kSnowShade = palette::kSnowCapShade;
 
 // The tree a level's items grow: the meadow's broadleaf, a fir under snow,
 // a date palm, a dark mountain pine.

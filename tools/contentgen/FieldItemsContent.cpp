@@ -10,6 +10,7 @@
 #include "tools/contentgen/BoulderHeap.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,6 @@ uint32_t rgba(int r, int g, int b, int a)
         | static_cast<uint32_t>(a) << 24;
 }
 
-const Rgb kBark { 120, 78, 40 };
-const Rgb kBarkDark { 60, 36, 18 };
 
 // A broadleaf tree filling its two cells by two: a light crown with a dark
 // rim, lit from the top left, over a trunk, so it reads on grass and on the
@@ -55,8 +54,8 @@ bool Broadleaf(const std::string& path)
 void TreeFoot(ShapeSheet& s, int shadowAlpha)
 {
     s.Fill(Ellipse(18, 27.5, 13, 4), { 10, 14, 24 }, shadowAlpha);
-    s.Fill(Rect(12.5, 22, 18.5, 31), kBarkDark);
-    s.Fill(Rect(13.5, 22, 17.5, 31), kBark);
+    s.Fill(Rect(12.5, 22, 18.5, 31), palette::kBarkDark);
+    s.Fill(Rect(13.5, 22, 17.5, 31), palette::kBark);
 }
 
 // Three tiers of a conifer, widest at the bottom, lit on the left.
@@ -126,7 +125,7 @@ bool Palm(const std::string& path, const EpisodeDress& dress)
 {
     ShapeSheet s(32, 32);
     s.Fill(Ellipse(19, 27.5, 13, 4), { 10, 14, 24 }, dress.shadowAlpha);
-    s.Fill(Segment(15.5, 30, 17.5, 10, 2.6), kBarkDark);
+    s.Fill(Segment(15.5, 30, 17.5, 10, 2.6), palette::kBarkDark);
     s.Fill(Segment(15.5, 30, 17.5, 10, 1.8), { 150, 110, 66 });
     for (double y = 13; y < 30; y += 3)
         s.Fill(Rect(14, y, 19.5, y + 1), { 104, 72, 40 });

@@ -5,6 +5,7 @@
 
 #include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/palette/Palette.h"
 
 #include <cmath>
 #include <tuple>
@@ -15,9 +16,6 @@ using namespace contentgen::kinds;
 
 namespace {
 
-const Rgb kSand { 225, 200, 130 };
-const Rgb kIce { 190, 235, 250 };
-const Rgb kEmber { 250, 140, 40 };
 
 // A murky pool with reeds and their brown heads.
 void Swamp(ShapeSheet& s)
@@ -44,11 +42,11 @@ void Crack(ShapeSheet& s)
 // A patch of sinking sand: wavy ripples and a dimple where it swallows.
 void Sands(ShapeSheet& s)
 {
-    s.Fill(Ellipse(8, 9, 7.5, 6), kSand);
-    s.Fill(Ellipse(10, 7, 4, 3), Shade(kSand, 1.08));
+    s.Fill(Ellipse(8, 9, 7.5, 6), palette::kSand);
+    s.Fill(Ellipse(10, 7, 4, 3), Shade(palette::kSand, 1.08));
     for (const auto& [x, y] : { std::pair { 4.0, 7.0 }, { 9.0, 12.0 }, { 11.0, 5.0 } })
-        s.Fill(Without(Ellipse(x, y + 1.2, 2.8, 1.6), Ellipse(x, y + 2.1, 2.8, 1.6)), Shade(kSand, 0.62));
-    s.Fill(Ellipse(5, 11.5, 1.8, 1.2), Shade(kSand, 0.5));
+        s.Fill(Without(Ellipse(x, y + 1.2, 2.8, 1.6), Ellipse(x, y + 2.1, 2.8, 1.6)), Shade(palette::kSand, 0.62));
+    s.Fill(Ellipse(5, 11.5, 1.8, 1.2), Shade(palette::kSand, 0.5));
 }
 
 // Cels of 16 x 16: the swamp, the crack and the sands.
@@ -105,11 +103,11 @@ void LogChips(ShapeSheet& s)
 void Ice(ShapeSheet& s)
 {
     Shadow(s, 16, 21, 15, 2.5);
-    s.Fill(Rect(3, 8, 17, 21), kIce);
-    s.Fill(Rect(14, 4, 29, 19), Shade(kIce, 0.92));
+    s.Fill(Rect(3, 8, 17, 21), palette::kIcePale);
+    s.Fill(Rect(14, 4, 29, 19), Shade(palette::kIcePale, 0.92));
     s.Fill(Triangle(14, 4, 29, 4, 29, 10), { 245, 252, 255 });
     s.Fill(Triangle(3, 8, 17, 8, 3, 14), { 245, 252, 255 });
-    s.Fill(Segment(20, 10, 25, 15, 0.5), Shade(kIce, 0.7));
+    s.Fill(Segment(20, 10, 25, 15, 0.5), Shade(palette::kIcePale, 0.7));
 }
 void Puddle(ShapeSheet& s)
 {
@@ -156,7 +154,7 @@ void contentgen::paintBurntGround(ShapeSheet& s)
     s.Fill(Ellipse(6, 8, 3, 2), { 120, 115, 110 });
     s.Fill(Ellipse(11, 11, 2, 1.2), { 100, 95, 90 });
     for (const auto& [x, y] : { std::pair { 4.0, 11.0 }, { 10.0, 7.0 }, { 12.0, 12.0 } })
-        s.Fill(Disc(x, y, 0.9), kEmber);
+        s.Fill(Disc(x, y, 0.9), palette::kEmber);
 }
 
 namespace {

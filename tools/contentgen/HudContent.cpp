@@ -4,8 +4,10 @@
 
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
 
 #include "engine/image/KImage.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +18,7 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
@@ -82,16 +82,7 @@ std::function<bool(double, double)> segment(double ax, double ay, double bx, dou
 }
 std::function<bool(double, double)> polygon(std::vector<std::pair<double, double>> points)
 {
-    return [points](double x, double y) {
-        bool in = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                in = !in;
-        }
-        return in;
-    };
+    return contentgen::PolygonShape(std::move(points));
 }
 // The shape grown by one pixel, for its outline.
 std::function<bool(double, double)> grown(const std::function<bool(double, double)>& shape)
@@ -105,10 +96,6 @@ std::function<bool(double, double)> grown(const std::function<bool(double, doubl
     };
 }
 
-const Rgb kOutline { 40, 24, 12 };
-const Rgb kWood { 122, 78, 40 };
-const Rgb kWoodLight { 168, 116, 64 };
-const Rgb kTrough { 34, 22, 14 };
 
 // A fill that lights from the top edge down.
 std::function<Rgb(int, int)> vertical(Rgb top, Rgb bottom, int y0, int h)
@@ -123,10 +110,10 @@ bool writeClockBar(const std::string& path)
 {
     constexpr int w = 150, h = 22;
     Canvas c(w * 4, h);
-    c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), kOutline);
-    c.paint(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), vertical(kWoodLight, kWood, 1, h - 2));
-    c.fill(0, 0, w, h, roundRect(4, 4, w - 4, h - 4, 3), kOutline);
-    c.fill(0, 0, w, h, roundRect(5, 5, w - 5, h - 5, 2), kTrough);
+    c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), palette::kInkBrown);
+    c.paint(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), vertical(palette::kPanelWoodLight, palette::kPanelWood, 1, h - 2));
+    c.fill(0, 0, w, h, roundRect(4, 4, w - 4, h - 4, 3), palette::kInkBrown);
+    c.fill(0, 0, w, h, roundRect(5, 5, w - 5, h - 5, 2), palette::kInkTrough);
     const Rgb fills[3][2] = { { { 140, 230, 100 }, { 40, 140, 40 } },
                               { { 250, 120, 90 }, { 170, 30, 20 } },
                               { { 200, 235, 255 }, { 80, 150, 220 } } };
@@ -148,10 +135,10 @@ bool writeBonusBar(const std::string& path)
     Canvas c(w * 4, h);
     for (int cel = 0; cel < 3; cel++) {
         const int x0 = cel * w;
-        c.fill(x0, 0, w, h, roundRect(x0, 0, x0 + w, h, 6), kOutline);
-        c.paint(x0, 0, w, h, roundRect(x0 + 1, 1, x0 + w - 1, h - 1, 5), vertical(kWoodLight, kWood, 1, h - 2));
-        c.fill(x0, 0, w, h, roundRect(x0 + 4, 4, x0 + w - 4, h - 4, 3), kOutline);
-        c.fill(x0, 0, w, h, roundRect(x0 + 5, 5, x0 + w - 5, h - 5, 2), kTrough);
+        c.fill(x0, 0, w, h, roundRect(x0, 0, x0 + w, h, 6), palette::kInkBrown);
+        c.paint(x0, 0, w, h, roundRect(x0 + 1, 1, x0 + w - 1, h - 1, 5), vertical(palette::kPanelWoodLight, palette::kPanelWood, 1, h - 2));
+        c.fill(x0, 0, w, h, roundRect(x0 + 4, 4, x0 + w - 4, h - 4, 3), palette::kInkBrown);
+        c.fill(x0, 0, w, h, roundRect(x0 + 5, 5, x0 + w - 5, h - 5, 2), palette::kInkTrough);
     }
     // Looks 1 and 2, shown by the time-freeze bar: its clock at rest, and
     // lit up red while the level's time runs short.
@@ -159,11 +146,11 @@ bool writeBonusBar(const std::string& path)
     const Rgb rims[2] = { { 70, 60, 45 }, { 220, 40, 30 } };
     for (int look = 0; look < 2; look++) {
         const int cx = (look + 1) * w + 14;
-        c.fill(cx - 14, 0, w, h, disc(cx, 48, 10.5), kOutline);
+        c.fill(cx - 14, 0, w, h, disc(cx, 48, 10.5), palette::kInkBrown);
         c.fill(cx - 14, 0, w, h, disc(cx, 48, 9.5), rims[look]);
         c.fill(cx - 14, 0, w, h, disc(cx, 48, 7.5), faces[look]);
-        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx, 42.5, 1.0), kOutline);
-        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx + 4, 50, 1.0), kOutline);
+        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx, 42.5, 1.0), palette::kInkBrown);
+        c.fill(cx - 14, 0, w, h, segment(cx, 48, cx + 4, 50, 1.0), palette::kInkBrown);
     }
     // The fill: gold, brighter at its middle column.
     const int fx = 3 * w;
@@ -181,7 +168,7 @@ bool writeBonusIcons(const std::string& path)
     constexpr int s = 24;
     Canvas c(s * 5, s);
     auto outlined = [&](int cel, const std::function<bool(double, double)>& shape, Rgb colour) {
-        c.fill(cel * s, 0, s, s, grown(shape), kOutline);
+        c.fill(cel * s, 0, s, s, grown(shape), palette::kInkBrown);
         c.fill(cel * s, 0, s, s, shape, colour);
     };
     // Boots: a shaft and a foot.
@@ -212,7 +199,7 @@ bool writeTipBackground(const std::string& path, Rgb paper, Rgb border)
 {
     constexpr int s = 48;
     Canvas c(s, s);
-    c.fill(0, 0, s, s, roundRect(0, 0, s, s, 9), kOutline);
+    c.fill(0, 0, s, s, roundRect(0, 0, s, s, 9), palette::kInkBrown);
     c.fill(0, 0, s, s, roundRect(1, 1, s - 1, s - 1, 8), border);
     c.paint(0, 0, s, s, roundRect(3, 3, s - 3, s - 3, 6),
             [paper](int, int y) { return mix(mix(paper, { 255, 255, 255 }, 0.3), paper, std::min(1.0, y / 16.0)); });
@@ -222,15 +209,13 @@ bool writeTipBackground(const std::string& path, Rgb paper, Rgb border)
 // The ribbon ends: a red band of rows 4-35 (the height a one-line ribbon is
 // laid out with) on a 64-pixel-high picture. The left picture is the long
 // band with its folded tail; the right one a piece of band and the far tail.
-const Rgb kBand { 176, 46, 38 };
-const Rgb kBandDark { 110, 24, 20 };
 
 std::function<Rgb(int, int)> band()
 {
     return [](int, int y) {
         if (y <= 5)
-            return mix(kBand, { 255, 255, 255 }, 0.3);
-        return mix(kBand, kBandDark, std::clamp((y - 6) / 30.0, 0.0, 1.0) * 0.6);
+            return mix(palette::kRibbon, { 255, 255, 255 }, 0.3);
+        return mix(palette::kRibbon, palette::kRibbonDark, std::clamp((y - 6) / 30.0, 0.0, 1.0) * 0.6);
     };
 }
 
@@ -239,10 +224,10 @@ bool writeRibbonLeft(const std::string& path)
     constexpr int w = 1024, h = 64;
     Canvas c(w, h);
     auto tail = polygon({ { 0, 8 }, { 22, 8 }, { 22, 40 }, { 0, 40 }, { 9, 24 } });
-    c.fill(0, 0, 26, h, grown(tail), kOutline);
-    c.fill(0, 0, 26, h, tail, kBandDark);
+    c.fill(0, 0, 26, h, grown(tail), palette::kInkBrown);
+    c.fill(0, 0, 26, h, tail, palette::kRibbonDark);
     auto body = [](double x, double y) { return x >= 14 && y >= 4 && y <= 36; };
-    c.fill(0, 0, w, h, grown(body), kOutline);
+    c.fill(0, 0, w, h, grown(body), palette::kInkBrown);
     c.paint(0, 0, w, h, body, band());
     // The fold where the band turns under.
     c.fill(0, 0, 26, h, polygon({ { 14, 36 }, { 22, 36 }, { 22, 40 } }), { 70, 14, 12 });
@@ -254,10 +239,10 @@ bool writeRibbonRight(const std::string& path)
     constexpr int w = 64, h = 64;
     Canvas c(w, h);
     auto tail = polygon({ { 40, 8 }, { 64, 8 }, { 55, 24 }, { 64, 40 }, { 40, 40 } });
-    c.fill(0, 0, w, h, grown(tail), kOutline);
-    c.fill(0, 0, w, h, tail, kBandDark);
+    c.fill(0, 0, w, h, grown(tail), palette::kInkBrown);
+    c.fill(0, 0, w, h, tail, palette::kRibbonDark);
     auto body = [](double x, double y) { return x <= 50 && y >= 4 && y <= 36; };
-    c.fill(0, 0, w, h, grown(body), kOutline);
+    c.fill(0, 0, w, h, grown(body), palette::kInkBrown);
     c.paint(0, 0, w, h, body, band());
     c.fill(0, 0, w, h, polygon({ { 50, 36 }, { 42, 36 }, { 42, 40 } }), { 70, 14, 12 });
     // The band runs on under the text: no outline at the left edge.
@@ -273,7 +258,7 @@ void paintResourceIcon(Canvas& c, int kind, int right, double cy)
 {
     const double cx = right - 16;
     auto outlined = [&](const std::function<bool(double, double)>& shape, Rgb colour) {
-        c.fill(right - 34, int(cy) - 16, 34, 32, grown(shape), kOutline);
+        c.fill(right - 34, int(cy) - 16, 34, 32, grown(shape), palette::kInkBrown);
         c.fill(right - 34, int(cy) - 16, 34, 32, shape, colour);
     };
     switch (kind) {
@@ -305,8 +290,6 @@ void paintResourceIcon(Canvas& c, int kind, int right, double cy)
     }
 }
 
-const Rgb kPaper { 240, 226, 186 };
-const Rgb kPlate { 58, 36, 22 };
 
 // The bar across the top of the level screen, 1024 x 64: a band for the
 // task line (rows 0-17), the wooden panel down to row 53 with a paper inset
@@ -318,31 +301,31 @@ bool writeMainBar(const std::string& path)
     Canvas c(w, h);
     c.paint(0, 0, w, 18, [](double, double) { return true; }, vertical({ 150, 106, 62 }, { 120, 82, 46 }, 0, 18));
     for (int x = 0; x < w; x++)
-        c.put(x, 17, kOutline);
-    c.fill(0, 14, w, 42, roundRect(-8, 14, w + 8, 54, 5), kOutline);
-    c.paint(0, 15, w, 39, roundRect(-8, 15, w + 8, 53, 4), vertical(kWoodLight, kWood, 15, 39));
+        c.put(x, 17, palette::kInkBrown);
+    c.fill(0, 14, w, 42, roundRect(-8, 14, w + 8, 54, 5), palette::kInkBrown);
+    c.paint(0, 15, w, 39, roundRect(-8, 15, w + 8, 53, 4), vertical(palette::kPanelWoodLight, palette::kPanelWood, 15, 39));
     // Planks: a darker seam every 128 pixels.
     for (int x = 128; x < w; x += 128)
         for (int y = 16; y < 53; y++)
-            c.put(x, y, mix(kWood, kOutline, 0.5));
+            c.put(x, y, mix(palette::kPanelWood, palette::kInkBrown, 0.5));
     // Pegs under the panel.
     for (int x = 24; x < w; x += 48) {
-        c.fill(x - 6, 53, 12, 11, grown(roundRect(x - 4, 53, x + 4, 61, 3)), kOutline);
-        c.fill(x - 6, 53, 12, 11, roundRect(x - 4, 53, x + 4, 61, 3), kWood);
+        c.fill(x - 6, 53, 12, 11, grown(roundRect(x - 4, 53, x + 4, 61, 3)), palette::kInkBrown);
+        c.fill(x - 6, 53, 12, 11, roundRect(x - 4, 53, x + 4, 61, 3), palette::kPanelWood);
     }
     // The stock: icons at the left of each count, papers under the counts.
     const int counts[5] = { 258, 334, 410, 486, 562 };
     const int kinds[5] = { 0, 1, 2, 3, 4 }; // food, wood, stones, gold, water
     for (int i = 0; i < 5; i++) {
         const int x = counts[i];
-        c.fill(x - 4, 18, 44, 36, roundRect(x - 3, 19, x + 38, 52, 4), kOutline);
-        c.paint(x - 4, 18, 44, 36, roundRect(x - 2, 20, x + 37, 51, 3), vertical({ 250, 240, 210 }, kPaper, 20, 31));
+        c.fill(x - 4, 18, 44, 36, roundRect(x - 3, 19, x + 38, 52, 4), palette::kInkBrown);
+        c.paint(x - 4, 18, 44, 36, roundRect(x - 2, 20, x + 37, 51, 3), vertical({ 250, 240, 210 }, palette::kPaper, 20, 31));
         paintResourceIcon(c, kinds[i], x - 4, 36);
     }
     // The clock's recess and the plate under the score.
-    c.fill(50, 12, 160, 28, roundRect(51, 12, 209, 40, 6), mix(kWood, kOutline, 0.6));
-    c.fill(800, 14, 112, 40, roundRect(801, 16, 907, 52, 6), kOutline);
-    c.fill(800, 14, 112, 40, roundRect(802, 17, 906, 51, 5), kPlate);
+    c.fill(50, 12, 160, 28, roundRect(51, 12, 209, 40, 6), mix(palette::kPanelWood, palette::kInkBrown, 0.6));
+    c.fill(800, 14, 112, 40, roundRect(801, 16, 907, 52, 6), palette::kInkBrown);
+    c.fill(800, 14, 112, 40, roundRect(802, 17, 906, 51, 5), palette::kPanelPlate);
     return c.save(path);
 }
 
@@ -351,8 +334,8 @@ bool writeScorePlate(const std::string& path)
 {
     constexpr int w = 100, h = 34;
     Canvas c(w, h);
-    c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), kOutline);
-    c.fill(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), kPlate);
+    c.fill(0, 0, w, h, roundRect(0, 0, w, h, 6), palette::kInkBrown);
+    c.fill(0, 0, w, h, roundRect(1, 1, w - 1, h - 1, 5), palette::kPanelPlate);
     return c.save(path);
 }
 
@@ -367,7 +350,7 @@ bool writeMenuButton(const std::string& path)
     for (int cel = 0; cel < 3; cel++) {
         const int x0 = cel * w;
         const int shift = cel == 2 ? 1 : 0;
-        c.fill(x0, 0, w, h, roundRect(x0 + 1, 1, x0 + w - 1, h - 1, 7), kOutline);
+        c.fill(x0, 0, w, h, roundRect(x0 + 1, 1, x0 + w - 1, h - 1, 7), palette::kInkBrown);
         c.paint(x0, 0, w, h, roundRect(x0 + 2, 2 + shift, x0 + w - 2, h - 2, 6),
                 vertical(tops[cel], bottoms[cel], 2 + shift, h - 4));
         // A light edge along the top reads as a raised board.
@@ -383,7 +366,7 @@ bool writeTaskMark(const std::string& path, bool done)
 {
     constexpr int s = 14;
     Canvas c(s, s);
-    c.fill(0, 0, s, s, roundRect(1, 1, 13, 13, 2), kOutline);
+    c.fill(0, 0, s, s, roundRect(1, 1, 13, 13, 2), palette::kInkBrown);
     c.fill(0, 0, s, s, roundRect(2, 2, 12, 12, 1.5), { 250, 244, 225 });
     if (done) {
         c.fill(0, 0, s, s, segment(3.5, 7, 6, 10, 1.3), { 30, 140, 40 });

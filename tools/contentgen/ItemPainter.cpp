@@ -1,6 +1,7 @@
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/Cottage.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <tuple>
@@ -13,8 +14,6 @@ namespace {
 using kinds::kWood;
 
 // The passages keep the warmer wood they were first painted in.
-const Rgb kPassageWood { 150, 100, 55 };
-const Rgb kRope { 215, 185, 120 };
 
 // Deck planks across the bridge from x0 to x1, each a lighter stripe with
 // a dark seam, lit from the top left.
@@ -65,25 +64,25 @@ void ItemPainter::PaintBridge(ShapeSheet& s, Bridge state)
 void ItemPainter::PaintLadder(ShapeSheet& s, bool standing)
 {
     if (!standing) {
-        s.Fill(Segment(2, 40, 21, 36, 1.6), kPassageWood);
-        s.Fill(Segment(3, 45, 22, 42, 1.6), kPassageWood);
+        s.Fill(Segment(2, 40, 21, 36, 1.6), palette::kWoodPole);
+        s.Fill(Segment(3, 45, 22, 42, 1.6), palette::kWoodPole);
         for (int i = 0; i < 3; i++)
-            s.Fill(Segment(5 + i * 6, 38.5 - i * 1.2, 6 + i * 6, 44.5 - i * 1.2, 1.0), Shade(kPassageWood, 1.2));
+            s.Fill(Segment(5 + i * 6, 38.5 - i * 1.2, 6 + i * 6, 44.5 - i * 1.2, 1.0), Shade(palette::kWoodPole, 1.2));
         return;
     }
-    s.Fill(Segment(5, 2, 5, 46, 1.6), kPassageWood);
-    s.Fill(Segment(19, 2, 19, 46, 1.6), kPassageWood);
+    s.Fill(Segment(5, 2, 5, 46, 1.6), palette::kWoodPole);
+    s.Fill(Segment(19, 2, 19, 46, 1.6), palette::kWoodPole);
     for (int i = 0; i < 5; i++)
-        s.Fill(Segment(5, 7 + i * 9, 19, 7 + i * 9, 1.0), Shade(kPassageWood, 1.2));
+        s.Fill(Segment(5, 7 + i * 9, 19, 7 + i * 9, 1.0), Shade(palette::kWoodPole, 1.2));
 }
 
 void ItemPainter::PaintRope(ShapeSheet& s)
 {
-    s.Fill(Rect(9, 1, 15, 9), kPassageWood);
-    s.Fill(Segment(12, 6, 12, 40, 1.3), kRope);
+    s.Fill(Rect(9, 1, 15, 9), palette::kWoodPole);
+    s.Fill(Segment(12, 6, 12, 40, 1.3), palette::kRope);
     for (int i = 0; i < 5; i++)
-        s.Fill(Disc(12, 12 + i * 7, 1.8), Shade(kRope, 0.85));
-    s.Fill(kinds::Without(Ellipse(12, 42, 7, 4), Ellipse(12, 42, 3, 1.5)), kRope);
+        s.Fill(Disc(12, 12 + i * 7, 1.8), Shade(palette::kRope, 0.85));
+    s.Fill(kinds::Without(Ellipse(12, 42, 7, 4), Ellipse(12, 42, 3, 1.5)), palette::kRope);
 }
 
 void ItemPainter::PaintOak(ShapeSheet& s)

@@ -10,14 +10,14 @@ namespace contentgen::kinds {
 
 // Rimmed also round half-clear pixels next to nearly opaque ones, so the
 // shadows and glows get no rim of their own.
-inline const Rim kKindRim { 100, 200, { 40, 30, 25 } };
+inline const Rim kKindRim { 100, 200, palette::kInkTimber };
 
-inline const Rgb kWood { 140, 95, 50 };
-inline const Rgb kStone { 150, 148, 140 };
-inline const Rgb kGold { 245, 200, 40 };
-inline const Rgb kWater { 60, 130, 220 };
-inline const Rgb kEarth { 120, 85, 50 };
-inline const Rgb kLeaf { 70, 130, 45 };
+inline const Rgb kWood = palette::kWood;
+inline const Rgb kStone = palette::kStoneWarm;
+inline const Rgb kGold = palette::kGold;
+inline const Rgb kWater = palette::kWater;
+inline const Rgb kEarth = palette::kEarth;
+inline const Rgb kLeaf = palette::kFoliage;
 
 inline Shape Without(const Shape& a, const Shape& b)
 {

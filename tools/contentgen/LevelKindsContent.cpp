@@ -7,6 +7,7 @@
 #include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@ using namespace contentgen::kinds;
 
 namespace {
 
-const Rgb kCharred { 60, 45, 35 };
-const Rgb kMarble { 225, 220, 205 };
 
 // One pointed fence post standing on the ground line at x.
 void Post(ShapeSheet& s, double x, double top, double half, Rgb wood)
@@ -46,9 +45,9 @@ void WholeFence(ShapeSheet& s, bool endOnLeft)
 void BrokenFence(ShapeSheet& s, bool endOnLeft)
 {
     Shadow(s, 16, 29, 15, 2.5);
-    Post(s, endOnLeft ? 4 : 28, 18, 3, kCharred);
-    Post(s, 16, 23, 2, kCharred);
-    s.Fill(Segment(3, 27, 29, 24, 1.4), Shade(kCharred, 1.3));
+    Post(s, endOnLeft ? 4 : 28, 18, 3, palette::kCharred);
+    Post(s, 16, 23, 2, palette::kCharred);
+    s.Fill(Segment(3, 27, 29, 24, 1.4), Shade(palette::kCharred, 1.3));
     s.Fill(Segment(endOnLeft ? 8 : 24, 21, endOnLeft ? 14 : 18, 26, 1.2), Shade(kWood, 0.7));
     for (double x : { 7.0, 15.0, 22.0 })
         s.Fill(Disc(x, 26, 1.1), { 250, 140, 40 });
@@ -124,10 +123,10 @@ void Temple(ShapeSheet& s, const Element& element)
     TempleSteps(s);
     s.Fill(Rect(5, 26, 27, 45), { 45, 35, 40 });
     for (double x : { 6.5, 11.0, 21.0, 25.5 }) {
-        s.Fill(Rect(x - 1.8, 26, x + 1.8, 45), kMarble);
-        s.Fill(Rect(x + 0.8, 26, x + 1.8, 45), Shade(kMarble, 0.85));
+        s.Fill(Rect(x - 1.8, 26, x + 1.8, 45), palette::kMarble);
+        s.Fill(Rect(x + 0.8, 26, x + 1.8, 45), Shade(palette::kMarble, 0.85));
     }
-    s.Fill(Rect(2, 23, 30, 27), kMarble);
+    s.Fill(Rect(2, 23, 30, 27), palette::kMarble);
     s.Fill(Triangle(1, 23, 16, 8, 31, 23), element.roof);
     s.Fill(Triangle(6, 21.5, 16, 12, 26, 21.5), Shade(element.roof, 1.2));
     s.Fill(Disc(16, 35.5, 6.5), Shade(element.roof, 1.1));
@@ -153,7 +152,7 @@ void TempleScaffold(ShapeSheet& s)
 {
     TempleSteps(s);
     for (int i = 0; i < 4; i++)
-        s.Fill(Rect(4.7 + i * 6.3, 36, 8.3 + i * 6.3, 45), kMarble);
+        s.Fill(Rect(4.7 + i * 6.3, 36, 8.3 + i * 6.3, 45), palette::kMarble);
     for (double x : { 2.0, 16.0, 30.0 })
         s.Fill(Rect(x - 1, 14, x + 1, 46), kWood);
     s.Fill(Rect(1, 22, 31, 24), Shade(kWood, 1.1));

@@ -10,13 +10,15 @@
 #include "tools/contentgen/ContentFiles.h"
 
 #include "engine/image/KImage.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,9 +29,7 @@ constexpr int kHeight = 768;
 // The map's y of the file is the screen's y minus the board's top.
 constexpr int kBoardTop = 54;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
@@ -540,7 +540,7 @@ std::vector<double> blip(double frequency, double seconds, double loudness)
 
 bool writeMapXml(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<!-- The episode map: one point per level in level order (y is measured from\n"
            "     the board's top, 54 pixels below the screen's), and the decorations by\n"
@@ -555,7 +555,8 @@ bool writeMapXml(const std::string& path)
            "    <item name=\"map_trees\" x=\"20\" y=\"34\"/>\n"
            "    <item name=\"map_trees\" x=\"4\" y=\"28\"/>\n"
            "  </items>\n</map>\n";
-    return static_cast<bool>(out);
+    const std::string text = out.str();
+    return writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 } // namespace

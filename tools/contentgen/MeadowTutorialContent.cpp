@@ -10,6 +10,7 @@
 #include "tools/contentgen/LevelKindsContent.h"
 #include "tools/contentgen/TutorialScene.h"
 #include "tools/contentgen/WorksContent.h"
+#include "tools/palette/Palette.h"
 
 #include <cmath>
 #include <utility>
@@ -21,24 +22,20 @@ namespace {
 
 constexpr int kWidth = TutorialScene::kWidth;
 constexpr int kHeight = TutorialScene::kHeight;
-const Rgb kMeadow { 110, 176, 80 };
-const Rgb kRoad { 190, 160, 110 };
-const Rgb kDark { 45, 30, 25 };
-const Rgb kBerry { 210, 40, 45 };
 
 ShapeSheet Scene()
 {
-    return TutorialScene::Blank(kMeadow);
+    return TutorialScene::Blank(palette::kMeadow);
 }
 
 // A log lying across: bark, its cut end showing the rings.
 void Log(ShapeSheet& s, double left, double cy, double length, double r)
 {
     Shadow(s, left + length / 2, cy + r + 1, length / 2 + 2, 3);
-    s.Fill(Rect(left, cy - r - 1, left + length, cy + r + 1), kDark);
+    s.Fill(Rect(left, cy - r - 1, left + length, cy + r + 1), palette::kInkWarm);
     s.Fill(Rect(left, cy - r, left + length, cy + r), kWood);
     s.Fill(Rect(left, cy - r / 2, left + length, cy - r / 4), Shade(kWood, 1.25));
-    s.Fill(Disc(left + length, cy, r + 1), kDark);
+    s.Fill(Disc(left + length, cy, r + 1), palette::kInkWarm);
     s.Fill(Disc(left + length, cy, r), { 215, 180, 120 });
     s.Fill(Disc(left + length, cy, r / 2), Shade({ 215, 180, 120 }, 0.85));
 }
@@ -46,7 +43,7 @@ void Log(ShapeSheet& s, double left, double cy, double length, double r)
 bool WriteLogs(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 50, kWidth, 70), kRoad);
+    s.Fill(Rect(0, 50, kWidth, 70), palette::kRoad);
     Log(s, 30, 56, 56, 6);
     Log(s, 38, 66, 50, 5);
     return s.Save(at + "tutorial_logs.png", false);
@@ -58,20 +55,20 @@ bool WriteSawmill(const std::string& at)
 {
     ShapeSheet s = Scene();
     Shadow(s, 44, 78, 34, 4);
-    s.Fill(Rect(12, 38, 76, 78), kDark);
+    s.Fill(Rect(12, 38, 76, 78), palette::kInkWarm);
     s.Fill(Rect(13.5, 39.5, 74.5, 76.5), Shade(kWood, 1.1));
     for (int plank = 0; plank < 6; plank++)
         s.Fill(Rect(14 + plank * 10, 40, 15 + plank * 10, 76), Shade(kWood, 0.8));
     s.Fill(Rect(36, 56, 52, 77), Shade(kWood, 0.6));
-    s.Fill(Triangle(6, 40, 44, 16, 82, 40), kDark);
+    s.Fill(Triangle(6, 40, 44, 16, 82, 40), palette::kInkWarm);
     s.Fill(Triangle(9, 38.5, 44, 18.5, 79, 38.5), { 150, 80, 50 });
-    s.Fill(Disc(96, 50, 15), kDark);
+    s.Fill(Disc(96, 50, 15), palette::kInkWarm);
     s.Fill(Disc(96, 50, 13.5), { 190, 195, 205 });
     for (int tooth = 0; tooth < 12; tooth++) {
         const double a = tooth * kTau / 12.0;
         s.Fill(Disc(96 + 14 * std::cos(a), 50 + 14 * std::sin(a), 1.6), { 120, 125, 135 });
     }
-    s.Fill(Disc(96, 50, 3), kDark);
+    s.Fill(Disc(96, 50, 3), palette::kInkWarm);
     for (int row = 0; row < 3; row++)
         for (int log = 0; log < 3 - row; log++)
             s.Fill(Disc(88 + log * 10 + row * 5, 86 - row * 8, 4.5), { 215, 180, 120 });
@@ -85,16 +82,16 @@ bool WriteMine(const std::string& at)
     ShapeSheet s = Scene();
     s.Fill(Ellipse(64, 40, 60, 40), Shade(kStone, 0.7));
     s.Fill(Ellipse(64, 42, 56, 36), kStone);
-    s.Fill(Ellipse(64, 56, 20, 22), kDark);
+    s.Fill(Ellipse(64, 56, 20, 22), palette::kInkWarm);
     s.Fill(Rect(40, 34, 88, 40), kWood);
     s.Fill(Rect(42, 34, 48, 80), kWood);
     s.Fill(Rect(80, 34, 86, 80), kWood);
-    s.Fill(Rect(0, 78, kWidth, kHeight), kMeadow);
+    s.Fill(Rect(0, 78, kWidth, kHeight), palette::kMeadow);
     Shadow(s, 96, 90, 18, 3);
-    s.Fill(Rect(80, 72, 112, 88), kDark);
+    s.Fill(Rect(80, 72, 112, 88), palette::kInkWarm);
     s.Fill(Rect(81.5, 73.5, 110.5, 86.5), Shade(kWood, 0.9));
-    s.Fill(Disc(88, 89, 4), kDark);
-    s.Fill(Disc(104, 89, 4), kDark);
+    s.Fill(Disc(88, 89, 4), palette::kInkWarm);
+    s.Fill(Disc(104, 89, 4), palette::kInkWarm);
     for (int nugget = 0; nugget < 4; nugget++)
         s.Fill(Disc(86 + nugget * 6, 71 - (nugget % 2) * 2, 3.5), kGold);
     Glint(s, 96, 68, 5);
@@ -111,16 +108,16 @@ bool WriteBush(const std::string& at)
     s.Fill(Ellipse(40, 56, 26, 20), kLeaf);
     const double berries[][2] = { { 26, 50 }, { 36, 44 }, { 48, 52 }, { 30, 64 }, { 52, 62 }, { 42, 58 } };
     for (const auto& berry : berries) {
-        s.Fill(Disc(berry[0], berry[1], 3.2), kDark);
-        s.Fill(Disc(berry[0], berry[1], 2.5), kBerry);
+        s.Fill(Disc(berry[0], berry[1], 3.2), palette::kInkWarm);
+        s.Fill(Disc(berry[0], berry[1], 2.5), palette::kBerryMeadow);
     }
     const Rgb hide { 110, 75, 55 };
     Shadow(s, 92, 80, 22, 4);
-    s.Fill(Ellipse(94, 64, 22, 14), kDark);
+    s.Fill(Ellipse(94, 64, 22, 14), palette::kInkWarm);
     s.Fill(Ellipse(94, 64, 20.5, 12.5), hide);
     s.Fill(Ellipse(72, 66, 10, 8), hide);
     s.Fill(Disc(66, 68, 3), { 220, 170, 160 });
-    s.Fill(Disc(74, 62, 1.5), kDark);
+    s.Fill(Disc(74, 62, 1.5), palette::kInkWarm);
     s.Fill(Segment(68, 70, 63, 64, 1.2), { 245, 240, 220 });
     for (int leg = 0; leg < 4; leg++)
         s.Fill(Rect(80 + leg * 9, 74, 84 + leg * 9, 82), Shade(hide, 0.6));
@@ -134,11 +131,11 @@ bool WriteFence(const std::string& at)
     ShapeSheet s = Scene();
     for (int stake = 0; stake < 3; stake++) {
         const double x = 10 + stake * 18;
-        s.Fill(Rect(x - 1, 34, x + 5, 76), kDark);
+        s.Fill(Rect(x - 1, 34, x + 5, 76), palette::kInkWarm);
         s.Fill(Rect(x, 35, x + 4, 75), kWood);
     }
     for (double y : { 44.0, 60.0 }) {
-        s.Fill(Rect(6, y - 1, 60, y + 5), kDark);
+        s.Fill(Rect(6, y - 1, 60, y + 5), palette::kInkWarm);
         s.Fill(Rect(7, y, 59, y + 4), Shade(kWood, 1.15));
     }
     EdgedSegment(s, 72, 76, 92, 48, 2.2, kWood);
@@ -154,7 +151,7 @@ bool WriteFence(const std::string& at)
 bool WriteBridge(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 38, kWidth, 58), kRoad);
+    s.Fill(Rect(0, 38, kWidth, 58), palette::kRoad);
     // The board's water: a dark bank line, light shallows, deep middle.
     s.Fill(Ellipse(64, 48, 22, 60), { 30, 60, 100 });
     s.Fill(Ellipse(64, 48, 21, 60), { 96, 156, 200 });
@@ -178,10 +175,10 @@ bool WriteStorehouse(const std::string& at)
     TutorialScene::ShowItem(s, 2, 16, 64, 48, 1.5, ItemPainter::PaintStorehouse);
     const Rgb food { 225, 95, 45 };
     for (int i = 0; i < 2; i++) {
-        s.Fill(Disc(104 + i * 10, 24, 4.5), kDark);
+        s.Fill(Disc(104 + i * 10, 24, 4.5), palette::kInkWarm);
         s.Fill(Disc(104 + i * 10, 24, 3.8), food);
         Log(s, 98 + i * 2, 50 - i * 8, 18, 3);
-        s.Fill(Disc(104 + i * 10, 74, 5), kDark);
+        s.Fill(Disc(104 + i * 10, 74, 5), palette::kInkWarm);
         s.Fill(Disc(104 + i * 10, 74, 4.2), Shade(kStone, 1.1 - i * 0.15));
     }
     return s.Save(at + "tutorial_storehouse.png", false);
@@ -194,7 +191,7 @@ void Ridge(ShapeSheet& s)
 {
     const Rgb face { 126, 100, 76 };
     const Rgb rim { 70, 52, 38 };
-    s.Fill(Rect(0, 0, kWidth, 30), Shade(kMeadow, 1.1));
+    s.Fill(Rect(0, 0, kWidth, 30), Shade(palette::kMeadow, 1.1));
     s.Fill(Rect(0, 28, kWidth, 80), face);
     s.Fill([](double x, double y) { return y > 32 && y < 76 && std::fmod(y + 2.5 * std::sin(x / 9), 9) < 3; },
            Shade(face, 0.78));
@@ -243,7 +240,7 @@ bool WriteOak(const std::string& at)
 bool WriteStonepit(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 62, kWidth, 82), kRoad);
+    s.Fill(Rect(0, 62, kWidth, 82), palette::kRoad);
     TutorialScene::ShowItem(s, 2, 4, 48, 48, 1.75, paintStonepit);
     TutorialScene::ShowItem(s, 86, 40, 16, 16, 2.0, paintStonesPile);
     TutorialScene::ShowItem(s, 98, 62, 16, 16, 2.0, paintStonesPile);
@@ -255,7 +252,7 @@ bool WriteStonepit(const std::string& at)
 bool WriteBoulder(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 50, kWidth, 70), kRoad);
+    s.Fill(Rect(0, 50, kWidth, 70), palette::kRoad);
     TutorialScene::ShowItem(s, 12, 12, 32, 24, 2.5, paintBoulder, kKindRim);
     TutorialScene::ShowItem(s, 98, 14, 16, 16, 1.5, paintFoodPile);
     return s.Save(at + "tutorial_boulder.png", false);
@@ -271,7 +268,7 @@ bool WriteGold(const std::string& at)
         s.Fill(Ellipse(cx, 46, 32, 58), rock);
         s.Fill(Ellipse(cx < 0 ? 6 : 122, 30, 14, 18), Shade(rock, 1.15));
     }
-    s.Fill(Rect(40, 0, 88, kHeight), kRoad);
+    s.Fill(Rect(40, 0, 88, kHeight), palette::kRoad);
     TutorialScene::ShowItem(s, 36, 10, 16, 16, 2.0, paintGoldNugget, kKindRim);
     TutorialScene::ShowItem(s, 62, 30, 16, 16, 2.0, paintGoldNugget, kKindRim);
     TutorialScene::ShowItem(s, 42, 56, 16, 16, 2.0, paintGoldNugget, kKindRim);

@@ -8,6 +8,7 @@
 #include "tools/contentgen/ContentFiles.h"
 
 #include "engine/image/KImage.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,7 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 uint32_t word(Rgb c, int a = 255)
 {
@@ -34,11 +33,6 @@ Rgb mix(Rgb a, Rgb b, double t)
 }
 
 constexpr uint32_t kClear = 0;
-const Rgb kInk { 60, 34, 16 };
-const Rgb kParchment { 244, 228, 188 };
-const Rgb kParchmentDark { 222, 198, 150 };
-const Rgb kWood { 128, 80, 40 };
-const Rgb kWoodLight { 182, 126, 70 };
 
 // Distance from a point to a rounded rectangle's inside (0 inside).
 double outsideRoundRect(double x, double y, double x0, double y0, double x1, double y1, double radius)
@@ -67,7 +61,7 @@ uint32_t plate(double px, double py, const Plate& p, const std::function<Rgb()>&
     if (!insideRoundRect(px, py, p.x0, p.y0, p.x1, p.y1, p.radius))
         return kClear;
     if (!insideRoundRect(px, py, p.x0 + p.rim, p.y0 + p.rim, p.x1 - p.rim, p.y1 - p.rim, p.innerRadius))
-        return word(kInk);
+        return word(palette::kInkWalnut);
     return word(face());
 }
 
@@ -90,12 +84,12 @@ uint32_t panel(int x, int y)
     const double edge = std::min({ px, py, size - px, size - py });
     const bool corner = outsideRoundRect(px, py, 9, 9, size - 9, size - 9, radius - 9) > 0;
     if (edge < 3 || (corner && !insideRoundRect(px, py, 3, 3, size - 3, size - 3, radius - 3)))
-        return word(kInk);
+        return word(palette::kInkWalnut);
     if (edge < 9 || corner)
-        return word(mix(kWoodLight, kWood, edge < 6 ? 0.2 : 0.7));
+        return word(mix(palette::kFrameWoodLight, palette::kFrameWood, edge < 6 ? 0.2 : 0.7));
     if (edge < 11 || !insideRoundRect(px, py, 11, 11, size - 11, size - 11, radius - 11))
-        return word(kInk);
-    return word(mix(kParchment, kParchmentDark, std::clamp(1.0 - (edge - 11) / 30.0, 0.0, 1.0) * 0.6));
+        return word(palette::kInkWalnut);
+    return word(mix(palette::kParchment, palette::kParchmentDark, std::clamp(1.0 - (edge - 11) / 30.0, 0.0, 1.0) * 0.6));
 }
 
 // A button face of one state: a rounded wooden plank with a lit top edge.
@@ -140,7 +134,7 @@ uint32_t checkBox(int x, int y)
         };
         if (checkedRow && (near(9, 16, 14, 22) || near(14, 22, 24, 9)))
             return { 40, 130, 40 };
-        return mix({ 255, 250, 232 }, kParchmentDark, py / size);
+        return mix({ 255, 250, 232 }, palette::kParchmentDark, py / size);
     });
 }
 
@@ -224,7 +218,7 @@ bool figure(double px, double py, double cx, double ground, Rgb& colour)
         return true;
     }
     if (head < 10) {
-        colour = kInk;
+        colour = palette::kInkWalnut;
         return true;
     }
     const bool body = std::abs(px - cx) < 10 - (py - (ground - 40)) * 0.05 && py > ground - 42 && py < ground - 14;

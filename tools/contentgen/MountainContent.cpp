@@ -5,6 +5,7 @@
 #include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/palette/Palette.h"
 
 #include <cmath>
 
@@ -15,21 +16,17 @@ namespace {
 
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
-const Rgb kScree { 150, 136, 116 };
-const Rgb kGravel { 188, 180, 162 };
-const Rgb kLava { 235, 90, 20 };
-const Rgb kEmber { 255, 200, 60 };
 
 ShapeSheet Slope(bool road)
 {
     ShapeSheet s(kWidth, kHeight);
     s.Cel(0);
-    s.Fill(Rect(0, 0, kWidth, kHeight), kScree);
+    s.Fill(Rect(0, 0, kWidth, kHeight), palette::kScree);
     for (int i = 0; i < 40; i++)
-        s.Fill(Disc((i * 37) % kWidth, (i * 53) % kHeight, 1.2), Shade(kScree, 0.75));
+        s.Fill(Disc((i * 37) % kWidth, (i * 53) % kHeight, 1.2), Shade(palette::kScree, 0.75));
     if (road) {
-        s.Fill(Rect(0, 50, kWidth, 70), Shade(kGravel, 0.7));
-        s.Fill(Rect(0, 52, kWidth, 68), kGravel);
+        s.Fill(Rect(0, 50, kWidth, 70), Shade(palette::kGravel, 0.7));
+        s.Fill(Rect(0, 52, kWidth, 68), palette::kGravel);
     }
     return s;
 }
@@ -42,7 +39,7 @@ void Flame(ShapeSheet& s, double cx, double base, double height)
     s.Fill(Triangle(cx - w * 1.2, base, cx - w * 0.2, base, cx - w * 0.8, base - height * 0.6), { 200, 50, 20 });
     s.Fill(Triangle(cx + w * 0.2, base, cx + w * 1.2, base, cx + w * 0.8, base - height * 0.65), { 200, 50, 20 });
     s.Fill(Triangle(cx - w * 0.6, base, cx + w * 0.6, base, cx, base - height * 0.7), { 250, 140, 30 });
-    s.Fill(Triangle(cx - w * 0.3, base, cx + w * 0.3, base, cx, base - height * 0.4), kEmber);
+    s.Fill(Triangle(cx - w * 0.3, base, cx + w * 0.3, base, cx, base - height * 0.4), palette::kEmberBright);
 }
 
 void Bucket(ShapeSheet& s, double cx, double cy)
@@ -70,7 +67,7 @@ bool WriteCrater(const std::string& at)
     ShapeSheet s = Slope(true);
     s.Fill(Ellipse(60, 60, 24, 12), { 60, 44, 36 });
     s.Fill(Ellipse(60, 62, 19, 8), { 110, 40, 20 });
-    s.Fill(Ellipse(60, 63, 10, 4), kLava);
+    s.Fill(Ellipse(60, 63, 10, 4), palette::kLava);
     for (int log = 0; log < 3; log++) {
         const double y = 20 + log * 8;
         EdgedSegment(s, 92, y, 120, y - 4, 3.0, kWood);
@@ -91,13 +88,13 @@ bool WriteFinds(const std::string& at)
         s.Fill(Segment(cx, cy, cx + 15 * std::cos(a), cy + 15 * std::sin(a), 3.0), { 245, 245, 235 });
     }
     s.Fill(Disc(cx, cy, 5), { 230, 200, 60 });
-    s.Glow(92, 46, 26, kEmber, 150);
+    s.Glow(92, 46, 26, palette::kEmberBright, 150);
     s.Fill(Segment(92, 76, 92, 50, 1.6), { 60, 110, 40 });
     for (int petal = 0; petal < 5; petal++) {
         const double a = -3.14159265 / 2 + (petal - 2) * 0.5;
         s.Fill(Segment(92, 50, 92 + 14 * std::cos(a), 50 + 14 * std::sin(a), 3.6), { 220, 50, 20 });
     }
-    s.Fill(Disc(92, 48, 4), kEmber);
+    s.Fill(Disc(92, 48, 4), palette::kEmberBright);
     return s.Save(at + "ep04_tutorial_finds.png", false);
 }
 
@@ -106,9 +103,9 @@ bool WriteBalloon(const std::string& at)
 {
     ShapeSheet s = Slope(false);
     s.Fill(Rect(0, 58, kWidth, 82), { 60, 30, 20 });
-    s.Fill(Rect(0, 61, kWidth, 79), kLava);
+    s.Fill(Rect(0, 61, kWidth, 79), palette::kLava);
     for (int vein = 0; vein < 6; vein++)
-        s.Fill(Segment(vein * 22.0, 66, vein * 22.0 + 14, 72, 1.2), kEmber);
+        s.Fill(Segment(vein * 22.0, 66, vein * 22.0 + 14, 72, 1.2), palette::kEmberBright);
     s.Fill(Disc(64, 28, 22), { 120, 40, 30 });
     s.Fill(Disc(64, 28, 21), { 220, 70, 50 });
     s.Fill(Ellipse(64, 28, 8, 21), { 245, 215, 80 });
@@ -148,7 +145,7 @@ bool WriteFireFlower(const std::string& at)
     // glow only lights what is still clear.
     ShapeSheet glow(kWidth, kHeight);
     glow.Cel(0);
-    glow.Glow(44, 38, 34, kEmber, 160);
+    glow.Glow(44, 38, 34, palette::kEmberBright, 160);
     s.Stamp(glow, 0, 0);
     TutorialScene::ShowItem(s, 8, 4, 24, 24, 3.0, paintFireFlower, kKindRim);
     Bucket(s, 106, 66);

@@ -8,6 +8,7 @@
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +30,6 @@ Shape Minus(const Shape& a, const Shape& b)
     return [=](double x, double y) { return a(x, y) && !b(x, y); };
 }
 
-const Rgb kWood { 150, 100, 55 };
-const Rgb kRope { 215, 185, 120 };
-const Rgb kStone { 150, 148, 140 };
-const Rgb kIron { 90, 90, 100 };
-const Rgb kPortal { 150, 80, 230 };
-const Rgb kSkin { 230, 180, 140 };
 
 // The ladder lying, then standing; the rope (before it is thrown the board
 // shows it only as a hint).
@@ -65,11 +60,11 @@ bool WriteTeleport(const std::string& at)
         s.Cel(cel);
         if (cel == 1)
             s.Glow(16, 18, 15, { 200, 150, 255 }, 150);
-        s.Fill(inside, cel == 0 ? Rgb { 40, 30, 55 } : kPortal);
-        s.Fill(Minus(arch, inside), kStone);
-        s.Fill(Rect(3, 4, 29, 7), Shade(kStone, 1.15));
+        s.Fill(inside, cel == 0 ? Rgb { 40, 30, 55 } : palette::kPortal);
+        s.Fill(Minus(arch, inside), palette::kStoneWarm);
+        s.Fill(Rect(3, 4, 29, 7), Shade(palette::kStoneWarm, 1.15));
         if (cel == 0) {
-            s.Fill(Minus(Ellipse(16, 16, 4, 4.5), Ellipse(16, 16, 2.2, 2.7)), kIron);
+            s.Fill(Minus(Ellipse(16, 16, 4, 4.5), Ellipse(16, 16, 2.2, 2.7)), palette::kIronLight);
             s.Fill(Rect(11, 18, 21, 27), { 220, 180, 50 });
             s.Fill(Rect(15, 21, 17, 25), { 60, 40, 20 });
         } else {
@@ -84,12 +79,12 @@ bool WriteTeleport(const std::string& at)
 bool WriteIdol(const std::string& at)
 {
     ShapeSheet s(24, 32, 1, 1, kPassageRim);
-    s.Fill(Rect(3, 25, 21, 31), Shade(kStone, 0.8));
-    s.Fill(Ellipse(12, 16, 8, 10), kStone);
-    s.Fill(Rect(6, 3, 18, 9), Shade(kStone, 1.1));
+    s.Fill(Rect(3, 25, 21, 31), Shade(palette::kStoneWarm, 0.8));
+    s.Fill(Ellipse(12, 16, 8, 10), palette::kStoneWarm);
+    s.Fill(Rect(6, 3, 18, 9), Shade(palette::kStoneWarm, 1.1));
     s.Fill(Disc(9, 13, 1.8), { 245, 200, 40 });
     s.Fill(Disc(15, 13, 1.8), { 245, 200, 40 });
-    s.Fill(Rect(9, 19, 15, 21), Shade(kStone, 0.6));
+    s.Fill(Rect(9, 19, 15, 21), Shade(palette::kStoneWarm, 0.6));
     return s.Save(at + "idol.png");
 }
 
@@ -98,13 +93,13 @@ bool WriteIdol(const std::string& at)
 // A loaded wooden cart on two wheels across the road.
 void contentgen::paintCart(ShapeSheet& s)
 {
-    s.Fill(Rect(3, 6, 29, 16), kWood);
-    s.Fill(Rect(3, 6, 29, 8), Shade(kWood, 1.2));
+    s.Fill(Rect(3, 6, 29, 16), palette::kWoodPole);
+    s.Fill(Rect(3, 6, 29, 8), Shade(palette::kWoodPole, 1.2));
     s.Fill(Ellipse(10, 6, 5, 3), { 225, 95, 45 });
     s.Fill(Ellipse(20, 5, 6, 3.5), { 245, 200, 40 });
     for (double cx : { 9.0, 23.0 }) {
-        s.Fill(Minus(Disc(cx, 18, 5), Disc(cx, 18, 2)), Shade(kWood, 0.7));
-        s.Fill(Disc(cx, 18, 1.2), kIron);
+        s.Fill(Minus(Disc(cx, 18, 5), Disc(cx, 18, 2)), Shade(palette::kWoodPole, 0.7));
+        s.Fill(Disc(cx, 18, 1.2), palette::kIronLight);
     }
 }
 
@@ -122,14 +117,14 @@ bool WriteBreakable(const std::string& at)
 {
     ShapeSheet s(32, 32, 2, 1, kPassageRim);
     s.Cel(0);
-    s.Fill(Ellipse(9, 22, 8, 8), kStone);
-    s.Fill(Ellipse(23, 21, 8, 9), Shade(kStone, 0.9));
-    s.Fill(Ellipse(16, 11, 9, 8), Shade(kStone, 1.1));
-    s.Fill(Segment(12, 8, 19, 14, 0.6), Shade(kStone, 0.6));
+    s.Fill(Ellipse(9, 22, 8, 8), palette::kStoneWarm);
+    s.Fill(Ellipse(23, 21, 8, 9), Shade(palette::kStoneWarm, 0.9));
+    s.Fill(Ellipse(16, 11, 9, 8), Shade(palette::kStoneWarm, 1.1));
+    s.Fill(Segment(12, 8, 19, 14, 0.6), Shade(palette::kStoneWarm, 0.6));
     s.Cel(1);
-    s.Fill(Ellipse(8, 27, 4, 2.5), Shade(kStone, 0.9));
-    s.Fill(Ellipse(17, 28, 5, 2.5), kStone);
-    s.Fill(Ellipse(25, 27, 3, 2), Shade(kStone, 1.1));
+    s.Fill(Ellipse(8, 27, 4, 2.5), Shade(palette::kStoneWarm, 0.9));
+    s.Fill(Ellipse(17, 28, 5, 2.5), palette::kStoneWarm);
+    s.Fill(Ellipse(25, 27, 3, 2), Shade(palette::kStoneWarm, 1.1));
     return s.Save(at + "breakable.png");
 }
 
@@ -141,9 +136,9 @@ void Figure(ShapeSheet& s, Rgb body, Rgb hair, double lean, double arm, double s
     s.Fill(Segment(cx - 3, 22, cx - 4, 30, 1.6), Shade(body, 0.7));
     s.Fill(Segment(cx + 3, 22, cx + 4, 30, 1.6), Shade(body, 0.7));
     s.Fill(Ellipse(cx + lean, 17, 6, 7), body);
-    s.Fill(Segment(cx - 5 + lean, 15, cx - 8 + lean, 22, 1.4), kSkin);
-    s.Fill(Segment(cx + 5 + lean, 15, cx + 9 + lean, 15 - arm, 1.4), kSkin);
-    s.Fill(Disc(cx + lean, 7, 4), kSkin);
+    s.Fill(Segment(cx - 5 + lean, 15, cx - 8 + lean, 22, 1.4), palette::kSkinTan);
+    s.Fill(Segment(cx + 5 + lean, 15, cx + 9 + lean, 15 - arm, 1.4), palette::kSkinTan);
+    s.Fill(Disc(cx + lean, 7, 4), palette::kSkinTan);
     s.Fill(Ellipse(cx + lean, 4.5, 4.5, 2.5), hair);
 }
 
@@ -158,13 +153,13 @@ bool WriteBarbarian(const std::string& at)
         const double lean = std::sin(i * kTau / 4) * 1.2;
         idle.Cel(i);
         Figure(idle, fur, hair, lean, 2);
-        idle.Fill(Segment(26 + lean, 8, 26 + lean, 20, 0.9), kWood);
-        idle.Fill(Ellipse(27.5 + lean, 9, 2.5, 3), kIron);
+        idle.Fill(Segment(26 + lean, 8, 26 + lean, 20, 0.9), palette::kWoodPole);
+        idle.Fill(Ellipse(27.5 + lean, 9, 2.5, 3), palette::kIronLight);
         warn.Cel(i);
         const double raise = 2 + i * 3;
         Figure(warn, fur, hair, 0, raise);
-        warn.Fill(Segment(25, 15 - raise, 27, 3 - raise * 0.2, 0.9), kWood);
-        warn.Fill(Ellipse(28, 4 - raise * 0.2, 3, 2.5), kIron);
+        warn.Fill(Segment(25, 15 - raise, 27, 3 - raise * 0.2, 0.9), palette::kWoodPole);
+        warn.Fill(Ellipse(28, 4 - raise * 0.2, 3, 2.5), palette::kIronLight);
     }
     return idle.Save(at + "ep01_barbarian.png") && warn.Save(at + "ep01_barbarian_warn.png");
 }
@@ -174,7 +169,7 @@ void Robe(ShapeSheet& s, Rgb robe, double lean, double shift)
 {
     const double cx = 16 + shift + lean;
     s.Fill(Ellipse(cx, 21, 6.5, 10), robe);
-    s.Fill(Rect(cx - 6, 18, cx + 6, 19.5), kRope);
+    s.Fill(Rect(cx - 6, 18, cx + 6, 19.5), palette::kRope);
 }
 
 // The monk in a grey robe: idle with folded hands, then walking off to the

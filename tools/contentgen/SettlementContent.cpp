@@ -11,6 +11,7 @@
 #include "tools/contentgen/Cottage.h"
 #include "tools/contentgen/Masonry.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/palette/Palette.h"
 
 #include <cmath>
 
@@ -18,9 +19,6 @@ using namespace contentgen;
 
 namespace {
 
-const Rgb kDark { 40, 30, 25 };
-const Rgb kCastleRoof { 60, 84, 170 };
-const Rgb kTowerRoof { 190, 58, 44 };
 
 // Snow on a pointed roof from its apex down to `line`, between its eaves'
 // slopes from (x0, eave) and (x1, eave).
@@ -40,10 +38,10 @@ void Tower(ShapeSheet& s, const EpisodeDress& dress, double x0, double x1, doubl
     Masonry(s, x0, top + 8, x1, bottom, stone);
     s.Fill(Rect(x1 - 3, top + 8, x1, bottom), Shade(stone, 0.8));
     const double cx = (x0 + x1) / 2;
-    s.Fill(Rect(cx - 0.8, top + 14, cx + 0.8, top + 19), kDark);
-    s.Fill(Triangle(x0 - 1.5, top + 9, cx, top - 2, x1 + 1.5, top + 9), kTowerRoof);
-    s.Fill(Triangle(cx, top - 2, x1 + 1.5, top + 9, cx + 1, top + 9), Shade(kTowerRoof, 0.72));
-    s.Fill(Rect(x0 - 1.5, top + 8, x1 + 1.5, top + 9), Shade(kTowerRoof, 0.55));
+    s.Fill(Rect(cx - 0.8, top + 14, cx + 0.8, top + 19), palette::kInkTimber);
+    s.Fill(Triangle(x0 - 1.5, top + 9, cx, top - 2, x1 + 1.5, top + 9), palette::kTowerRoof);
+    s.Fill(Triangle(cx, top - 2, x1 + 1.5, top + 9, cx + 1, top + 9), Shade(palette::kTowerRoof, 0.72));
+    s.Fill(Rect(x0 - 1.5, top + 8, x1 + 1.5, top + 9), Shade(palette::kTowerRoof, 0.55));
     if (dress.snow)
         SnowCap(s, x0 - 1.5, x1 + 1.5, top - 2, top + 9, top + 4);
 }
@@ -52,17 +50,17 @@ bool Castle(const std::string& path, const EpisodeDress& dress)
 {
     const Rgb stone = dress.castleStone;
     ShapeSheet s(64, 48);
-    s.Fill(Rect(6, 30, 64, 48), kDark, dress.shadowAlpha);
+    s.Fill(Rect(6, 30, 64, 48), palette::kInkTimber, dress.shadowAlpha);
     // The keep behind the curtain wall, its roof carrying the pennants.
     Masonry(s, 20, 12, 44, 30, Shade(stone, 0.92));
     s.Fill(Rect(41, 12, 44, 30), Shade(stone, 0.75));
-    s.Fill(Triangle(17, 13, 32, 3, 47, 13), kCastleRoof);
-    s.Fill(Triangle(32, 3, 47, 13, 33, 13), Shade(kCastleRoof, 0.72));
-    s.Fill(Rect(17, 12, 47, 13), Shade(kCastleRoof, 0.55));
+    s.Fill(Triangle(17, 13, 32, 3, 47, 13), palette::kCastleRoof);
+    s.Fill(Triangle(32, 3, 47, 13, 33, 13), Shade(palette::kCastleRoof, 0.72));
+    s.Fill(Rect(17, 12, 47, 13), Shade(palette::kCastleRoof, 0.55));
     if (dress.snow)
         SnowCap(s, 17, 47, 3, 13, 8);
     for (double x : { 26.0, 37.0 }) {
-        s.Fill(Rect(x - 1.5, 17, x + 1.5, 22), kDark);
+        s.Fill(Rect(x - 1.5, 17, x + 1.5, 22), palette::kInkTimber);
         s.Fill(Rect(x - 0.5, 18, x + 0.5, 22), { 250, 226, 130 });
     }
     // The curtain wall with its battlement, and the gate under an arch.
@@ -72,8 +70,8 @@ bool Castle(const std::string& path, const EpisodeDress& dress)
             s.Fill(Rect(x, 22, x + 3, 23), kSnow);
     Masonry(s, 8, 26, 56, 46, stone);
     s.Fill(Rect(8, 44, 56, 46), Shade(stone, 0.65));
-    s.Fill(Rect(24, 34, 40, 46), kDark);
-    s.Fill(Disc(32, 34, 8), kDark);
+    s.Fill(Rect(24, 34, 40, 46), palette::kInkTimber);
+    s.Fill(Disc(32, 34, 8), palette::kInkTimber);
     s.Fill(Rect(26, 35, 38, 46), { 120, 72, 34 });
     s.Fill(Disc(32, 35, 6), { 120, 72, 34 });
     for (double x = 28; x < 38; x += 3)
@@ -92,7 +90,7 @@ bool LitCottage(const std::string& path, int width, int height, const CottageLoo
 {
     ShapeSheet s(width, height);
     const WallSpot spot = PaintCottage(s, look);
-    s.Fill(Rect(spot.x - 3, spot.y - lampTop, spot.x + 3, spot.y + lampBottom), kDark);
+    s.Fill(Rect(spot.x - 3, spot.y - lampTop, spot.x + 3, spot.y + lampBottom), palette::kInkTimber);
     s.Fill(Rect(spot.x - 2, spot.y - lampTop + 1, spot.x + 2, spot.y + lampBottom - 1), { 250, 226, 130 });
     return s.Save(path);
 }

@@ -3,10 +3,15 @@
 // What the picture painters share: colours, their shades, and shapes as
 // tests of a point (x, y in pixels of a cel).
 
+#include "tools/palette/Palette.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace contentgen {
 
@@ -14,9 +19,7 @@ inline constexpr double kTau = 2.0 * std::numbers::pi;
 // Samples per second of the generated sounds.
 inline constexpr double kRate = 22050.0;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 // The colour times f, each part kept within 0..255.
 inline Rgb Shade(Rgb c, double f)
@@ -68,6 +71,40 @@ inline Shape Triangle(double ax, double ay, double bx, double by, double cx, dou
         const double d2 = side(bx, by, cx, cy);
         const double d3 = side(cx, cy, ax, ay);
         return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+    };
+}
+
+// Even-odd rule: true when (x, y) lies inside the closed outline through
+// `points` ({x, y} structs or pairs, at least one).
+template <typename Points>
+bool InPolygon(const Points& points, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const auto [xi, yi] = points[i];
+        const auto [xj, yj] = points[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The polygon as a shape. A point outside its bounding box is out before
+// any edge is walked: painters test every sample point of the picture, and
+// most lie far from a small polygon.
+template <typename Points>
+Shape PolygonShape(Points points)
+{
+    auto [x0, y0] = points[0];
+    double x1 = x0, y1 = y0;
+    for (const auto& [x, y] : points) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    return [=, points = std::move(points)](double x, double y) {
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && InPolygon(points, x, y);
     };
 }
 

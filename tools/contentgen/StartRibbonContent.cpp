@@ -8,6 +8,7 @@
 #include "engine/image/KImage.h"
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,6 @@ constexpr int kHeight = 48;
 constexpr double kBandTop = 6;
 constexpr double kBandBottom = 42;
 constexpr double kTailInset = 26;
-const Rgb kBand { 176, 46, 38 };
-const Rgb kBandDark { 110, 24, 20 };
-const Rgb kFold { 70, 14, 12 };
-const Rgb kOutline { 40, 24, 12 };
 
 uint32_t word(Rgb c, int alpha = 255)
 {
@@ -80,17 +77,17 @@ uint32_t paint(int px, int py)
     const double x = px + 0.5, y = py + 0.5;
     if (inBand(x, y)) {
         if (y < kBandTop + 2)
-            return word(mix(kBand, { 255, 255, 255 }, 0.3));
-        return word(mix(kBand, kBandDark, std::clamp((y - kBandTop) / (kBandBottom - kBandTop), 0.0, 1.0) * 0.6));
+            return word(mix(palette::kRibbon, { 255, 255, 255 }, 0.3));
+        return word(mix(palette::kRibbon, palette::kRibbonDark, std::clamp((y - kBandTop) / (kBandBottom - kBandTop), 0.0, 1.0) * 0.6));
     }
     if (onEdge(inBand, x, y))
-        return word(kOutline);
+        return word(palette::kInkBrown);
     if (inFold(x, y))
-        return word(kFold);
+        return word(palette::kRibbonFold);
     if (inTail(x, y))
-        return word(kBandDark);
+        return word(palette::kRibbonDark);
     if (onEdge(inTail, x, y))
-        return word(kOutline);
+        return word(palette::kInkBrown);
     return 0;
 }
 

@@ -1,13 +1,14 @@
 #include "tools/contentgen/StartupContent.h"
 
 #include "tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Shapes.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -56,18 +57,6 @@ double coverage(const std::function<bool(double, double)>& inside, int x, int y)
     return hits / 16.0;
 }
 
-bool inPolygon(const std::vector<std::pair<double, double>>& points, double px, double py)
-{
-    bool inside = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const auto [xi, yi] = points[i];
-        const auto [xj, yj] = points[j];
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
-}
-
 bool inRoundedRect(double px, double py, double x, double y, double w, double h, double radius)
 {
     const double cx = std::clamp(px, x + radius, x + w - radius);
@@ -86,32 +75,61 @@ class Canvas {
 public:
     Canvas(int width, int height, const Rgba& fill) : width(width), height(height), pixels(width * height, fill) {}
 
-    void paint(const std::function<bool(double, double)>& inside, const std::function<Rgba(int, int)>& colour)
+    // Pixels [x0, x1) x [y0, y1): a shape known to lie inside it leaves the
+    // rest of the picture untouched, so only the box is sampled.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+
+    void paint(const std::function<bool(double, double)>& inside, const std::function<Rgba(int, int)>& colour,
+               Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) {
+        for (int y = std::max(box.y0, 0); y < std::min(box.y1, height); y++)
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, width); x++) {
                 const double share = coverage(inside, x, y);
                 if (share > 0)
                     at(x, y) = over(at(x, y), colour(x, y), share);
             }
     }
-    void paint(const std::function<bool(double, double)>& inside, const Rgba& colour)
+    void paint(const std::function<bool(double, double)>& inside, const Rgba& colour, Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
-        paint(inside, [&](int, int) { return colour; });
+        paint(inside, [&](int, int) { return colour; }, box);
+    }
+    // The polygon with an outline: a dozen fir trees on the loading screen
+    // sampled over the whole picture were most of the generator's time.
+    void paintOutlinedPolygon(const std::vector<std::pair<double, double>>& points, const Rgba& fill, const Rgba& edge,
+                              double edgeWidth)
+    {
+        double x0 = points[0].first, y0 = points[0].second, x1 = x0, y1 = y0;
+        for (const auto& [x, y] : points) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        const double margin = edgeWidth + 2;
+        const Box box { static_cast<int>(std::floor(x0 - margin)), static_cast<int>(std::floor(y0 - margin)),
+                        static_cast<int>(std::ceil(x1 + margin)), static_cast<int>(std::ceil(y1 + margin)) };
+        paintOutlined(contentgen::PolygonShape(points), fill, edge, edgeWidth, box);
     }
     // The shape with an outline of the given width around it.
     void paintOutlined(const std::function<bool(double, double)>& inside, const Rgba& fill, const Rgba& edge,
-                       double edgeWidth)
+                       double edgeWidth, Box box = { 0, 0, 1 << 30, 1 << 30 })
     {
+        // The eight directions once, not for each of the picture's sample
+        // points: their sines were most of the generator's time.
+        std::vector<std::pair<double, double>> around;
+        for (double a = 0; a < 2 * kPi; a += kPi / 4)
+            around.emplace_back(std::cos(a) * edgeWidth, std::sin(a) * edgeWidth);
         paint(
             [&](double px, double py) {
-                for (double a = 0; a < 2 * kPi; a += kPi / 4)
-                    if (inside(px + std::cos(a) * edgeWidth, py + std::sin(a) * edgeWidth))
+                for (const auto& [dx, dy] : around)
+                    if (inside(px + dx, py + dy))
                         return true;
                 return inside(px, py);
             },
-            edge);
-        paint(inside, fill);
+            edge, box);
+        paint(inside, fill, box);
     }
     Rgba& at(int x, int y) { return pixels[y * width + x]; }
 
@@ -129,10 +147,10 @@ private:
     std::vector<Rgba> pixels;
 };
 
-const Rgba kInk { 28, 22, 18, 255 };
-const Rgba kGold { 242, 190, 60, 255 };
-const Rgba kStone { 168, 164, 156, 255 };
-const Rgba kRoof { 196, 62, 44, 255 };
+const Rgba kInk { palette::kInkDeep.r, palette::kInkDeep.g, palette::kInkDeep.b, 255 };
+const Rgba kGold { palette::kGoldWarm.r, palette::kGoldWarm.g, palette::kGoldWarm.b, 255 };
+const Rgba kStone { palette::kStonePale.r, palette::kStonePale.g, palette::kStonePale.b, 255 };
+const Rgba kRoof { palette::kRoofScarlet.r, palette::kRoofScarlet.g, palette::kRoofScarlet.b, 255 };
 
 // A castle of three towers standing on (baseX, baseY), `scale` pixels a unit.
 void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)
@@ -147,7 +165,7 @@ void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)
         std::vector<std::pair<double, double>> points = { { baseX + x0 * scale, baseY - y0 * scale },
                                                           { baseX + x1 * scale, baseY - y0 * scale },
                                                           { baseX + (x0 + x1) / 2 * scale, baseY - top * scale } };
-        return [points](double px, double py) { return inPolygon(points, px, py); };
+        return contentgen::PolygonShape(points);
     };
     // The wall with its battlements, the gate, then the towers and roofs.
     auto wall = [&](double px, double py) {
@@ -175,7 +193,7 @@ void paintCastle(Canvas& canvas, double baseX, double baseY, double scale)
             std::vector<std::pair<double, double>> flag = { { baseX, baseY - 10.8 * scale },
                                                             { baseX + 1.4 * scale, baseY - 10.45 * scale },
                                                             { baseX, baseY - 10.1 * scale } };
-            return inPolygon(flag, px, py);
+            return contentgen::InPolygon(flag, px, py);
         },
         kGold);
     for (double window : { -4.0, 0.0, 4.0 })
@@ -232,7 +250,7 @@ bool writeSplashMark(const std::string& path)
                  [&](int, int y) { return lerp(Rgba { 255, 226, 120, 255 }, kGold, (horizon - y) / -52.0 + 1); });
     std::vector<std::pair<double, double>> peaks = { { 40, horizon + 40 }, { 130, horizon - 30 }, { 170, horizon + 8 },
                                                      { 228, horizon - 56 }, { 320, horizon + 40 } };
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(peaks, px, py) && py < horizon + 40; },
+    canvas.paintOutlined([&](double px, double py) { return contentgen::InPolygon(peaks, px, py) && py < horizon + 40; },
                          Rgba { 52, 70, 120, 255 }, Rgba { 242, 190, 60, 255 }, 2);
     canvas.paint([&](double px, double py) { return py > horizon + 38 && py < horizon + 42 && px > 40 && px < 320; },
                  kGold);
@@ -264,8 +282,7 @@ bool writeLoadingBackdrop(const std::string& path)
         const double base = near(x) + 6;
         const double h = 46 + 14 * std::sin(tree * 1.7);
         std::vector<std::pair<double, double>> fir = { { x - h * 0.3, base }, { x + h * 0.3, base }, { x, base - h } };
-        canvas.paintOutlined([&](double px, double py) { return inPolygon(fir, px, py); }, Rgba { 34, 82, 44, 255 },
-                             Rgba { 20, 44, 26, 255 }, 1.5);
+        canvas.paintOutlinedPolygon(fir, Rgba { 34, 82, 44, 255 }, Rgba { 20, 44, 26, 255 }, 1.5);
     }
     canvas.paint([](double, double py) { return py > 672; },
                  [](int, int y) { return lerp(Rgba { 92, 66, 40, 255 }, Rgba { 52, 36, 22, 255 }, (y - 672) / 96.0); });
@@ -317,8 +334,7 @@ bool writeCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto arrow = atHotSpot({ { 0, 0 }, { 0, 20 }, { 5, 15.5 }, { 8.5, 23.5 }, { 12, 22 }, { 8.5, 14.5 }, { 14.5, 14.5 } });
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(arrow, px, py); }, Rgba { 255, 248, 230, 255 },
-                         kInk, 1.3);
+    canvas.paintOutlinedPolygon(arrow, Rgba { 255, 248, 230, 255 }, kInk, 1.3);
     return canvas.write(path);
 }
 
@@ -327,11 +343,10 @@ bool writeBusyCursor(const std::string& path)
 {
     Canvas canvas(kCursorSide, kCursorSide, { 0, 0, 0, 0 });
     const auto glass = atHotSpot({ { -9, -13 }, { 9, -13 }, { 1.5, 0 }, { 9, 13 }, { -9, 13 }, { -1.5, 0 } });
-    canvas.paintOutlined([&](double px, double py) { return inPolygon(glass, px, py); }, Rgba { 220, 236, 250, 255 },
-                         kInk, 1.3);
+    canvas.paintOutlinedPolygon(glass, Rgba { 220, 236, 250, 255 }, kInk, 1.3);
     const auto sandTop = atHotSpot({ { -5, -8 }, { 5, -8 }, { 0, -1 } });
     const auto sandBottom = atHotSpot({ { 0, 5 }, { 7, 12 }, { -7, 12 } });
-    canvas.paint([&](double px, double py) { return inPolygon(sandTop, px, py) || inPolygon(sandBottom, px, py); },
+    canvas.paint([&](double px, double py) { return contentgen::InPolygon(sandTop, px, py) || contentgen::InPolygon(sandBottom, px, py); },
                  kGold);
     canvas.paint([](double px, double py) { return std::abs(px - kHotSpot) < 0.5 && py > kHotSpot - 1 && py < kHotSpot + 6; },
                  kGold);
@@ -476,9 +491,8 @@ Track levelTheme(int number)
 
 } // namespace
 
-bool writeStartupContent(const std::string& root)
+bool writeStartupPictures(const std::string& root)
 {
-    std::filesystem::create_directories(root + "music");
     bool done = true;
     done &= writeSplashMark(root + "images/splash_mark.png");
     done &= writeEmblem(root + "images/splash_emblem.png", 420, 220);
@@ -487,6 +501,12 @@ bool writeStartupContent(const std::string& root)
     done &= writeLoadingBar(root + "images/loading_bar_loading.png");
     done &= writeCursor(root + "images/cursor.png");
     done &= writeBusyCursor(root + "images/cursor_busy.png");
+    return done;
+}
+
+bool writeMusic(const std::string& root)
+{
+    bool done = true;
     done &= writeOgg(root + "music/menu.ogg", render(menuTheme()));
     for (int number = 0; number < 7; number++) {
         char name[32];

@@ -4,6 +4,7 @@
 #include "tools/contentgen/TutorialContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/palette/Palette.h"
 
 using namespace contentgen;
 using namespace contentgen::kinds;
@@ -12,14 +13,10 @@ namespace {
 
 constexpr int kWidth = TutorialScene::kWidth;
 constexpr int kHeight = TutorialScene::kHeight;
-const Rgb kMeadow { 110, 176, 80 };
-const Rgb kRoad { 190, 160, 110 };
-const Rgb kRoof { 190, 60, 45 };
-const Rgb kWall { 235, 215, 170 };
 
 ShapeSheet Scene()
 {
-    return TutorialScene::Blank(kMeadow);
+    return TutorialScene::Blank(palette::kMeadow);
 }
 
 void Rock(ShapeSheet& s, double cx, double cy, double r)
@@ -35,10 +32,10 @@ void House(ShapeSheet& s, double left, double top, bool broken)
 {
     Shadow(s, left + 22, top + 44, 24, 4);
     s.Fill(Rect(left, top + 18, left + 44, top + 44), { 80, 60, 40 });
-    s.Fill(Rect(left + 1.5, top + 19.5, left + 42.5, top + 42.5), kWall);
+    s.Fill(Rect(left + 1.5, top + 19.5, left + 42.5, top + 42.5), palette::kWallLight);
     s.Fill(Rect(left + 17, top + 28, left + 27, top + 43), Shade(kWood, 0.8));
-    s.Fill(Triangle(left - 4, top + 20, left + 22, top, left + 48, top + 20), Shade(kRoof, 0.6));
-    s.Fill(Triangle(left - 1, top + 18.5, left + 22, top + 2.5, left + 45, top + 18.5), kRoof);
+    s.Fill(Triangle(left - 4, top + 20, left + 22, top, left + 48, top + 20), Shade(palette::kRoofBrick, 0.6));
+    s.Fill(Triangle(left - 1, top + 18.5, left + 22, top + 2.5, left + 45, top + 18.5), palette::kRoofBrick);
     if (!broken)
         return;
     s.Fill(Triangle(left + 24, top + 18.5, left + 30, top + 8, left + 38, top + 18.5), { 45, 30, 25 });
@@ -69,7 +66,7 @@ void Farm(ShapeSheet& s, double dx, double dy)
 bool WriteRocks(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 52, kWidth, 68), kRoad);
+    s.Fill(Rect(0, 52, kWidth, 68), palette::kRoad);
     Rock(s, 56, 58, 10);
     Rock(s, 72, 62, 8);
     Rock(s, 66, 48, 7);
@@ -91,7 +88,7 @@ bool WriteClock(const std::string& at)
     ShapeSheet s = Scene();
     s.Fill(Rect(0, 0, kWidth, 56), { 250, 200, 120 });
     s.Fill(Disc(90, 56, 18), { 240, 120, 40 });
-    s.Fill(Rect(0, 56, kWidth, kHeight), kMeadow);
+    s.Fill(Rect(0, 56, kWidth, kHeight), palette::kMeadow);
     const Rgb glass { 200, 230, 240 };
     const Rgb sand { 230, 180, 70 };
     s.Fill(Rect(40, 10, 76, 16), Shade(kWood, 0.8));

@@ -7,6 +7,7 @@
 #include "tools/contentgen/WinterComicsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
+#include "tools/palette/Palette.h"
 
 #include <cmath>
 
@@ -17,31 +18,25 @@ namespace {
 
 constexpr int kWidth = TutorialScene::kWidth;
 constexpr int kHeight = TutorialScene::kHeight;
-const Rgb kSnow { 228, 236, 246 };
-const Rgb kTrodden { 178, 172, 170 };
-const Rgb kIce { 170, 215, 240 };
-const Rgb kColdWater { 40, 96, 160 };
-const Rgb kHutWall { 150, 105, 65 };
-const Rgb kHutRoof { 70, 90, 130 };
 
 ShapeSheet Scene()
 {
-    return TutorialScene::Blank(kSnow);
+    return TutorialScene::Blank(palette::kSnow);
 }
 
 // Open water from `top` down, with a pale rim where it meets the snow.
 void Bay(ShapeSheet& s, double top)
 {
-    s.Fill(Rect(0, top - 2, kWidth, kHeight), Shade(kIce, 0.95));
-    s.Fill(Rect(0, top, kWidth, kHeight), kColdWater);
+    s.Fill(Rect(0, top - 2, kWidth, kHeight), Shade(palette::kIce, 0.95));
+    s.Fill(Rect(0, top, kWidth, kHeight), palette::kWaterCold);
     for (int i = 0; i < 5; i++)
-        s.Fill(Rect(10 + i * 24, top + 8 + (i % 2) * 10, 22 + i * 24, top + 9.5 + (i % 2) * 10), Shade(kColdWater, 1.4));
+        s.Fill(Rect(10 + i * 24, top + 8 + (i % 2) * 10, 22 + i * 24, top + 9.5 + (i % 2) * 10), Shade(palette::kWaterCold, 1.4));
 }
 
 void IceBlock(ShapeSheet& s, double cx, double cy, double r)
 {
     s.Fill(Triangle(cx - r - 1, cy + r * 0.6 + 1, cx + 1, cy - r - 1, cx + r + 1, cy + r * 0.6 + 1), { 60, 90, 120 });
-    s.Fill(Triangle(cx - r, cy + r * 0.6, cx, cy - r, cx + r, cy + r * 0.6), kIce);
+    s.Fill(Triangle(cx - r, cy + r * 0.6, cx, cy - r, cx + r, cy + r * 0.6), palette::kIce);
     s.Fill(Triangle(cx - r * 0.5, cy + r * 0.3, cx, cy - r * 0.6, cx + r * 0.1, cy + r * 0.3), { 235, 248, 255 });
 }
 
@@ -49,14 +44,14 @@ void IceBlock(ShapeSheet& s, double cx, double cy, double r)
 void Hut(ShapeSheet& s, double left, double top)
 {
     Shadow(s, left + 20, top + 40, 22, 4);
-    s.Fill(Rect(left, top + 16, left + 40, top + 40), Shade(kHutWall, 0.5));
-    s.Fill(Rect(left + 1.5, top + 17.5, left + 38.5, top + 38.5), kHutWall);
+    s.Fill(Rect(left, top + 16, left + 40, top + 40), Shade(palette::kHutWall, 0.5));
+    s.Fill(Rect(left + 1.5, top + 17.5, left + 38.5, top + 38.5), palette::kHutWall);
     for (int log = 0; log < 4; log++)
-        s.Fill(Rect(left + 1.5, top + 22 + log * 5, left + 38.5, top + 22.8 + log * 5), Shade(kHutWall, 0.7));
+        s.Fill(Rect(left + 1.5, top + 22 + log * 5, left + 38.5, top + 22.8 + log * 5), Shade(palette::kHutWall, 0.7));
     s.Fill(Rect(left + 15, top + 26, left + 25, top + 39), Shade(kWood, 0.6));
-    s.Fill(Triangle(left - 4, top + 18, left + 20, top, left + 44, top + 18), Shade(kHutRoof, 0.6));
-    s.Fill(Triangle(left - 1, top + 16.5, left + 20, top + 2, left + 41, top + 16.5), kHutRoof);
-    s.Fill(Triangle(left + 4, top + 12, left + 20, top + 2, left + 36, top + 12), kSnow);
+    s.Fill(Triangle(left - 4, top + 18, left + 20, top, left + 44, top + 18), Shade(palette::kRoofSlate, 0.6));
+    s.Fill(Triangle(left - 1, top + 16.5, left + 20, top + 2, left + 41, top + 16.5), palette::kRoofSlate);
+    s.Fill(Triangle(left + 4, top + 12, left + 20, top + 2, left + 36, top + 12), palette::kSnow);
 }
 
 void Boat(ShapeSheet& s, double cx, double cy)
@@ -70,7 +65,7 @@ void Boat(ShapeSheet& s, double cx, double cy)
 bool WriteIce(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(0, 50, kWidth, 70), kTrodden);
+    s.Fill(Rect(0, 50, kWidth, 70), palette::kTroddenSnow);
     IceBlock(s, 52, 58, 12);
     IceBlock(s, 70, 60, 10);
     IceBlock(s, 62, 48, 8);
@@ -101,13 +96,13 @@ bool WriteBoat(const std::string& at)
 {
     ShapeSheet s = Scene();
     Bay(s, 34);
-    s.Fill(Rect(0, 84, kWidth, kHeight), kSnow);
+    s.Fill(Rect(0, 84, kWidth, kHeight), palette::kSnow);
     s.Fill(Rect(14, 30, 40, 62), Shade(kWood, 0.5));
     s.Fill(Rect(15.5, 31.5, 38.5, 60.5), kWood);
     for (int plank = 0; plank < 5; plank++)
         s.Fill(Rect(15.5, 36 + plank * 5.5, 38.5, 36.8 + plank * 5.5), Shade(kWood, 0.7));
     Boat(s, 70, 58);
-    s.Fill(Segment(96, 74, 116, 78, 0.8), Shade(kColdWater, 1.5));
+    s.Fill(Segment(96, 74, 116, 78, 0.8), Shade(palette::kWaterCold, 1.5));
     return s.Save(at + "tutorial_boat.png", false);
 }
 
@@ -157,7 +152,7 @@ bool WritePump(const std::string& at)
     Bay(s, 66);
     s.Fill(Rect(30, 28, 62, 66), Shade(kWood, 0.5));
     s.Fill(Rect(31.5, 29.5, 60.5, 64.5), kWood);
-    s.Fill(Triangle(26, 30, 46, 14, 66, 30), Shade(kHutRoof, 0.8));
+    s.Fill(Triangle(26, 30, 46, 14, 66, 30), Shade(palette::kRoofSlate, 0.8));
     EdgedSegment(s, 60, 36, 84, 24, 1.6, Shade(kWood, 1.2));
     s.Fill(Rect(64, 50, 98, 62), Shade(kWood, 0.6));
     s.Fill(Rect(66, 52, 96, 58), kWater);
@@ -188,12 +183,12 @@ bool WriteSeaStar(const std::string& at)
 bool WriteTemple(const std::string& at)
 {
     ShapeSheet s = Scene();
-    s.Fill(Rect(60, 0, kWidth, kHeight), Shade(kIce, 0.95));
-    s.Fill(Rect(62, 0, kWidth, kHeight), kColdWater);
+    s.Fill(Rect(60, 0, kWidth, kHeight), Shade(palette::kIce, 0.95));
+    s.Fill(Rect(62, 0, kWidth, kHeight), palette::kWaterCold);
     for (int i = 0; i < 3; i++)
-        s.Fill(Rect(70 + i * 16, 60 + (i % 2) * 8, 80 + i * 16, 61.5 + (i % 2) * 8), Shade(kColdWater, 1.4));
-    s.Fill(Ellipse(100, 32, 22, 14), Shade(kIce, 0.95));
-    s.Fill(Ellipse(100, 31, 20, 12), kSnow);
+        s.Fill(Rect(70 + i * 16, 60 + (i % 2) * 8, 80 + i * 16, 61.5 + (i % 2) * 8), Shade(palette::kWaterCold, 1.4));
+    s.Fill(Ellipse(100, 32, 22, 14), Shade(palette::kIce, 0.95));
+    s.Fill(Ellipse(100, 31, 20, 12), palette::kSnow);
     TutorialScene::ShowItem(s, 84, 12, 16, 16, 1.5, paintStonesPile);
     TutorialScene::ShowItem(s, 98, 18, 16, 16, 1.5, paintStonesPile);
     Boat(s, 96, 80);

@@ -153,7 +153,7 @@ bool ChopAndHack(const std::string& images)
         pose.toolAngle = pose.rightArm - 25;
         PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
         if (cel % 5 == 2 || cel % 5 == 3)
-            Spray(sheet, Ahead(facing, plan.ground, 11), palette::kWoodLight, 3.0, 4, 0.9);
+            Spray(sheet, Ahead(facing, plan.ground, 11), palette::kWorkerWoodLight, 3.0, 4, 0.9);
     });
     done &= PaintSheet(images + "pers_hack.png", plan, [&](CelSheet& sheet, int facing, int cel) {
         Pose pose;
@@ -165,7 +165,7 @@ bool ChopAndHack(const std::string& images)
         pose.toolAngle = pose.rightArm - 20;
         PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
         if (cel % 5 == 3)
-            Spray(sheet, Ahead(facing, plan.ground, 11), palette::kGold, 3.5, 5, 0.8);
+            Spray(sheet, Ahead(facing, plan.ground, 11), palette::kWorkerGold, 3.5, 5, 0.8);
     });
     return done;
 }
@@ -185,7 +185,7 @@ bool HammerAndTamper(const std::string& images)
         pose.toolAngle = pose.rightArm - 35;
         PaintFigure(sheet, pose, kWork.ground.x, kWork.ground.y);
         if (cel == 4)
-            Spray(sheet, Ahead(facing, kWork.ground, 8), palette::kGold, 2.5, 3, 0.7);
+            Spray(sheet, Ahead(facing, kWork.ground, 8), palette::kWorkerGold, 2.5, 3, 0.7);
     });
     // A rammer that lands on cel 4 and raises dust until cel 6.
     done &= PaintSheet(images + "pers_build.png", kWork, [](CelSheet& sheet, int facing, int cel) {
@@ -219,7 +219,7 @@ bool DigAndGather(const std::string& images)
         pose.toolAngle = cel >= 6 ? 140 : 165;
         PaintFigure(sheet, pose, kWork.ground.x, kWork.ground.y);
         if (cel >= 6)
-            Spray(sheet, Project(facing, kWork.ground, 3 + 3 * (cel - 5), 3, 8 + 3 * (cel - 5)), palette::kWood, 2.5, 4, 1.0);
+            Spray(sheet, Project(facing, kWork.ground, 3 + 3 * (cel - 5), 3, 8 + 3 * (cel - 5)), palette::kWorkerWood, 2.5, 4, 1.0);
     });
     SheetPlan plan = kWork;
     plan.cels = 6;
@@ -265,7 +265,7 @@ bool Pails(const std::string& images)
     SheetPlan plan = kWork;
     plan.cels = 12;
     done &= PaintSheet(images + "pers_water.png", plan, [&](CelSheet& sheet, int facing, int cel) {
-        PaintThrow(sheet, facing, cel, Tool::Bucket, palette::kWater, plan);
+        PaintThrow(sheet, facing, cel, Tool::Bucket, palette::kWorkerWater, plan);
     });
     plan.rowFacings = kThreeRows;
     done &= PaintSheet(images + "pers_blackwater.png", plan, [&](CelSheet& sheet, int facing, int cel) {
@@ -318,7 +318,7 @@ bool ThrowRope(const std::string& images)
         if (cel >= 8) {
             const Point hand = Project(facing, plan.ground, 5, 3.5, 17);
             const Point end = Project(facing, plan.ground, cel == 8 ? 16 : 11, 0, cel == 8 ? 16 : 10);
-            sheet.Fill(Segment(hand.x, hand.y, end.x, end.y, 0.6), palette::kWoodLight);
+            sheet.Fill(Segment(hand.x, hand.y, end.x, end.y, 0.6), palette::kWorkerWoodLight);
         }
     });
 }
@@ -328,14 +328,14 @@ void PaintCargo(CelSheet& sheet, Point at, Load load)
 {
     if (load == Load::Bag) {
         sheet.Fill(Ellipse(at.x, at.y - 3, 3.2, 3.4), palette::kSack);
-        sheet.Fill(Disc(at.x, at.y - 6.2, 1.0), palette::kWood);
+        sheet.Fill(Disc(at.x, at.y - 6.2, 1.0), palette::kWorkerWood);
     } else if (load == Load::Water) {
-        sheet.Fill(Box(at.x - 2.5, at.y - 5, at.x + 2.5, at.y), palette::kWoodLight);
-        sheet.Fill(Ellipse(at.x, at.y - 5, 2.4, 0.9), palette::kWater);
+        sheet.Fill(Box(at.x - 2.5, at.y - 5, at.x + 2.5, at.y), palette::kWorkerWoodLight);
+        sheet.Fill(Ellipse(at.x, at.y - 5, 2.4, 0.9), palette::kWorkerWater);
     } else if (load == Load::Wood) {
-        sheet.Fill(Segment(at.x - 4, at.y - 2, at.x + 4, at.y - 3, 1.4), palette::kWood);
-        sheet.Fill(Segment(at.x - 3, at.y - 4.5, at.x + 4, at.y - 5, 1.4), palette::kWood);
-        sheet.Fill(Disc(at.x + 4, at.y - 3, 1.1), palette::kWoodLight);
+        sheet.Fill(Segment(at.x - 4, at.y - 2, at.x + 4, at.y - 3, 1.4), palette::kWorkerWood);
+        sheet.Fill(Segment(at.x - 3, at.y - 4.5, at.x + 4, at.y - 5, 1.4), palette::kWorkerWood);
+        sheet.Fill(Disc(at.x + 4, at.y - 3, 1.1), palette::kWorkerWoodLight);
     }
 }
 
@@ -347,7 +347,7 @@ bool Boats(const std::string& images)
     return PaintLoadSheets(images, "pers_on_boat", plan, [&](CelSheet& sheet, int facing, int cel, Load load) {
         const Point c = plan.ground;
         for (int up = 0; up < 3; up++)
-            sheet.Fill(GroundEllipse(facing, c, 13, 5.5, up), palette::kWood);
+            sheet.Fill(GroundEllipse(facing, c, 13, 5.5, up), palette::kWorkerWood);
         sheet.Fill(GroundEllipse(facing, c, 11.5, 4.2, 3), { 120, 76, 40 });
         const double side = cel < 2 ? 1.0 : -1.0;
         const double sweep = (cel % 2 == 0) ? 4.0 : -4.0;
@@ -364,8 +364,8 @@ bool Boats(const std::string& images)
         PaintFigure(sheet, pose, c.x, c.y);
         if (load == Load::Water)
             PaintCargo(sheet, Project(facing, c, -8, 0, 3), load);
-        sheet.Fill(Segment(grip.x, grip.y, blade.x, blade.y, 0.7), palette::kWoodLight);
-        sheet.Fill(Ellipse(blade.x, blade.y, 1.8, 1.2), palette::kWoodLight);
+        sheet.Fill(Segment(grip.x, grip.y, blade.x, blade.y, 0.7), palette::kWorkerWoodLight);
+        sheet.Fill(Ellipse(blade.x, blade.y, 1.8, 1.2), palette::kWorkerWoodLight);
     });
 }
 
@@ -383,8 +383,8 @@ bool Ropes(const std::string& images)
         pose.load = load;
         PaintFigure(sheet, pose, plan.ground.x, plan.ground.y);
         const Point grip = Project(facing, plan.ground, 0, 0, 25.5);
-        sheet.Fill(Box(grip.x - 5, grip.y - 0.8, grip.x + 5, grip.y + 0.8), palette::kIron);
-        sheet.Fill(Disc(grip.x, grip.y - 2.2, 2.0), palette::kDark);
+        sheet.Fill(Box(grip.x - 5, grip.y - 0.8, grip.x + 5, grip.y + 0.8), palette::kWorkerIron);
+        sheet.Fill(Disc(grip.x, grip.y - 2.2, 2.0), palette::kInkTimber);
     });
 }
 
@@ -431,10 +431,10 @@ bool Balloons(const std::string& images)
                             const double v = (y - top.y) / 16.0;
                             return u * u + v * v <= 1.0 && std::fmod(std::asin(std::clamp(u, -1.0, 1.0)) + 4.0, 0.6) >= 0.3;
                         } },
-                       palette::kGold);
+                       palette::kWorkerGold);
             sheet.Fill(Box(top.x - 4, 32, top.x + 4, 36), palette::kCap);
             for (double side : { -1.0, 1.0 })
-                sheet.Fill(Segment(top.x + 4 * side, 36, 24 + 7 * side, 50, 0.45), palette::kDark);
+                sheet.Fill(Segment(top.x + 4 * side, 36, 24 + 7 * side, 50, 0.45), palette::kInkTimber);
             if (cel > 0) {
                 Pose pose;
                 pose.legs = false;
@@ -443,7 +443,7 @@ bool Balloons(const std::string& images)
                 PaintFigure(sheet, pose, 24 + sway * 0.5, 62);
                 PaintCargo(sheet, { 30, 51 }, load);
             }
-            sheet.Fill(Box(17, 50, 31, 60), palette::kWood);
+            sheet.Fill(Box(17, 50, 31, 60), palette::kWorkerWood);
             for (double y : { 53.0, 56.5 })
                 sheet.Fill(Box(17, y, 31, y + 0.8), { 110, 70, 36 });
         }

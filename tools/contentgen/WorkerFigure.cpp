@@ -168,7 +168,7 @@ void CelSheet::Outline()
                             || Alpha(x, y + 1) >= 128))
                         rim.push_back({ double(x), double(y) });
             for (const Point& p : rim)
-                Blend(static_cast<int>(p.x), static_cast<int>(p.y), palette::kDark, 0.9);
+                Blend(static_cast<int>(p.x), static_cast<int>(p.y), palette::kInkTimber, 0.9);
         }
 }
 
@@ -196,7 +196,7 @@ public:
     void Paint()
     {
         if (pose.legs && pose.lift < 4)
-            sheet.Fill(Ellipse(ground.x, ground.y, 5.5, 2.2), palette::kDark, 0.3);
+            sheet.Fill(Ellipse(ground.x, ground.y, 5.5, 2.2), palette::kInkTimber, 0.3);
         // Facing the viewer, a sack or logs are behind the head and show
         // round it; facing away, they cover the back of the head.
         const bool backFirst = axes.dy > 0.2;
@@ -254,7 +254,7 @@ private:
         const Point shoulder = Shoulder(side);
         const Point hand = Hand(side);
         sheet.Fill(Segment(shoulder.x, shoulder.y, hand.x, hand.y, 1.2), palette::kSleeve);
-        sheet.Fill(Disc(hand.x, hand.y, 1.25), palette::kSkin);
+        sheet.Fill(Disc(hand.x, hand.y, 1.25), palette::kWorkerSkin);
     }
 
     void PaintTorso()
@@ -271,7 +271,7 @@ private:
     {
         const Point c = At(pose.lean + 0.4, 0, kHeadUp - pose.crouch);
         const Shape head = Disc(c.x, c.y, kHeadRadius);
-        sheet.Fill(head, palette::kSkin);
+        sheet.Fill(head, palette::kWorkerSkin);
         // Hair on the back of the head: all of it seen from behind, none
         // from the front.
         const Point back = { c.x - axes.dx * 2.0, c.y - axes.dy * 1.2 - 0.6 };
@@ -287,10 +287,10 @@ private:
             if (axes.py * side < -0.6)
                 continue; // the far eye is behind the head
             const Point eye = { c.x + axes.dx * 2.2 + axes.px * side * 1.4, c.y + 0.4 + axes.dy * 0.4 };
-            sheet.Fill(Disc(eye.x, eye.y, 0.75), palette::kDark);
+            sheet.Fill(Disc(eye.x, eye.y, 0.75), palette::kInkTimber);
         }
         if (std::abs(axes.dx) > 0.5)
-            sheet.Fill(Disc(c.x + axes.dx * 3.9, c.y + 1.0, 1.0), palette::kSkin);
+            sheet.Fill(Disc(c.x + axes.dx * 3.9, c.y + 1.0, 1.0), palette::kWorkerSkin);
     }
 
     // A full sack on the shoulders, bigger than the head and rising above
@@ -306,7 +306,7 @@ private:
         sheet.Fill(Ellipse(sack.x - 0.6, sack.y - 0.6, 4.6, 3.7), palette::kSack);
         sheet.Fill(Segment(sack.x - 2.5, sack.y + 1.2, sack.x + 1.5, sack.y + 2.2, 0.35), palette::kSackShade);
         sheet.Fill(Ellipse(sack.x + 0.6, sack.y - 4.6, 1.8, 1.1), palette::kSackShade);
-        sheet.Fill(Box(sack.x - 0.4, sack.y - 4.4, sack.x + 1.6, sack.y - 3.4), palette::kWood);
+        sheet.Fill(Box(sack.x - 0.4, sack.y - 4.4, sack.x + 1.6, sack.y - 3.4), palette::kWorkerWood);
     }
 
     // A bundle of three logs across the right shoulder at a slant, so it
@@ -319,11 +319,11 @@ private:
         for (const Log& log : { Log{ 16.8, 0.0 }, Log{ 16.8, 2.6 }, Log{ 19.2, 1.3 } }) {
             const Point tail = At(pose.lean - 5.0, log.side - 3.5, log.up - pose.crouch);
             const Point front = At(pose.lean + 5.0, log.side + 6.5, log.up + 0.5 - pose.crouch);
-            sheet.Fill(Segment(tail.x, tail.y, front.x, front.y, 1.5), palette::kWood);
+            sheet.Fill(Segment(tail.x, tail.y, front.x, front.y, 1.5), palette::kWorkerWood);
             sheet.Fill(Segment(tail.x, tail.y - 0.6, front.x, front.y - 0.6, 0.5), palette::kWoodBark);
             for (const Point& end : { tail, front }) {
-                sheet.Fill(Disc(end.x, end.y, 1.5), palette::kWoodLight);
-                sheet.Fill(Disc(end.x, end.y, 0.5), palette::kWood);
+                sheet.Fill(Disc(end.x, end.y, 1.5), palette::kWorkerWoodLight);
+                sheet.Fill(Disc(end.x, end.y, 0.5), palette::kWorkerWood);
             }
         }
     }
@@ -342,7 +342,7 @@ private:
             break;
         case Tool::Axe:
             Shaft(along(-1), along(8));
-            sheet.Fill(Disc(along(7.5).x, along(7.5).y, 2.2), palette::kIron);
+            sheet.Fill(Disc(along(7.5).x, along(7.5).y, 2.2), palette::kWorkerIron);
             break;
         case Tool::Pick:
             Shaft(along(-1), along(8));
@@ -354,7 +354,7 @@ private:
             break;
         case Tool::Shovel:
             Shaft(along(-4), along(7));
-            sheet.Fill(Ellipse(along(8.5).x, along(8.5).y, 2.2, 2.2), palette::kIron);
+            sheet.Fill(Ellipse(along(8.5).x, along(8.5).y, 2.2, 2.2), palette::kWorkerIron);
             break;
         case Tool::Spade:
             Shaft(along(-4), along(7));
@@ -362,7 +362,7 @@ private:
             break;
         case Tool::Bucket:
         case Tool::BlackBucket:
-            Bucket(hand, pose.tool == Tool::Bucket ? palette::kWater : palette::kBlackWater);
+            Bucket(hand, pose.tool == Tool::Bucket ? palette::kWorkerWater : palette::kBlackWater);
             break;
         case Tool::Basket:
             break;
@@ -374,27 +374,27 @@ private:
                              const double d = std::hypot(x - hand.x, y - hand.y + 1);
                              return d >= 2.0 && d <= 3.4;
                          } },
-                       palette::kWoodLight);
+                       palette::kWorkerWoodLight);
             break;
         }
         case Tool::Gift:
-            sheet.Fill(Box(hand.x - 2.2, hand.y - 3.5, hand.x + 2.2, hand.y + 0.5), palette::kGold);
+            sheet.Fill(Box(hand.x - 2.2, hand.y - 3.5, hand.x + 2.2, hand.y + 0.5), palette::kWorkerGold);
             sheet.Fill(Box(hand.x - 0.5, hand.y - 3.5, hand.x + 0.5, hand.y + 0.5), palette::kCap);
             break;
         }
         // A yoke's worth: a full pail in either hand.
         if (pose.load == Load::Water) {
-            Bucket(Hand(1.0), palette::kWater);
-            Bucket(Hand(-1.0), palette::kWater);
+            Bucket(Hand(1.0), palette::kWorkerWater);
+            Bucket(Hand(-1.0), palette::kWorkerWater);
         }
         if (pose.tool == Tool::Basket) {
             const Point left = Hand(-1.0);
-            sheet.Fill(Ellipse(left.x, left.y + 2.0, 3.0, 2.3), palette::kWood);
+            sheet.Fill(Ellipse(left.x, left.y + 2.0, 3.0, 2.3), palette::kWorkerWood);
             sheet.Fill(Ellipse(left.x, left.y + 1.2, 2.2, 0.9), palette::kCap);
         }
     }
 
-    void Shaft(Point from, Point to) { sheet.Fill(Segment(from.x, from.y, to.x, to.y, 0.75), palette::kWood); }
+    void Shaft(Point from, Point to) { sheet.Fill(Segment(from.x, from.y, to.x, to.y, 0.75), palette::kWorkerWood); }
 
     // A bar across the shaft's end: the pick's and hammer's heads.
     void CrossHead(Point end, Point before, double halfLength, double half)
@@ -404,15 +404,15 @@ private:
         const double length = std::max(1e-6, std::hypot(sx, sy));
         const double nx = -sy / length * halfLength;
         const double ny = sx / length * halfLength;
-        sheet.Fill(Segment(end.x - nx, end.y - ny, end.x + nx, end.y + ny, half), palette::kIron);
+        sheet.Fill(Segment(end.x - nx, end.y - ny, end.x + nx, end.y + ny, half), palette::kWorkerIron);
     }
 
     void Bucket(Point hand, Rgb liquid)
     {
-        sheet.Fill(Segment(hand.x, hand.y, hand.x - 2.2, hand.y + 2.0, 0.4), palette::kIron);
-        sheet.Fill(Segment(hand.x, hand.y, hand.x + 2.2, hand.y + 2.0, 0.4), palette::kIron);
-        sheet.Fill(Box(hand.x - 2.8, hand.y + 2.0, hand.x + 2.8, hand.y + 6.8), palette::kWoodLight);
-        sheet.Fill(Box(hand.x - 2.8, hand.y + 3.8, hand.x + 2.8, hand.y + 4.6), palette::kIron);
+        sheet.Fill(Segment(hand.x, hand.y, hand.x - 2.2, hand.y + 2.0, 0.4), palette::kWorkerIron);
+        sheet.Fill(Segment(hand.x, hand.y, hand.x + 2.2, hand.y + 2.0, 0.4), palette::kWorkerIron);
+        sheet.Fill(Box(hand.x - 2.8, hand.y + 2.0, hand.x + 2.8, hand.y + 6.8), palette::kWorkerWoodLight);
+        sheet.Fill(Box(hand.x - 2.8, hand.y + 3.8, hand.x + 2.8, hand.y + 4.6), palette::kWorkerIron);
         sheet.Fill(Ellipse(hand.x, hand.y + 2.2, 2.7, 1.1), liquid);
     }
 

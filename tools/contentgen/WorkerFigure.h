@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/palette/Palette.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,9 +13,7 @@
 // up from the ground), projected onto the screen with the board's slight
 // top-down tilt, so one pose serves all eight facings.
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = palette::Rgb;
 
 struct Point {
     double x, y;
@@ -107,24 +107,3 @@ void PaintFigure(CelSheet& sheet, const Pose& pose, double groundX, double groun
 // The screen point of a body point of a figure facing `facing` whose
 // ground point is origin.
 Point Project(int facing, Point origin, double forward, double side, double up);
-
-// Colours shared by the figure and the scenery around it.
-namespace palette {
-inline constexpr Rgb kSkin{236, 190, 146};
-inline constexpr Rgb kShirt{128, 84, 176};
-inline constexpr Rgb kSleeve{150, 106, 198};
-inline constexpr Rgb kTrousers{96, 72, 52};
-inline constexpr Rgb kBoots{58, 40, 28};
-inline constexpr Rgb kHair{110, 70, 36};
-inline constexpr Rgb kCap{206, 52, 44};
-inline constexpr Rgb kWood{150, 96, 48};
-inline constexpr Rgb kWoodLight{200, 150, 90};
-inline constexpr Rgb kIron{150, 156, 166};
-inline constexpr Rgb kWater{70, 140, 230};
-inline constexpr Rgb kBlackWater{60, 40, 70};
-inline constexpr Rgb kSack{226, 196, 130};
-inline constexpr Rgb kSackShade{176, 142, 84};
-inline constexpr Rgb kWoodBark{110, 68, 34};
-inline constexpr Rgb kGold{240, 200, 60};
-inline constexpr Rgb kDark{40, 30, 25};
-} // namespace palette

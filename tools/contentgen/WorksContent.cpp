@@ -9,6 +9,7 @@
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/Masonry.h"
 #include "tools/contentgen/ShapeSheet.h"
+#include "tools/palette/Palette.h"
 
 #include <utility>
 
@@ -17,16 +18,6 @@ using namespace contentgen::kinds;
 
 namespace {
 
-const Rgb kDark { 40, 30, 25 };
-const Rgb kRock { 132, 120, 106 };
-const Rgb kCutStone { 184, 182, 188 };
-const Rgb kBeam { 110, 72, 40 };
-const Rgb kGoldRoof { 222, 172, 46 };
-const Rgb kLamp { 255, 236, 150 };
-const Rgb kAwning { 204, 52, 44 };
-const Rgb kLinen { 246, 240, 226 };
-const Rgb kWall { 236, 218, 172 };
-const Rgb kFood { 225, 95, 45 };
 
 // A heap of gold nuggets with a lit top, about seven pixels across.
 void GoldHeap(ShapeSheet& s, double cx, double cy)
@@ -43,15 +34,15 @@ void MineHill(ShapeSheet& s)
 {
     s.Fill(Ellipse(27, 44, 21, 4.5), { 20, 25, 15 }, 80);
     const Shape hill = Either(Ellipse(24, 31, 23, 15), Either(Ellipse(15, 22, 12, 9), Ellipse(33, 19, 11, 9)));
-    s.Fill(hill, kRock);
-    s.Fill(Ellipse(14, 20, 8, 5), Shade(kRock, 1.2));
-    s.Fill(Ellipse(31, 16, 7, 4.5), Shade(kRock, 1.14));
-    s.Fill(Ellipse(8, 34, 6, 5), Shade(kRock, 1.08));
+    s.Fill(hill, palette::kRock);
+    s.Fill(Ellipse(14, 20, 8, 5), Shade(palette::kRock, 1.2));
+    s.Fill(Ellipse(31, 16, 7, 4.5), Shade(palette::kRock, 1.14));
+    s.Fill(Ellipse(8, 34, 6, 5), Shade(palette::kRock, 1.08));
     s.Fill(Without(hill, Either(Ellipse(22, 29, 23, 15), Either(Ellipse(13, 20, 12, 9), Ellipse(31, 17, 11, 9)))),
-           Shade(kRock, 0.68));
-    s.Fill(Segment(5, 28, 11, 25, 0.5), Shade(kRock, 0.7));
-    s.Fill(Segment(38, 27, 44, 33, 0.5), Shade(kRock, 0.7));
-    s.Fill(Segment(26, 9, 30, 12, 0.5), Shade(kRock, 0.75));
+           Shade(palette::kRock, 0.68));
+    s.Fill(Segment(5, 28, 11, 25, 0.5), Shade(palette::kRock, 0.7));
+    s.Fill(Segment(38, 27, 44, 33, 0.5), Shade(palette::kRock, 0.7));
+    s.Fill(Segment(26, 9, 30, 12, 0.5), Shade(palette::kRock, 0.75));
     for (double x : { 9.0, 14.0, 29.0, 35.0 })
         s.Fill(Ellipse(x, x < 20 ? 13.5 : 10.5, 3, 1.4), { 86, 150, 60 });
     for (auto [x, y] : { std::pair { 8.0, 29.0 }, { 39.0, 24.0 }, { 41.0, 35.0 }, { 20.0, 15.0 } }) {
@@ -68,21 +59,21 @@ void Adit(ShapeSheet& s, bool lit)
         // The lamp hung from the lintel lights the walls and the floor.
         s.Fill(Rect(18, 38, 30, 47), { 150, 108, 48 });
         s.Fill(Rect(18, 33, 30, 38), { 122, 86, 40 });
-        s.Fill(Rect(23.5, 27, 24.5, 29), kDark);
-        s.Fill(Disc(24, 30.5, 1.8), kLamp);
+        s.Fill(Rect(23.5, 27, 24.5, 29), palette::kInkTimber);
+        s.Fill(Disc(24, 30.5, 1.8), palette::kLamplightPale);
     }
     for (double x : { 15.0, 30.0 }) {
-        s.Fill(Rect(x, 26, x + 3, 47), kBeam);
-        s.Fill(Rect(x, 26, x + 1, 47), Shade(kBeam, 1.25));
+        s.Fill(Rect(x, 26, x + 3, 47), palette::kBeamDark);
+        s.Fill(Rect(x, 26, x + 1, 47), Shade(palette::kBeamDark, 1.25));
     }
-    s.Fill(Rect(14, 24, 34, 27), kBeam);
-    s.Fill(Rect(14, 24, 34, 25), Shade(kBeam, 1.25));
-    s.Fill(Triangle(11, 25, 24, 15, 37, 25), kGoldRoof);
-    s.Fill(Triangle(24, 15, 37, 25, 24, 25), Shade(kGoldRoof, 0.74));
+    s.Fill(Rect(14, 24, 34, 27), palette::kBeamDark);
+    s.Fill(Rect(14, 24, 34, 25), Shade(palette::kBeamDark, 1.25));
+    s.Fill(Triangle(11, 25, 24, 15, 37, 25), palette::kGoldRoof);
+    s.Fill(Triangle(24, 15, 37, 25, 24, 25), Shade(palette::kGoldRoof, 0.74));
     for (double y = 18; y < 25; y += 2.5)
         s.Fill([=](double px, double py) { return py >= y && py < y + 0.8 && px > 24 - (py - 15) * 1.3 && px < 24 + (py - 15) * 1.3; },
-               Shade(kGoldRoof, 0.8));
-    s.Fill(Rect(11, 24, 37, 25.5), Shade(kGoldRoof, 0.55));
+               Shade(palette::kGoldRoof, 0.8));
+    s.Fill(Rect(11, 24, 37, 25.5), Shade(palette::kGoldRoof, 0.55));
     // The rails out of the adit.
     s.Fill(Segment(21, 47, 22, 40, 0.45), { 70, 70, 78 });
     s.Fill(Segment(27, 47, 26, 40, 0.45), { 70, 70, 78 });
@@ -91,9 +82,9 @@ void Adit(ShapeSheet& s, bool lit)
 // A mine cart by the adit, holding gold.
 void Cart(ShapeSheet& s)
 {
-    s.Fill(Rect(35, 38, 46, 44), kBeam);
-    s.Fill(Rect(35, 38, 46, 39), Shade(kBeam, 1.3));
-    s.Fill(Rect(35, 41, 46, 42), Shade(kBeam, 0.75));
+    s.Fill(Rect(35, 38, 46, 44), palette::kBeamDark);
+    s.Fill(Rect(35, 38, 46, 39), Shade(palette::kBeamDark, 1.3));
+    s.Fill(Rect(35, 41, 46, 42), Shade(palette::kBeamDark, 0.75));
     GoldHeap(s, 40.5, 37.5);
     for (double x : { 37.5, 43.5 })
         s.Fill(Disc(x, 45, 1.7), { 50, 48, 52 });
@@ -117,18 +108,18 @@ bool Goldmine(const std::string& path)
 // One quarried step: a lit top, a cut face with its block joints below it.
 void QuarryStep(ShapeSheet& s, double x0, double x1, double top, double face, double bottom, double light)
 {
-    s.Fill(Rect(x0, top, x1, face), Shade(kCutStone, 1.12 * light));
-    Masonry(s, x0, face, x1, bottom, Shade(kCutStone, 0.74 * light));
-    s.Fill(Rect(x0, face, x1, face + 1), Shade(kCutStone, 0.6));
-    s.Fill(Rect(x1 - 3, face, x1, bottom), Shade(kCutStone, 0.62 * light));
+    s.Fill(Rect(x0, top, x1, face), Shade(palette::kCutStone, 1.12 * light));
+    Masonry(s, x0, face, x1, bottom, Shade(palette::kCutStone, 0.74 * light));
+    s.Fill(Rect(x0, face, x1, face + 1), Shade(palette::kCutStone, 0.6));
+    s.Fill(Rect(x1 - 3, face, x1, bottom), Shade(palette::kCutStone, 0.62 * light));
 }
 
 // A cut block, lit on top and on its left face.
 void Block(ShapeSheet& s, double x, double y, double w, double h)
 {
-    s.Fill(Rect(x, y, x + w, y + h), Shade(kCutStone, 0.92));
-    s.Fill(Rect(x, y, x + w, y + 2), Shade(kCutStone, 1.15));
-    s.Fill(Rect(x + w - 1.5, y + 2, x + w, y + h), Shade(kCutStone, 0.7));
+    s.Fill(Rect(x, y, x + w, y + h), Shade(palette::kCutStone, 0.92));
+    s.Fill(Rect(x, y, x + w, y + 2), Shade(palette::kCutStone, 1.15));
+    s.Fill(Rect(x + w - 1.5, y + 2, x + w, y + h), Shade(palette::kCutStone, 0.7));
 }
 
 } // namespace
@@ -137,13 +128,13 @@ void contentgen::paintStonepit(ShapeSheet& s)
 {
     s.Fill(Ellipse(27, 44, 22, 4.5), { 20, 25, 15 }, 80);
     // Three steps cut down into the hillside, the floor of the pit in front.
-    s.Fill(Ellipse(24, 16, 20, 12), kRock);
-    s.Fill(Ellipse(18, 11, 10, 5), Shade(kRock, 1.18));
+    s.Fill(Ellipse(24, 16, 20, 12), palette::kRock);
+    s.Fill(Ellipse(18, 11, 10, 5), Shade(palette::kRock, 1.18));
     QuarryStep(s, 8, 40, 6, 10, 17, 1.0);
     QuarryStep(s, 3, 45, 17, 21, 28, 0.94);
     QuarryStep(s, 1, 47, 28, 31, 36, 0.88);
-    s.Fill(Rect(1, 36, 47, 45), Shade(kRock, 0.95));
-    s.Fill(Rect(1, 44, 47, 45), Shade(kRock, 0.65));
+    s.Fill(Rect(1, 36, 47, 45), Shade(palette::kRock, 0.95));
+    s.Fill(Rect(1, 44, 47, 45), Shade(palette::kRock, 0.65));
     // Cut blocks stacked for carting, and a pick.
     Block(s, 3, 37, 9, 7);
     Block(s, 12, 38, 8, 6);
@@ -155,7 +146,7 @@ void contentgen::paintStonepit(ShapeSheet& s)
     s.Fill(Rect(38, 12, 39, 45), Shade(kWood, 1.25));
     s.Fill(Segment(39.5, 13, 25, 5, 1.0), kWood);
     s.Fill(Segment(39.5, 30, 33, 44, 0.8), Shade(kWood, 0.85));
-    s.Fill(Segment(26, 6, 26, 21, 0.35), kDark);
+    s.Fill(Segment(26, 6, 26, 21, 0.35), palette::kInkTimber);
     Block(s, 22, 21, 8, 6);
     s.Fill(Disc(39.5, 13, 1.5), Shade(kWood, 0.7));
 }
@@ -174,12 +165,12 @@ void Awning(ShapeSheet& s, double top, double bottom)
 {
     for (int i = 0; i < 8; i++) {
         const double x0 = 1 + i * 5.75, x1 = x0 + 5.75;
-        const Rgb stripe = i % 2 ? kLinen : kAwning;
+        const Rgb stripe = i % 2 ? palette::kLinen : palette::kAwning;
         s.Fill(Rect(x0, top, x1, bottom), stripe);
         s.Fill(Rect(x0, top, x1, top + 2), Shade(stripe, 1.08));
         s.Fill(Disc((x0 + x1) / 2, bottom, 2.9), Shade(stripe, 0.9));
     }
-    s.Fill(Rect(1, bottom - 1, 47, bottom), Shade(kAwning, 0.7), 120);
+    s.Fill(Rect(1, bottom - 1, 47, bottom), Shade(palette::kAwning, 0.7), 120);
 }
 
 bool Market(const std::string& path)
@@ -187,27 +178,27 @@ bool Market(const std::string& path)
     ShapeSheet s(48, 40);
     s.Fill(Rect(5, 34, 48, 40), { 20, 25, 15 }, 80);
     // The hall behind the stall: a timbered wall under a red tiled roof.
-    s.Fill(Rect(3, 8, 45, 37), kWall);
+    s.Fill(Rect(3, 8, 45, 37), palette::kWhitewash);
     for (double x : { 3.0, 17.0, 31.0, 43.0 })
-        s.Fill(Rect(x, 8, x + 2, 37), kBeam);
-    s.Fill(Triangle(1, 9, 8, 1, 15, 9), Shade(kAwning, 0.9));
-    s.Fill(Rect(8, 1, 40, 9), Shade(kAwning, 1.05));
-    s.Fill(Triangle(33, 9, 40, 1, 47, 9), Shade(kAwning, 0.72));
+        s.Fill(Rect(x, 8, x + 2, 37), palette::kBeamDark);
+    s.Fill(Triangle(1, 9, 8, 1, 15, 9), Shade(palette::kAwning, 0.9));
+    s.Fill(Rect(8, 1, 40, 9), Shade(palette::kAwning, 1.05));
+    s.Fill(Triangle(33, 9, 40, 1, 47, 9), Shade(palette::kAwning, 0.72));
     for (double y = 3; y < 9; y += 2)
-        s.Fill(Rect(8, y, 40, y + 0.7), Shade(kAwning, 0.82));
-    s.Fill(Rect(1, 8, 47, 9.5), Shade(kAwning, 0.5));
+        s.Fill(Rect(8, y, 40, y + 0.7), Shade(palette::kAwning, 0.82));
+    s.Fill(Rect(1, 8, 47, 9.5), Shade(palette::kAwning, 0.5));
     Awning(s, 12, 18);
     // Posts, the counter and the goods on it.
     for (double x : { 2.0, 44.0 }) {
-        s.Fill(Rect(x, 12, x + 2.5, 39), kBeam);
-        s.Fill(Rect(x, 12, x + 1, 39), Shade(kBeam, 1.3));
+        s.Fill(Rect(x, 12, x + 2.5, 39), palette::kBeamDark);
+        s.Fill(Rect(x, 12, x + 1, 39), Shade(palette::kBeamDark, 1.3));
     }
     s.Fill(Rect(4, 28, 44, 31), Shade(kWood, 1.15));
     s.Fill(Rect(4, 31, 44, 38), kWood);
     for (double x = 8; x < 44; x += 6)
         s.Fill(Rect(x, 31, x + 0.8, 38), Shade(kWood, 0.7));
     for (auto [x, y] : { std::pair { 9.0, 26.0 }, { 13.0, 26.0 }, { 11.0, 23.5 } }) {
-        s.Fill(Disc(x, y, 2.1), kFood);
+        s.Fill(Disc(x, y, 2.1), palette::kFood);
         s.Fill(Disc(x - 0.6, y - 0.7, 0.6), { 255, 200, 160 });
     }
     s.Fill(Ellipse(21, 26, 3.5, 2), { 214, 166, 96 });

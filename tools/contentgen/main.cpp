@@ -1,7 +1,7 @@
-// Draws the program's first content and writes it under the content folder
-// given (normally res/): a few small pictures through the engine's image
-// encoders, a short tone as a WAV file and the window icon; the board's own
-// content comes from BoardContent.cpp. The output depends on nothing but
+// Draws the program's content and writes it under the content folder given
+// (normally res/), group by group (--list names them, --only makes some): a
+// few small pictures, a short tone, the weather and the window icon here, the
+// rest from the painters beside this file. The output depends on nothing but
 // these sources, so running it again gives the same bytes.
 
 #include "engine/image/KImage.h"
@@ -12,12 +12,12 @@
 #include "tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/CueContent.h"
 #include "tools/contentgen/FieldItemsContent.h"
+#include "tools/genargs/GeneratorArgs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -202,67 +202,81 @@ bool writeWeatherContent(const std::string& root)
     return done;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A board tile: a green checker.
+bool writeTile(const std::string& root)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k3_contentgen <content folder>\n");
-        return 2;
-    }
-    const std::string root = std::string(argv[1]) + "/";
-    for (const char* folder : { "images", "sounds", "icons" })
-        std::filesystem::create_directories(root + folder);
-
-    bool done = true;
-    // A board tile: a green checker.
-    done &= writeImage(root + "images/tile.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
+    return writeImage(root + "images/tile.png", K_IMAGE_PNG, 32, 32, [](int x, int y) {
         return ((x / 8 + y / 8) % 2) ? rgba(60, 150, 60, 255) : rgba(80, 180, 80, 255);
     });
-    done &= writeLevelPictures(root);
-    done &= writeBoardContent(root);
-    done &= writeTone(root + "sounds/click.wav");
-    // The head-up display's bars, icons, tooltip boxes and ribbons.
-    done &= writeHudContent(root);
-    done &= writeStartRibbonContent(root);
-    // The buildings' job buttons, work bar, product spot and worker faces.
-    done &= writeBuildingContent(root);
-    done &= writeWeatherContent(root);
-    // The building kinds' pictures and work sounds.
-    done &= writeBuildingKindsContent(root);
-    // The main menu and the popups.
-    done &= writeMenuContent(root);
-    // The splash, loading screen, cursors and music.
-    done &= writeStartupContent(root);
-    done &= writeWorkerContent(root);
-    done &= writeTransportContent(root);
-    done &= writePassageContent(root);
-    done &= writeAnimalContent(root);
-    // The tutorial arrows, the help sign, the birds and the fish.
-    done &= writeCompanionContent(root);
-    // The episode map, the level loading screen and the time-out picture.
-    done &= writeMapContent(root);
-    done &= writeComicsContent(root);
-    done &= writeValleyContent(root);
-    done &= writeCueContent(root);
-    done &= writeLevelKindsContent(root);
-    done &= writeTutorialContent(root);
-    // Episode 2 (winter and water): its tutorial pictures.
-    done &= writeWinterContent(root);
-    // Episode 3, the desert: tutorial pictures and closing comics.
-    done &= writeDesertContent(root);
-    // Episode 4: the mountain tutorial scenes and the comics after it.
-    done &= writeMountainContent(root);
-    done &= writeMountainComicsContent(root);
-    done &= writeMeadowTutorialContent(root);
-    done &= writeDesertComicsContent(root);
-    // The window icon (the program's icon 160): a gold disc on transparency.
-    done &= writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
+}
+
+// The window icon (the program's icon 160): a gold disc on transparency.
+bool writeIcon(const std::string& root)
+{
+    return writeImage(root + "icons/160.bmp", K_IMAGE_BMP, 32, 32, [](int x, int y) {
         double dx = x - 15.5;
         double dy = y - 15.5;
         double r = std::sqrt(dx * dx + dy * dy);
         return r < 12 ? rgba(250, 190, 40, 255) : r < 14 ? rgba(140, 80, 20, 255) : rgba(0, 0, 0, 0);
     });
+}
+
+struct Group {
+    const char* name;
+    bool (*write)(const std::string& root);
+};
+
+// Each group writes files of its own, so any of them can be made alone.
+const Group kGroups[] = {
+    { "tile", writeTile },
+    { "level-pictures", writeLevelPictures },
+    { "board", writeBoardContent },
+    { "click", [](const std::string& root) { return writeTone(root + "sounds/click.wav"); } },
+    { "hud", writeHudContent },
+    { "start-ribbon", writeStartRibbonContent },
+    { "buildings", writeBuildingContent },
+    { "weather", writeWeatherContent },
+    { "building-kinds", writeBuildingKindsContent },
+    { "menu", writeMenuContent },
+    { "startup", writeStartupPictures },
+    { "music", writeMusic },
+    { "workers", writeWorkerContent },
+    { "transport", writeTransportContent },
+    { "passages", writePassageContent },
+    { "animals", writeAnimalContent },
+    { "companions", writeCompanionContent },
+    { "map", writeMapContent },
+    { "comics", writeComicsContent },
+    { "valley", writeValleyContent },
+    { "cues", writeCueContent },
+    { "level-kinds", writeLevelKindsContent },
+    { "tutorial", writeTutorialContent },
+    { "winter", writeWinterContent },
+    { "desert", writeDesertContent },
+    { "mountain", writeMountainContent },
+    { "mountain-comics", writeMountainComicsContent },
+    { "meadow-tutorial", writeMeadowTutorialContent },
+    { "desert-comics", writeDesertComicsContent },
+    { "icon", writeIcon },
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GeneratorArgs args;
+    if (!args.Parse(argc, argv, false))
+        return 2;
+    std::vector<std::string> names;
+    for (const Group& group : kGroups)
+        names.emplace_back(group.name);
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
+    const std::string root = args.folder + "/";
+    bool done = true;
+    for (const Group& group : kGroups)
+        if (args.Wants(group.name))
+            done &= group.write(root);
     if (!done) {
         std::fprintf(stderr, "k3_contentgen: could not write the content under %s\n", root.c_str());
         return 1;

@@ -1,6 +1,8 @@
 // Draws the engine's cursor, a 16 x 23 arrow with alpha, and writes it as PNG
 // bytes in a C++ source file that the engine compiles in.
 
+#include "tools/palette/Palette.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -55,8 +57,10 @@ int main(int argc, char** argv)
         for (int x = 0; x < kWidth; x++) {
             uint8_t* p = &pixels[(y * kWidth + x) * 4];
             char c = kArrow[y][x];
-            uint8_t grey = c == 'W' ? 255 : 0;
-            p[0] = p[1] = p[2] = grey;
+            const palette::Rgb colour = c == 'W' ? palette::kWhite : palette::kInkBlack;
+            p[0] = static_cast<uint8_t>(colour.r);
+            p[1] = static_cast<uint8_t>(colour.g);
+            p[2] = static_cast<uint8_t>(colour.b);
             p[3] = c == '.' ? 0 : 255;
         }
     std::vector<uint8_t> encoded;

@@ -1,6 +1,10 @@
 // Writes every particle effect the game plays into <folder>/<name>.spray.
 // Effects are built from a few families (fire, smoke, bursts, trails) so a
 // change of taste is made in one place; the output is the same on each run.
+// Each effect is a group of its own (--list, --only Volcano).
+#include "tools/genargs/GeneratorArgs.h"
+#include "tools/palette/Palette.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +48,14 @@ const std::vector<std::pair<std::string, std::string>> kTextures = {
     { "puff", "texture puff 32 puff\n" },
     { "flame", "texture flame 32 flame\n" },
 };
+
+// An emitter's colour as the effect files write it ("rrggbb").
+std::string Hex(palette::Rgb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
 
 std::string Number(double value)
 {
@@ -143,7 +155,7 @@ std::vector<Emitter> FireField()
     bed.area = 5;
     bed.sizeStart = 30, bed.sizeEnd = 32;
     bed.colourStart = "2e0a04ff", bed.colourEnd = "3a0c04b0";
-    Emitter smoke = Smoke("smoke", 0.5, "3a302c");
+    Emitter smoke = Smoke("smoke", 0.5, Hex(palette::kSmokeAsh));
     smoke.rate = 0.7, smoke.max = 3;
     smoke.lifeMin = 1.5, smoke.lifeMax = 2.4;
     smoke.area = 6;
@@ -278,51 +290,51 @@ Emitter Renamed(Emitter e, const std::string& name)
 
 std::vector<Effect> AllEffects()
 {
-    Emitter blacksmithSparks = Renamed(Motes("ffb040", 8, 4, 0), "sparks");
+    Emitter blacksmithSparks = Renamed(Motes(Hex(palette::kFlameAmber), 8, 4, 0), "sparks");
     blacksmithSparks.speedMin = 30, blacksmithSparks.speedMax = 70, blacksmithSparks.gravityY = 120;
     blacksmithSparks.lifeMin = 0.6;
     Emitter lava = Renamed(Spout(30), "lava");
     lava.blend = "add", lava.texture = "glow", lava.sizeStart = 10, lava.sizeEnd = 4;
     lava.colourStart = "ffa020ff", lava.colourEnd = "c0200000";
-    Emitter firework = Burst(60, 70, "60a0ff", "spark")[1];
+    Emitter firework = Burst(60, 70, Hex(palette::kSparkBlue), "spark")[1];
     Emitter blockerDust = Dust(60);
     blockerDust.duration = 0.4;
     Emitter fishSplash = Spout(80);
     fishSplash.duration = 0.3;
     firework.gravityY = 40;
     return {
-        { "CometTask", Trail("ffd060") },
-        { "CometBonus", Trail("60ff90") },
-        { "CometTeleport", Trail("b070ff") },
-        { "ExplosionBonus", Burst(40, 80, "60ff90", "spark") },
-        { "ExplosionTask", Burst(40, 80, "ffd060", "spark") },
-        { "CometTeleportBoom", Burst(50, 90, "b070ff", "ring") },
-        { "Teleport", Join(Burst(30, 50, "b070ff", "spark"), One(Renamed(Motes("d0a0ff", 60, 10, 0.4), "motes"))) },
-        { "SaluteVictoryBlue", { Burst(60, 70, "60a0ff", "spark")[0], firework } },
+        { "CometTask", Trail(Hex(palette::kSparkGold)) },
+        { "CometBonus", Trail(Hex(palette::kSparkGreen)) },
+        { "CometTeleport", Trail(Hex(palette::kMagicViolet)) },
+        { "ExplosionBonus", Burst(40, 80, Hex(palette::kSparkGreen), "spark") },
+        { "ExplosionTask", Burst(40, 80, Hex(palette::kSparkGold), "spark") },
+        { "CometTeleportBoom", Burst(50, 90, Hex(palette::kMagicViolet), "ring") },
+        { "Teleport", Join(Burst(30, 50, Hex(palette::kMagicViolet), "spark"), One(Renamed(Motes(Hex(palette::kMagicLilac), 60, 10, 0.4), "motes"))) },
+        { "SaluteVictoryBlue", { Burst(60, 70, Hex(palette::kSparkBlue), "spark")[0], firework } },
         { "FireZone", FireField() },
         { "FireZoneBig", Fire(1.6) },
-        { "FireBuilding", Join(Fire(1.2), One(Smoke("smoke", 1.0, "404040"))) },
-        { "FireWreckBig", Join(Fire(1.1), One(Smoke("smoke", 1.2, "303030"))) },
-        { "FireWreckMedium", Join(Fire(0.7), One(Smoke("smoke", 0.8, "303030"))) },
+        { "FireBuilding", Join(Fire(1.2), One(Smoke("smoke", 1.0, Hex(palette::kSmokeHeavy)))) },
+        { "FireWreckBig", Join(Fire(1.1), One(Smoke("smoke", 1.2, Hex(palette::kSmokeSoot)))) },
+        { "FireWreckMedium", Join(Fire(0.7), One(Smoke("smoke", 0.8, Hex(palette::kSmokeSoot)))) },
         { "FireFlower", Fire(0.4) },
-        { "TreeSmoke", One(Smoke("smoke", 0.8, "808080")) },
-        { "BrandSmoke", One(Smoke("smoke", 1.0, "505050")) },
-        { "BrandSmokeSmall", One(Smoke("smoke", 0.5, "606060")) },
-        { "BrockenSmoke", One(Smoke("smoke", 1.3, "686058")) },
-        { "Brewery", One(Smoke("steam", 0.7, "f0f0f0")) },
-        { "Blacksmith", { Smoke("smoke", 0.6, "505050"), blacksmithSparks } },
-        { "Volcano", { Smoke("smoke", 2.0, "383030"), lava } },
-        { "GeyserCave", { Spout(40), Smoke("steam", 0.9, "e8f0ff") } },
+        { "TreeSmoke", One(Smoke("smoke", 0.8, Hex(palette::kSmokeGrey))) },
+        { "BrandSmoke", One(Smoke("smoke", 1.0, Hex(palette::kSmokeDark))) },
+        { "BrandSmokeSmall", One(Smoke("smoke", 0.5, Hex(palette::kSmokeMid))) },
+        { "BrockenSmoke", One(Smoke("smoke", 1.3, Hex(palette::kSmokeBrown))) },
+        { "Brewery", One(Smoke("steam", 0.7, Hex(palette::kSteam))) },
+        { "Blacksmith", { Smoke("smoke", 0.6, Hex(palette::kSmokeDark)), blacksmithSparks } },
+        { "Volcano", { Smoke("smoke", 2.0, Hex(palette::kSmokeVolcano)), lava } },
+        { "GeyserCave", { Spout(40), Smoke("steam", 0.9, Hex(palette::kSteamCold)) } },
         { "DustStonepit", One(Dust(10)) },
-        { "BuildProgress", One(Motes("fff0a0", 12, 16, 0)) },
-        { "BuildingEnd", Join(Burst(50, 70, "fff0a0", "spark"), One(Motes("fff0a0", 80, 24, 0.3))) },
-        { "BrockenFlash", Burst(30, 60, "ffffff", "disc") },
-        { "BlockerOut", Join(Burst(25, 50, "c8b08a", "puff"), One(blockerDust)) },
-        { "StatueBorn", Join(Burst(40, 60, "ffffff", "spark"), One(Motes("ffe8a0", 60, 20, 0.5))) },
-        { "ResourceBorn", Burst(20, 40, "a0ffa0", "spark") },
-        { "AnimalBorn", Burst(24, 45, "fff0c0", "spark") },
-        { "FireFish", Join(One(fishSplash), Burst(20, 50, "ff8030", "glow")) },
-        { "ExplosionStat", Burst(60, 100, "ffa040", "spark") },
+        { "BuildProgress", One(Motes(Hex(palette::kSparkCream), 12, 16, 0)) },
+        { "BuildingEnd", Join(Burst(50, 70, Hex(palette::kSparkCream), "spark"), One(Motes(Hex(palette::kSparkCream), 80, 24, 0.3))) },
+        { "BrockenFlash", Burst(30, 60, Hex(palette::kWhite), "disc") },
+        { "BlockerOut", Join(Burst(25, 50, Hex(palette::kDust), "puff"), One(blockerDust)) },
+        { "StatueBorn", Join(Burst(40, 60, Hex(palette::kWhite), "spark"), One(Motes(Hex(palette::kSparkStraw), 60, 20, 0.5))) },
+        { "ResourceBorn", Burst(20, 40, Hex(palette::kSparkMint), "spark") },
+        { "AnimalBorn", Burst(24, 45, Hex(palette::kSparkPale), "spark") },
+        { "FireFish", Join(One(fishSplash), Burst(20, 50, Hex(palette::kFlameRed), "glow")) },
+        { "ExplosionStat", Burst(60, 100, Hex(palette::kFlameOrange), "spark") },
     };
 }
 
@@ -330,13 +342,20 @@ std::vector<Effect> AllEffects()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k3_fxgen <folder>\n");
+    GeneratorArgs args;
+    if (!args.Parse(argc, argv, false))
         return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    const std::vector<Effect> effects = AllEffects();
+    std::vector<std::string> names;
+    for (const Effect& effect : effects)
+        names.push_back(effect.name);
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
+    const std::filesystem::path folder = args.folder;
     std::filesystem::create_directories(folder);
-    for (const Effect& effect : AllEffects()) {
+    for (const Effect& effect : effects) {
+        if (!args.Wants(effect.name))
+            continue;
         std::ofstream out(folder / (effect.name + ".spray"), std::ios::binary | std::ios::trunc);
         out << Write(effect);
         if (!out) {

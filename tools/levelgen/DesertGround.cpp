@@ -2,6 +2,7 @@
 
 #include "tools/levelgen/GroundColour.h"
 #include "tools/levelgen/StoneFacets.h"
+#include "tools/palette/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ bool DesertWalkableDiffers(char own, char other)
     return GroundMap::IsWalkableKind(own) != GroundMap::IsWalkableKind(other);
 }
 
-constexpr GroundColour kSand { 224, 194, 136 };
+const GroundColour kSand = Ground(palette::kSandGround);
 
 } // namespace
 
@@ -91,7 +92,7 @@ uint32_t DesertGround::Sand(int x, int y) const
 // palms and rock alike.
 uint32_t DesertGround::Road(int x, int y) const
 {
-    GroundColour road { 222, 206, 168 };
+    GroundColour road = Ground(palette::kDesertRoad);
     road = ShadeGround(road, static_cast<int>(14 * DesertNoise(x, y, 7, 24)) - 7);
     if (DesertHash(x, y, 25) % 19 == 0)
         road = ShadeGround(road, -26); // grit
@@ -190,7 +191,7 @@ uint32_t DesertGround::Sandstone(int x, int y) const
 // Still, green-blue oasis water, lighter over its sandy shallows.
 uint32_t DesertGround::Oasis(int x, int y) const
 {
-    GroundColour water { 52, 132, 140 };
+    GroundColour water = Ground(palette::kOasisWater);
     water = ShadeGround(water, static_cast<int>(18 * DesertNoise(x, y * 3, 18, 31)) - 9);
     const double depth = painter.Shore().Depth(x, y);
     if (depth < 1.0)

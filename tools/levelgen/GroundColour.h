@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/palette/Palette.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,11 @@ inline uint32_t PackGround(GroundColour c)
 {
     auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
     return clamp(c.r) | clamp(c.g) << 8 | clamp(c.b) << 16 | 0xFF000000u;
+}
+
+inline GroundColour Ground(palette::Rgb c)
+{
+    return { c.r, c.g, c.b };
 }
 
 inline GroundColour ShadeGround(GroundColour c, int by)

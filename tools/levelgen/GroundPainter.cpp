@@ -201,7 +201,7 @@ GroundPainter::Border GroundPainter::NearestBorder(int x, int y, bool (*differs)
 
 uint32_t GroundPainter::Grass(int x, int y) const
 {
-    GroundColour grass { 98, 164, 70 };
+    GroundColour grass = Ground(palette::kGrass);
     grass = ShadeGround(grass, static_cast<int>(28 * GroundNoise(x, y, 24, 1)) - 14);
     if (GroundHash(x, y, 2) % 23 == 0)
         grass = ShadeGround(grass, -22); // tufts
@@ -219,7 +219,7 @@ uint32_t GroundPainter::Grass(int x, int y) const
 
 uint32_t GroundPainter::Road(int x, int y) const
 {
-    GroundColour dirt { 200, 172, 120 };
+    GroundColour dirt = Ground(palette::kDirtRoad);
     dirt = ShadeGround(dirt, static_cast<int>(20 * GroundNoise(x, y, 6, 3)) - 10);
     if (GroundHash(x, y, 4) % 17 == 0)
         dirt = ShadeGround(dirt, -30); // gravel
@@ -265,7 +265,7 @@ uint32_t GroundPainter::Forest(int x, int y) const
 
 uint32_t GroundPainter::Rock(int x, int y) const
 {
-    GroundColour stone { 132, 126, 118 };
+    GroundColour stone = Ground(palette::kGroundRock);
     stone = ShadeGround(stone, static_cast<int>(40 * GroundNoise(x, y, 10, 6)) - 20);
     const double crack = std::abs(GroundNoise(x, y, 20, 7) - 0.5);
     if (crack < 0.025)
@@ -280,7 +280,7 @@ uint32_t GroundPainter::Rock(int x, int y) const
 
 uint32_t GroundPainter::Water(int x, int y) const
 {
-    GroundColour water { 48, 100, 168 };
+    GroundColour water = Ground(palette::kGroundWater);
     water = ShadeGround(water, static_cast<int>(22 * GroundNoise(x, y * 3, 18, 8)) - 11);
     const double depth = Shore().Depth(x, y);
     if (depth < 1.0)

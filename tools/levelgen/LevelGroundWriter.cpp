@@ -24,6 +24,9 @@ bool WritePng(const std::filesystem::path& path, const std::vector<uint32_t>& pi
     uint32_t count = 0;
     bool done = image.encodeImage(K_IMAGE_PNG, bytes, count, 100);
     if (done) {
+        // A fresh content folder (a check's temporary one) has no images/ yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes), count);
         done = static_cast<bool>(out);
@@ -87,7 +90,7 @@ bool LevelGroundWriter::WriteOrRemove(const std::filesystem::path& path, bool wa
     if (wanted) {
         if (WritePng(path, paint()))
             return true;
-        problem = what + " cannot be written";
+        problem = what + " cannot be written to " + path.string();
         return false;
     }
     std::error_code failure;

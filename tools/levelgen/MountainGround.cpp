@@ -44,7 +44,7 @@ uint32_t MountainGround::Paint(char kind, int x, int y) const
 // along the pool's edge and scorched stone beyond it.
 uint32_t MountainGround::Stone(int x, int y) const
 {
-    GroundColour stone { 142, 128, 108 };
+    GroundColour stone = Ground(palette::kTuff);
     stone = ShadeGround(stone, static_cast<int>(30 * GroundPainter::Noise(x, y, 20, 21)) - 15);
     if (GroundPainter::Hash(x, y, 22) % 19 == 0)
         stone = ShadeGround(stone, -30); // pebbles
@@ -62,7 +62,7 @@ uint32_t MountainGround::Stone(int x, int y) const
 // Roads: pale gravel between darker kerbs of packed grit.
 uint32_t MountainGround::Gravel(int x, int y) const
 {
-    GroundColour gravel { 186, 178, 160 };
+    GroundColour gravel = Ground(palette::kGravelRoad);
     gravel = ShadeGround(gravel, static_cast<int>(18 * GroundPainter::Noise(x, y, 5, 23)) - 9);
     const uint32_t grain = GroundPainter::Hash(x, y, 24) % 11;
     if (grain == 0)
@@ -80,7 +80,7 @@ uint32_t MountainGround::Gravel(int x, int y) const
 // Rock: dark basalt with pale cracks and a lit rim.
 uint32_t MountainGround::Basalt(int x, int y) const
 {
-    GroundColour rock { 84, 76, 74 };
+    GroundColour rock = Ground(palette::kBasalt);
     rock = ShadeGround(rock, static_cast<int>(34 * GroundPainter::Noise(x, y, 10, 25)) - 17);
     if (std::abs(GroundPainter::Noise(x, y, 20, 26) - 0.5) < 0.025)
         rock = ShadeGround(rock, 34);

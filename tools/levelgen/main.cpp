@@ -8,8 +8,9 @@
 // the level file's over-images get its entry (image id "IMG_BG_<LEVEL>_OVER").
 // All come from the one map, so they cannot disagree; running it again gives
 // the same bytes, and a mask or over-image the map no longer calls for is
-// removed.
+// removed. Each level is a group of its own (--list, --only level07).
 
+#include "tools/genargs/GeneratorArgs.h"
 #include "tools/levelgen/LevelGroundWriter.h"
 
 #include <algorithm>
@@ -18,28 +19,40 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+// The levels that have a map, in name order; empty when there are none.
+std::vector<std::string> LevelNames(const std::filesystem::path& root)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k3_levelgen <content folder>\n");
-        return 2;
-    }
-    const std::filesystem::path root(argv[1]);
     std::vector<std::string> names;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(root / "xml/levels", failure))
         if (entry.path().extension() == ".ground")
             names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
-    if (failure || names.empty()) {
-        std::fprintf(stderr, "k3_levelgen: no level maps under %s/xml/levels\n", argv[1]);
+    return failure ? std::vector<std::string>() : names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GeneratorArgs args;
+    if (!args.Parse(argc, argv, true))
+        return 2;
+    const std::filesystem::path root(args.folder);
+    const std::vector<std::string> names = LevelNames(root);
+    if (names.empty()) {
+        std::fprintf(stderr, "k3_levelgen: no level maps under %s/xml/levels\n", args.folder.c_str());
         return 1;
     }
+    if (const auto answered = args.ListOrRefuse(names))
+        return *answered;
     const LevelGroundWriter writer(root);
     bool done = true;
     for (const std::string& name : names) {
         std::string problem;
-        if (!writer.Make(name, problem)) {
+        if (args.Wants(name) && !writer.Make(name, problem)) {
             std::fprintf(stderr, "k3_levelgen: %s: %s\n", name.c_str(), problem.c_str());
             done = false;
         }
