@@ -16,7 +16,7 @@
 #include "game/items/LevelBoardWorld.h"
 #include "game/logic/LogicMakers.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/support/DrawnScreen.h"
 #include "toolkit/events/EventsManager.h"
 

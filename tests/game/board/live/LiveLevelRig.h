@@ -20,7 +20,7 @@
 #include "game/frontend/app/AppGameScreenHost.h"
 #include "game/items/LevelItem.h"
 #include "game/logic/managers/LevelManager.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/support/AtSourceRoot.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "toolkit/events/CompleteEvent.h"

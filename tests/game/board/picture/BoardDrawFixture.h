@@ -5,7 +5,7 @@
 
 #include "framework/resources/ResourceAccess.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "ui/graphics/Graphics.h"
 
 #include <map>

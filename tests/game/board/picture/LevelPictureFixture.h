@@ -7,7 +7,7 @@
 
 #include "game/board/board/LevelBoard.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/board/picture/PictureFixtures.h"
 #include "tests/support/DrawnScreen.h"
 

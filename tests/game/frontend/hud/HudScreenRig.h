@@ -8,7 +8,7 @@
 #include "game/board/board/Game.h"
 #include "game/frontend/hud/HudScreenHost.h"
 #include "game/frontend/hud/MainWidget.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/frontend/hud/HudTestContent.h"
 #include "tests/support/DrawnScreen.h"
 #include "toolkit/events/GameEventIds.h"

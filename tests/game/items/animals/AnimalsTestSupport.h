@@ -11,7 +11,7 @@
 #include "game/items/LevelBoardWorld.h"
 #include "framework/util/MersenneTwister.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/items/ItemTestSupport.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/EventsManager.h"

@@ -12,7 +12,7 @@
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/buildings/Building.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "toolkit/anim/AnimSound.h"
 #include "toolkit/events/GameEventIds.h"
 #include "ui/graphics/Graphics.h"

@@ -12,7 +12,7 @@
 #include "game/items/buildings/Building.h"
 #include "game/items/buildings/IHomeUnit.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/items/ItemTestSupport.h"
 
 #include <pugixml.hpp>

@@ -19,7 +19,7 @@
 #include "game/items/Rope.h"
 #include "game/logic/LogicMakers.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/logic/content/ShippedLevelRig.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/ui/graphics/DrawingFixture.h"

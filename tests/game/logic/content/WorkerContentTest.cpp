@@ -20,7 +20,7 @@
 #include "game/logic/units/UserUnit.h"
 #include "game/logic/units/WorkerStates.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "tests/game/logic/content/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
 #include "tests/support/DrawnScreen.h"

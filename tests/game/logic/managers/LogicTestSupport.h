@@ -6,7 +6,7 @@
 #include "game/board/levels/LevelTask.h"
 #include "game/logic/managers/LevelManager.h"
 #include "game/logic/managers/StockTaskHost.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "game/logic/units/UnitsManager.h"
 #include "game/logic/units/UserUnit.h"
 #include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/GameEventIds.h"
