@@ -5,7 +5,7 @@
 // folders; the current folder that start-up changes is given back.
 
 #include "framework/app/EngineAppWindow.h"
-#include "tests/engine/window/TestWindow.h"
+#include "tests/support/TestWindow.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/sound/KSound.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 #include "tests/framework/MediaTestSupport.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/SoundTestSupport.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -1,4 +1,4 @@
-#include "tests/engine/window/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 TestWindow::TestWindow()
     : KWindow(false)
