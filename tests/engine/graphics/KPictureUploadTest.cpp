@@ -2,7 +2,7 @@
 #include "engine/graphics/KPixelPreparer.h"
 #include "engine/graphics/KTexelFormat.h"
 
-#include "PictureFixtures.h"
+#include "PictureRig.h"
 
 #include <gtest/gtest.h>
 

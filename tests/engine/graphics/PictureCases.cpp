@@ -1,6 +1,6 @@
 #include "PictureCases.h"
 
-#include "PictureFixtures.h"
+#include "PictureRig.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "tests/engine/graphics/PictureCases.h"
-#include "tests/engine/graphics/PictureFixtures.h"
+#include "tests/engine/graphics/PictureRig.h"
 #include "tests/support/RenderWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/app/DragCursor.h"
 #include "framework/app/TraceFile.h"
 #include "platform/system/SystemCursors.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "framework/app/EngineAppWindow.h"
 #include "tests/support/TestWindow.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "framework/resources/ResourceErrorSource.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
 
 #include <algorithm>
 #include <string>

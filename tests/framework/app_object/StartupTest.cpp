@@ -1,5 +1,5 @@
 #include "engine/text/KTextCharacterSet.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 #include "tests/support/WaitFor.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/sound/KSound.h"
-#include "tests/support/SoundTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/SoundRig.h"
+#include "tests/framework/MediaRig.h"
 
 #include <memory>
 

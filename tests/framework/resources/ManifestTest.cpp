@@ -1,6 +1,6 @@
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
+#include "tests/framework/MediaRig.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "tests/game/board/board/ShippedBoardBase.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/ShippedLevelFiles.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/toolkit/particles/SprayRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "game/frontend/dialogs/TypedKeysBuffer.h"
 #include "game/frontend/profiles/ProfileManager.h"
 #include "tests/game/frontend/MenuLinks.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/game/frontend/profiles/ProfileRig.h"
 #include "tests/ui/controls/ControlRig.h"
 #include "toolkit/machines/DialogSignalsGenerator.h"
 #include "ui/dialogs/NDialog.h"

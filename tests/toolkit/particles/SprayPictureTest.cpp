@@ -1,4 +1,4 @@
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/toolkit/particles/SprayRig.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "toolkit/particles/NSprayEffect.h"
 

@@ -1,5 +1,5 @@
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/toolkit/particles/SprayRig.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "toolkit/weather/Weather.h"
 

@@ -2,7 +2,7 @@
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/framework/MediaRig.h"
 #include "tests/framework/media/MixerHostTest.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/ui/graphics/DrawingRig.h"
 
 #include <fstream>
 #include <iterator>
@@ -33,11 +33,11 @@ Hue HueOf(uint32_t rgb)
     return Hue::Other;
 }
 
-class Text : public k3test::DrawingFixture {
+class Text : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         std::ifstream in(std::string(kSystemFontsFolder) + "LiberationSans-Regular.ttf", std::ios::binary);
         content.write("fonts/sans.ttf", { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() });
         content.writeImage("art/dot.png", 6, 6, std::vector<uint32_t>(36, k3test::Word(kDot)));
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         g.reset();
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
 
     int Width(const std::wstring& text) { return g->WriteString(text, 0, 0, -1, Graphics::kJustifyLeft, false); }

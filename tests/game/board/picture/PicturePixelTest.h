@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/game/board/picture/PictureFixtures.h"
+#include "tests/game/board/picture/PictureRig.h"
 #include "tests/ui/OffscreenPixelTest.h"
 
 namespace k3test {

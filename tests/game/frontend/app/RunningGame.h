@@ -16,7 +16,7 @@
 #include "platform/win32/Win32Api.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/window/KWindow.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/FrameworkRig.h"
 #include "tests/framework/app_object/AppTestDoubles.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/WaitFor.h"

@@ -14,7 +14,7 @@
 #include "game/board/levels/LevelDescription.h"
 #include "game/frontend/flow/MapDialogMakers.h"
 #include "game/items/ItemMakers.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/framework/MediaRig.h"
 #include "tests/game/frontend/FrontEndRig.h"
 #include "tests/support/DrawnScreen.h"
 

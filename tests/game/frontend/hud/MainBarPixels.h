@@ -9,7 +9,7 @@
 #include "game/frontend/hud/TasksList.h"
 #include "tests/game/frontend/hud/HudScreenRig.h"
 #include "tests/support/DrawnLetters.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/ui/graphics/DrawingRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/hud/BonusBar.h"
 #include "ui/hud/CriticalBar.h"

@@ -7,7 +7,7 @@
 #include "game/frontend/dialogs/ProfilesDlg.h"
 #include "game/frontend/profiles/PlayerList.h"
 #include "tests/game/frontend/app/RunningGame.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/game/frontend/profiles/ProfileRig.h"
 #include "ui/dialogs/controls/NText.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "framework/media/VelaImage.h"
-#include "tests/game/items/buildings/BuildingTestSupport.h"
+#include "tests/game/items/buildings/BuildingRig.h"
 #include "tests/ui/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/SoundTestSupport.h"
+#include "tests/support/SoundRig.h"
 
 #include <vorbis/vorbisfile.h>
 

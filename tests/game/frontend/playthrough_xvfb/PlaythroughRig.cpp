@@ -1,4 +1,4 @@
-#include "PlaythroughFixture.h"
+#include "PlaythroughRig.h"
 
 #include "tests/support/XvfbDisplay.h"
 
@@ -13,18 +13,18 @@ constexpr const char* kSettings = "<Properties>\n\t<Boolean id=\"IsWindowed\">tr
 
 } // namespace
 
-std::string PlaythroughFixture::Source(const std::string& path)
+std::string PlaythroughRig::Source(const std::string& path)
 {
     return std::string(K3_SOURCE_ROOT) + "/" + path;
 }
 
-std::string PlaythroughFixture::ReadText(const std::string& path)
+std::string PlaythroughRig::ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-::testing::AssertionResult PlaythroughFixture::OpenRecordFile(const std::string& path, size_t bytes,
+::testing::AssertionResult PlaythroughRig::OpenRecordFile(const std::string& path, size_t bytes,
                                                               Vela::Buffer& buffer)
 {
     const std::string data = ReadText(path);
@@ -35,7 +35,7 @@ std::string PlaythroughFixture::ReadText(const std::string& path)
     return ::testing::AssertionSuccess();
 }
 
-void PlaythroughFixture::StartGame(const std::string& artefacts)
+void PlaythroughRig::StartGame(const std::string& artefacts)
 {
     const std::string display = k3test::xvfbDisplay();
     ASSERT_FALSE(display.empty()) << "no X server: K3_XVFB_DISPLAY is unset (scripts/test starts Xvfb)";
@@ -47,25 +47,25 @@ void PlaythroughFixture::StartGame(const std::string& artefacts)
     ASSERT_TRUE(play->Layout().Loaded());
 }
 
-void PlaythroughFixture::TearDown()
+void PlaythroughRig::TearDown()
 {
     if (play)
         play->KeepLog();
 }
 
-void PlaythroughFixture::Arrive(const std::string& line, int times, const std::string& dialog,
+void PlaythroughRig::Arrive(const std::string& line, int times, const std::string& dialog,
                                 const std::string& button)
 {
     ASSERT_TRUE(play->WaitForCount(line, times, kScreenSeconds)) << line << "\n" << play->Game().Log();
     ASSERT_TRUE(play->WaitForButton(dialog, button, kScreenSeconds)) << dialog << "." << button;
 }
 
-void PlaythroughFixture::PressButton(const std::string& dialog, const std::string& button)
+void PlaythroughRig::PressButton(const std::string& dialog, const std::string& button)
 {
     ASSERT_TRUE(play->ClickControl(dialog, button));
 }
 
-void PlaythroughFixture::EnterTheFirstName()
+void PlaythroughRig::EnterTheFirstName()
 {
     ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000)) << "the game showed no window\n" << play->Game().Log();
     Arrive("Open EnterFirstName dialog", 1, "EnterFirstNameMenu", "idOkBtn");
@@ -77,7 +77,7 @@ void PlaythroughFixture::EnterTheFirstName()
     play->Checkpoint("main-menu");
 }
 
-void PlaythroughFixture::MainMenuToTheMap()
+void PlaythroughRig::MainMenuToTheMap()
 {
     PressButton("MainMenu", "idStartGame");
     // A new player sees the intro comics first; skipped.
@@ -88,7 +88,7 @@ void PlaythroughFixture::MainMenuToTheMap()
     play->Checkpoint("map");
 }
 
-void PlaythroughFixture::StartLevel(int level, int times)
+void PlaythroughRig::StartLevel(int level, int times)
 {
     const std::string number = std::to_string(level);
     ASSERT_TRUE(play->WaitForCount("Open loading level dialog (level=" + number + ")", times, kScreenSeconds))
@@ -101,7 +101,7 @@ void PlaythroughFixture::StartLevel(int level, int times)
 
 // The ribbon comes once the head-up display has slid in; a click before
 // that reaches nothing.
-void PlaythroughFixture::ClickToStart()
+void PlaythroughRig::ClickToStart()
 {
     const int opened = play->Count(Playthrough::kTutorialOpened);
     ASSERT_TRUE(play->WaitForShot(StartRibbonShows, kScreenSeconds)) << "no start ribbon on the level screen";
@@ -110,7 +110,7 @@ void PlaythroughFixture::ClickToStart()
         << "no tutorial popup after the start ribbon's click\n" << play->Game().Log();
 }
 
-void PlaythroughFixture::TurnOnDeveloperKeys()
+void PlaythroughRig::TurnOnDeveloperKeys()
 {
     ASSERT_TRUE(play->Input()->Key("Escape"));
     Arrive("Open GameMenu", 1, "GameMenu", "idContinueBtn");
@@ -124,7 +124,7 @@ void PlaythroughFixture::TurnOnDeveloperKeys()
     ASSERT_TRUE(play->WaitForButtonGone("GameMenu", "idContinueBtn", kScreenSeconds));
 }
 
-void PlaythroughFixture::CheckLog(const std::vector<std::string>& inOrder)
+void PlaythroughRig::CheckLog(const std::vector<std::string>& inOrder)
 {
     const std::string log = play->Game().Log();
     std::string missing;

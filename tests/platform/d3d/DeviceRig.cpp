@@ -1,4 +1,4 @@
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include "platform/d3d/SoftFormat.h"
 
@@ -6,7 +6,7 @@
 
 namespace k3test {
 
-IDirect3DTexture9* DeviceFixture::texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, uint32_t levels)
+IDirect3DTexture9* DeviceRig::texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, uint32_t levels)
 {
     IDirect3DTexture9* t = nullptr;
     EXPECT_EQ(device->CreateTexture(w, h, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
@@ -18,7 +18,7 @@ IDirect3DTexture9* DeviceFixture::texture(uint32_t w, uint32_t h, const std::vec
     return t;
 }
 
-std::vector<uint32_t> DeviceFixture::readBack(IDirect3DSurface9* surface, bool stored)
+std::vector<uint32_t> DeviceRig::readBack(IDirect3DSurface9* surface, bool stored)
 {
     IDirect3DSurface9* source = surface;
     if (!source) {
@@ -50,7 +50,7 @@ std::vector<uint32_t> DeviceFixture::readBack(IDirect3DSurface9* surface, bool s
     return out;
 }
 
-void DeviceFixture::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+void DeviceRig::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                          uint32_t colour)
 {
     TVertex v[4] = {{x0, y0, 0, 1, colour, u0, v0},

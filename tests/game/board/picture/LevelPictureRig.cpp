@@ -1,4 +1,4 @@
-#include "tests/game/board/picture/LevelPictureFixture.h"
+#include "tests/game/board/picture/LevelPictureRig.h"
 
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
@@ -9,7 +9,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/items/LevelBoardWorld.h"
 #include "tests/support/XvfbDisplay.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/ui/graphics/DrawingRig.h"
 #include "toolkit/events/EventsManager.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "PictureFixtures.h"
+#include "PictureRig.h"
 
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KTexelFormat.h"

@@ -1,6 +1,6 @@
-#include "D3D9Fixture.h"
+#include "D3D9Rig.h"
 
-#include "PictureFixtures.h"
+#include "PictureRig.h"
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "platform/d3d/D3DTesting.h"

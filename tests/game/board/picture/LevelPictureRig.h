@@ -6,9 +6,9 @@
 // read back.
 
 #include "game/board/board/LevelBoard.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/framework/MediaRig.h"
 #include "tests/support/BoardFakes.h"
-#include "tests/game/board/picture/PictureFixtures.h"
+#include "tests/game/board/picture/PictureRig.h"
 #include "tests/support/DrawnScreen.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sound/SoundMixer.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/MediaFileRig.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/MediaFileRig.h"
 
 #include "tests/support/FuzzSeeds.h"
 

@@ -9,7 +9,7 @@
 #include "engine/window/KWindow.h"
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/framework/MediaRig.h"
 #include "tests/support/RenderWindow.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"
@@ -41,7 +41,7 @@ public:
     KWindow* window = nullptr;
 };
 
-class DrawingFixture : public ::testing::TestWithParam<int> {
+class DrawingRig : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {

@@ -24,7 +24,7 @@ struct TVertex {
 };
 constexpr uint32_t kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-class DeviceFixture : public ::testing::Test {
+class DeviceRig : public ::testing::Test {
 protected:
     void SetUp() override { create(64, 64); }
     // Releases everything; a test may call it to start over with create().

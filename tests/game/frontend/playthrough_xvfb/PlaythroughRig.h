@@ -16,7 +16,7 @@
 // way into a level, the developer keys from the pause menu, and the log
 // checked at the end. Each wait is for a state, with room for a sanitizer
 // build on a small, busy machine.
-class PlaythroughFixture : public ::testing::Test {
+class PlaythroughRig : public ::testing::Test {
 protected:
     static constexpr const char* kPlayer = "TESTER";
     static constexpr const char* kDeveloperKeys = "KWDF72";
