@@ -14,6 +14,7 @@
 #include "framework/media/VelaPicture.h"
 #include "framework/properties/VelaProperties.h"
 #include "framework/resources/ResourceManager.h"
+#include "tests/support/ResourceManifest.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -229,6 +230,12 @@ public:
     void writeText(const std::string& name, const std::string& text) const
     {
         write(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    // A manifest whose one group holds the entries.
+    void writeManifest(const std::string& name, const std::string& group,
+                       const std::vector<ManifestEntry>& entries) const
+    {
+        writeText(name, resourceManifest(group, entries));
     }
     // Every file of the folder `from` (the shipped effect scripts, say),
     // copied into the folder `into` of this one.

@@ -194,15 +194,15 @@ protected:
         content.writeNumbered("bridge.png", 16, 64);
         content.writeNumbered("strip.png", 32, 8);
         content.writeNumbered("check.png", 6, 6);
-        content.writeText("resources.xml", R"(<ResourceManifest><Resources id="G">
-            <Image id="IMG_TREE" path="tree.png" rows="2"/>
-            <Image id="IMG_STUMP" path="stump.png"/>
-            <Image id="IMG_PILE" path="pile.png"/>
-            <Image id="IMG_BRIDGE" path="bridge.png" rows="4"/>
-            <Image id="IMG_STRIP_A" path="strip.png" cols="4" anim="loop" framedelay="10"/>
-            <Image id="IMG_STRIP_B" path="strip.png" cols="4" anim="loop" framedelay="10"/>
-            <Image id="IMAGE_II_RES_CHECK" path="check.png"/>
-            </Resources></ResourceManifest>)");
+        content.writeManifest("resources.xml", "G", {
+            {"Image", "IMG_TREE", "tree.png", R"(rows="2")"},
+            {"Image", "IMG_STUMP", "stump.png"},
+            {"Image", "IMG_PILE", "pile.png"},
+            {"Image", "IMG_BRIDGE", "bridge.png", R"(rows="4")"},
+            {"Image", "IMG_STRIP_A", "strip.png", R"(cols="4" anim="loop" framedelay="10")"},
+            {"Image", "IMG_STRIP_B", "strip.png", R"(cols="4" anim="loop" framedelay="10")"},
+            {"Image", "IMAGE_II_RES_CHECK", "check.png"},
+        });
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         ASSERT_TRUE(media.resources->LoadResources(L"G"));
         new EventsManager;

@@ -111,13 +111,13 @@ public:
     {
         content.writeImage("img/" + id + ".png", width, height,
                            std::vector<uint32_t>(size_t(width) * height, word));
-        entries += "<Image id=\"" + id + "\" path=\"img/" + id + ".png\"" +
-                   (rows > 1 ? " rows=\"" + std::to_string(rows) + "\"" : std::string()) + "/>";
+        entries.push_back({"Image", id, "img/" + id + ".png",
+                           rows > 1 ? "rows=\"" + std::to_string(rows) + "\"" : std::string()});
     }
     void Font(const std::string& id)
     {
         content.writeText("fonts/" + id + ".ttf", "not a real face: the test faces measure fixed widths");
-        entries += "<Font id=\"" + id + "\" path=\"fonts/" + id + ".ttf\" size=\"14\"/>";
+        entries.push_back({"Font", id, "fonts/" + id + ".ttf", R"(size="14")"});
     }
     void Effect(const std::string& name, const std::string& text) { content.writeText("res/fx/" + name + ".spray", text); }
     // The shipped effect files.
@@ -130,8 +130,7 @@ public:
     }
     void Load(TestHost& host)
     {
-        content.writeText("res.xml", "<ResourceManifest><Resources id=\"G\">" + entries +
-                                         "</Resources></ResourceManifest>");
+        content.writeManifest("res.xml", "G", entries);
         ASSERT_TRUE(host.resources->ParseResourcesFile(L"res.xml"));
         ASSERT_TRUE(host.resources->LoadResources(L"G"));
     }
@@ -139,7 +138,7 @@ public:
     ContentFolder content;
 
 private:
-    std::string entries;
+    std::vector<ManifestEntry> entries;
 };
 
 // A screen context that keeps what the particle device and the weather hand

@@ -41,10 +41,10 @@ protected:
         std::ifstream in(std::string(kSystemFontsFolder) + "LiberationSans-Regular.ttf", std::ios::binary);
         content.write("fonts/sans.ttf", { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() });
         content.writeImage("art/dot.png", 6, 6, std::vector<uint32_t>(36, k3test::Word(kDot)));
-        content.writeText("res/xml/resources.xml", R"(<ResourceManifest><Resources id="Text">
-  <Image id="IMG_DOT" path="art/dot.png"/>
-  <Font id="FONT_SANS" path="fonts/sans.ttf" size="20"/>
-</Resources></ResourceManifest>)");
+        content.writeManifest("res/xml/resources.xml", "Text", {
+            {"Image", "IMG_DOT", "art/dot.png"},
+            {"Font", "FONT_SANS", "fonts/sans.ttf", R"(size="20")"},
+        });
         ASSERT_TRUE(mediaHost.resources->ParseResourcesFile(L"res/xml/resources.xml"));
         ASSERT_TRUE(mediaHost.resources->LoadResources(L"Text"));
         font = Vela::GetFontById("FONT_SANS");

@@ -178,18 +178,16 @@ protected:
     // Ring sheets of four cels and the tile pictures, loaded by id.
     void LoadPictures()
     {
-        std::string manifest;
+        std::vector<ManifestEntry> manifest;
         for (auto [id, width, height] : {std::tuple{"IMAGE_II_SEL_SMALL", 32, 10}, {"IMAGE_II_SEL_MIDDLE", 48, 14},
                                          {"IMAGE_II_SEL_BIG", 64, 20}, {"IMG_SH_TILE16", 16, 16},
                                          {"IMG_SH_TILE16RED", 16, 16}}) {
             const bool sheet = width > 16;
             content.writeImage(std::string(id) + ".png", width, height,
                                std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF808080u));
-            manifest += "<Image id=\"" + std::string(id) + "\" path=\"" + id + ".png\""
-                + (sheet ? " cols=\"4\" rows=\"1\"" : "") + "/>";
+            manifest.push_back({"Image", id, std::string(id) + ".png", sheet ? R"(cols="4" rows="1")" : ""});
         }
-        content.writeText("resources.xml",
-                          "<ResourceManifest><Resources id=\"P\">" + manifest + "</Resources></ResourceManifest>");
+        content.writeManifest("resources.xml", "P", manifest);
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         ASSERT_TRUE(media.resources->LoadResources(L"P"));
         for (const char* id : {"IMAGE_II_SEL_SMALL", "IMAGE_II_SEL_MIDDLE", "IMAGE_II_SEL_BIG", "IMG_SH_TILE16",

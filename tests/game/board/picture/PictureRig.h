@@ -49,12 +49,12 @@ public:
     void Add(const std::string& id, int width, int height, const std::vector<uint32_t>& pixels)
     {
         content.writeImage(id + ".png", width, height, pixels);
-        manifest += "<Image id=\"" + id + "\" path=\"" + id + ".png\"/>";
+        manifest.push_back({"Image", id, id + ".png"});
     }
     void AddSound(const std::string& id, const std::vector<uint8_t>& wav)
     {
         content.write(id + ".wav", wav);
-        manifest += "<Sound id=\"" + id + "\" path=\"" + id + ".wav\"/>";
+        manifest.push_back({"Sound", id, id + ".wav"});
     }
     // Copies a file of the game's own content (a path under res/).
     void AddShipped(const std::string& path) const
@@ -67,18 +67,17 @@ public:
     void AddShippedImage(const std::string& id, const std::string& path)
     {
         AddShipped(path);
-        manifest += "<Image id=\"" + id + "\" path=\"" + path + "\"/>";
+        manifest.push_back({"Image", id, path});
     }
     bool Load(TestHost& host) const
     {
-        content.writeText("resources.xml", "<ResourceManifest><Resources id=\"PICTURES\">" + manifest
-                                               + "</Resources></ResourceManifest>");
+        content.writeManifest("resources.xml", "PICTURES", manifest);
         return host.resources->ParseResourcesFile(L"resources.xml") && host.resources->LoadResources(L"PICTURES");
     }
 
 private:
     ContentFolder content;
-    std::string manifest;
+    std::vector<ManifestEntry> manifest;
 };
 
 class RecordedSounds : public PictureSounds {

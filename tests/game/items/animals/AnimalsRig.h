@@ -120,18 +120,18 @@ protected:
         content.writeNumbered("swim.png", 48, 16);
         content.writeNumbered("stay.png", 32, 16);
         content.writeNumbered("viking.png", 32, 64);
-        content.writeText("resources.xml", R"(<ResourceManifest><Resources id="G">
-            <Image id="IMG_BUSH" path="bush.png" rows="2"/>
-            <Image id="IMG_WOLF" path="wolf.png" cols="2" rows="2"/>
-            <Image id="IMG_WOLF_OUT" path="wolf_out.png"/>
-            <Image id="IMG_II_ANIMAL_VER_BAR" path="bar.png" rows="2"/>
-            <Image id="EP02_OCTOPUSS_SWIM" path="swim.png" cols="6" rows="2" anim="once" framedelay="1" framemap="0,1,2,3,4,5"/>
-            <Image id="EP02_OCTOPUSS" path="stay.png" cols="4" rows="2" anim="loop" framedelay="1" framemap="0,1,2,3"/>
-            <Image id="IMG_VIKING_STAND" path="viking.png" cols="4" rows="8" anim="loop" framedelay="10"/>
-            <Image id="IMG_VIKING_WALK" path="viking.png" cols="4" rows="8" anim="loop" framedelay="10"/>
-            <Image id="IMG_SH_VIKING_HIT" path="viking.png" cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3"/>
-            <Image id="IMG_SH_VIKING_ANGRY" path="viking.png" cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3"/>
-            </Resources></ResourceManifest>)");
+        content.writeManifest("resources.xml", "G", {
+            {"Image", "IMG_BUSH", "bush.png", R"(rows="2")"},
+            {"Image", "IMG_WOLF", "wolf.png", R"(cols="2" rows="2")"},
+            {"Image", "IMG_WOLF_OUT", "wolf_out.png"},
+            {"Image", "IMG_II_ANIMAL_VER_BAR", "bar.png", R"(rows="2")"},
+            {"Image", "EP02_OCTOPUSS_SWIM", "swim.png", R"(cols="6" rows="2" anim="once" framedelay="1" framemap="0,1,2,3,4,5")"},
+            {"Image", "EP02_OCTOPUSS", "stay.png", R"(cols="4" rows="2" anim="loop" framedelay="1" framemap="0,1,2,3")"},
+            {"Image", "IMG_VIKING_STAND", "viking.png", R"(cols="4" rows="8" anim="loop" framedelay="10")"},
+            {"Image", "IMG_VIKING_WALK", "viking.png", R"(cols="4" rows="8" anim="loop" framedelay="10")"},
+            {"Image", "IMG_SH_VIKING_HIT", "viking.png", R"(cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3")"},
+            {"Image", "IMG_SH_VIKING_ANGRY", "viking.png", R"(cols="4" rows="8" anim="once" framedelay="1" framemap="0,1,2,3")"},
+        });
         EXPECT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         EXPECT_TRUE(media.resources->LoadResources(L"G"));
         RegisterItemMakers();

@@ -362,15 +362,14 @@ private:
     void WriteContent()
     {
         content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
-        std::string manifest = "<ResourceManifest><Resources id=\"G\">";
+        std::vector<ManifestEntry> manifest;
         for (const FixturePicture& p : Pictures()) {
             content.writeNumbered(p.id + ".png", p.celWidth * p.cols, p.celHeight * p.rows);
-            manifest += "<Image id=\"" + p.id + "\" path=\"" + p.id + ".png\" cols=\"" + std::to_string(p.cols)
-                + "\" rows=\"" + std::to_string(p.rows) + "\"" + (p.strip ? " anim=\"loop\" framedelay=\"1\"" : "")
-                + "/>";
+            manifest.push_back({"Image", p.id, p.id + ".png",
+                                "cols=\"" + std::to_string(p.cols) + "\" rows=\"" + std::to_string(p.rows) + "\""
+                                    + (p.strip ? " anim=\"loop\" framedelay=\"1\"" : "")});
         }
-        manifest += "</Resources></ResourceManifest>";
-        content.writeText("resources.xml", manifest);
+        content.writeManifest("resources.xml", "G", manifest);
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         ASSERT_TRUE(media.resources->LoadResources(L"G"));
     }

@@ -126,15 +126,15 @@ protected:
         content.writeNumbered("bar.png", 40, 16);
         content.writeNumbered("spot.png", 10, 6);
         content.writeNumbered("face.png", 20, 20);
-        content.writeText("resources.xml", R"(<ResourceManifest><Resources id="G">
-            <Image id="IMG_MILL" path="mill.png" rows="4"/>
-            <Image id="IMG_DOORS" path="doors.png" cols="4"/>
-            <Image id="IMG_GRAIN" path="grain.png"/>
-            <Image id="IMG_II_BUILDING_BUTTONS" path="buttons.png" cols="3" rows="5"/>
-            <Image id="IMG_II_BUILDING_HOR_BAR" path="bar.png" rows="2"/>
-            <Image id="IMG_SH_SPOT" path="spot.png"/>
-            <Image id="IMG_II_WORKER_FACE" path="face.png"/>
-            </Resources></ResourceManifest>)");
+        content.writeManifest("resources.xml", "G", {
+            {"Image", "IMG_MILL", "mill.png", R"(rows="4")"},
+            {"Image", "IMG_DOORS", "doors.png", R"(cols="4")"},
+            {"Image", "IMG_GRAIN", "grain.png"},
+            {"Image", "IMG_II_BUILDING_BUTTONS", "buttons.png", R"(cols="3" rows="5")"},
+            {"Image", "IMG_II_BUILDING_HOR_BAR", "bar.png", R"(rows="2")"},
+            {"Image", "IMG_SH_SPOT", "spot.png"},
+            {"Image", "IMG_II_WORKER_FACE", "face.png"},
+        });
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         ASSERT_TRUE(media.resources->LoadResources(L"G"));
     }

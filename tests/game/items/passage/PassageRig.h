@@ -155,14 +155,14 @@ protected:
         content.writeNumbered("climb.png", 192, 32);
         content.writeNumbered("strip.png", 64, 16);
         content.writeNumbered("strip_extra.png", 64, 16);
-        content.writeText("passage.xml", R"(<ResourceManifest><Resources id="P">
-            <Image id="IMG_PASSAGE" path="passage.png" rows="4"/>
-            <Image id="IMG_SH_PERS_ON_LADDER" path="climb.png" cols="6" anim="loop" framedelay="100"/>
-            <Image id="IMG_STRIP" path="strip.png" cols="4" anim="once" framedelay="10"/>
-            <Image id="IMG_STRIP_EXTRA" path="strip_extra.png" cols="4" anim="once" framedelay="10"/>
-            <Image id="EP01_MONK_WALK" path="strip.png" cols="4" anim="once" framedelay="100"/>
-            <Image id="IMG_II_BUILDING_BUTTONS" path="climb.png" cols="3" rows="5"/>
-            </Resources></ResourceManifest>)");
+        content.writeManifest("passage.xml", "P", {
+            {"Image", "IMG_PASSAGE", "passage.png", R"(rows="4")"},
+            {"Image", "IMG_SH_PERS_ON_LADDER", "climb.png", R"(cols="6" anim="loop" framedelay="100")"},
+            {"Image", "IMG_STRIP", "strip.png", R"(cols="4" anim="once" framedelay="10")"},
+            {"Image", "IMG_STRIP_EXTRA", "strip_extra.png", R"(cols="4" anim="once" framedelay="10")"},
+            {"Image", "EP01_MONK_WALK", "strip.png", R"(cols="4" anim="once" framedelay="100")"},
+            {"Image", "IMG_II_BUILDING_BUTTONS", "climb.png", R"(cols="3" rows="5")"},
+        });
         EXPECT_TRUE(media.resources->ParseResourcesFile(L"passage.xml"));
         EXPECT_TRUE(media.resources->LoadResources(L"P"));
     }

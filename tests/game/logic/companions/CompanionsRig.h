@@ -91,11 +91,11 @@ protected:
     // sheet of 4 x 4 cels of 40 x 30 and its shadow; the help sign.
     CompanionsBoardTest()
     {
-        std::string manifest = "<ResourceManifest><Resources id=\"C\">";
+        std::vector<ManifestEntry> manifest;
         auto picture = [&](const std::string& id, int width, int height, int cols = 1, int rows = 1) {
             content.writeNumbered(id + ".png", width, height);
-            manifest += "<Image id=\"" + id + "\" path=\"" + id + ".png\" cols=\"" + std::to_string(cols)
-                        + "\" rows=\"" + std::to_string(rows) + "\"/>";
+            manifest.push_back(
+                {"Image", id, id + ".png", "cols=\"" + std::to_string(cols) + "\" rows=\"" + std::to_string(rows) + "\""});
         };
         picture("TUT_ARROW_LEFT", 24, 32);
         picture("TUT_ARROW_RIGHT", 24, 32);
@@ -103,7 +103,7 @@ protected:
         picture("IMG_BIRD", 160, 120, 4, 4);
         picture("IMG_BIRD_SHADOW", 160, 120, 4, 4);
         picture("IMAGE_II_SIGN_ARROW_2", 20, 24);
-        content.writeText("companions.xml", manifest + "</Resources></ResourceManifest>");
+        content.writeManifest("companions.xml", "C", manifest);
         media.resources->ParseResourcesFile(L"companions.xml");
         media.resources->LoadResources(L"C");
     }

@@ -148,15 +148,14 @@ protected:
     UnitsBoardTest()
     {
         content.copyFiles(std::string(K3_SOURCE_ROOT) + "/res/animations", "res/animations");
-        std::string manifest = "<ResourceManifest><Resources id=\"G\">";
         content.writeText("fly.ttf", "not a real face: the test faces measure fixed widths");
-        manifest += "<Font id=\"FONT_INGAME_FLY_13\" path=\"fly.ttf\" size=\"13\"/>";
+        std::vector<ManifestEntry> manifest = {{"Font", "FONT_INGAME_FLY_13", "fly.ttf", R"(size="13")"}};
         for (const char* id : {"IMG_II_FLOAT_FOOD", "IMG_II_FLOAT_WOOD", "IMG_II_FLOAT_GOLD", "IMG_II_FLOAT_STONES",
                                "IMG_II_FLOAT_WATER"}) {
             content.writeNumbered(std::string(id) + ".png", 16, 16);
-            manifest += "<Image id=\"" + std::string(id) + "\" path=\"" + id + ".png\"/>";
+            manifest.push_back({"Image", id, std::string(id) + ".png"});
         }
-        content.writeText("resources.xml", manifest + "</Resources></ResourceManifest>");
+        content.writeManifest("resources.xml", "G", manifest);
         media.resources->ParseResourcesFile(L"resources.xml");
         media.resources->LoadResources(L"G");
     }
