@@ -2,8 +2,8 @@
 // and on OpenGL: the application object draws the current kind's picture over
 // the finished frame, centred one pixel up and left of the pointer, blended.
 
-#include "tests/framework/app_object/AppTestDoubles.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/AppTestDoubles.h"
+#include "tests/support/DrawingRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "framework/media/FontManager.h"
 #include "framework/media/VelaFont.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/FrameworkRig.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 

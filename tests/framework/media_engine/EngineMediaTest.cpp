@@ -17,7 +17,7 @@
 #include "framework/media/VelaImage.h"
 #include "framework/media/VelaMovie.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/MediaFileRig.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/WaitFor.h"

@@ -1,6 +1,6 @@
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkRig.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 

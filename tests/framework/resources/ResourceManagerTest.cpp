@@ -2,8 +2,8 @@
 #include "framework/media/ImageManager.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkRig.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/MediaFileRig.h"
 
 #include <gtest/gtest.h>

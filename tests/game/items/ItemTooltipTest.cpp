@@ -1,5 +1,5 @@
 #include "game/items/Obstacle.h"
-#include "tests/game/items/ItemRig.h"
+#include "tests/support/ItemRig.h"
 
 namespace k3test {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/files/KResource.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/scripts/IXmlEffectListener.h"
 #include "toolkit/scripts/ScriptText.h"
 #include "toolkit/scripts/XmlEffect.h"

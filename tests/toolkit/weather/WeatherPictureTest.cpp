@@ -1,6 +1,6 @@
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayRig.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/SprayRig.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/weather/Weather.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/util/StringUtils.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/controls/EditWidget.h"
 #include "ui/widgets/WidgetManager.h"

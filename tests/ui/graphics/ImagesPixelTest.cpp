@@ -3,7 +3,7 @@
 // mirror and rotation, cels, 3x3 boxes, textured triangles and drawing into
 // images.
 
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <cmath>
 

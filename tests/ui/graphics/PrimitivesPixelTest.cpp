@@ -1,7 +1,7 @@
 // Lines, rectangles and polygons through the drawing context, read back
 // from the Direct3D 9 software device and from OpenGL.
 
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <fstream>
 #include <iterator>

@@ -11,7 +11,7 @@
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaFont.h"
 #include "framework/util/StringUtils.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The screen dim read back from a real frame: DrawScreen over widgets that
 // paint, on the Direct3D 9 software device and on OpenGL.
 
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/widgets/WidgetManager.h"
 
 namespace {

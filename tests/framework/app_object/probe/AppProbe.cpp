@@ -18,7 +18,7 @@
 #include "framework/app/EngineAppWindow.h"
 #include "game/frontend/GameApp.h"
 #include "tests/support/TestWindow.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <atomic>
 #include <memory>

@@ -22,7 +22,7 @@
 #include "game/logic/managers/LevelManager.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/AtSourceRoot.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/hud/ClickWidget.h"
 #include "toolkit/events/EventListener.h"

@@ -4,7 +4,7 @@
 // context all write into one log, so a test reads the order of a frame.
 
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "ui/graphics/Graphics.h"
 

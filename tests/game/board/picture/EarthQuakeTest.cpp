@@ -3,7 +3,7 @@
 #include "framework/media/VelaImage.h"
 #include "game/board/picture/EarthQuake.h"
 #include "platform/d3d/D3DTesting.h"
-#include "tests/framework/media/MixerHostTest.h"
+#include "tests/support/MixerHostTest.h"
 #include "tests/game/board/picture/PicturePixelTest.h"
 #include "tests/support/ResourceManifest.h"
 #include "toolkit/events/Event.h"

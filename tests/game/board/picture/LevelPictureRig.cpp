@@ -9,7 +9,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/items/LevelBoardWorld.h"
 #include "tests/support/XvfbDisplay.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 #include "toolkit/events/EventsManager.h"
 
 #include <filesystem>

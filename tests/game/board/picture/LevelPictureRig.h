@@ -6,7 +6,7 @@
 // read back.
 
 #include "game/board/board/LevelBoard.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/game/board/picture/PictureRig.h"
 #include "tests/support/DrawnScreen.h"

@@ -8,7 +8,7 @@
 #include "game/board/picture/FogParticles.h"
 #include "game/board/picture/PictureSounds.h"
 #include "game/board/picture/SnapshotSource.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/flood/NCell.h"
 #include "ui/graphics/Graphics.h"
 

@@ -5,7 +5,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/picture/WaterBG.h"
 #include "tests/game/board/picture/PictureRig.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <gtest/gtest.h>
 

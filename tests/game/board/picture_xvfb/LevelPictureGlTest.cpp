@@ -1,5 +1,5 @@
 #include "tests/game/board/picture/LevelPictureRig.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 
 namespace k3test {
 

@@ -1,5 +1,5 @@
 #include "framework/util/StringUtils.h"
-#include "tests/game/frontend/profiles/ProfileRig.h"
+#include "tests/support/ProfileRig.h"
 
 #include <filesystem>
 

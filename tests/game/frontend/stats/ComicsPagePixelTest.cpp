@@ -7,8 +7,8 @@
 #include "framework/resources/ResourceManager.h"
 #include "game/frontend/flow/ComicsXml.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/dialogs/DialogRig.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DialogRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <algorithm>
 #include <cmath>

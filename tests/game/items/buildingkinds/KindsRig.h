@@ -11,7 +11,7 @@
 #include "game/items/ItemMakers.h"
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/buildings/Building.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "toolkit/anim/AnimSound.h"
 #include "toolkit/events/GameEventIds.h"

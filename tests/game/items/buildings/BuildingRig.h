@@ -11,9 +11,9 @@
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/buildings/Building.h"
 #include "game/items/buildings/IHomeUnit.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
-#include "tests/game/items/ItemRig.h"
+#include "tests/support/ItemRig.h"
 
 #include <pugixml.hpp>
 

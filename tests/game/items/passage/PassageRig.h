@@ -12,7 +12,7 @@
 #include "game/items/Teleport.h"
 #include "game/items/transport/ICarriedUnit.h"
 #include "game/items/transport/TransportGlobals.h"
-#include "tests/game/logic/units/UnitsRig.h"
+#include "tests/support/UnitsRig.h"
 #include "ui/graphics/Graphics.h"
 
 #include <cstdio>

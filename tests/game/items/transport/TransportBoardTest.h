@@ -12,7 +12,7 @@
 #include "game/items/DestPoint.h"
 #include "game/items/UnderWater.h"
 #include "game/items/transport/TransportGlobals.h"
-#include "tests/game/logic/units/UnitsRig.h"
+#include "tests/support/UnitsRig.h"
 #include "tests/support/TempDir.h"
 
 #include <cmath>

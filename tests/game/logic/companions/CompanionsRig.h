@@ -13,7 +13,7 @@
 #include "game/logic/companions/FishManager.h"
 #include "game/logic/companions/HelpManager.h"
 #include "game/logic/companions/TutorialsManager.h"
-#include "tests/game/logic/units/UnitsRig.h"
+#include "tests/support/UnitsRig.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
 #include "ui/graphics/Graphics.h"

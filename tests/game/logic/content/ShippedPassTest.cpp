@@ -18,11 +18,11 @@
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/Rope.h"
 #include "game/logic/LogicMakers.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/game/logic/content/ShippedLevelRig.h"
 #include "tests/support/DrawnScreen.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 

@@ -6,8 +6,8 @@
 
 #include "framework/app/EngineAppWindow.h"
 #include "tests/support/TestWindow.h"
-#include "tests/framework/FrameworkRig.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -15,7 +15,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/items/LevelBoardWorld.h"
 #include "game/logic/LogicMakers.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/DrawnScreen.h"
 #include "toolkit/events/EventsManager.h"

@@ -7,8 +7,8 @@
 // picture and font the layouts name (sized, without pixels).
 
 #include "framework/resources/ResourceAccess.h"
-#include "tests/game/frontend/FrontEndRig.h"
-#include "tests/ui/dialogs/DialogRig.h"
+#include "tests/support/FrontEndRig.h"
+#include "tests/support/DialogRig.h"
 
 #include <pugixml.hpp>
 

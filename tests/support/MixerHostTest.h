@@ -2,7 +2,7 @@
 
 #include "engine/sound/KSound.h"
 #include "tests/support/SoundRig.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "engine/image/KImage.h"
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/TempDir.h"
 #include "ui/graphics/Graphics.h"

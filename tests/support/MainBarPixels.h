@@ -7,9 +7,9 @@
 // with its back end. K3_KEEP_READBACK names a folder to keep the frames in.
 
 #include "game/frontend/hud/TasksList.h"
-#include "tests/game/frontend/hud/HudScreenRig.h"
+#include "tests/support/HudScreenRig.h"
 #include "tests/support/DrawnLetters.h"
-#include "tests/ui/graphics/DrawingRig.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/hud/BonusBar.h"
 #include "ui/hud/CriticalBar.h"

@@ -11,7 +11,7 @@
 #include "framework/properties/VelaProperties.h"
 #include "framework/resources/ResourceManager.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/controls/ControlRig.h"
+#include "tests/support/ControlRig.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/dialogs/XmlDialogManager.h"
 

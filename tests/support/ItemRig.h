@@ -11,7 +11,7 @@
 #include "game/items/ItemWorld.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/items/LevelItem.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/EventsManager.h"

@@ -5,9 +5,9 @@
 // events and travels the window's message queue, the window procedure,
 // the application's event queue and its dispatch into the manager.
 
-#include "tests/framework/app_object/EngineWindowApp.h"
+#include "tests/support/EngineWindowApp.h"
 #include "tests/support/SdlEvents.h"
-#include "tests/ui/widgets/LoggingWidget.h"
+#include "tests/support/LoggingWidget.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 #include "framework/properties/BufferFile.h"
 #include "game/frontend/profiles/ProfileHost.h"
 #include "game/frontend/profiles/ProfileManager.h"
-#include "tests/framework/FrameworkRig.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

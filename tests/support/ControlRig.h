@@ -7,7 +7,7 @@
 
 #include "framework/app/AppServices.h"
 #include "framework/media/VelaImage.h"
-#include "tests/ui/widgets/InputRig.h"
+#include "tests/support/InputRig.h"
 #include "ui/controls/ButtonListener.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/controls/Checkbox.h"

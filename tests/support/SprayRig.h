@@ -7,7 +7,7 @@
 
 #include "framework/app/VelaAppBase.h"
 #include "framework/media/MediaHost.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/EventsManager.h"

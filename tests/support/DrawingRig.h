@@ -9,7 +9,7 @@
 #include "engine/window/KWindow.h"
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaImage.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/RenderWindow.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/GraphicsHost.h"

@@ -12,7 +12,7 @@
 #include "game/items/buildings/Building.h"
 #include "game/logic/units/UnitsManager.h"
 #include "game/logic/units/UserUnit.h"
-#include "tests/framework/MediaRig.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/BoardFakes.h"
 #include "toolkit/events/CompleteEvent.h"
 #include "toolkit/events/EventListener.h"
