@@ -2,7 +2,7 @@
 
 // The controls' input rig with the content a dialog file refers to: a
 // resource manager that knows images and fonts by id, a string table, and
-// the test layout file "dialogs.xml" of this folder loaded as the game's
+// the test layout file tests/ui/dialogs/dialogs.xml loaded as the game's
 // dialog file.
 
 #include "framework/media/MediaHost.h"
