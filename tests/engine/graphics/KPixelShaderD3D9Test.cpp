@@ -1,6 +1,6 @@
 #include "engine/graphics/KPixelShaderD3D9.h"
 
-#include "PictureRig.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 
 #include <gtest/gtest.h>

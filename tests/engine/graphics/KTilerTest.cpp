@@ -1,6 +1,6 @@
 #include "engine/graphics/KTiler.h"
 
-#include "PictureRig.h"
+#include "tests/support/PictureRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "D3D9Rig.h"
+#include "tests/support/D3D9Rig.h"
 
-#include "PictureRig.h"
+#include "tests/support/PictureRig.h"
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 #include "platform/d3d/D3DTesting.h"

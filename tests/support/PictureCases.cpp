@@ -1,6 +1,6 @@
-#include "PictureCases.h"
+#include "tests/support/PictureCases.h"
 
-#include "PictureRig.h"
+#include "tests/support/PictureRig.h"
 
 #include <gtest/gtest.h>
 

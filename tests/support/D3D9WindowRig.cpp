@@ -1,4 +1,4 @@
-#include "tests/engine/window_d3d9/D3D9WindowRig.h"
+#include "tests/support/D3D9WindowRig.h"
 
 #include "engine/system/KLog.h"
 #include "platform/d3d/D3DTesting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureCases.h"
+#include "tests/support/PictureCases.h"
 #include "engine/graphics/KGraphicD3D9.h"
 #include "platform/d3d/Direct3D9.h"
 

@@ -1,4 +1,4 @@
-#include "PictureRig.h"
+#include "tests/support/PictureRig.h"
 
 #include "engine/graphics/KPictureUpload.h"
 #include "engine/graphics/KTexelFormat.h"
