@@ -14,7 +14,7 @@
 #include "framework/media/SoundManager.h"
 #include "framework/media/VelaPicture.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/MediaFileRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,8 +15,8 @@
 #include "engine/text/KTextCharacterSet.h"
 #include "engine/text/KTextRendering.h"
 #include "engine/text/KTrueText.h"
-#include "tests/engine/graphics/D3D9Fixture.h"
-#include "tests/engine/graphics/PictureFixtures.h"
+#include "tests/support/D3D9Rig.h"
+#include "tests/support/PictureRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "ArchiveFixtures.h"
+#include "ArchiveRig.h"
 
 #include "engine/files/KResource.h"
 #include "engine/files/KResourceArchiveTar.h"

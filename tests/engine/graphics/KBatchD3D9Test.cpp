@@ -1,8 +1,8 @@
 #include "engine/graphics/KBatchD3D9.h"
 
-#include "D3D9Fixture.h"
-#include "PictureCases.h"
-#include "PictureFixtures.h"
+#include "tests/support/D3D9Rig.h"
+#include "tests/support/PictureCases.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 
 #include <gtest/gtest.h>

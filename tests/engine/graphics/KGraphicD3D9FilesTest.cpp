@@ -1,8 +1,8 @@
 #include "engine/graphics/KGraphicD3D9.h"
 #include "engine/image/KImage.h"
 
-#include "D3D9Fixture.h"
-#include "PictureFixtures.h"
+#include "tests/support/D3D9Rig.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/system/AtomicFile.h"
 #include "tests/support/TempDir.h"

@@ -3,9 +3,9 @@
 #include "engine/graphics/KPixelShaderD3D9.h"
 #include "engine/graphics/KTexelFormat.h"
 
-#include "D3D9Fixture.h"
-#include "PictureCases.h"
-#include "PictureFixtures.h"
+#include "tests/support/D3D9Rig.h"
+#include "tests/support/PictureCases.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 #include "tests/support/WindowedPresent.h"
 

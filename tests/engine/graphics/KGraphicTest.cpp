@@ -1,7 +1,7 @@
 #include "engine/graphics/KGraphic.h"
 #include "engine/graphics/KTiler.h"
 
-#include "PictureFixtures.h"
+#include "tests/support/PictureRig.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/graphics/KPixelPreparer.h"
 #include "engine/graphics/KTexelFormat.h"
 
-#include "PictureFixtures.h"
+#include "tests/support/PictureRig.h"
 
 #include <gtest/gtest.h>
 

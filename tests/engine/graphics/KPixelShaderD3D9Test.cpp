@@ -1,6 +1,6 @@
 #include "engine/graphics/KPixelShaderD3D9.h"
 
-#include "PictureFixtures.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 
 #include <gtest/gtest.h>

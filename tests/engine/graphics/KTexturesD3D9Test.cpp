@@ -4,7 +4,7 @@
 #include "engine/graphics/KTexturesD3D9.h"
 #include "engine/graphics/KVideoMemoryFlush.h"
 
-#include "PictureFixtures.h"
+#include "tests/support/PictureRig.h"
 #include "platform/d3d/D3DTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/graphics/KTiler.h"
 
-#include "PictureFixtures.h"
+#include "tests/support/PictureRig.h"
 
 #include <gtest/gtest.h>
 

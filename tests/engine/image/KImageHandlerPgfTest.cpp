@@ -1,4 +1,4 @@
-#include "ImageFixtures.h"
+#include "ImageRig.h"
 
 #include "engine/image/KImage.h"
 

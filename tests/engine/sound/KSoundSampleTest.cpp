@@ -1,7 +1,7 @@
 #include "engine/sound/KSound.h"
 #include "engine/system/KLog.h"
 #include "platform/sound/SoundMixer.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/SoundRig.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/sound/KSound.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/SoundRig.h"
 
 #include <gtest/gtest.h>
 

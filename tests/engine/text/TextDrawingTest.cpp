@@ -4,7 +4,7 @@
 #include "engine/text/KTextCharacterSet.h"
 #include "engine/text/KTextRendering.h"
 #include "engine/text/KTrueText.h"
-#include "tests/engine/graphics/D3D9Fixture.h"
+#include "tests/support/D3D9Rig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/video/KVideo.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/system/SystemClock.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/MediaFileRig.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"

@@ -6,7 +6,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/win32/VideoMemory.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window/TestWindow.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>

@@ -7,7 +7,7 @@
 #include "engine/window/KTouchEmulation.h"
 #include "platform/system/SystemClock.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window/TestWindow.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/WaitFor.h"
 
 #include <SDL.h>

@@ -9,8 +9,8 @@
 #include "engine/graphics/KGraphicGL.h"
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
-#include "tests/engine/graphics/PictureCases.h"
-#include "tests/engine/graphics/PictureFixtures.h"
+#include "tests/support/PictureCases.h"
+#include "tests/support/PictureRig.h"
 #include "tests/support/RenderWindow.h"
 
 #include <gtest/gtest.h>

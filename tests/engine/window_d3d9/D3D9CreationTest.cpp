@@ -9,7 +9,7 @@
 #include "engine/window/KRenderFactory.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window_d3d9/D3D9WindowFixture.h"
+#include "tests/support/D3D9WindowRig.h"
 
 #include <algorithm>
 

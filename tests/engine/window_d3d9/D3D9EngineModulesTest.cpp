@@ -6,7 +6,7 @@
 #include "engine/graphics/KGraphicD3D9.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window_d3d9/D3D9WindowFixture.h"
+#include "tests/support/D3D9WindowRig.h"
 
 namespace d3d = platform::d3d;
 namespace w32 = platform::win32;

@@ -2,7 +2,7 @@
 // the pixels drawn through the device and in the device's own state.
 
 #include "platform/d3d/D3DTesting.h"
-#include "tests/engine/window_d3d9/D3D9WindowFixture.h"
+#include "tests/support/D3D9WindowRig.h"
 
 #include <cmath>
 #include <cstring>

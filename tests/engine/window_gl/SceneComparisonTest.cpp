@@ -8,7 +8,7 @@
 #include "engine/graphics/KGraphicGL.h"
 #include "engine/image/KImage.h"
 #include "engine/window/KWindowGL.h"
-#include "tests/engine/graphics/D3D9Fixture.h"
+#include "tests/support/D3D9Rig.h"
 #include "tests/support/ImageWord.h"
 
 #include <GL/gl.h>

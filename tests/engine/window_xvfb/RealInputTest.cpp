@@ -4,7 +4,7 @@
 #include "tests/support/XvfbDisplay.h"
 #include "engine/system/KMiscTools.h"
 #include "platform/win32/Win32Api.h"
-#include "tests/engine/window/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

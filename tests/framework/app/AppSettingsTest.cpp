@@ -2,7 +2,7 @@
 
 #include "engine/system/KInput.h"
 #include "framework/properties/VelaPropertiesParser.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

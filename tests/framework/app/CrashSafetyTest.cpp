@@ -1,6 +1,6 @@
 #include "framework/app/AppSettings.h"
 #include "framework/properties/VelaPropertiesParser.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

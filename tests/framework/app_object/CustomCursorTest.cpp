@@ -2,8 +2,8 @@
 // and on OpenGL: the application object draws the current kind's picture over
 // the finished frame, centred one pixel up and left of the pointer, blended.
 
-#include "tests/framework/app_object/AppTestDoubles.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/AppTestDoubles.h"
+#include "tests/support/DrawingRig.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@ public:
     KWindow* drawing = nullptr;
 };
 
-class CustomCursor : public k3test::DrawingFixture {
+class CustomCursor : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         picture = Image(10, 10, HalfOpaque());
         fakeWindow->drawing = window.get();
         app.window = fakeWindow;

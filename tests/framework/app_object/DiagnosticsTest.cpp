@@ -1,8 +1,8 @@
 #include "framework/app/DragCursor.h"
 #include "framework/app/TraceFile.h"
 #include "platform/system/SystemCursors.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <gtest/gtest.h>
 

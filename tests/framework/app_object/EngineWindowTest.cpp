@@ -4,7 +4,7 @@
 // and closing the window ends the loop and shuts down.
 
 #include "platform/win32/Win32Api.h"
-#include "tests/framework/app_object/EngineWindowApp.h"
+#include "tests/support/EngineWindowApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "framework/media/MediaHost.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <gtest/gtest.h>
 

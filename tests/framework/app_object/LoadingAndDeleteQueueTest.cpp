@@ -1,5 +1,5 @@
 #include "engine/system/KObjectBase.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/AppTestDoubles.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/resources/ResourceErrorSource.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <algorithm>
 #include <string>

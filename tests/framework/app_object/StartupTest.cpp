@@ -1,6 +1,6 @@
 #include "engine/text/KTextCharacterSet.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/AppTestDoubles.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "tests/support/XvfbDisplay.h"
 #include "engine/system/KMiscTools.h"
-#include "tests/framework/app_object/EngineWindowApp.h"
+#include "tests/support/EngineWindowApp.h"
 #include "tests/support/XDesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "framework/media/FontManager.h"
 #include "framework/media/VelaFont.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,11 @@ TEST_F(FontTest, ADescriptionGivesMetricsPagesAndCharacters)
 TEST_F(FontTest, MeasuresSkipColourCodesAndAddInlineImages)
 {
     content.writeImage("icon.png", 13, 2, std::vector<uint32_t>(26, 0));
-    content.writeText("res.xml", R"(<ResourceManifest><Resources id="G"><Image id="ICON" path="icon.png"/>
-        <Font id="SMALL" path="fonts/small.xml"/><Font id="BIG" path="big.ttf" size="20"/></Resources></ResourceManifest>)");
+    content.writeManifest("res.xml", "G", {
+        {"Image", "ICON", "icon.png"},
+        {"Font", "SMALL", "fonts/small.xml"},
+        {"Font", "BIG", "big.ttf", R"(size="20")"},
+    });
     ASSERT_TRUE(host.resources->ParseResourcesFile(L"res.xml"));
     ASSERT_TRUE(host.resources->LoadResources(L"G"));
     VelaFont* font = Vela::GetFontById("SMALL");

@@ -2,9 +2,9 @@
 #include "framework/media/ImageManager.h"
 #include "framework/media/VelaImage.h"
 #include "framework/media/VelaMovie.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
+#include "tests/support/MediaFileRig.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

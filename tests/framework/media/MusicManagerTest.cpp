@@ -1,8 +1,8 @@
 #include "engine/sound/KSound.h"
 #include "framework/media/MusicManager.h"
-#include "tests/framework/media/MixerHostTest.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MixerHostTest.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/sound/KSound.h"
 #include "framework/media/NPlayer.h"
-#include "tests/framework/media/MixerHostTest.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MixerHostTest.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,10 @@ protected:
     }
     int sample(const std::wstring& id) { return host->resources->GetSoundThrow(id); }
 
-    const std::string manifest = R"(<ResourceManifest><Resources id="SOUNDS">
-        <Sound id="SND_wind" path="wind.wav"/><Sound id="SND_rain" path="rain.wav"/></Resources></ResourceManifest>)";
+    const std::string manifest = k3test::resourceManifest("SOUNDS", {
+        {"Sound", "SND_wind", "wind.wav"},
+        {"Sound", "SND_rain", "rain.wav"},
+    });
     NPlayer* player = nullptr;
 };
 

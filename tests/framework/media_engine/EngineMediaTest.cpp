@@ -17,8 +17,8 @@
 #include "framework/media/VelaImage.h"
 #include "framework/media/VelaMovie.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/MediaRig.h"
+#include "tests/support/MediaFileRig.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/WaitFor.h"
 
@@ -78,11 +78,11 @@ TEST_F(EngineMedia, GroupLoadedOnASecondThreadDrawsImagesAndTexts)
     content.write("fonts/sans.ttf",
                   readFile(KFontFile::systemFontPath(
                       (std::string(kSystemFontsFolder) + "LiberationSans-Regular.ttf").c_str())));
-    content.writeText("res/xml/resources.xml", R"(<ResourceManifest><Resources id="Menu">
-  <Image id="RED" path="art/red.png"/>
-  <Font id="BLOCKS" path="fonts/blocks.xml"/>
-  <Font id="SANS" path="fonts/sans.ttf" size="20"/>
-</Resources></ResourceManifest>)");
+    content.writeManifest("res/xml/resources.xml", "Menu", {
+        {"Image", "RED", "art/red.png"},
+        {"Font", "BLOCKS", "fonts/blocks.xml"},
+        {"Font", "SANS", "fonts/sans.ttf", R"(size="20")"},
+    });
     ASSERT_TRUE(host.resources->ParseResourcesFile(L"res/xml/resources.xml"));
 
     std::atomic<bool> done { false };

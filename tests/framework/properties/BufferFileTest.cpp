@@ -3,7 +3,7 @@
 #include "framework/properties/VelaProperties.h"
 #include "framework/properties/VelaPropertiesWriter.h"
 #include "platform/system/AtomicFile.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

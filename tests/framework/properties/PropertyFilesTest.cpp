@@ -2,7 +2,7 @@
 #include "framework/properties/VelaPropertiesParser.h"
 #include "framework/properties/VelaPropertiesWriter.h"
 
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 #include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>

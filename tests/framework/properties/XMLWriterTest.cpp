@@ -1,6 +1,6 @@
 #include "framework/properties/XMLWriter.h"
 
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "framework/media/ImageManager.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/FrameworkTestSupport.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/MediaRig.h"
+#include "tests/support/MediaFileRig.h"
 
 #include <gtest/gtest.h>
 

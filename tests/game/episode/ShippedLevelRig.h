@@ -8,10 +8,10 @@
 #include "game/frontend/hud/MainWidget.h"
 #include "game/items/LevelItem.h"
 #include "game/logic/managers/LevelManager.h"
-#include "tests/game/board/board/ShippedBoardBase.h"
+#include "tests/support/ShippedBoardBase.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/ShippedLevelFiles.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>

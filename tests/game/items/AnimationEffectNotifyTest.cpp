@@ -2,7 +2,7 @@
 #include "game/items/Animation.h"
 #include "game/items/EffectItem.h"
 #include "game/items/NotifyPoint.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 #include "ui/graphics/Graphics.h"
 
 namespace k3test {

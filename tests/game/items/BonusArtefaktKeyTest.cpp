@@ -1,7 +1,7 @@
 #include "game/items/Artefakt.h"
 #include "game/items/Bonus.h"
 #include "game/items/Key.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 
 namespace k3test {
 namespace {

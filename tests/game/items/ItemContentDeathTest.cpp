@@ -1,6 +1,6 @@
 #include "game/items/ItemContentError.h"
 #include "game/items/Key.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 
 namespace k3test {
 namespace {

@@ -2,7 +2,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "game/items/Bridge.h"
 #include "game/items/Tree.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 #include "ui/graphics/Graphics.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "game/items/Obstacle.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 
 namespace k3test {
 namespace {

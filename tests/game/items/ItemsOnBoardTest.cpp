@@ -2,7 +2,7 @@
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/Obstacle.h"
 #include "game/items/ResourceItem.h"
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/TagEvent.h"
 

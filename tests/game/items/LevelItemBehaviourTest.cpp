@@ -1,6 +1,6 @@
 #include "game/items/Bridge.h"
 #include "game/items/Key.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 #include "ui/graphics/Graphics.h"
 
 namespace k3test {

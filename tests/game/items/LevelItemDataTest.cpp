@@ -10,7 +10,7 @@
 #include "game/items/ResourceItem.h"
 #include "game/items/Tree.h"
 #include "game/items/Wreck.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 
 #include <typeindex>
 

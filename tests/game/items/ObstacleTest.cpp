@@ -1,6 +1,6 @@
 #include "game/items/Afterfire.h"
 #include "game/items/Obstacle.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 #include "ui/graphics/Graphics.h"
 
 namespace k3test {

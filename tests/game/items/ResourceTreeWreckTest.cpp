@@ -1,7 +1,7 @@
 #include "game/items/ResourceItem.h"
 #include "game/items/Tree.h"
 #include "game/items/Wreck.h"
-#include "tests/game/items/ItemTestSupport.h"
+#include "tests/support/ItemRig.h"
 #include "ui/graphics/Graphics.h"
 
 namespace k3test {

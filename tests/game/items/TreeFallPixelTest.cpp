@@ -5,7 +5,7 @@
 #include "game/items/ItemMakers.h"
 #include "game/items/Tree.h"
 #include "tests/support/AtSourceRoot.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 
 #include <gtest/gtest.h>

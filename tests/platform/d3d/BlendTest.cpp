@@ -1,7 +1,7 @@
 // The blend unit with each factor on known colours, and the texture stages
 // the back ends set (modulate, unbound texture, the mask stage).
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include "platform/d3d/SoftBlend.h"
 
@@ -10,7 +10,7 @@
 namespace k3test {
 namespace {
 
-using Blend = DeviceFixture;
+using Blend = DeviceRig;
 
 // Expected channel: src * fs + dst * fd, each product rounded, saturated.
 uint32_t blendChannel(uint32_t s, uint32_t fs, uint32_t d, uint32_t fd)

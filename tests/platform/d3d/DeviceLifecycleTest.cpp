@@ -1,7 +1,7 @@
 // Creation, adapter answers, pools across Reset, device-loss hooks, vertex
 // buffer locking, the library stand-in and the DirectDraw memory figure.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include "platform/d3d/D3DLibrary.h"
 #include "platform/d3d/DirectDraw.h"
@@ -13,7 +13,7 @@
 namespace k3test {
 namespace {
 
-using Lifecycle = DeviceFixture;
+using Lifecycle = DeviceRig;
 using platform::testing::d3dConfig;
 using platform::testing::d3dCounters;
 

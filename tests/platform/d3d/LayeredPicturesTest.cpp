@@ -8,7 +8,7 @@
 // one with alpha, frame after frame: from the second frame on the device
 // knows where the pictures are clear and does not read them there.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include <algorithm>
 
@@ -84,7 +84,7 @@ struct Pictures {
     }
 };
 
-class LayeredPictures : public DeviceFixture {
+class LayeredPictures : public DeviceRig {
 protected:
     void SetUp() override {}
 

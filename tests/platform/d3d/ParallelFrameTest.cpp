@@ -3,7 +3,7 @@
 // single thread's pixels, and whatever reads or changes a surface
 // mid-frame sees every draw submitted before it.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include "platform/d3d/SoftDevice.h"
 #include "platform/d3d/SoftWorkerPool.h"
@@ -35,7 +35,7 @@ std::vector<uint32_t> noise(uint32_t count, uint32_t seed)
     return out;
 }
 
-class ParallelFrame : public DeviceFixture {
+class ParallelFrame : public DeviceRig {
 protected:
     void SetUp() override {}
 

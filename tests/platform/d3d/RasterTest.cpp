@@ -1,7 +1,7 @@
 // Rasterization rules: pixel centres on integers, top-left fill, exact 1:1
 // texturing, viewport clipping, rejected degenerate input.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include <cmath>
 #include <limits>
@@ -19,7 +19,7 @@ std::vector<uint32_t> lcgNoise(uint32_t count, uint32_t seed)
     return out;
 }
 
-using Raster = DeviceFixture;
+using Raster = DeviceRig;
 
 TEST_F(Raster, ShiftedQuadReproducesTheTextureExactlyWithPointAndLinearFilters)
 {

@@ -4,7 +4,7 @@
 // rasterizer's row copies instead. The pixels are pinned by digests so that
 // a faster path must give exactly what the slower one gave.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include <array>
 #include <cmath>
@@ -29,7 +29,7 @@ uint64_t pixelDigest(const std::vector<uint32_t>& pixels)
     return h;
 }
 
-class RotatedSprite : public DeviceFixture {
+class RotatedSprite : public DeviceRig {
 protected:
     static constexpr uint32_t kWidth = 160, kHeight = 120, kSide = 32;
 
@@ -122,7 +122,7 @@ TEST_F(RotatedSprite, EveryFilterAndAddressModeKeepsItsPixels)
 // across the target's edges, texture windows that run past the texture and
 // tinted ones beside white ones. The texture's sides are powers of two, so
 // that texel steps are exact, as a 1:1 sprite needs.
-class WholePixelSprite : public DeviceFixture {
+class WholePixelSprite : public DeviceRig {
 protected:
     static constexpr uint32_t kWidth = 160, kHeight = 120, kTexW = 64, kTexH = 32;
 
@@ -216,7 +216,7 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
 // the texture (clamped, or repeated where only the general path reads
 // them) and far past it (beyond the sampler's plain arithmetic), and a
 // texture that is not a power of two.
-class ParticleQuads : public DeviceFixture {
+class ParticleQuads : public DeviceRig {
 protected:
     static constexpr uint32_t kWidth = 150, kHeight = 110;
 

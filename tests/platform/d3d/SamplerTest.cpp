@@ -2,7 +2,7 @@
 // addressing at the edges, bilinear weights, mip selection, render targets
 // read as textures.
 
-#include "DeviceFixture.h"
+#include "DeviceRig.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 namespace k3test {
 namespace {
 
-using Sampler = DeviceFixture;
+using Sampler = DeviceRig;
 
 struct FormatCase {
     D3DFORMAT format;

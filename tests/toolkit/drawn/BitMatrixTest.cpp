@@ -1,5 +1,5 @@
 #include "framework/media/VelaImage.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/drawn/BitMatrix.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "framework/media/VelaImage.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/drawn/BaseEffect.h"
 #include "toolkit/drawn/SignEffect.h"
 #include "ui/graphics/Graphics.h"

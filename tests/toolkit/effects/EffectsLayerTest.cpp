@@ -1,5 +1,5 @@
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/effects/EffectsLayer.h"
 #include "toolkit/effects/IEffectsLayerBoard.h"
 #include "toolkit/events/GameEventIds.h"

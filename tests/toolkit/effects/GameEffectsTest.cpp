@@ -1,6 +1,6 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/resources/ResourceManagerException.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/drawn/MultiEffects.h"
 #include "toolkit/effects/ClickEffect.h"
 #include "toolkit/effects/CrossEffect.h"

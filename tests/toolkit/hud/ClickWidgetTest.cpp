@@ -1,5 +1,5 @@
 #include "framework/resources/ResourceManagerException.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/events/GameEventIds.h"
 #include "toolkit/hud/ClickWidget.h"
 

@@ -1,6 +1,6 @@
 #include "framework/media/VelaImage.h"
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/particles/IParticleDeathListener.h"
 #include "toolkit/particles/MoveableItemsArray.h"
 #include "toolkit/particles/Particle.h"

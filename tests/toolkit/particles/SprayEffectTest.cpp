@@ -1,5 +1,5 @@
 #include "framework/app/CGraphics_Vela.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/particles/NSprayEffect.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "tests/toolkit/particles/SprayTestSupport.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/SprayRig.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/particles/NSprayEffect.h"
 
 #include <gtest/gtest.h>

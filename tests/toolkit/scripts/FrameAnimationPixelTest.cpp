@@ -1,5 +1,5 @@
 #include "framework/media/VelaImage.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/anim/AnimObject.h"
 #include "toolkit/anim/AnimOnceToFadePart.h"
 #include "toolkit/anim/MultiAnimObject.h"

@@ -1,7 +1,7 @@
 #include "engine/files/KResource.h"
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 #include "toolkit/scripts/IXmlEffectListener.h"
 #include "toolkit/scripts/ScriptText.h"
 #include "toolkit/scripts/XmlEffect.h"
@@ -64,8 +64,9 @@ protected:
         for (const char* name : { "trace", "lists", "no_start", "missing_action", "broken" })
             content.writeText(std::string("res/animations/") + name + ".xml", ReadFixture(std::string(name) + ".xml"));
         content.writeNumbered("dot.png", 2, 2);
-        content.writeText("resources.xml", R"(<ResourceManifest><Resources id="G">
-            <Image id="IMG_DOT" path="dot.png"/></Resources></ResourceManifest>)");
+        content.writeManifest("resources.xml", "G", {
+            {"Image", "IMG_DOT", "dot.png"},
+        });
         ASSERT_TRUE(media.resources->ParseResourcesFile(L"resources.xml"));
         ASSERT_TRUE(media.resources->LoadResources(L"G"));
         listener.effect = &effect;

@@ -1,6 +1,6 @@
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/SprayRig.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/weather/Weather.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,16 @@ TEST_F(WeatherPictureTest, RainDarkensTheBoardAndDrawsItsDrops)
     Vela::GetRandomGenerator().Seed(99);
     k3test::ContentFolder content;
     const std::string shipped = std::string(K3_SOURCE_DIR) + "/res/images/";
-    std::string entries;
+    std::vector<k3test::ManifestEntry> entries;
     for (const char* name : { "sh_raindrop", "sh_snowflake", "sh_sand", "sh_cloud", "sh_volcano" }) {
         std::filesystem::create_directories("img");
         std::filesystem::copy_file(shipped + name + ".png", std::string("img/") + name + ".png");
         std::string id = name;
         for (char& c : id)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        entries += "<Image id=\"IMG_" + id + "\" path=\"img/" + name + ".png\"/>";
+        entries.push_back({"Image", "IMG_" + id, std::string("img/") + name + ".png"});
     }
-    content.writeText("res.xml", "<ResourceManifest><Resources id=\"G\">" + entries + "</Resources></ResourceManifest>");
+    content.writeManifest("res.xml", "G", entries);
     ASSERT_TRUE(media.resources->ParseResourcesFile(L"res.xml"));
     ASSERT_TRUE(media.resources->LoadResources(L"G"));
     k3test::SoundLog sounds;

@@ -1,6 +1,6 @@
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/MersenneTwister.h"
-#include "tests/toolkit/particles/SprayTestSupport.h"
+#include "tests/support/SprayRig.h"
 #include "toolkit/particles/Particle.h"
 #include "toolkit/weather/Weather.h"
 

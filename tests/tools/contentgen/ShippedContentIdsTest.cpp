@@ -2,8 +2,8 @@
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/StringUtils.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/framework/media/MixerHostTest.h"
+#include "tests/support/MediaRig.h"
+#include "tests/support/MixerHostTest.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

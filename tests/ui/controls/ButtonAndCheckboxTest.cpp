@@ -2,7 +2,7 @@
 // manager: the over fade stepped by updates, release inside and outside,
 // holds, disabled buttons, and checkbox toggles that skip double clicks.
 
-#include "tests/ui/controls/ControlRig.h"
+#include "tests/support/ControlRig.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/util/StringUtils.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/controls/EditWidget.h"
 #include "ui/widgets/WidgetManager.h"
@@ -18,11 +18,11 @@ namespace {
 
 using k3test::Near;
 
-class ControlsPixels : public k3test::DrawingFixture {
+class ControlsPixels : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         manager.SetScreenRects(Vela::Rect(0, 0, k3test::kScreenWidth, k3test::kScreenHeight),
                                Vela::Rect(0, 0, k3test::kScreenWidth, k3test::kScreenHeight));
         font = std::make_unique<Vela::VelaFont>(Vela::ConvertToWString(std::string(kSystemFontsFolder) + "arial.ttf"));
@@ -34,7 +34,7 @@ protected:
     {
         manager.RemoveAllWidgets(false, false);
         graphics.reset();
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
     std::vector<uint32_t> Draw(const char* name)
     {

@@ -2,7 +2,7 @@
 // 0, button modes and layout, dragging with the clamp at the screen edges,
 // and the result of its yes and no buttons.
 
-#include "tests/ui/controls/ControlRig.h"
+#include "tests/support/ControlRig.h"
 #include "ui/controls/Dialog.h"
 #include "ui/controls/DialogButton.h"
 #include "ui/graphics/Graphics.h"

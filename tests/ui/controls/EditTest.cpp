@@ -1,7 +1,7 @@
 // The edit field driven by real keys, characters and clicks through the
 // widget manager, with the clipboard kept in memory.
 
-#include "tests/ui/controls/ControlRig.h"
+#include "tests/support/ControlRig.h"
 #include "ui/controls/EditWidget.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Sliders and lists driven by real input through the widget manager.
 
-#include "tests/ui/controls/ControlRig.h"
+#include "tests/support/ControlRig.h"
 #include "ui/controls/ListWidget.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the application's clipboard services and comes back, Unicode intact.
 
 #include "tests/support/XvfbDisplay.h"
-#include "tests/ui/widgets/InputRig.h"
+#include "tests/support/InputRig.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditWidget.h"
 

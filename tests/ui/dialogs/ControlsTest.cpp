@@ -2,7 +2,7 @@
 // file: images (sheets with a state per row), fonts, colours, texts,
 // switches and the rectangle, and the column panel's layouts.
 
-#include "tests/ui/dialogs/DialogRig.h"
+#include "tests/support/DialogRig.h"
 #include "ui/dialogs/ControlFactory.h"
 #include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NCheckbox.h"

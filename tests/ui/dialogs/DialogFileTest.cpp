@@ -3,7 +3,7 @@
 // rules, the rectangle grammar, and the fatal texts of a broken file.
 
 #include "framework/media/VelaImage.h"
-#include "tests/ui/dialogs/DialogRig.h"
+#include "tests/support/DialogRig.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/widgets/Widget.h"
 

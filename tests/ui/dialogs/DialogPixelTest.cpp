@@ -7,8 +7,8 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/util/StringUtils.h"
-#include "tests/ui/dialogs/DialogRig.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DialogRig.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/dialogs/controls/NProgressBar.h"
 #include "ui/dialogs/controls/NText.h"
 #include "ui/widgets/WidgetManager.h"
@@ -25,11 +25,11 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow
 // White under black at alpha 128.
 constexpr uint32_t kDimmed = 0x7F7F7F;
 
-class DialogPixels : public k3test::DrawingFixture {
+class DialogPixels : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         auto content = std::make_unique<k3test::ContentById>();
         bar = Sheet(100, 20, 2, kRed, kGreen);
         picture = Sheet(20, 30, 2, kBlue, kYellow);
@@ -50,7 +50,7 @@ protected:
     {
         manager.RemoveAllWidgets(false, false);
         graphics.reset();
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
     // Two rows of one colour each.
     std::unique_ptr<Vela::VelaImage> Sheet(int width, int height, int rows, uint32_t top, uint32_t bottom)

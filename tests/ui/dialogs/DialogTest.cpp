@@ -3,7 +3,7 @@
 // moving and closing, keys, lookups by id, signals, and the fatal texts of
 // layouts and lists that do not exist.
 
-#include "tests/ui/dialogs/DialogRig.h"
+#include "tests/support/DialogRig.h"
 #include "ui/controls/EditWidget.h"
 #include "ui/dialogs/DialogSignalListener.h"
 #include "ui/dialogs/controls/NButton.h"

@@ -3,7 +3,7 @@
 // mirror and rotation, cels, 3x3 boxes, textured triangles and drawing into
 // images.
 
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ std::vector<uint32_t> Halves(int width, int height)
     return words;
 }
 
-class Images : public k3test::DrawingFixture {
+class Images : public k3test::DrawingRig {
 protected:
     // Pixels of the frame inside the box that are not black.
     static int Lit(const std::vector<uint32_t>& frame, int x1, int y1, int x2, int y2)
@@ -325,7 +325,7 @@ TEST_P(Images, TheWindowGetsTheClipAgainInANewFrame)
         g.BeginFrame();
         g.DrawImage(image.get(), 0, 0);
         window->flipBackBuffer(false);
-        EXPECT_EQ(Lit(k3test::DrawingFixture::Recolour(window.capture()), 0, 0, 120, 120), 20 * 20) << frame;
+        EXPECT_EQ(Lit(k3test::DrawingRig::Recolour(window.capture()), 0, 0, 120, 120), 20 * 20) << frame;
     }
 }
 

@@ -1,7 +1,7 @@
 // Lines, rectangles and polygons through the drawing context, read back
 // from the Direct3D 9 software device and from OpenGL.
 
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using Vela::Graphics;
 using Vela::Point;
 using Vela::Rect;
 
-class Primitives : public k3test::DrawingFixture {};
+class Primitives : public k3test::DrawingRig {};
 
 TEST_P(Primitives, FillRectIsTranslatedAndClipped)
 {

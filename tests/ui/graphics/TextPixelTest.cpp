@@ -6,7 +6,7 @@
 #include "engine/text/KFontFile.h"
 #include "framework/media/VelaFont.h"
 #include "framework/resources/ResourceAccess.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 
 #include <fstream>
 #include <iterator>
@@ -33,18 +33,18 @@ Hue HueOf(uint32_t rgb)
     return Hue::Other;
 }
 
-class Text : public k3test::DrawingFixture {
+class Text : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         std::ifstream in(std::string(kSystemFontsFolder) + "LiberationSans-Regular.ttf", std::ios::binary);
         content.write("fonts/sans.ttf", { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() });
         content.writeImage("art/dot.png", 6, 6, std::vector<uint32_t>(36, k3test::Word(kDot)));
-        content.writeText("res/xml/resources.xml", R"(<ResourceManifest><Resources id="Text">
-  <Image id="IMG_DOT" path="art/dot.png"/>
-  <Font id="FONT_SANS" path="fonts/sans.ttf" size="20"/>
-</Resources></ResourceManifest>)");
+        content.writeManifest("res/xml/resources.xml", "Text", {
+            {"Image", "IMG_DOT", "art/dot.png"},
+            {"Font", "FONT_SANS", "fonts/sans.ttf", R"(size="20")"},
+        });
         ASSERT_TRUE(mediaHost.resources->ParseResourcesFile(L"res/xml/resources.xml"));
         ASSERT_TRUE(mediaHost.resources->LoadResources(L"Text"));
         font = Vela::GetFontById("FONT_SANS");
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         g.reset();
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
 
     int Width(const std::wstring& text) { return g->WriteString(text, 0, 0, -1, Graphics::kJustifyLeft, false); }

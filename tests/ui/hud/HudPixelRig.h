@@ -1,7 +1,7 @@
 #pragma once
 
 // The drawing rig of the head-up display tests: a window of one back end
-// (see DrawingFixture), a content folder whose manifest the test writes,
+// (see DrawingRig), a content folder whose manifest the test writes,
 // the sans-serif font and cel sheets of flat colours. With K3_HUD_PNG set to
 // a folder, every frame read back is also written there as a PNG.
 
@@ -11,7 +11,7 @@
 #include "framework/media/VelaEnginePicture.h"
 #include "framework/media/VelaFont.h"
 #include "framework/util/StringUtils.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +20,17 @@
 
 namespace k3test {
 
-class HudPixelRig : public DrawingFixture {
+class HudPixelRig : public DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         graphics = std::make_unique<Vela::Graphics>();
     }
     void TearDown() override
     {
         graphics.reset();
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
 
     std::unique_ptr<Vela::VelaFont> Font(int size)

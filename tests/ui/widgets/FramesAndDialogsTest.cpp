@@ -3,7 +3,7 @@
 // step, and showing and closing dialogs through the delete queue.
 
 #include "framework/app/VelaAppBase.h"
-#include "tests/ui/widgets/LoggingWidget.h"
+#include "tests/support/LoggingWidget.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/widgets/WidgetManager.h"
 

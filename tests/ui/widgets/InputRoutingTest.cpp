@@ -2,7 +2,7 @@
 // message, engine event, application queue) into the widget manager:
 // hover, capture, focus, keys and the wheel.
 
-#include "tests/ui/widgets/InputRig.h"
+#include "tests/support/InputRig.h"
 
 #include <gtest/gtest.h>
 

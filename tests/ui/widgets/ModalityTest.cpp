@@ -2,7 +2,7 @@
 // reaches (or does not reach) the widgets below them travelling the real
 // event path.
 
-#include "tests/ui/widgets/InputRig.h"
+#include "tests/support/InputRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The screen dim read back from a real frame: DrawScreen over widgets that
 // paint, on the Direct3D 9 software device and on OpenGL.
 
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/widgets/WidgetManager.h"
 
 namespace {
@@ -24,7 +24,7 @@ public:
     Vela::Color paint;
 };
 
-class ScreenDim : public k3test::DrawingFixture {};
+class ScreenDim : public k3test::DrawingRig {};
 
 TEST_P(ScreenDim, DimDarkensEveryTopLevelWidgetAndOnlyDirtyFramesDrawIt)
 {

@@ -1,7 +1,7 @@
 // The widget tree on its own: z-order, dirty marking, the update walk and
 // its flags, colours and geometry.
 
-#include "tests/ui/widgets/LoggingWidget.h"
+#include "tests/support/LoggingWidget.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>

@@ -17,8 +17,8 @@
 #include "engine/window/KRenderFactory.h"
 #include "framework/app/EngineAppWindow.h"
 #include "game/frontend/GameApp.h"
-#include "tests/engine/window/TestWindow.h"
-#include "tests/framework/app_object/AppTestDoubles.h"
+#include "tests/support/TestWindow.h"
+#include "tests/support/AppTestDoubles.h"
 
 #include <atomic>
 #include <memory>

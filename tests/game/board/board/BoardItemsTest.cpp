@@ -1,4 +1,4 @@
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 
 #include "toolkit/events/GameEventIds.h"
 

@@ -1,4 +1,4 @@
-#include "tests/game/board/board/BoardFakes.h"
+#include "tests/support/BoardFakes.h"
 
 namespace k3test {
 namespace {

@@ -1,4 +1,4 @@
-#include "LevelFixtures.h"
+#include "LevelContentRig.h"
 #include "game/board/levels/ItemFactory.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"

@@ -1,4 +1,4 @@
-#include "LevelFixtures.h"
+#include "LevelContentRig.h"
 #include "game/board/levels/LevelTask.h"
 #include "game/board/levels/LevelTaskHost.h"
 

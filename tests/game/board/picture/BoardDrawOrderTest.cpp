@@ -1,7 +1,7 @@
 // The board's frame as a sequence: its layers, the row passes over the draw
 // order, the selection ring's looks and where it goes, the veil.
 
-#include "tests/game/board/picture/BoardDrawFixture.h"
+#include "tests/game/board/picture/BoardDrawRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "game/items/LevelBoardWorld.h"
 #include "game/items/SprayItemParticle.h"
-#include "tests/game/board/picture/BoardDrawFixture.h"
+#include "tests/game/board/picture/BoardDrawRig.h"
 
 #include <gtest/gtest.h>
 

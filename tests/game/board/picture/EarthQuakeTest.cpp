@@ -3,8 +3,9 @@
 #include "framework/media/VelaImage.h"
 #include "game/board/picture/EarthQuake.h"
 #include "platform/d3d/D3DTesting.h"
-#include "tests/framework/media/MixerHostTest.h"
+#include "tests/support/MixerHostTest.h"
 #include "tests/game/board/picture/PicturePixelTest.h"
+#include "tests/support/ResourceManifest.h"
 #include "toolkit/events/Event.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/EventsManager.h"
@@ -159,8 +160,7 @@ protected:
 TEST_F(EarthQuakeSoundTest, StartingPlaysTheEarthquakeSound)
 {
     file("quake.wav", k3test::makeWav(std::vector<int16_t>(4000, 6000), 1, 22050));
-    const std::string manifest
-        = R"(<ResourceManifest><Resources id="S"><Sound id="SND_EARTHQUAKE" path="quake.wav"/></Resources></ResourceManifest>)";
+    const std::string manifest = k3test::resourceManifest("S", {{"Sound", "SND_EARTHQUAKE", "quake.wav"}});
     file("resources.xml", std::vector<uint8_t>(manifest.begin(), manifest.end()));
     ASSERT_TRUE(host->resources->ParseResourcesFile(L"resources.xml"));
     ASSERT_TRUE(host->resources->LoadResources(L"S"));

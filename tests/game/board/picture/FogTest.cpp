@@ -2,7 +2,7 @@
 #include "framework/resources/ResourceManagerException.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/board/picture/Fog.h"
-#include "tests/game/board/picture/PictureFixtures.h"
+#include "tests/game/board/picture/PictureRig.h"
 
 #include <gtest/gtest.h>
 

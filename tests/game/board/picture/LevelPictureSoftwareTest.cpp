@@ -1,7 +1,7 @@
 #include "engine/window/KWindow.h"
 #include "platform/d3d/D3DTesting.h"
-#include "tests/game/board/picture/LevelPictureFixture.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/game/board/picture/LevelPictureRig.h"
+#include "tests/support/DrawingRig.h"
 
 namespace k3test {
 

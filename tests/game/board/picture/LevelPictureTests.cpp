@@ -7,8 +7,8 @@
 #include "framework/resources/ResourceManagerException.h"
 #include "game/board/scene/LevelScene.h"
 #include "platform/d3d/D3DTesting.h"
-#include "tests/game/board/picture/LevelPictureFixture.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/game/board/picture/LevelPictureRig.h"
+#include "tests/support/DrawingRig.h"
 #include "toolkit/events/EventsManager.h"
 #include "toolkit/events/GameEventIds.h"
 

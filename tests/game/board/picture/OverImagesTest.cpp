@@ -1,6 +1,6 @@
 #include "framework/resources/ResourceManagerException.h"
 #include "game/board/picture/OverImagesContainer.h"
-#include "tests/game/board/picture/PictureFixtures.h"
+#include "tests/game/board/picture/PictureRig.h"
 
 #include <gtest/gtest.h>
 

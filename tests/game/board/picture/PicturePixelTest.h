@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/game/board/picture/PictureFixtures.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/game/board/picture/PictureRig.h"
+#include "tests/support/OffscreenPixelTest.h"
 
 namespace k3test {
 

@@ -4,8 +4,8 @@
 
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/picture/WaterBG.h"
-#include "tests/game/board/picture/PictureFixtures.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/game/board/picture/PictureRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-class WaterBGBackEnd : public k3test::DrawingFixture {
+class WaterBGBackEnd : public k3test::DrawingRig {
 protected:
     k3test::PictureContent content;
 };

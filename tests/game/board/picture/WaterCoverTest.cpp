@@ -6,10 +6,10 @@
 
 #include "framework/resources/ResourceAccess.h"
 #include "game/board/picture/WaterBG.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/game/board/picture/PictureFixtures.h"
+#include "tests/support/MediaRig.h"
+#include "tests/game/board/picture/PictureRig.h"
 #include "tests/support/DrawnScreen.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/graphics/DrawMode.h"
 
 #include <gtest/gtest.h>

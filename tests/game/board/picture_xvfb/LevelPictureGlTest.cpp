@@ -1,5 +1,5 @@
-#include "tests/game/board/picture/LevelPictureFixture.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/game/board/picture/LevelPictureRig.h"
+#include "tests/support/DrawingRig.h"
 
 namespace k3test {
 

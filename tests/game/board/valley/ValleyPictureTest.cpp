@@ -7,7 +7,7 @@
 
 #include "framework/resources/ResourceManager.h"
 #include "game/board/scene/LevelScene.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/DrawnScreen.h"
 
 #include <cstdlib>

@@ -20,7 +20,7 @@
 #include "game/items/LevelItem.h"
 #include "game/items/ValleyItemOps.h"
 #include "game/board/managers/ManagerMakerTable.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/dialogs/NDialog.h"
 #include "ui/widgets/Widget.h"

@@ -6,7 +6,7 @@
 #include "game/board/scene/LevelScene.h"
 #include "game/frontend/app/GameBoardHost.h"
 #include "game/items/LevelItem.h"
-#include "tests/game/frontend/app/RunningGame.h"
+#include "tests/support/RunningGame.h"
 
 #include <gtest/gtest.h>
 

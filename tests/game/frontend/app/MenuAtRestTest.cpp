@@ -1,7 +1,7 @@
 // The main loop keeps an idle main menu's frames to a slow rate; the game
 // tells it when the menu is at rest.
 
-#include "tests/game/frontend/app/RunningGame.h"
+#include "tests/support/RunningGame.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // manager, dialog manager, board and content.
 
 #include "game/frontend/app/GameBoardHost.h"
-#include "tests/game/frontend/app/RunningGame.h"
+#include "tests/support/RunningGame.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "game/frontend/screens/LoadingScreen.h"
 #include "game/frontend/screens/LogoDlg.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 #include "tests/support/RenderWindow.h"
 #include "tests/support/TempDir.h"
 #include "framework/media/FontManager.h"

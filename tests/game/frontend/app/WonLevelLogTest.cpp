@@ -4,7 +4,7 @@
 // sound stopped that was not playing (the task comets' rocket loop was once
 // stopped again as the won level was cleared).
 
-#include "tests/game/frontend/app/RunningGame.h"
+#include "tests/support/RunningGame.h"
 #include "tests/support/AutoPlayer.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "game/frontend/dialogs/MainMenuDlg.h"
 #include "game/frontend/dialogs/NMainField.h"
 #include "platform/system/Shell.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "ui/dialogs/controls/NButton.h"
 
 #include <sys/stat.h>

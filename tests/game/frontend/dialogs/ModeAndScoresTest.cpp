@@ -4,7 +4,7 @@
 
 #include "game/frontend/dialogs/ChangeModeDlg.h"
 #include "game/frontend/dialogs/HighscoresDlg.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "ui/dialogs/controls/NCheckbox.h"
 #include "ui/dialogs/controls/NText.h"
 

@@ -11,7 +11,7 @@
 #include "game/frontend/dialogs/ProfilesDlg.h"
 #include "game/frontend/dialogs/YesNoDlg.h"
 #include "game/frontend/profiles/PlayerList.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NEdit.h"
 #include "ui/dialogs/controls/NList.h"

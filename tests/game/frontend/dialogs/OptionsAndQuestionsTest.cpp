@@ -9,7 +9,7 @@
 #include "game/frontend/dialogs/MsgDlg.h"
 #include "game/frontend/dialogs/OptionsDlg.h"
 #include "game/frontend/dialogs/YesNoDlg.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "toolkit/events/EventListener.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/dialogs/controls/NButton.h"

@@ -3,7 +3,7 @@
 
 #include "game/frontend/dialogs/GameMenuDlg.h"
 #include "game/frontend/dialogs/TypedKeysBuffer.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "game/board/levels/LevelDescription.h"
 #include "game/frontend/flow/MapDialogMakers.h"
 #include "game/items/ItemMakers.h"
-#include "tests/framework/MediaTestSupport.h"
-#include "tests/game/frontend/FrontEndRig.h"
+#include "tests/support/MediaRig.h"
+#include "tests/support/FrontEndRig.h"
 #include "tests/support/DrawnScreen.h"
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "game/frontend/flow/MapDlg.h"
 #include "game/frontend/flow/NMapField.h"
 #include "tests/game/frontend/flow/FlowRig.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 
 #include <gtest/gtest.h>
 

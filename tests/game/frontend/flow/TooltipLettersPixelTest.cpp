@@ -9,7 +9,7 @@
 #include "game/frontend/flow/NMapField.h"
 #include "tests/game/frontend/flow/FlowRig.h"
 #include "tests/support/DrawnLetters.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DrawingRig.h"
 #include "ui/hud/NTooltipField.h"
 #include "ui/hud/TextMeasure.h"
 

@@ -5,7 +5,7 @@
 // the sans-serif face under each font id, and the texts it shows.
 
 #include "framework/properties/VelaProperties.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,4 +3,4 @@
 #include "tests/support/RenderWindow.h"
 
 #define K3_HUD_BACK_END k3test::kRendererDirect3D9
-#include "tests/game/frontend/hud/MainBarPixels.h"
+#include "tests/support/MainBarPixels.h"

@@ -8,7 +8,7 @@
 #include "game/board/levels/LevelTask.h"
 #include "game/frontend/hud/TasksList.h"
 #include "game/logic/managers/LevelManager.h"
-#include "tests/game/frontend/hud/HudScreenRig.h"
+#include "tests/support/HudScreenRig.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/hud/BonusBar.h"
 #include "ui/hud/CriticalBar.h"

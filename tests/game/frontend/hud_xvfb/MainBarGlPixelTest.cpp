@@ -25,4 +25,4 @@ const ::testing::Environment* const xvfb = ::testing::AddGlobalTestEnvironment(n
 } // namespace
 
 #define K3_HUD_BACK_END k3test::kRendererOpenGL
-#include "tests/game/frontend/hud/MainBarPixels.h"
+#include "tests/support/MainBarPixels.h"

@@ -6,7 +6,7 @@
 // back; a picture of every checkpoint is kept beside the first
 // playthrough's.
 
-#include "PlaythroughFixture.h"
+#include "PlaythroughRig.h"
 
 #include "game/frontend/profiles/ProfileRecord.h"
 
@@ -58,7 +58,7 @@ bool IsWaterBlue(uint32_t rgb)
     return blue > 90 && blue > red + 40 && blue + 10 > green;
 }
 
-class EpisodeEndXvfb : public PlaythroughFixture {
+class EpisodeEndXvfb : public PlaythroughRig {
 protected:
     void SetUp() override
     {

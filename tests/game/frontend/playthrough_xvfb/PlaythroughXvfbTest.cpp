@@ -6,7 +6,7 @@
 // files are read back; a picture of every checkpoint is kept.
 
 #include "BoardPoints.h"
-#include "PlaythroughFixture.h"
+#include "PlaythroughRig.h"
 
 #include "game/frontend/profiles/PlayerList.h"
 #include "game/frontend/profiles/ProfileRecord.h"
@@ -29,7 +29,7 @@ constexpr int kLevelOneSeconds = 300;
 // Open sky on the main menu, clear of clouds, castle and buttons.
 constexpr k3test::ScreenPoint kOpenSky { 300, 300 };
 
-class PlaythroughXvfb : public PlaythroughFixture {
+class PlaythroughXvfb : public PlaythroughRig {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartGame(K3_ARTEFACT_FOLDER)); }
 

@@ -1,7 +1,7 @@
 #include "framework/app/VelaAppBase.h"
 #include "framework/properties/VelaProperties.h"
 #include "game/frontend/profiles/AppProfileHost.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 
 #include <filesystem>
 

@@ -6,8 +6,8 @@
 #include "game/frontend/dialogs/MsgDlg.h"
 #include "game/frontend/dialogs/ProfilesDlg.h"
 #include "game/frontend/profiles/PlayerList.h"
-#include "tests/game/frontend/app/RunningGame.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/RunningGame.h"
+#include "tests/support/ProfileRig.h"
 #include "ui/dialogs/controls/NText.h"
 
 #include <algorithm>

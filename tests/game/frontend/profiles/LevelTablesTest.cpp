@@ -1,6 +1,6 @@
 #include "game/frontend/levels/AchievementsTable.h"
 #include "game/frontend/levels/LevelListTable.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/frontend/profiles/PlayerList.h"
 #include "game/frontend/profiles/PlayerNames.h"
 #include "platform/system/AtomicFile.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 
 #include <filesystem>
 

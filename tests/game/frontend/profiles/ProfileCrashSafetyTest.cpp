@@ -2,7 +2,7 @@
 #include "framework/util/StringUtils.h"
 #include "game/frontend/profiles/PlayerList.h"
 #include "platform/system/AtomicFile.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "framework/util/StringUtils.h"
 #include "platform/system/AtomicFile.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 #include "framework/util/StringUtils.h"
-#include "tests/game/frontend/profiles/ProfileTestSupport.h"
+#include "tests/support/ProfileRig.h"
 
 #include <filesystem>
 

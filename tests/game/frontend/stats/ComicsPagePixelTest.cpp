@@ -7,8 +7,8 @@
 #include "framework/resources/ResourceManager.h"
 #include "game/frontend/flow/ComicsXml.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/dialogs/DialogRig.h"
-#include "tests/ui/graphics/DrawingFixture.h"
+#include "tests/support/DialogRig.h"
+#include "tests/support/DrawingRig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +39,11 @@ std::vector<uint32_t> Marked()
     return words;
 }
 
-class ComicsPages : public k3test::DrawingFixture {
+class ComicsPages : public k3test::DrawingRig {
 protected:
     void SetUp() override
     {
-        DrawingFixture::SetUp();
+        DrawingRig::SetUp();
         auto content = std::make_unique<k3test::ContentById>();
         picture = Image(64, 64, Marked());
         content->AddImage(L"IMG_PX_MARKED", picture.get());
@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous);
-        DrawingFixture::TearDown();
+        DrawingRig::TearDown();
     }
 
     static void WritePage(const std::string& name, const std::string& text)

@@ -9,7 +9,7 @@
 
 #include "game/frontend/dialogs/DialogMakerTable.h"
 #include "game/frontend/flow/StoryDialogMakers.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

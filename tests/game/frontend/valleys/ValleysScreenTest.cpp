@@ -16,7 +16,7 @@
 #include "game/items/LevelBoardWorld.h"
 #include "toolkit/events/EventsManager.h"
 #include "game/board/managers/ManagerMakerTable.h"
-#include "tests/game/frontend/dialogs/MenuRig.h"
+#include "tests/support/MenuRig.h"
 #include "ui/dialogs/controls/NButton.h"
 
 #include <gtest/gtest.h>

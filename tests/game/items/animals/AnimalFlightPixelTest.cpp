@@ -4,7 +4,7 @@
 #include "game/items/Animal.h"
 #include "game/items/ItemWorld.h"
 #include "tests/support/AtSourceRoot.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/events/EventsManager.h"
 #include "ui/graphics/Graphics.h"
 

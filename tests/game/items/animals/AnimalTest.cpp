@@ -1,7 +1,7 @@
 #include "framework/resources/ResourceAccess.h"
 #include "game/items/Animal.h"
 #include "game/items/Octopus.h"
-#include "tests/game/items/animals/AnimalsTestSupport.h"
+#include "tests/support/AnimalsRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/board/stock/Resources.h"
 #include "game/items/GoldHelper.h"
 #include "game/items/ResGenerator.h"
-#include "tests/game/items/animals/AnimalsTestSupport.h"
+#include "tests/support/AnimalsRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 namespace k3test {

@@ -4,7 +4,7 @@
 #include "game/items/ItemMakers.h"
 #include "game/items/ItemWorld.h"
 #include "game/items/buildings/Farm.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/items/buildings/Goldmine.h"
 #include "game/items/buildings/ShoeMaster.h"
 #include "game/items/buildings/Stonepit.h"
-#include "tests/game/items/buildingkinds/KindsFixture.h"
+#include "tests/game/items/buildingkinds/KindsRig.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "game/items/buildings/Gate.h"
 #include "game/items/buildings/House.h"
 #include "game/items/buildings/Store.h"
-#include "tests/game/items/buildingkinds/KindsFixture.h"
+#include "tests/game/items/buildingkinds/KindsRig.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "framework/media/VelaImage.h"
-#include "tests/game/items/buildings/BuildingTestSupport.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/game/items/buildings/BuildingRig.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tests/game/items/buildings/BuildingTestSupport.h"
+#include "tests/game/items/buildings/BuildingRig.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "game/items/Bonus.h"
 #include "game/items/ResourceItem.h"
 #include "toolkit/events/GameEventIds.h"
-#include "tests/game/items/buildings/BuildingTestSupport.h"
+#include "tests/game/items/buildings/BuildingRig.h"
 
 namespace k3test {
 namespace {

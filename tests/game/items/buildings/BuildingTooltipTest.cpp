@@ -1,6 +1,6 @@
 #include "framework/properties/VelaPropertiesParser.h"
 #include "framework/util/StringUtils.h"
-#include "tests/game/items/buildings/BuildingTestSupport.h"
+#include "tests/game/items/buildings/BuildingRig.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "tests/game/items/passage/PassageFixture.h"
+#include "tests/game/items/passage/PassageRig.h"
 
 namespace k3test {
 namespace {

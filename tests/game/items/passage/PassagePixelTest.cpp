@@ -8,7 +8,7 @@
 #include "game/items/Teleport.h"
 #include "game/items/transport/ICarriedUnit.h"
 #include "game/logic/units/UserUnit.h"
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "toolkit/events/EventsManager.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/game/items/transport/TransportBoardTest.h"
 
-#include "tests/ui/OffscreenPixelTest.h"
+#include "tests/support/OffscreenPixelTest.h"
 #include "ui/graphics/Graphics.h"
 
 namespace k3test {

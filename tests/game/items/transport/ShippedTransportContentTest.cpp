@@ -1,6 +1,6 @@
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceManager.h"
-#include "tests/framework/MediaTestSupport.h"
+#include "tests/support/MediaRig.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -12,7 +12,7 @@
 #include "game/items/DestPoint.h"
 #include "game/items/UnderWater.h"
 #include "game/items/transport/TransportGlobals.h"
-#include "tests/game/logic/units/UnitsTestSupport.h"
+#include "tests/support/UnitsRig.h"
 #include "tests/support/TempDir.h"
 
 #include <cmath>
@@ -65,13 +65,13 @@ protected:
 
     TransportBoardTest()
     {
-        std::string manifest = "<ResourceManifest><Resources id=\"T\">";
-        // The dive: four cels of 100 ms, played once.
-        manifest += Picture("EP01_SUBMARINE_DIVE", "cols=\"4\" rows=\"1\" anim=\"once\" framedelay=\"10\"");
-        manifest += Picture("EP01_SUBMARINE_IDLE", "cols=\"2\" rows=\"1\" anim=\"once\" framedelay=\"10\"");
-        manifest += Picture("EP01_BOAT_ALONE", "");
-        manifest += Picture("IMG_SH_PERS_ON_BALLOON", "cols=\"4\" rows=\"1\"");
-        content.writeText("transport.xml", manifest + "</Resources></ResourceManifest>");
+        content.writeManifest("transport.xml", "T", {
+            // The dive: four cels of 100 ms, played once.
+            Picture("EP01_SUBMARINE_DIVE", "cols=\"4\" rows=\"1\" anim=\"once\" framedelay=\"10\""),
+            Picture("EP01_SUBMARINE_IDLE", "cols=\"2\" rows=\"1\" anim=\"once\" framedelay=\"10\""),
+            Picture("EP01_BOAT_ALONE", ""),
+            Picture("IMG_SH_PERS_ON_BALLOON", "cols=\"4\" rows=\"1\""),
+        });
         media.resources->ParseResourcesFile(L"transport.xml");
         media.resources->LoadResources(L"T");
     }
@@ -162,10 +162,10 @@ protected:
     SoundNotingWorld soundWorld;
 
 private:
-    std::string Picture(const std::string& id, const std::string& grid)
+    ManifestEntry Picture(const std::string& id, const std::string& grid)
     {
         content.writeNumbered(id + ".png", 64, 32);
-        return "<Image id=\"" + id + "\" path=\"" + id + ".png\" " + grid + "/>";
+        return {"Image", id, id + ".png", grid};
     }
 };
 

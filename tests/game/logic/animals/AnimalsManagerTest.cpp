@@ -2,7 +2,7 @@
 #include "game/items/Octopus.h"
 #include "game/logic/managers/AnimalsManager.h"
 #include "game/logic/managers/InteractionManager.h"
-#include "tests/game/items/animals/AnimalsTestSupport.h"
+#include "tests/support/AnimalsRig.h"
 #include "toolkit/events/GameEventIds.h"
 
 namespace k3test {

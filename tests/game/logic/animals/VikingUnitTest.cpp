@@ -1,6 +1,6 @@
 #include "game/logic/LogicMakers.h"
 #include "game/logic/units/VikingUnit.h"
-#include "tests/game/items/animals/AnimalsTestSupport.h"
+#include "tests/support/AnimalsRig.h"
 
 #include <set>
 

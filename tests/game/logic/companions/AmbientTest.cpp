@@ -1,5 +1,5 @@
 #include "game/items/Animation.h"
-#include "tests/game/logic/companions/CompanionsTestSupport.h"
+#include "tests/game/logic/companions/CompanionsRig.h"
 
 #include <set>
 

@@ -1,5 +1,5 @@
 #include "game/logic/managers/InteractionManager.h"
-#include "tests/game/logic/companions/CompanionsTestSupport.h"
+#include "tests/game/logic/companions/CompanionsRig.h"
 
 namespace k3test {
 namespace {

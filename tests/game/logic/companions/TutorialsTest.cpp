@@ -1,4 +1,4 @@
-#include "tests/game/logic/companions/CompanionsTestSupport.h"
+#include "tests/game/logic/companions/CompanionsRig.h"
 
 namespace k3test {
 namespace {

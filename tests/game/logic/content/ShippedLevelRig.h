@@ -7,7 +7,7 @@
 
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/LevelDescription.h"
-#include "tests/game/board/board/ShippedBoardBase.h"
+#include "tests/support/ShippedBoardBase.h"
 #include "toolkit/events/GameEventIds.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "game/items/LevelItem.h"
 #include "game/items/Rope.h"
 #include "game/logic/managers/InteractionManager.h"
-#include "tests/game/logic/managers/LogicTestSupport.h"
+#include "tests/game/logic/managers/LogicRig.h"
 
 #include <cstring>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "tests/game/logic/managers/LogicTestSupport.h"
+#include "tests/game/logic/managers/LogicRig.h"
 
 namespace k3test {
 namespace {

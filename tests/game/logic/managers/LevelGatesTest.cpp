@@ -1,6 +1,6 @@
 #include "framework/util/MersenneTwister.h"
 #include "game/items/buildings/Gate.h"
-#include "tests/game/logic/managers/LogicTestSupport.h"
+#include "tests/game/logic/managers/LogicRig.h"
 
 namespace k3test {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/logic/managers/InteractionManager.h"
 #include "game/logic/managers/LevelManager.h"
-#include "tests/game/logic/units/UnitsTestSupport.h"
+#include "tests/support/UnitsRig.h"
 
 namespace k3test {
 namespace {

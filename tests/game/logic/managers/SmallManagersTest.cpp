@@ -4,7 +4,7 @@
 #include "game/logic/managers/BonusManager.h"
 #include "game/logic/managers/BuildingsManager.h"
 #include "game/logic/managers/ResourcesManager.h"
-#include "tests/game/logic/managers/LogicTestSupport.h"
+#include "tests/game/logic/managers/LogicRig.h"
 
 namespace k3test {
 namespace {

@@ -1,5 +1,5 @@
 #include "game/logic/LogicMakers.h"
-#include "tests/game/logic/managers/LogicTestSupport.h"
+#include "tests/game/logic/managers/LogicRig.h"
 
 namespace k3test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/game/logic/units/UnitsTestSupport.h"
+#include "tests/support/UnitsRig.h"
 
 namespace k3test {
 namespace {

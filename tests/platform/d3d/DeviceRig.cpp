@@ -1,0 +1,63 @@
+#include "DeviceRig.h"
+
+#include "platform/d3d/SoftFormat.h"
+
+#include <cstring>
+
+namespace k3test {
+
+IDirect3DTexture9* DeviceRig::texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, uint32_t levels)
+{
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(w, h, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, argb.data() + size_t(y) * w, w * 4);
+    t->UnlockRect(0);
+    return t;
+}
+
+std::vector<uint32_t> DeviceRig::readBack(IDirect3DSurface9* surface, bool stored)
+{
+    IDirect3DSurface9* source = surface;
+    if (!source) {
+        EXPECT_EQ(device->GetRenderTarget(0, &source), D3D_OK);
+    }
+    D3DSURFACE_DESC desc;
+    source->GetDesc(&desc);
+    IDirect3DTexture9* copy = nullptr;
+    EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    copy->GetSurfaceLevel(0, &level);
+    EXPECT_EQ(device->GetRenderTargetData(source, level), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<uint32_t> out(size_t(desc.Width) * desc.Height);
+    for (uint32_t y = 0; y < desc.Height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch;
+        if (stored)
+            std::memcpy(out.data() + size_t(y) * desc.Width, row, size_t(desc.Width) * 4);
+        else
+            SoftFormat::decodeRow(desc.Format, row, out.data() + size_t(y) * desc.Width, desc.Width);
+    }
+    copy->UnlockRect(0);
+    level->Release();
+    copy->Release();
+    if (!surface)
+        source->Release();
+    return out;
+}
+
+void DeviceRig::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                         uint32_t colour)
+{
+    TVertex v[4] = {{x0, y0, 0, 1, colour, u0, v0},
+                    {x1, y0, 0, 1, colour, u1, v0},
+                    {x0, y1, 0, 1, colour, u0, v1},
+                    {x1, y1, 0, 1, colour, u1, v1}};
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TVertex)), D3D_OK);
+}
+
+} // namespace k3test

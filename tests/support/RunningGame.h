@@ -1,0 +1,232 @@
+#pragma once
+
+// The whole game in the test's process: the game's application object on
+// its OpenGL window (headless, through Mesa), started on its own content, with a
+// current player and a test clock. Input is pushed as SDL events and takes
+// the real path through the application's event queue into the widget
+// manager; the game advances one 10 ms update step at a time.
+
+#include "game/board/board/Game.h"
+#include "game/board/board/LevelBoard.h"
+#include "game/board/scene/LevelScene.h"
+#include "toolkit/hud/ClickWidget.h"
+#include "game/frontend/GameApp.h"
+#include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/flow/LoadLevelDlg.h"
+#include "platform/win32/Win32Api.h"
+#include "engine/system/KMiscTools.h"
+#include "engine/window/KWindow.h"
+#include "tests/support/FrameworkRig.h"
+#include "tests/support/AppTestDoubles.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/WaitFor.h"
+#include "ui/dialogs/NDialog.h"
+#include "ui/widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k3test {
+
+class RunningGame {
+public:
+    static constexpr int kStepMs = 10;
+
+    RunningGame()
+    {
+        const std::string data = dataFolder();
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            std::filesystem::remove_all(entry.path());
+        writeTextFile(data + "settings.xml", "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n"
+                                             "\t<String id=\"UserName\">ANNA</String>\n</Properties>\n");
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        platform::testing::setMonotonicClock([this] { return now.load(); });
+        app = std::make_unique<GameApp>();
+        app->programFolder = K3_SOURCE_DIR;
+        app->services = std::make_unique<RecordingServices>();
+        app->ParseCommandLine("-opengl");
+    }
+    ~RunningGame()
+    {
+        if (started) {
+            // The main loop sees the window closed and runs the shut-down.
+            app->window->terminate();
+            app->Start();
+        }
+        app.reset();
+        platform::testing::setMonotonicClock(nullptr);
+        std::filesystem::current_path(previous);
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // Set-up, the logo, the loading screen and the loading thread, up to
+    // the main menu shown in full (with what it opened over itself at once:
+    // what the game has to tell of damaged files).
+    bool Start()
+    {
+        if (!app->Init() || !getGameWindow()) {
+            ADD_FAILURE() << "the game did not start: " << readTextFile(dataFolder() + "log.txt");
+            return false;
+        }
+        started = true;
+        windowId = SDL_GetWindowID(
+            static_cast<SDL_Window*>(platform::win32::nativeWindowOf(getGameWindow()->getWindowHandle())));
+        if (windowId != 0 && StepUntil([this] { return app->IsLoaded() && MainMenuShown(); }))
+            return true;
+        closeLogFile();
+        ADD_FAILURE() << "no main menu: loaded " << app->IsLoaded() << ", dialogs " << app->GetDialogManagerPtr().IsValid()
+                      << " screens\n" << readTextFile(dataFolder() + "log.txt");
+        return false;
+    }
+
+    // One update step: the clock moves on, the queued input is delivered,
+    // the widgets and their tweens advance and the killed dialogs go.
+    void Step(int count = 1)
+    {
+        for (int i = 0; i < count; i++) {
+            now += static_cast<uint64_t>(stepMs);
+            app->window->processEvents();
+            app->ProcessEvents(0);
+            app->UpdateFrames();
+            app->UpdateFTimeAcc(1.0f);
+            app->ProcessDeleteQueue();
+        }
+    }
+    // Steps until the state holds; false when it still does not after the
+    // tests' safety net of time (the loading thread runs on its own).
+    bool StepUntil(const std::function<bool()>& state)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+        while (!state()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Step();
+        }
+        return true;
+    }
+
+    DialogManager& Dialogs() { return *app->GetDialogManagerPtr().operator->(); }
+    Vela::WidgetManager& Widgets() { return *app->GetWidgets(); }
+    ScreenKind Shown() { return Dialogs().GetKindStack().empty() ? ScreenKind::None : Dialogs().GetKindStack().back(); }
+    // The main menu is the screen shown, no fade running; popups may stand over it.
+    bool MainMenuShown()
+    {
+        const std::vector<ScreenKind>& kinds = Dialogs().GetKindStack();
+        return !Dialogs().IsFading() && !kinds.empty() && kinds.front() == ScreenKind::MainMenu;
+    }
+    // The screen of that kind shows alone, no fade running.
+    bool Settled(ScreenKind kind)
+    {
+        return !Dialogs().IsFading() && Dialogs().GetKindStack() == std::vector<ScreenKind> { kind };
+    }
+    LevelBoard* Board()
+    {
+        Game* screen = app->GetGameScreen();
+        return screen && screen->GetBoard().IsValid() ? screen->GetBoard().operator->() : nullptr;
+    }
+    // The board's click-to-start layer, while it waits for its click.
+    ClickWidget* ClickLayer()
+    {
+        auto* scene = Board() ? dynamic_cast<LevelScene*>(&Board()->GetScene()) : nullptr;
+        ClickWidget* layer = scene ? scene->GetClickWidget() : nullptr;
+        return layer && Board()->HasWidget(layer) ? layer : nullptr;
+    }
+    // The dialog registered under that layout name, when it shows.
+    Vela::NDialog* Dialog(const std::string& layout)
+    {
+        auto* dialog = dynamic_cast<Vela::NDialog*>(Widgets().GetDialog(layout));
+        return dialog && dialog->visible ? dialog : nullptr;
+    }
+
+    // The level from its loading screen (asked for directly), started with
+    // a click once it is ready and running once its start ribbon is
+    // clicked away.
+    bool PlayLevel(int level)
+    {
+        if (!ReachStart(level))
+            return false;
+        ClickAt(512, 384);
+        return StepUntil([&] { return Board()->IsRunning(); });
+    }
+    // The level from its loading screen up to its click-to-start layer.
+    bool ReachStart(int level)
+    {
+        Dialogs().OpenLoadLevel(level);
+        if (!StepUntil([&] {
+                auto* loading = dynamic_cast<LoadLevelDlg*>(Dialogs().GetCurrentScreen());
+                return Settled(ScreenKind::LoadLevel) && loading && loading->GetProgress() >= 1.0f;
+            }))
+            return false;
+        ClickAt(512, 384);
+        return StepUntil([&] { return Settled(ScreenKind::GameScreen) && Board() && ClickLayer(); });
+    }
+
+    void Press(SDL_Scancode key)
+    {
+        Push(keyEvent(windowId, key, true));
+        Push(keyEvent(windowId, key, false));
+        Step();
+    }
+    void Type(const char* utf8)
+    {
+        Push(textEvent(windowId, utf8));
+        Step();
+    }
+    void MoveTo(int x, int y)
+    {
+        Push(motionEvent(windowId, x, y));
+        Step();
+    }
+    void ClickAt(int x, int y)
+    {
+        Push(motionEvent(windowId, x, y));
+        Push(buttonEvent(windowId, SDL_BUTTON_LEFT, true, x, y));
+        Push(buttonEvent(windowId, SDL_BUTTON_LEFT, false, x, y));
+        Step();
+    }
+    // The control of a shown dialog, when it shows.
+    Vela::Widget* ControlShown(const std::string& layout, const std::string& control)
+    {
+        Vela::NDialog* dialog = Dialog(layout);
+        counted::ptr<Vela::NControl> found = dialog ? dialog->FindControl(control) : counted::ptr<Vela::NControl>();
+        Vela::Widget* widget = found.IsValid() ? found->AsWidget() : nullptr;
+        return widget && widget->visible ? widget : nullptr;
+    }
+    // The middle of a control of a shown dialog.
+    ::testing::AssertionResult Click(const std::string& layout, const std::string& control)
+    {
+        Vela::Widget* widget = ControlShown(layout, control);
+        if (!widget)
+            return ::testing::AssertionFailure() << layout << "." << control << " does not show";
+        const Vela::Point at = widget->GetAbsolutePosition();
+        ClickAt(at.x + widget->width / 2, at.y + widget->height / 2);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Update steps are this long on the clock (a level's time runs out
+    // sooner with longer ones; the board takes at most 200 ms a step).
+    int stepMs = kStepMs;
+    std::unique_ptr<GameApp> app;
+
+private:
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    std::filesystem::path previous = std::filesystem::current_path();
+    TempDir runtime;
+    std::atomic<uint64_t> now { 1000000 };
+    Uint32 windowId = 0;
+    bool started = false;
+};
+
+} // namespace k3test
