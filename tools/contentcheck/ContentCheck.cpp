@@ -5,6 +5,7 @@
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
+#include "tools/contentcheck/EpisodeObjectivesCheck.h"
 #include "tools/contentcheck/FatalAsException.h"
 #include "tools/contentcheck/GlossaryCheck.h"
 #include "tools/contentcheck/ItemMakingCheck.h"
@@ -102,6 +103,7 @@ void ContentCheck::CheckKinds()
 {
     KindTable table;
     TaughtKindsCheck taught;
+    EpisodeObjectivesCheck objectives;
     std::vector<std::string> unknown; // the level checks report these
     for (const std::string& name : LevelNames()) {
         if (name == "level_valley")
@@ -115,6 +117,7 @@ void ContentCheck::CheckKinds()
             level.LoadTutorials(CampaignNumber(name));
             table.AddLevel(name, level, unknown);
             taught.AddLevel(name, level);
+            objectives.AddLevel(name, CampaignNumber(name), level);
         } catch (const FatalAsException::ContentFatal&) {
         }
     }
@@ -122,6 +125,7 @@ void ContentCheck::CheckKinds()
     for (const KindTable::Kind& kind : table.Missing())
         faults.Add("res/xml/levels", "kind " + kind.first + " / " + kind.second + " is used on no level");
     taught.Report(faults);
+    objectives.Report(table, faults);
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kTemplatesPath = "res/xml/levels/templates.xml";
-constexpr const char* kMapPath = "res/xml/levels/map.xml";
+constexpr const char* kEpisodeMapPath = "res/xml/levels/map.xml";
 
 // What the player sees on the board gets a tooltip headed by its title; the
 // figures that walk and the animations that only play have none.
@@ -68,7 +68,7 @@ void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& na
 void ItemMakingCheck::MakeMapDecorations(const ContentIndex& index, FaultList& faults)
 {
     pugi::xml_document document;
-    if (!Vela::LoadXmlFile(document, kMapPath))
+    if (!Vela::LoadXmlFile(document, kEpisodeMapPath))
         return; // reported by the story checks
     LevelDescription map;
     std::vector<std::string> ignored;
@@ -83,7 +83,7 @@ void ItemMakingCheck::MakeMapDecorations(const ContentIndex& index, FaultList& f
         std::string name = entry.attribute("name").value();
         std::string problem = Attempt(index, [&] { return map.CreateItem(nullptr, false, name); }, true);
         if (!problem.empty())
-            faults.Add(kMapPath, "decoration '" + name + "' cannot be made: " + problem);
+            faults.Add(kEpisodeMapPath, "decoration '" + name + "' cannot be made: " + problem);
     }
 }
 
