@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -91,6 +92,8 @@ TEST(ScheduledBreak, ComesWhileAPersonIsStillAtWork)
         EXPECT_GE((winSpent - quakeSpent) * calm.clockMs, kLeastPlayAfterMs)
             << shipped.file << ": the quake ends at " << quakeSpent << " of the clock, the win at " << winSpent;
         EXPECT_TRUE(shaken.won) << shipped.file << " is lost with its break, open:" << shaken.open;
+        std::printf("%s: the quake ends at %.1f%% of the clock, the win at %.1f%%\n", shipped.file.c_str(),
+                    100 * quakeSpent, 100 * winSpent);
     }
 }
 
