@@ -7,6 +7,7 @@
 #include "tools/contentcheck/CodeNameCheck.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/EffectFileCheck.h"
+#include "tools/contentcheck/EpisodeObjectivesCheck.h"
 #include "tools/contentcheck/FatalAsException.h"
 #include "tools/contentcheck/GlossaryCheck.h"
 #include "tools/contentcheck/ItemMakingCheck.h"
@@ -113,6 +114,7 @@ void ContentCheck::CheckKinds()
 {
     KindTable table;
     TaughtKindsCheck taught;
+    EpisodeObjectivesCheck objectives;
     std::vector<std::string> unknown; // the level checks report these
     for (const std::string& name : LevelNames()) {
         if (name == "level_valley")
@@ -126,6 +128,7 @@ void ContentCheck::CheckKinds()
             level.LoadTutorials(CampaignNumber(name));
             table.AddLevel(name, level, unknown);
             taught.AddLevel(name, level);
+            objectives.AddLevel(name, CampaignNumber(name), level);
         } catch (const FatalAsException::ContentFatal&) {
         }
     }
@@ -133,6 +136,7 @@ void ContentCheck::CheckKinds()
     for (const KindTable::Kind& kind : table.Missing())
         faults.Add("res/xml/levels", "kind " + kind.first + " / " + kind.second + " is used on no level");
     taught.Report(faults);
+    objectives.Report(table, faults);
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

@@ -478,6 +478,26 @@ TEST_F(ContentCheckTest, TheKindTableNamesEachKindsLevelsAndAKindMetNowhereIsAFa
     EXPECT_TRUE(std::count(lines.begin(), lines.end(), "building / temple_air: -")) << Joined(lines);
 }
 
+// The first episode's find, house to build up and break, each taken away in
+// turn, leave the episode asking for none. The copy keeps only the first
+// levels, none with a power-up: the unbroken copy already says so.
+TEST_F(ContentCheckTest, AnEpisodeWithoutOneOfItsObjectivesIsOneFaultNamingIt)
+{
+    const std::vector<std::string> before = Check();
+    EXPECT_TRUE(std::count(before.begin(), before.end(),
+                           "res/xml/levels: episode 1 (levels 1 to 10) asks for no power-up to fetch"))
+        << Joined(before);
+    const Case cases[] = {
+        { "no find", "res/xml/levels/level03.xml", R"(complete_tag="coin")", R"(complete_tag="resource_gold")",
+          "res/xml/levels: episode 1 (levels 1 to 10) asks for no find" },
+        { "no house to build up", "res/xml/levels/level03.xml", R"(complete_tag="township")",
+          R"(complete_tag="resource_wood")", "res/xml/levels: episode 1 (levels 1 to 10) asks for no house to build up" },
+        { "no break", "res/xml/broken.xml", R"(<b building_tag="farm")", R"(<c building_tag="farm")",
+          "res/xml/levels: episode 1 (levels 1 to 10) asks for no building that breaks during the level" },
+    };
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
 // Files that cannot be read are faults with the reader's words, never a
 // crash, in the text checks too.
 TEST_F(ContentCheckTest, UnreadableFilesAreFaultsNotACrash)

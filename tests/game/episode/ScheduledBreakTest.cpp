@@ -1,0 +1,101 @@
+// A building that breaks during a level (res/xml/broken.xml) is part of the
+// level only if a player sees it happen: the earthquake has to come while a
+// person who knows the level is still at work on it, with time left to see
+// the building fall and to mend it, not in the last seconds before the win
+// or after it.
+
+#include "game/logic/companions/BrokeManager.h"
+#include "tests/game/episode/ShippedLevelRig.h"
+#include "tests/support/AtSourceRoot.h"
+#include "toolkit/events/Event.h"
+#include "toolkit/events/EventListener.h"
+#include "toolkit/events/EventsManager.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace k3test {
+namespace {
+
+// The levels the shipped schedule breaks buildings on.
+std::set<int> ScheduledLevels()
+{
+    pugi::xml_document schedule;
+    EXPECT_TRUE(schedule.load_file("res/xml/broken.xml"));
+    std::set<int> levels;
+    for (pugi::xml_node level : schedule.child("broken").children("level"))
+        levels.insert(level.attribute("index").as_int());
+    return levels;
+}
+
+// The share of the level clock spent when the first earthquake ended.
+class QuakeWatch : public EventListener {
+public:
+    explicit QuakeWatch(ILevelClock& clock) : clock(clock) { EventsManager::Instance()->AddListener(this); }
+    ~QuakeWatch() override { EventsManager::Leave(this); }
+
+    void OnEvent(Event* event) override
+    {
+        if (event->GetId() == GameEventId::kEarthquakeEnded && !spentShare && clock.GetTotalTime() > 0)
+            spentShare = 1.0 - clock.GetRemainingTime() / double(clock.GetTotalTime());
+    }
+
+    std::optional<double> spentShare;
+
+private:
+    ILevelClock& clock;
+};
+
+void UseBreakSchedule(bool on)
+{
+    ManagerMakerTable::Register(ManagerSlot::Broke, [on] {
+        return on ? counted::ptr<BaseManager>(new BrokeManager()) : counted::ptr<BaseManager>(new BaseManager());
+    });
+}
+
+// Each scheduled level is played at a person's pace twice: without breaks,
+// as the automatic player's table has it, for the share of the clock the
+// win takes; then with the real schedule, for when the earth shakes. The
+// quake has to end within the first 85% of the win's time and with ten
+// seconds or more of play still ahead: time to see the building fall and
+// to read a tutorial step about it.
+TEST(ScheduledBreak, ComesWhileAPersonIsStillAtWork)
+{
+    constexpr double kLatestShareOfWin = 0.85;
+    constexpr double kLeastPlayAfterMs = 10000;
+    AtSourceRoot root;
+    const std::set<int> scheduled = ScheduledLevels();
+    ASSERT_FALSE(scheduled.empty());
+    LevelRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    for (const ShippedLevel& shipped : ShippedLevels()) {
+        if (!scheduled.count(shipped.index))
+            continue;
+        UseBreakSchedule(false);
+        ASSERT_NO_FATAL_FAILURE(rig.Load(shipped));
+        const PlayedLevel calm = rig.Play(shipped, kHumanPace);
+        ASSERT_TRUE(calm.won) << shipped.file << " open:" << calm.open;
+
+        UseBreakSchedule(true);
+        ASSERT_NO_FATAL_FAILURE(rig.Load(shipped));
+        QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
+        const PlayedLevel shaken = rig.Play(shipped, kHumanPace);
+        const double winSpent = 1.0 - calm.leftShare;
+        ASSERT_TRUE(watch.spentShare) << shipped.file << " never shook before its end";
+        const double quakeSpent = *watch.spentShare;
+        EXPECT_LE(quakeSpent, kLatestShareOfWin * winSpent)
+            << shipped.file << ": the quake ends at " << quakeSpent << " of the clock, the win at " << winSpent;
+        EXPECT_GE((winSpent - quakeSpent) * calm.clockMs, kLeastPlayAfterMs)
+            << shipped.file << ": the quake ends at " << quakeSpent << " of the clock, the win at " << winSpent;
+        EXPECT_TRUE(shaken.won) << shipped.file << " is lost with its break, open:" << shaken.open;
+        std::printf("%s: the quake ends at %.1f%% of the clock, the win at %.1f%%\n", shipped.file.c_str(),
+                    100 * quakeSpent, 100 * winSpent);
+    }
+}
+
+} // namespace
+} // namespace k3test
