@@ -68,10 +68,6 @@ const std::set<BoardOverlapCheck::Pair>& BoardOverlapCheck::KnownAlike()
 {
     // The share each had when the check came, for the designer who redraws.
     static const std::set<Pair> pairs = {
-        { "level01", "level02" }, // 50.5%
-        { "level01", "level05" }, // 62.9%
-        { "level03", "level05" }, // 54.7%
-        { "level09", "level10" }, // 50.0%
         { "level11", "level14" }, // 52.7%
         { "level12", "level14" }, // 65.0%
         { "level12", "level16" }, // 53.0%
@@ -86,7 +82,6 @@ const std::set<BoardOverlapCheck::Pair>& BoardOverlapCheck::KnownAlike()
         { "level22", "level27" }, // 54.2%
         { "level24", "level29" }, // 51.8%
         { "level25", "level30" }, // 68.1%
-        { "level42", "level43" }, // 62.7%
     };
     return pairs;
 }
