@@ -68,14 +68,6 @@ const std::set<BoardOverlapCheck::Pair>& BoardOverlapCheck::KnownAlike()
 {
     // The share each had when the check came, for the designer who redraws.
     static const std::set<Pair> pairs = {
-        { "level11", "level14" }, // 52.7%
-        { "level12", "level14" }, // 65.0%
-        { "level12", "level16" }, // 53.0%
-        { "level12", "level17" }, // 55.5%
-        { "level12", "level19" }, // 57.0%
-        { "level14", "level17" }, // 56.9%
-        { "level14", "level19" }, // 53.8%
-        { "level17", "level20" }, // 58.8%
         { "level21", "level23" }, // 52.0%
         { "level21", "level26" }, // 57.7%
         { "level22", "level25" }, // 56.1%
