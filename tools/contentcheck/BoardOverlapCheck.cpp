@@ -64,33 +64,6 @@ std::string Percent(int part)
 
 } // namespace
 
-const std::set<BoardOverlapCheck::Pair>& BoardOverlapCheck::KnownAlike()
-{
-    // The share each had when the check came, for the designer who redraws.
-    static const std::set<Pair> pairs = {
-        { "level01", "level02" }, // 50.5%
-        { "level01", "level05" }, // 62.9%
-        { "level03", "level05" }, // 54.7%
-        { "level09", "level10" }, // 50.0%
-        { "level11", "level14" }, // 52.7%
-        { "level12", "level14" }, // 65.0%
-        { "level12", "level16" }, // 53.0%
-        { "level12", "level17" }, // 55.5%
-        { "level12", "level19" }, // 57.0%
-        { "level14", "level17" }, // 56.9%
-        { "level14", "level19" }, // 53.8%
-        { "level17", "level20" }, // 58.8%
-        { "level21", "level23" }, // 52.0%
-        { "level21", "level26" }, // 57.7%
-        { "level22", "level25" }, // 56.1%
-        { "level22", "level27" }, // 54.2%
-        { "level24", "level29" }, // 51.8%
-        { "level25", "level30" }, // 68.1%
-        { "level42", "level43" }, // 62.7%
-    };
-    return pairs;
-}
-
 std::vector<std::string> BoardOverlapCheck::CellsOf(const LevelDescription& level, const GroundMap& ground)
 {
     std::vector<std::string> cells(kCells);
@@ -132,14 +105,8 @@ void BoardOverlapCheck::Report(FaultList& faults) const
 {
     const std::map<Pair, int> shares = Shares();
     for (const auto& [pair, shared] : shares)
-        if (shared * 2 > kCells && !KnownAlike().count(pair))
+        if (shared * 2 > kCells)
             faults.Add(LevelFile(pair.second), "its board shares " + std::to_string(shared) + " of "
                                                    + std::to_string(kCells) + " cells (" + Percent(shared) + ") with "
                                                    + LevelFile(pair.first) + " of its episode: over half");
-    // A listed pair whose levels were not both checked is not judged.
-    for (const Pair& pair : KnownAlike())
-        if (auto found = shares.find(pair); found != shares.end() && found->second * 2 <= kCells)
-            faults.Add(LevelFile(pair.second), "its board is listed as sharing over half of its cells with "
-                                                   + LevelFile(pair.first) + " but shares "
-                                                   + Percent(found->second) + ": take the pair off the list");
 }

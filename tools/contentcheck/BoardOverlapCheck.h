@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +19,6 @@ class LevelDescription;
 class BoardOverlapCheck {
 public:
     using Pair = std::pair<std::string, std::string>;
-
-    // Pairs (earlier level first) known to share over half their cells,
-    // each waiting for one board to be redrawn. An entry that no longer
-    // shares that much is a fault too, so that the list only shrinks.
-    static const std::set<Pair>& KnownAlike();
 
     // name: the level file's name without ".xml".
     void AddLevel(const std::string& name, const LevelDescription& level, const GroundMap& ground);

@@ -400,42 +400,23 @@ TEST_F(ContentCheckTest, AMakerThatThrowsIsReportedWithTheTemplate)
 // The table gives every kind the game makes with the levels that meet it,
 // whatever levels there are; a kind whose templates are all gone is met
 // nowhere, shown so and a fault.
-// A ground map redrawn in the copy, as a designer would: a board copied
-// from another of its episode, and a listed pair made unlike.
+// A ground map redrawn in the copy as a designer might: a board copied
+// from another of its episode.
 TEST_F(ContentCheckTest, BoardsOfOneEpisodeSharingOverHalfTheirCellsAreAFault)
 {
     const std::string levels = copy->file("res/xml/levels/");
-    const struct {
-        const char* what;
-        const char* map;
-        std::function<std::string(const std::string&)> redraw;
-        const char* message;
-    } cases[] = {
-        { "a board copied from another", "level04.ground",
-          [&](const std::string&) { return k3test::readTextFile(levels + "level03.ground"); },
-          "res/xml/levels/level04.xml: its board shares " },
-        { "a listed board redrawn", "level05.ground",
-          [](std::string text) {
-              std::replace(text.begin(), text.end(), 'T', 'R');
-              return text;
-          },
-          "res/xml/levels/level05.xml: its board is listed as sharing over half of its cells with "
-          "res/xml/levels/level01.xml but shares " },
-    };
     const std::vector<std::string> before = Check();
-    for (const auto& broken : cases) {
-        SCOPED_TRACE(broken.what);
-        const std::string path = levels + broken.map;
-        const std::string original = k3test::readTextFile(path);
-        k3test::writeTextFile(path, broken.redraw(original));
-        bool clean = true;
-        const std::vector<std::string> faults = Check(&clean);
-        k3test::writeTextFile(path, original);
-        EXPECT_FALSE(clean);
-        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
-            return line.rfind(broken.message, 0) == 0 && std::find(before.begin(), before.end(), line) == before.end();
-        })) << Joined(faults);
-    }
+    const std::string path = levels + "level04.ground";
+    const std::string original = k3test::readTextFile(path);
+    k3test::writeTextFile(path, k3test::readTextFile(levels + "level03.ground"));
+    bool clean = true;
+    const std::vector<std::string> faults = Check(&clean);
+    k3test::writeTextFile(path, original);
+    EXPECT_FALSE(clean);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+        return line.rfind("res/xml/levels/level04.xml: its board shares ", 0) == 0
+               && std::find(before.begin(), before.end(), line) == before.end();
+    })) << Joined(faults);
     EXPECT_EQ(Check(), before) << "the copy was not restored";
 }
 
