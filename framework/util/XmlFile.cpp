@@ -43,6 +43,14 @@ pugi::xml_parse_result LoadXmlFile(pugi::xml_document& document, const char* pat
         result.status = static_cast<pugi::xml_parse_status>(status);
         return result;
     }
+    return LoadXmlBytes(document, bytes, options, encoding);
+}
+
+pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& document, const std::vector<uint8_t>& bytes,
+                                    unsigned options, pugi::xml_encoding encoding)
+{
+    document.reset();
+    pugi::xml_parse_result result;
     // The parser owns and edits its buffer in place.
     void* contents = pugi::get_memory_allocation_function()(bytes.empty() ? 1 : bytes.size());
     if (!contents) {

@@ -21,6 +21,11 @@ int ReadContentFile(const char* path, std::vector<uint8_t>& bytes, size_t maxByt
 pugi::xml_parse_result LoadXmlFile(pugi::xml_document& document, const char* path,
                                    unsigned options = pugi::parse_default,
                                    pugi::xml_encoding encoding = pugi::encoding_auto);
+// The same for a content file's bytes already read (the parser works on a
+// copy of them).
+pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& document, const std::vector<uint8_t>& bytes,
+                                    unsigned options = pugi::parse_default,
+                                    pugi::xml_encoding encoding = pugi::encoding_auto);
 
 // The attribute's text as a decimal number (no exponent, '.' whatever the
 // locale); 0 when it is absent, empty or not a number.

@@ -7,6 +7,7 @@
 #include "framework/util/XmlFile.h"
 #include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/ItemFactory.h"
+#include "game/board/levels/TemplateCache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,11 +23,6 @@ bool IsPlainName(const std::string& name)
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '_';
     });
-}
-
-bool GroupApplies(const std::string& groupEpisode, const std::string& levelEpisode)
-{
-    return groupEpisode.empty() || groupEpisode == levelEpisode || (levelEpisode == "EPV" && groupEpisode == "EP01");
 }
 
 } // namespace
@@ -85,15 +81,17 @@ bool LevelDescription::LoadLevelFile(const std::string& name)
     fileName = name + ".xml";
     std::string path = "res/xml/levels/" + fileName;
     pugi::xml_parse_result levelRead = Vela::LoadXmlFile(*levelDocument, path.c_str());
-    pugi::xml_parse_result templatesRead = Vela::LoadXmlFile(*templatesDocument, kTemplatesPath);
-    if (!levelRead || !templatesRead) {
+    pugi::xml_parse_result templatesRead;
+    const std::shared_ptr<TemplateCache> templateFile = TemplateCache::Load(kTemplatesPath, templatesRead);
+    if (!levelRead || !templateFile) {
         logMessage("LevelDescription: %s: %s; %s: %s", path.c_str(), levelRead.description(), kTemplatesPath,
                    templatesRead.description());
         return false;
     }
+    templatesDocument = templateFile->Document();
     pugi::xml_node root = levelDocument->child("root");
     ReadSettings(root.child("settings"));
-    LoadLevelTemplates(templatesDocument->child("root"), episodeSection);
+    UseTemplates(*templateFile->ForEpisode(episodeSection));
     ReadLevelItems(root.child("items"));
     ReadTasks(root.child("taskslist"));
     ReadHelp(root.child("helplist"));
@@ -118,28 +116,23 @@ void LevelDescription::ReadSettings(const pugi::xml_node& node)
 
 void LevelDescription::LoadLevelTemplates(const pugi::xml_node& templateRoot, const std::string& episode)
 {
-    templates.clear();
-    for (pugi::xml_node group = templateRoot.child("templates"); group; group = group.next_sibling()) {
-        if (!GroupApplies(group.attribute("episode").value(), episode))
-            continue;
-        for (const char* section : { "buildings", "resources", "different", "animals" })
-            AddTemplatesOfSection(group.child(section));
-    }
+    UseTemplates(TemplateCache::ReadEpisode(templateRoot, episode));
+}
+
+void LevelDescription::UseTemplates(const TemplateCache::Episode& read)
+{
+    templates = read.templates;
+    for (const std::string& problem : read.problems)
+        TemplateError(problem);
 }
 
 void LevelDescription::AddTemplatesOfSection(const pugi::xml_node& section)
 {
-    for (pugi::xml_node element = section.child("template"); element; element = element.next_sibling()) {
-        counted::ptr<ItemTemplate> record(new ItemTemplate);
-        record->ReadTemplateElement(element);
-        if (record->IsSkippedInEpisode(episodeSection))
-            continue;
-        for (const std::string& problem : ContentNumberRules::CheckValues(
-                 ContentNumberRules::Place::GameValues, record->gameValues, "template '" + record->name + "' gamevalues"))
-            TemplateError(problem);
-        // Registered under the element's first name; the first registration wins.
-        templates.emplace(element.attribute("name").value(), record);
-    }
+    TemplateCache::Episode read;
+    TemplateCache::ReadSection(section, episodeSection, read);
+    for (const std::string& problem : read.problems)
+        TemplateError(problem);
+    templates.merge(read.templates);
 }
 
 bool LevelDescription::LoadTemplates()

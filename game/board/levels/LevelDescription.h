@@ -5,6 +5,7 @@
 #include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/LevelTask.h"
 #include "game/board/levels/OverImageRecord.h"
+#include "game/board/levels/TemplateCache.h"
 #include "game/board/levels/TutorialTask.h"
 #include "ui/xml/XmlAttribute.h"
 
@@ -100,6 +101,9 @@ public:
     void Clear();
     void LoadLevelTemplates(const pugi::xml_node& templateRoot, const std::string& episode);
     void AddTemplatesOfSection(const pugi::xml_node& section);
+    // Takes an episode's templates as read, their problems reported as the
+    // template file's.
+    void UseTemplates(const TemplateCache::Episode& read);
 
 private:
     void ReadSettings(const pugi::xml_node& node);

@@ -136,6 +136,39 @@ TEST_F(LevelDescriptionTest, RegistersTheTemplatesOfTheLevelsEpisodeFirstDefinit
     EXPECT_EQ(level.templates.count("nothing"), 0u);
 }
 
+TEST_F(LevelDescriptionTest, TemplatesAreReadOncePerFileContentAndTheirProblemsReportedAtEveryLoad)
+{
+    content.Put("res/xml/levels/level01.xml", Level("episode_section=\"EP01\"", OpenPassabilities()));
+    std::string broken = kTemplates;
+    broken.replace(broken.find("image=\"A\"/>"), 11, "image=\"A\"><gamevalues need_wood=\"-1\"/></template>");
+    content.Put("res/xml/levels/templates.xml", broken);
+    std::vector<std::string> errors;
+    level.CollectContentErrors(&errors);
+    ASSERT_TRUE(level.LoadLevelFile("level01"));
+    const counted::ptr<ItemTemplate> castle = level.GetTemplate("castle");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("templates.xml: template 'castle' gamevalues", 0), 0u) << errors[0];
+
+    // The same bytes again: the records are shared and the problem is
+    // still reported to this load.
+    LevelDescription again;
+    again.CollectContentErrors(&errors);
+    ASSERT_TRUE(again.LoadLevelFile("level01"));
+    EXPECT_EQ(RawPtr(again.GetTemplate("castle")), RawPtr(castle));
+    EXPECT_EQ(errors.size(), 2u);
+
+    // An edit of the same length is read, not answered from the older bytes.
+    std::string edited = kTemplates;
+    edited.replace(edited.find("image=\"A\""), 9, "image=\"C\"");
+    content.Put("res/xml/levels/templates.xml", edited);
+    ASSERT_TRUE(level.LoadLevelFile("level01"));
+    EXPECT_EQ(level.GetTemplate("castle")->GetAttribute("image"), "C");
+    EXPECT_EQ(errors.size(), 2u);
+    content.Put("res/xml/levels/templates.xml", "<root><templates>");
+    EXPECT_FALSE(level.LoadLevelFile("level01"));
+    EXPECT_TRUE(level.templates.empty());
+}
+
 TEST_F(LevelDescriptionTest, TheMapScreenTakesTheDifferentSectionsOfEveryEpisodeAndEp01)
 {
     ASSERT_TRUE(level.LoadTemplates());
