@@ -208,6 +208,11 @@ bool Fortress(const std::string& path, bool wooden, bool greater)
 
 } // namespace
 
+void contentgen::paintGreaterFortress(ShapeSheet& s)
+{
+    StoneFortress(s, true);
+}
+
 bool writeDefenceContent(const std::string& root)
 {
     const std::string at = root + "images/";

@@ -9,3 +9,13 @@
 // b_fortress2.png (four by two: the stone fort, the wooden stockade and the
 // greater stone fort). False when a file could not be written.
 bool writeDefenceContent(const std::string& root);
+
+namespace contentgen {
+
+class ShapeSheet;
+
+// The greater stone fort's strokes in its 64 x 48 cel, for pictures that
+// show it again.
+void paintGreaterFortress(ShapeSheet& s);
+
+} // namespace contentgen
