@@ -76,12 +76,7 @@ const std::set<KindTable::Kind>& TaughtKindsCheck::UntaughtKinds()
 // too, so that the list only shrinks.
 const std::set<std::pair<std::string, KindTable::Kind>>& TaughtKindsCheck::AwaitingAStep()
 {
-    static const std::set<std::pair<std::string, KindTable::Kind>> awaiting = {
-        { "level09", { "building", "fortress_wood" } },
-        { "level09", { "building", "gate_l" } },
-        { "level09", { "building", "gate_r" } },
-        { "level09", { "res_generator", "*" } },
-    };
+    static const std::set<std::pair<std::string, KindTable::Kind>> awaiting = {};
     return awaiting;
 }
 

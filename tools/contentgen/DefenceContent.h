@@ -14,8 +14,11 @@ namespace contentgen {
 
 class ShapeSheet;
 
-// The greater stone fort's strokes in its 64 x 48 cel, for pictures that
-// show it again.
+// The greater stone fort's and the wooden stockade's strokes in their
+// 64 x 48 cels, and the gatehouse's in its 32 x 48 one, for pictures that
+// show them again.
 void paintGreaterFortress(ShapeSheet& s);
+void paintWoodenFortress(ShapeSheet& s);
+void paintGate(ShapeSheet& s);
 
 } // namespace contentgen

@@ -363,6 +363,32 @@ bool WriteBlackWater(const std::string& at)
     return s.Save(at + "tutorial_black_water.png", false);
 }
 
+// The old gatehouse and the log stockade of the east fields, whole: they
+// ask nothing of the workers.
+bool WriteStockade(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 78, kWidth, 94), palette::kRoad);
+    TutorialScene::ShowItem(s, 2, 8, 32, 48, 1.5, paintGate);
+    TutorialScene::ShowItem(s, 48, 24, 64, 48, 1.25, paintWoodenFortress);
+    return s.Save(at + "tutorial_stockade.png", false);
+}
+
+// The spring's pool with stones rolling in it, and the piles it has washed
+// up beside it for a worker to take.
+bool WriteSpring(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 4, 14, 24, 24, 2.75, paintClearWater, kKindRim);
+    for (const auto& [x, y] : { std::pair { 28.0, 56.0 }, { 44.0, 60.0 }, { 36.0, 50.0 } }) {
+        s.Fill(Disc(x, y, 3.6), palette::kInkWarm);
+        s.Fill(Disc(x, y, 2.8), kStone);
+    }
+    TutorialScene::ShowItem(s, 76, 56, 16, 16, 2.0, paintStonesPile);
+    TutorialScene::ShowItem(s, 94, 28, 16, 16, 2.0, paintStonesPile);
+    return s.Save(at + "tutorial_spring.png", false);
+}
+
 } // namespace
 
 bool writeMeadowTutorialContent(const std::string& root)
@@ -387,5 +413,7 @@ bool writeMeadowTutorialContent(const std::string& root)
     done &= WriteTotem(at);
     done &= WriteSwamp(at);
     done &= WriteBlackWater(at);
+    done &= WriteStockade(at);
+    done &= WriteSpring(at);
     return done;
 }

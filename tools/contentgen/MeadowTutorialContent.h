@@ -11,7 +11,8 @@
 // stone pit with the piles of stones it leaves, a boulder across a road,
 // gold nuggets in a pass, the old stone fort, the market, the shoemaker's
 // house with its swift boots, the totem among the oaks, a swamp by the lake
-// and the black water beside the clear water it becomes.
+// the black water beside the clear water it becomes, the east fields'
+// gatehouse and stockade, and the spring with the stones it washes up.
 // The items in them are painted by the strokes that paint them on the
 // board. False when a file could not be written.
 bool writeMeadowTutorialContent(const std::string& root);

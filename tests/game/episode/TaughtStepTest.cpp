@@ -63,8 +63,9 @@ TEST_P(TaughtSteps, OpenInAFirstTimePlayWithTheirArrowBesideTheItem)
     const int before = ArrowPixelsBeside(rig.Frame(step.level.file + "_" + step.arrowTag + "_before"), *item,
                                          step.rightOfItem);
 
-    rig.Play(step.level, kFirstTimePace, [&] { return rig.StepOpened(step.text); });
-    ASSERT_TRUE(rig.StepOpened(step.text)) << "the level ended before the step opened";
+    const PlayedLevel played = rig.Play(step.level, kFirstTimePace, [&] { return rig.StepOpened(step.text); });
+    ASSERT_TRUE(rig.StepOpened(step.text)) << "the level ended (won: " << played.won << ", after " << played.usedMs
+                                           << " ms) before the step opened";
     // The arrow fades in, unless a worker coming free first opens the next
     // step waiting (the game's popup would hold the board meanwhile).
     const size_t opened = rig.StepsOpened();
@@ -82,6 +83,9 @@ const TaughtStep kSteps[] = {
     { { "level08", 8 }, "TUT_L08_TOTEM", "totem", true },
     { { "level08", 8 }, "TUT_L08_SWAMP", "swamp", true },
     { { "level08", 8 }, "TUT_L08_BLACK_WATER", "black_water", true },
+    { { "level09", 9 }, "TUT_L09_FORT", "fort_east", true },
+    { { "level09", 9 }, "TUT_L09_FORT", "gate_east", false },
+    { { "level09", 9 }, "TUT_L09_SPRING", "spring_east", true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TaughtSteps, ::testing::ValuesIn(kSteps));
