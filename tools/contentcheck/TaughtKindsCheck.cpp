@@ -76,18 +76,7 @@ const std::set<KindTable::Kind>& TaughtKindsCheck::UntaughtKinds()
 // too, so that the list only shrinks.
 const std::set<std::pair<std::string, KindTable::Kind>>& TaughtKindsCheck::AwaitingAStep()
 {
-    static const std::set<std::pair<std::string, KindTable::Kind>> awaiting = {
-        { "level06", { "building", "fortress2" } },
-        { "level07", { "building", "market" } },
-        { "level07", { "building", "shoe" } },
-        { "level08", { "artefakt", "infection" } },
-        { "level08", { "obstacle", "swamp" } },
-        { "level08", { "tree", "totem" } },
-        { "level09", { "building", "fortress_wood" } },
-        { "level09", { "building", "gate_l" } },
-        { "level09", { "building", "gate_r" } },
-        { "level09", { "res_generator", "*" } },
-    };
+    static const std::set<std::pair<std::string, KindTable::Kind>> awaiting = {};
     return awaiting;
 }
 

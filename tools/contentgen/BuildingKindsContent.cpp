@@ -91,15 +91,22 @@ void LogsEmblem(ShapeSheet& s, double cx, double cy)
         s.Fill(Disc(cx - 3.5 + i * 3.5, cy + (i == 1 ? -2.5 : 1.5), 2.2), i == 1 ? Shade(palette::kWood, 1.2) : palette::kWood);
 }
 
-// One building picture with a plaque and an emblem on its front wall.
-bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
+// A building with a plaque and an emblem on its front wall.
+void PaintBuilding(ShapeSheet& s, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
 {
-    ShapeSheet s(w, h);
     const WallSpot spot = PaintCottage(s, { palette::kWall, roof, 0.45, false, false });
     Plaque(s, spot.x, spot.y);
     emblem(s, spot.x, spot.y);
+}
+
+bool Building(const std::string& path, int w, int h, Rgb roof, const std::function<void(ShapeSheet&, double, double)>& emblem)
+{
+    ShapeSheet s(w, h);
+    PaintBuilding(s, roof, emblem);
     return s.Save(path);
 }
+
+constexpr Rgb kShoeRoof { 140, 80, 170 };
 
 bool Storehouse(const std::string& path)
 {
@@ -109,6 +116,11 @@ bool Storehouse(const std::string& path)
 }
 
 } // namespace
+
+void contentgen::paintShoemaker(ShapeSheet& s)
+{
+    PaintBuilding(s, kShoeRoof, BootEmblem);
+}
 
 void contentgen::paintFoodPile(ShapeSheet& s)
 {
@@ -416,7 +428,7 @@ bool Buildings(const std::string& root)
     done &= Building(at + "b_sawmill.png", 48, 48, { 120, 75, 40 }, LogsEmblem);
     done &= Building(at + "b_pump.png", 32, 48, { 50, 110, 200 }, DropEmblem);
     done &= Building(at + "b_brewery.png", 48, 48, { 210, 150, 40 }, MugEmblem);
-    done &= Building(at + "b_shoe.png", 32, 40, { 140, 80, 170 }, BootEmblem);
+    done &= Building(at + "b_shoe.png", 32, 40, kShoeRoof, BootEmblem);
     done &= Building(at + "b_blacksmith.png", 48, 48, { 70, 70, 80 }, AnvilEmblem);
     done &= Building(at + "b_workshop.png", 48, 48, { 70, 150, 110 }, GearEmblem);
     done &= Building(at + "b_barracks.png", 48, 48, { 180, 40, 40 }, SpearsEmblem);

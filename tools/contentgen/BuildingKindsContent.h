@@ -14,5 +14,7 @@ class ShapeSheet;
 // Two of the product piles a building leaves for a worker to take, 16 x 16.
 void paintFoodPile(ShapeSheet& s);
 void paintStonesPile(ShapeSheet& s);
+// The shoemaker's house with the boot on its plaque, 32 x 40.
+void paintShoemaker(ShapeSheet& s);
 
 } // namespace contentgen

@@ -91,17 +91,7 @@ bool Guardtower(const std::string& path)
 bool Gate(const std::string& path)
 {
     ShapeSheet s(32, 48);
-    Shade70(s, 3, 42, 32, 48);
-    Masonry(s, 0, 12, 32, 47, palette::kSandstone);
-    Battlement(s, 0, 32, 8, Shade(palette::kSandstone, 1.06));
-    s.Fill(Rect(28, 12, 32, 47), Shade(palette::kSandstone, 0.78));
-    s.Fill(Rect(0, 45, 32, 47), Shade(palette::kSandstone, 0.65));
-    Gateway(s, 8, 24, 24, 47, palette::kSandstone);
-    // The pillars' lamps either side of the doors.
-    for (double x : { 3.5, 27.5 }) {
-        s.Fill(Rect(x - 1.5, 24, x + 1.5, 29), palette::kInkTimber);
-        s.Fill(Rect(x - 0.5, 25, x + 0.5, 28), palette::kLamplight);
-    }
+    paintGate(s);
     return s.Save(path);
 }
 
@@ -207,6 +197,31 @@ bool Fortress(const std::string& path, bool wooden, bool greater)
 }
 
 } // namespace
+
+void contentgen::paintGreaterFortress(ShapeSheet& s)
+{
+    StoneFortress(s, true);
+}
+
+void contentgen::paintWoodenFortress(ShapeSheet& s)
+{
+    WoodenFortress(s);
+}
+
+void contentgen::paintGate(ShapeSheet& s)
+{
+    Shade70(s, 3, 42, 32, 48);
+    Masonry(s, 0, 12, 32, 47, palette::kSandstone);
+    Battlement(s, 0, 32, 8, Shade(palette::kSandstone, 1.06));
+    s.Fill(Rect(28, 12, 32, 47), Shade(palette::kSandstone, 0.78));
+    s.Fill(Rect(0, 45, 32, 47), Shade(palette::kSandstone, 0.65));
+    Gateway(s, 8, 24, 24, 47, palette::kSandstone);
+    // The pillars' lamps either side of the doors.
+    for (double x : { 3.5, 27.5 }) {
+        s.Fill(Rect(x - 1.5, 24, x + 1.5, 29), palette::kInkTimber);
+        s.Fill(Rect(x - 0.5, 25, x + 0.5, 28), palette::kLamplight);
+    }
+}
 
 bool writeDefenceContent(const std::string& root)
 {

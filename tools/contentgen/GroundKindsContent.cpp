@@ -17,17 +17,6 @@ using namespace contentgen::kinds;
 namespace {
 
 
-// A murky pool with reeds and their brown heads.
-void Swamp(ShapeSheet& s)
-{
-    s.Fill(Ellipse(8, 10, 7.5, 5.5), { 85, 90, 45 });
-    s.Fill(Ellipse(6, 10, 3.5, 2.2), { 60, 70, 35 });
-    s.Fill(Ellipse(11, 12, 2.5, 1.4), { 110, 120, 60 });
-    for (const auto& [x, lean] : { std::pair { 3.5, -1.0 }, { 12.5, 1.0 }, { 10.0, 0.5 } }) {
-        s.Fill(Segment(x, 11, x + lean, 2.5, 0.5), { 90, 140, 50 });
-        s.Fill(Ellipse(x + lean * 0.9, 4, 0.9, 1.8), { 120, 75, 40 });
-    }
-}
 
 // A jagged dark rift through the earth.
 void Crack(ShapeSheet& s)
@@ -54,7 +43,7 @@ bool WriteGroundPatches(const std::string& at)
 {
     ShapeSheet s(16, 16, 3, 1, kKindRim);
     s.Cel(0);
-    Swamp(s);
+    paintSwamp(s);
     s.Cel(1);
     Crack(s);
     s.Cel(2);
@@ -258,15 +247,34 @@ void contentgen::paintFireFlower(ShapeSheet& s)
     s.Fill(Disc(12, 11, 2.2), { 255, 200, 60 });
 }
 
-namespace {
+// A murky pool with reeds and their brown heads.
+void contentgen::paintSwamp(ShapeSheet& s)
+{
+    s.Fill(Ellipse(8, 10, 7.5, 5.5), { 85, 90, 45 });
+    s.Fill(Ellipse(6, 10, 3.5, 2.2), { 60, 70, 35 });
+    s.Fill(Ellipse(11, 12, 2.5, 1.4), { 110, 120, 60 });
+    for (const auto& [x, lean] : { std::pair { 3.5, -1.0 }, { 12.5, 1.0 }, { 10.0, 0.5 } }) {
+        s.Fill(Segment(x, 11, x + lean, 2.5, 0.5), { 90, 140, 50 });
+        s.Fill(Ellipse(x + lean * 0.9, 4, 0.9, 1.8), { 120, 75, 40 });
+    }
+}
 
-void BlackWater(ShapeSheet& s)
+void contentgen::paintBlackWater(ShapeSheet& s)
 {
     s.Fill(Ellipse(12, 15, 10, 6), { 30, 25, 40 });
     s.Fill(Ellipse(9, 13.5, 4, 1.6), { 90, 60, 120 });
     for (const auto& [x, y] : { std::pair { 15.0, 16.0 }, { 17.0, 13.0 } })
         s.Fill(Without(Disc(x, y, 1.4), Disc(x, y, 0.7)), { 120, 100, 140 });
 }
+
+void contentgen::paintClearWater(ShapeSheet& s)
+{
+    s.Fill(Ellipse(12, 15, 10, 6), kWater);
+    s.Fill(Ellipse(9, 13.5, 4, 1.6), Shade(kWater, 1.5));
+}
+
+namespace {
+
 
 void Coin(ShapeSheet& s)
 {
@@ -278,11 +286,6 @@ void Coin(ShapeSheet& s)
     Glint(s, 16.5, 9.5, 3);
 }
 
-void ClearWater(ShapeSheet& s)
-{
-    s.Fill(Ellipse(12, 15, 10, 6), kWater);
-    s.Fill(Ellipse(9, 13.5, 4, 1.6), Shade(kWater, 1.5));
-}
 
 void Hollow(ShapeSheet& s)
 {
@@ -301,7 +304,7 @@ void Trodden(ShapeSheet& s)
 bool WriteFinds(const std::string& at)
 {
     ShapeSheet s(24, 24, 9, 1, kKindRim);
-    s.PaintCels({ Edelweiss, Seastar, Scroll, paintFireFlower, BlackWater, Coin, ClearWater, Hollow, Trodden });
+    s.PaintCels({ Edelweiss, Seastar, Scroll, paintFireFlower, paintBlackWater, Coin, paintClearWater, Hollow, Trodden });
     return s.Save(at + "finds.png");
 }
 

@@ -20,5 +20,11 @@ void paintBurntGround(ShapeSheet& s);
 // The fire flower as the finds' sheet shows it, on its patch of earth in a
 // 24 x 24 cel.
 void paintFireFlower(ShapeSheet& s);
+// A murky pool with reeds and their brown heads, 16 x 16.
+void paintSwamp(ShapeSheet& s);
+// The black water as the finds' sheet shows it, and the clear water a
+// cleansed pool leaves, each in a 24 x 24 cel.
+void paintBlackWater(ShapeSheet& s);
+void paintClearWater(ShapeSheet& s);
 
 } // namespace contentgen

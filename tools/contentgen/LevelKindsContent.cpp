@@ -19,6 +19,7 @@ using namespace contentgen::kinds;
 
 namespace {
 
+constexpr Rgb kTotemPole { 150, 100, 55 };
 
 // One pointed fence post standing on the ground line at x.
 void Post(ShapeSheet& s, double x, double top, double half, Rgb wood)
@@ -227,24 +228,11 @@ bool WriteOak(const std::string& at)
 bool WriteTotem(const std::string& at)
 {
     ShapeSheet s(20, 40, 1, 2, kKindRim);
-    const Rgb pole { 150, 100, 55 };
-    const Rgb paints[] = { { 200, 60, 45 }, { 60, 120, 190 }, { 230, 180, 50 } };
     s.Cel(0);
-    Shadow(s, 10, 38, 7, 2);
-    s.Fill(Triangle(1, 9, 10, 4, 19, 9), paints[0]);
-    s.Fill(Rect(5, 4, 15, 38), pole);
-    for (int i = 0; i < 3; i++) {
-        const double top = 8 + i * 10;
-        s.Fill(Rect(5, top, 15, top + 2), paints[i]);
-        s.Fill(Disc(8, top + 4.5, 1.3), { 245, 245, 235 });
-        s.Fill(Disc(12, top + 4.5, 1.3), { 245, 245, 235 });
-        s.Fill(Disc(8, top + 4.5, 0.6), { 20, 20, 20 });
-        s.Fill(Disc(12, top + 4.5, 0.6), { 20, 20, 20 });
-        s.Fill(Rect(7.5, top + 7, 12.5, top + 8.5), Shade(pole, 0.5));
-    }
+    paintTotem(s);
     s.Cel(1);
     Shadow(s, 10, 38, 6, 2);
-    s.Fill(Rect(5, 32, 15, 38), pole);
+    s.Fill(Rect(5, 32, 15, 38), kTotemPole);
     s.Fill(Ellipse(10, 32, 5, 1.6), { 215, 180, 120 });
     return s.Save(at + "totem.png");
 }
@@ -315,6 +303,23 @@ bool WriteSpring(const std::string& at)
 }
 
 } // namespace
+
+void contentgen::paintTotem(ShapeSheet& s)
+{
+    const Rgb paints[] = { { 200, 60, 45 }, { 60, 120, 190 }, { 230, 180, 50 } };
+    Shadow(s, 10, 38, 7, 2);
+    s.Fill(Triangle(1, 9, 10, 4, 19, 9), paints[0]);
+    s.Fill(Rect(5, 4, 15, 38), kTotemPole);
+    for (int i = 0; i < 3; i++) {
+        const double top = 8 + i * 10;
+        s.Fill(Rect(5, top, 15, top + 2), paints[i]);
+        s.Fill(Disc(8, top + 4.5, 1.3), { 245, 245, 235 });
+        s.Fill(Disc(12, top + 4.5, 1.3), { 245, 245, 235 });
+        s.Fill(Disc(8, top + 4.5, 0.6), { 20, 20, 20 });
+        s.Fill(Disc(12, top + 4.5, 0.6), { 20, 20, 20 });
+        s.Fill(Rect(7.5, top + 7, 12.5, top + 8.5), Shade(kTotemPole, 0.5));
+    }
+}
 
 void contentgen::paintWaterTemple(ShapeSheet& s)
 {

@@ -19,5 +19,7 @@ void paintWaterTemple(ShapeSheet& s);
 void paintDriftwood(ShapeSheet& s);
 // Three gold lumps on a flat stone, 16 x 16.
 void paintGoldNugget(ShapeSheet& s);
+// The standing totem pole as its sheet's cel 0 shows it, 20 x 40.
+void paintTotem(ShapeSheet& s);
 
 } // namespace contentgen

@@ -4,6 +4,7 @@
 #include "tools/contentgen/MeadowTutorialContent.h"
 #include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/Cottage.h"
+#include "tools/contentgen/DefenceContent.h"
 #include "tools/contentgen/GroundKindsContent.h"
 #include "tools/contentgen/ItemPainter.h"
 #include "tools/contentgen/KindStrokes.h"
@@ -275,6 +276,119 @@ bool WriteGold(const std::string& at)
     return s.Save(at + "tutorial_gold.png", false);
 }
 
+// The old stone fort by the quarry, whole and manned, and the cut stones
+// the quarry beside it gives: the fort asks nothing of the workers.
+bool WriteFort(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 70, kWidth, 88), palette::kRoad);
+    TutorialScene::ShowItem(s, 0, 2, 64, 48, 1.5, paintGreaterFortress);
+    TutorialScene::ShowItem(s, 94, 58, 16, 16, 2.0, paintStonesPile);
+    return s.Save(at + "tutorial_fort.png", false);
+}
+
+// The village market, whole and trading, its stall loaded with goods.
+bool WriteMarket(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 74, kWidth, 92), palette::kRoad);
+    TutorialScene::ShowItem(s, 16, 2, 48, 40, 2.0, paintMarket);
+    return s.Save(at + "tutorial_market.png", false);
+}
+
+// A pair of tall boots side by side, the far one a shade darker.
+void Boots(ShapeSheet& s, double left, double top)
+{
+    const Rgb leather { 150, 90, 40 };
+    for (int boot = 1; boot >= 0; boot--) {
+        const double x = left + boot * 12, y = top - boot * 3;
+        const Rgb hide = Shade(leather, boot ? 0.8 : 1.0);
+        s.Fill(Rect(x - 1, y - 1, x + 11, y + 25), palette::kInkWarm);
+        s.Fill(Rect(x - 1, y + 16, x + 21, y + 29), palette::kInkWarm);
+        s.Fill(Rect(x, y, x + 10, y + 24), hide);
+        s.Fill(Rect(x, y + 17, x + 20, y + 28), hide);
+        s.Fill(Rect(x, y + 26, x + 20, y + 28), { 70, 40, 20 });
+        s.Fill(Rect(x, y, x + 10, y + 3), Shade(hide, 1.25));
+    }
+}
+
+// The shoemaker's house, the swift boots it sets out once it works again
+// and the wood that mends it.
+bool WriteShoemaker(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 2, 4, 32, 40, 2.0, paintShoemaker);
+    Boots(s, 82, 24);
+    Glint(s, 112, 18, 5);
+    Log(s, 74, 76, 24, 4);
+    Log(s, 80, 86, 24, 4);
+    return s.Save(at + "tutorial_shoemaker.png", false);
+}
+
+// The painted totem among the oaks, the food the worker who fells it takes
+// along and the log it gives.
+bool WriteTotem(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 66, 0, 32, 40, 1.5, ItemPainter::PaintOak, kKindRim);
+    TutorialScene::ShowItem(s, 14, 6, 20, 40, 2.0, paintTotem, kKindRim);
+    TutorialScene::ShowItem(s, 62, 66, 16, 16, 1.5, paintFoodPile);
+    Log(s, 88, 84, 26, 4.5);
+    return s.Save(at + "tutorial_totem.png", false);
+}
+
+// A swamp at the lake's edge and the log a worker needs to drain it.
+bool WriteSwamp(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Ellipse(-10, 20, 44, 30), { 30, 60, 100 });
+    s.Fill(Ellipse(-10, 20, 42, 28), { 48, 100, 168 });
+    TutorialScene::ShowItem(s, 22, 22, 16, 16, 4.0, paintSwamp, kKindRim);
+    Log(s, 94, 76, 24, 4.5);
+    return s.Save(at + "tutorial_swamp.png", false);
+}
+
+// The black pool as the board shows it, and the clear water a worker
+// leaves once he has cleansed it.
+bool WriteBlackWater(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 0, 8, 24, 24, 3.0, paintBlackWater, kKindRim);
+    const Rgb chalk { 245, 240, 220 };
+    s.Fill(Rect(71, 45, 85, 51), palette::kInkWarm);
+    s.Fill(Triangle(83, 40, 93, 48, 83, 56), palette::kInkWarm);
+    s.Fill(Rect(72, 46, 85, 50), chalk);
+    s.Fill(Triangle(84, 42.5, 91, 48, 84, 53.5), chalk);
+    TutorialScene::ShowItem(s, 92, 30, 24, 24, 1.5, paintClearWater, kKindRim);
+    return s.Save(at + "tutorial_black_water.png", false);
+}
+
+// The old gatehouse and the log stockade of the east fields, whole: they
+// ask nothing of the workers.
+bool WriteStockade(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 78, kWidth, 94), palette::kRoad);
+    TutorialScene::ShowItem(s, 2, 8, 32, 48, 1.5, paintGate);
+    TutorialScene::ShowItem(s, 48, 24, 64, 48, 1.25, paintWoodenFortress);
+    return s.Save(at + "tutorial_stockade.png", false);
+}
+
+// The spring's pool with stones rolling in it, and the piles it has washed
+// up beside it for a worker to take.
+bool WriteSpring(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    TutorialScene::ShowItem(s, 4, 14, 24, 24, 2.75, paintClearWater, kKindRim);
+    for (const auto& [x, y] : { std::pair { 28.0, 56.0 }, { 44.0, 60.0 }, { 36.0, 50.0 } }) {
+        s.Fill(Disc(x, y, 3.6), palette::kInkWarm);
+        s.Fill(Disc(x, y, 2.8), kStone);
+    }
+    TutorialScene::ShowItem(s, 76, 56, 16, 16, 2.0, paintStonesPile);
+    TutorialScene::ShowItem(s, 94, 28, 16, 16, 2.0, paintStonesPile);
+    return s.Save(at + "tutorial_spring.png", false);
+}
+
 } // namespace
 
 bool writeMeadowTutorialContent(const std::string& root)
@@ -293,5 +407,13 @@ bool writeMeadowTutorialContent(const std::string& root)
     done &= WriteStonepit(at);
     done &= WriteBoulder(at);
     done &= WriteGold(at);
+    done &= WriteFort(at);
+    done &= WriteMarket(at);
+    done &= WriteShoemaker(at);
+    done &= WriteTotem(at);
+    done &= WriteSwamp(at);
+    done &= WriteBlackWater(at);
+    done &= WriteStockade(at);
+    done &= WriteSpring(at);
     return done;
 }

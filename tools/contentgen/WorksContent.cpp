@@ -173,9 +173,10 @@ void Awning(ShapeSheet& s, double top, double bottom)
     s.Fill(Rect(1, bottom - 1, 47, bottom), Shade(palette::kAwning, 0.7), 120);
 }
 
-bool Market(const std::string& path)
+} // namespace
+
+void contentgen::paintMarket(ShapeSheet& s)
 {
-    ShapeSheet s(48, 40);
     s.Fill(Rect(5, 34, 48, 40), { 20, 25, 15 }, 80);
     // The hall behind the stall: a timbered wall under a red tiled roof.
     s.Fill(Rect(3, 8, 45, 37), palette::kWhitewash);
@@ -207,6 +208,14 @@ bool Market(const std::string& path)
         s.Fill(Ellipse(30, 27 - i * 1.5, 3, 1.2), Shade(kGold, 1.0 - 0.08 * i));
     s.Fill(Ellipse(38, 26, 4, 1.8), { 110, 150, 190 });
     s.Fill(Triangle(41, 26, 44, 24, 44, 28), { 110, 150, 190 });
+}
+
+namespace {
+
+bool Market(const std::string& path)
+{
+    ShapeSheet s(48, 40);
+    paintMarket(s);
     return s.Save(path);
 }
 

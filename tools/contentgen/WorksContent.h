@@ -17,5 +17,7 @@ class ShapeSheet;
 // The stone pit's strokes in its 48 x 48 cel, for the sheet above and for
 // pictures that show the pit again.
 void paintStonepit(ShapeSheet& s);
+// The market hall and its stall in their 48 x 40 cel.
+void paintMarket(ShapeSheet& s);
 
 } // namespace contentgen

@@ -251,6 +251,7 @@ void LevelContentCheck::CheckLevel(const std::string& name)
         if (problem.rfind(templateFault, 0) != 0)
             Error(where, problem.substr(problem.find(": ") + 2));
     CheckSettings(where, level);
+    CheckBootsPace(where, level);
     CheckNumbers(where, level, number > 0);
     CheckGrid(where, level);
     std::set<std::string> tags = CheckItems(where, level);

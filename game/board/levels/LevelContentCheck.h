@@ -41,6 +41,7 @@ private:
     void CheckImage(const std::string& where, const std::string& id);
     void CheckText(const std::string& where, const std::string& id);
     void CheckSettings(const std::string& where, const LevelDescription& level);
+    void CheckBootsPace(const std::string& where, const LevelDescription& level);
     void CheckGrid(const std::string& where, const LevelDescription& level);
     void CheckNumbers(const std::string& where, const LevelDescription& level, bool campaign);
     std::set<std::string> CheckItems(const std::string& where, const LevelDescription& level);

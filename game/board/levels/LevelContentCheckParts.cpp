@@ -53,6 +53,22 @@ void LevelContentCheck::CheckSettings(const std::string& where, const LevelDescr
         CheckImage(where, image->imageId);
 }
 
+// Swift boots add the level's "bonus_speed" to a worker's pace: on a level
+// without one a player would fetch them for nothing.
+void LevelContentCheck::CheckBootsPace(const std::string& where, const LevelDescription& level)
+{
+    auto pace = level.settings.find("bonus_speed");
+    if (pace != level.settings.end() && pace->second->AsFloat() > 0.0f)
+        return;
+    for (const counted::ptr<ItemTemplate>& item : level.items)
+        if (counted::ptr<ItemTemplate> base = level.GetTemplate(item->name);
+            base.IsValid() && base->GetGameValue("resources").find("bonus_boots") != std::string::npos) {
+            Error(where, "item '" + item->name + "' sets out swift boots, but no \"bonus_speed\" setting gives them "
+                                                  "a pace to add");
+            return;
+        }
+}
+
 // The board is 64 x 44 cells; the reachability and fog grids are built for
 // that size only.
 void LevelContentCheck::CheckGrid(const std::string& where, const LevelDescription& level)

@@ -24,14 +24,6 @@ bool Flame(uint32_t rgb)
     return r > 200 && g > 100 && g < r - 40 && b < g - 40;
 }
 
-LevelItem* ItemTagged(LevelBoard& board, const std::string& tag)
-{
-    for (const LevelBoard::ItemPtr& item : board.GetItems())
-        if (auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item)); levelItem && levelItem->GetTag() == tag)
-            return levelItem;
-    return nullptr;
-}
-
 TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
 {
     AtSourceRoot root;
@@ -39,7 +31,7 @@ TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
     LevelRig rig;
     rig.OpenAsTheGame(shipped);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    LevelItem* fire = ItemTagged(rig.Board(), "fire_first");
+    LevelItem* fire = rig.ItemTagged("fire_first");
     ASSERT_NE(fire, nullptr);
     const std::vector<uint32_t> frame = rig.Frame("level31_first_fire");
     constexpr int kCell = LevelBoard::kCellSize;

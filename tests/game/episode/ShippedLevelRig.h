@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,14 +166,16 @@ public:
     // runs out (the first level's clock stands still: its own length is
     // the bar then). A tutorial step holds the level as the game's popup
     // does, for as long as the pace reads.
-    PlayedLevel Play(const ShippedLevel& shipped, const Pace& pace = kFastPace)
+    // With `until`, the play stops as soon as it holds.
+    PlayedLevel Play(const ShippedLevel& shipped, const Pace& pace = kFastPace,
+                     const std::function<bool()>& until = {})
     {
         PlayedLevel played;
         played.file = shipped.file;
         played.clockMs = uint32_t(shipped.index == 1 ? levelTimeMs : Clock().GetTotalTime());
         AutoPlayer player(*board, pace, uint32_t(shipped.index));
         uint32_t nextLook = 0;
-        while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver()) {
+        while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver() && !(until && until())) {
             if (ReadNewSteps(pace, played) && pace.readMs > 0)
                 nextLook = played.usedMs + pace.lookEveryMs;
             if (played.usedMs >= nextLook) {
@@ -187,8 +190,25 @@ public:
         return played;
     }
 
+    // The first item with this tag, or none.
+    LevelItem* ItemTagged(const std::string& tag)
+    {
+        for (const LevelBoard::ItemPtr& item : board->GetItems())
+            if (auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item)); levelItem && levelItem->GetTag() == tag)
+                return levelItem;
+        return nullptr;
+    }
+
+    // Whether a tutorial step with this text has opened, and how many have.
+    bool StepOpened(const std::string& textKey) const
+    {
+        return std::find(boardHost.tutorials.begin(), boardHost.tutorials.end(), textKey) != boardHost.tutorials.end();
+    }
+    size_t StepsOpened() const { return boardHost.tutorials.size(); }
+
     // The board as the level opens, drawn by its real scene.
     using ShippedBoardBase::Frame;
+    using ShippedBoardBase::Tick;
     LevelBoard& Board() { return *board; }
 
     size_t CountKind(const std::string& kindTag)

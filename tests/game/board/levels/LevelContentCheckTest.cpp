@@ -144,6 +144,8 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "levels/level03.xml", R"(x="39" y="27")", R"(x="5" y="18")",
           "level03.xml: item 'rocks' at column 5, row 18 overlaps item 'castle' at column 4, row 17" },
         { "levels/level02.xml", R"(<item name="castle" x="5" y="20"/>)", "", "level02.xml: has no castle" },
+        { "levels/level07.xml", R"( bonus_speed="16.0")", "",
+          "level07.xml: item 'shoe' sets out swift boots, but no \"bonus_speed\" setting gives them a pace to add" },
         { "tutorial.xml", R"(index="2")", R"(index="02")",
           "res/xml/tutorial.xml: level index '02' matches no level number" },
         { "levels/level03.xml", "<root>", "<root><broken>", "level03.xml: Start-end tags mismatch" },

@@ -1,0 +1,94 @@
+// A tutorial step written for a kind met on one level only opens while a
+// newcomer plays that level, and its arrow is drawn beside the item: a step
+// whose condition never comes, or whose tag names nothing, would leave the
+// kind untaught though the validator counts it shown.
+
+#include "tests/game/episode/ShippedLevelRig.h"
+#include "tests/support/AtSourceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace k3test {
+namespace {
+
+struct TaughtStep {
+    ShippedLevel level;
+    const char* text;
+    const char* arrowTag;
+    bool rightOfItem;
+};
+
+std::ostream& operator<<(std::ostream& out, const TaughtStep& step)
+{
+    return out << step.level.file << " " << step.text;
+}
+
+// The arrow's picture is orange; nothing else on these boards is as
+// saturated an orange.
+bool ArrowOrange(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r > 200 && g > 100 && g < 200 && b < 90;
+}
+
+// The arrow stands diagonally above the item's top, on its side.
+int ArrowPixelsBeside(const std::vector<uint32_t>& frame, const LevelItem& item, bool right)
+{
+    constexpr int kReach = 72;
+    const int top = item.centerY - item.halfHeight;
+    const int x0 = right ? item.centerX : item.centerX - kReach;
+    int count = 0;
+    for (int y = std::max(0, top - kReach); y < std::min(kRigHeight, top + 8); y++)
+        for (int x = std::max(0, x0); x < std::min(kRigWidth, x0 + kReach); x++)
+            count += ArrowOrange(frame.at(size_t(y) * kRigWidth + size_t(x))) ? 1 : 0;
+    return count;
+}
+
+class TaughtSteps : public ::testing::TestWithParam<TaughtStep> {};
+
+TEST_P(TaughtSteps, OpenInAFirstTimePlayWithTheirArrowBesideTheItem)
+{
+    AtSourceRoot root;
+    const TaughtStep& step = GetParam();
+    LevelRig rig;
+    rig.OpenAsTheGame(step.level);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const LevelItem* item = rig.ItemTagged(step.arrowTag);
+    ASSERT_NE(item, nullptr) << "nothing tagged " << step.arrowTag;
+    const int before = ArrowPixelsBeside(rig.Frame(step.level.file + "_" + step.arrowTag + "_before"), *item,
+                                         step.rightOfItem);
+
+    const PlayedLevel played = rig.Play(step.level, kFirstTimePace, [&] { return rig.StepOpened(step.text); });
+    ASSERT_TRUE(rig.StepOpened(step.text)) << "the level ended (won: " << played.won << ", after " << played.usedMs
+                                           << " ms) before the step opened";
+    // The arrow fades in, unless a worker coming free first opens the next
+    // step waiting (the game's popup would hold the board meanwhile).
+    const size_t opened = rig.StepsOpened();
+    for (int ms = 0; ms < 1000 && rig.StepsOpened() == opened; ms += int(kStepMs))
+        rig.Tick(kStepMs);
+    const int after = ArrowPixelsBeside(rig.Frame(step.level.file + "_" + step.arrowTag + "_arrow"), *item,
+                                        step.rightOfItem);
+    EXPECT_GT(after - before, 200) << "no arrow drawn beside " << step.arrowTag;
+}
+
+const TaughtStep kSteps[] = {
+    { { "level06", 6 }, "TUT_L06_FORT", "fort_quarry", true },
+    { { "level07", 7 }, "TUT_L07_SHOEMAKER", "shoemaker", true },
+    { { "level07", 7 }, "TUT_L07_MARKET", "market", true },
+    { { "level08", 8 }, "TUT_L08_TOTEM", "totem", true },
+    { { "level08", 8 }, "TUT_L08_SWAMP", "swamp", true },
+    { { "level08", 8 }, "TUT_L08_BLACK_WATER", "black_water", true },
+    { { "level09", 9 }, "TUT_L09_FORT", "fort_east", true },
+    { { "level09", 9 }, "TUT_L09_FORT", "gate_east", false },
+    { { "level09", 9 }, "TUT_L09_SPRING", "spring_east", true },
+};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TaughtSteps, ::testing::ValuesIn(kSteps));
+
+} // namespace
+} // namespace k3test
