@@ -177,6 +177,10 @@ bool KPictureUpload::upload(const KUploadRequest& request, KTextureSink& sink, K
         return false;
     }
     writeLevel(request, sink, preparer, 0, 0, request.width, request.height);
+    // Most pictures have no further level: the copy below would be their
+    // second full pass over the pixels, for nothing.
+    if (layout->levels <= 1 || !request.resize)
+        return true;
 
     // Each further level is the previous one halved, laid at its top-left.
     std::vector<uint32_t> levelPixels(request.pixels, request.pixels + size_t(request.width) * request.height);
@@ -185,7 +189,7 @@ bool KPictureUpload::upload(const KUploadRequest& request, KTextureSink& sink, K
         levelMask.assign(request.mask, request.mask + size_t(request.width) * request.height);
     int w = request.width;
     int h = request.height;
-    for (int level = 1; level < layout->levels && request.resize && w > 0 && h > 0; level++) {
+    for (int level = 1; level < layout->levels && w > 0 && h > 0; level++) {
         const int nw = std::max(1, w / 2);
         const int nh = std::max(1, h / 2);
         levelPixels = request.resize(levelPixels.data(), w, h, nw, nh);
