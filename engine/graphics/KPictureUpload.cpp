@@ -67,9 +67,11 @@ bool uploadCompressed(const KUploadRequest& request, KTextureSink& sink, KUpload
     layout->textureWidth[0] = request.width;
     layout->textureHeight[0] = request.height;
     LevelLock lock(sink, 0, 0, false);
-    if (lock.locked
-        && !KPictureUpload::copyBlocks(request.blocks, request.blockBytes, request.compression, request.width,
-                                       request.height, lock.rect))
+    if (!lock.locked)
+        return true;
+    KPictureUpload::clearLevel(lock.rect);
+    if (!KPictureUpload::copyBlocks(request.blocks, request.blockBytes, request.compression, request.width,
+                                    request.height, lock.rect))
         logUnsupported(sink, request, lock.rect.format);
     return true;
 }
@@ -78,8 +80,13 @@ void writeLevel(const KUploadRequest& request, KTextureSink& sink, const KPixelP
                 int level, int width, int height)
 {
     LevelLock lock(sink, index, level, false);
-    if (lock.locked && !preparer.writeRegion(lock.rect, 0, 0, width, height, 0, 0))
+    if (!lock.locked)
+        return;
+    KPictureUpload::clearOutside(lock.rect, width, height);
+    if (!preparer.writeRegion(lock.rect, 0, 0, width, height, 0, 0)) {
         logUnsupported(sink, request, lock.rect.format);
+        KPictureUpload::clearLevel(lock.rect);
+    }
 }
 
 } // namespace
@@ -158,6 +165,8 @@ bool KPictureUpload::upload(const KUploadRequest& request, KTextureSink& sink, K
             LevelLock lock(sink, t, 0, false);
             if (!lock.locked)
                 continue;
+            // Tiles need not cover their texture: what they leave reads clear.
+            clearLevel(lock.rect);
             for (int i = 0; i < layout->tileCount; i++) {
                 const TileRecord& r = layout->tiles[i];
                 if (r.texture == t
@@ -177,6 +186,10 @@ bool KPictureUpload::upload(const KUploadRequest& request, KTextureSink& sink, K
         return false;
     }
     writeLevel(request, sink, preparer, 0, 0, request.width, request.height);
+    // Most pictures have no further level: the copy below would be their
+    // second full pass over the pixels, for nothing.
+    if (layout->levels <= 1 || !request.resize)
+        return true;
 
     // Each further level is the previous one halved, laid at its top-left.
     std::vector<uint32_t> levelPixels(request.pixels, request.pixels + size_t(request.width) * request.height);
@@ -185,7 +198,7 @@ bool KPictureUpload::upload(const KUploadRequest& request, KTextureSink& sink, K
         levelMask.assign(request.mask, request.mask + size_t(request.width) * request.height);
     int w = request.width;
     int h = request.height;
-    for (int level = 1; level < layout->levels && request.resize && w > 0 && h > 0; level++) {
+    for (int level = 1; level < layout->levels && w > 0 && h > 0; level++) {
         const int nw = std::max(1, w / 2);
         const int nh = std::max(1, h / 2);
         levelPixels = request.resize(levelPixels.data(), w, h, nw, nh);
@@ -226,6 +239,22 @@ void KPictureUpload::clearLevel(const KLockedRect& rect)
         return;
     }
     for (int row = 0; row < rect.height; row++)
+        std::memset(rect.bits + size_t(row) * rect.pitch, 0, size_t(rect.pitch));
+}
+
+void KPictureUpload::clearOutside(const KLockedRect& rect, int width, int height)
+{
+    const int texelBytes = KTexelFormat::bytesPerTexel(rect.format);
+    if (texelBytes == 0) {
+        clearLevel(rect);
+        return;
+    }
+    const int coveredRows = std::clamp(height, 0, rect.height);
+    const size_t coveredBytes = size_t(std::clamp(width, 0, rect.width)) * size_t(texelBytes);
+    if (coveredBytes < size_t(rect.pitch))
+        for (int row = 0; row < coveredRows; row++)
+            std::memset(rect.bits + size_t(row) * rect.pitch + coveredBytes, 0, size_t(rect.pitch) - coveredBytes);
+    for (int row = coveredRows; row < rect.height; row++)
         std::memset(rect.bits + size_t(row) * rect.pitch, 0, size_t(rect.pitch));
 }
 

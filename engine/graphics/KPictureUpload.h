@@ -68,8 +68,13 @@ public:
     static bool copyBlocks(const uint8_t* blocks, size_t size, int format, int width, int height,
                            const KLockedRect& rect);
 
-    // Zeroes a new texture level (compressed levels by rows of blocks).
+    // Zeroes a texture level (compressed levels by rows of blocks). A new
+    // texture's texels are whatever the back end left in them: the upload
+    // clears what it does not write.
     static void clearLevel(const KLockedRect& rect);
+    // Zeroes a level but for its top-left width x height texels, which the
+    // caller writes next: a picture's texture is cleared once, not twice.
+    static void clearOutside(const KLockedRect& rect, int width, int height);
 
     // Reads texels [x1, x2) x [y1, y2) of a locked level into `array` at
     // (destX, destY) with rows `stride` words long, as KImage words. The

@@ -12,7 +12,8 @@ public:
     // Makes texture `index` with the given size and mipmap levels, in the
     // compressed format `compression` when it is not 0 and otherwise in the
     // format the picture's flags choose. A texture already in that slot
-    // with the same size and format is kept. False when none could be made.
+    // with the same size and format is kept. Its texels are left as the
+    // device made them. False when none could be made.
     virtual bool createTexture(int index, int width, int height, int levels, int compression) = 0;
     // Releases the textures in slots index..31.
     virtual void releaseTexturesFrom(int index) = 0;

@@ -89,17 +89,6 @@ bool KTexturesD3D9::createPictureTexture(int index, int width, int height, bool 
         logMessage("%s: render target created after flushing %d texture%s", context->logPrefix(), flushed, flushed > 1 ? "s" : "");
     }
 
-    if (!renderTarget) {
-        D3DLOCKED_RECT lr;
-        const int32_t lockResult = created->LockRect(0, &lr, nullptr, 0);
-        if (FAILED(lockResult)) {
-            logMessage("%s: lpTexture->LockRect returned 0x%08X, size %dx%d, pixel format %d, ERROR", context->logPrefix(),
-                       unsigned(lockResult), width, height, format);
-        } else {
-            KPictureUpload::clearLevel(KLockedRect { static_cast<uint8_t*>(lr.pBits), lr.Pitch, format, width, height });
-            created->UnlockRect(0);
-        }
-    }
     textures[index] = created;
     formats[index] = format;
     widths[index] = width;

@@ -110,7 +110,9 @@ bool KTexturesGL::lockLevel(int index, int level, bool readOnly, KLockedRect* re
         return false;
     const Slot& slot = slots[index];
     int width = levelSide(slot.width, level), height = levelSide(slot.height, level);
-    staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    // Not cleared: a read fills it whole, and the upload writes or clears
+    // every texel it hands back.
+    staging.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (readOnly) {
         bindForUpload(slot.target, slot.name);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

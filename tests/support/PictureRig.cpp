@@ -90,13 +90,10 @@ bool MemoryTextures::createTexture(int index, int width, int height, int levels,
         level.pitch = KTexelFormat::isCompressed(format) ? int(KTexelFormat::blockRowBytes(format, level.width))
                                                          : level.width * KTexelFormat::bytesPerTexel(format);
         const int rows = KTexelFormat::isCompressed(format) ? (level.height + 3) / 4 : level.height;
+        // What a device leaves in a new texture: the upload must clear it.
         level.bytes.assign(size_t(level.pitch) * rows, 0xCD);
         t.levels.push_back(std::move(level));
     }
-    // New textures start cleared, as the back end clears them.
-    KLockedRect rect;
-    lockLevel(index, 0, false, &rect);
-    KPictureUpload::clearLevel(rect);
     return true;
 }
 

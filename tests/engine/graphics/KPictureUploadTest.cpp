@@ -194,6 +194,42 @@ TEST(KPictureUpload, PicturesReadBackAsTheyWentIn)
     }
 }
 
+// A device leaves garbage in new textures (the stand-in fills 0xCD): what
+// the picture does not cover, on every level, must read transparent black.
+TEST(KPictureUpload, TexelsOutsideThePictureReadClear)
+{
+    static constexpr uint32_t kColour = 0xFF336699u;
+    for (auto [w, h, tiling, mipmaps] : { std::tuple { 100, 30, false, false }, { 100, 30, false, true },
+                                          { 800, 600, true, false }, { 1500, 1100, true, false } }) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << (mipmaps ? " with mipmaps" : ""));
+        MemoryTextures device;
+        device.nonSquare = false;
+        const std::vector<uint32_t> pixels(size_t(w) * h, kColour);
+        KUploadRequest request = requestFor(pixels, w, h, tiling);
+        request.mipmaps = mipmaps;
+        request.resize = [](const uint32_t*, int, int, int nw, int nh) {
+            return std::vector<uint32_t>(size_t(nw) * nh, kColour);
+        };
+        KUploadLayout layout;
+        ASSERT_TRUE(KPictureUpload::upload(request, device, &layout));
+        int stray = 0;
+        for (int t = 0; t < layout.textureCount; t++) {
+            for (int level = 0; level < int(device.textures[t].levels.size()); level++) {
+                KLockedRect rect;
+                ASSERT_TRUE(device.lockLevel(t, level, true, &rect));
+                std::vector<uint32_t> texels(size_t(rect.width) * rect.height);
+                ASSERT_TRUE(KPictureUpload::readRegion(rect, 0, 0, rect.width, rect.height, texels.data(), 0, 0,
+                                                       rect.width));
+                for (uint32_t texel : texels)
+                    stray += texel != 0 && texel != kColour;
+            }
+        }
+        EXPECT_EQ(stray, 0);
+        bool ok = false;
+        EXPECT_TRUE(KPictureUpload::readBack(w, h, layout, device, &ok) == pixels);
+    }
+}
+
 TEST(KPictureUpload, ReadBackConvertsFourBitChannelsAndRefusesBlocks)
 {
     MemoryTextures device;
