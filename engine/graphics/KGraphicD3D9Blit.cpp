@@ -4,6 +4,7 @@
 #include "engine/system/KLog.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace kd3d9;
 
@@ -205,17 +206,30 @@ void KGraphicD3D9::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, f
     }
     const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
     const float destination[8] = { dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4 };
+    // The triangles of one tile go in one draw: a quad's two halves drawn
+    // together cost the device one set-up.
+    static thread_local std::vector<PictureVertex> run;
+    run.clear();
+    int runTexture = -1;
+    auto flush = [] {
+        if (!run.empty())
+            drawVertices(D3DPT_TRIANGLELIST, uint32_t(run.size() / 3), run.data(), kFvfPicture, sizeof(PictureVertex));
+        run.clear();
+    };
     walkMappedQuad(tiles, tileCount, width, height, source, destination, [&](const KMappedTriangle& t) {
-        selectTileBlendedOwn(t.texture);
+        if (t.texture != runTexture) {
+            flush();
+            selectTileBlendedOwn(t.texture);
+            runTexture = t.texture;
+        }
         const Module& m = module();
         if (!m.boundTexture)
             return;
-        PictureVertex triangle[3];
         for (int k = 0; k < 3; k++)
-            triangle[k] = PictureVertex { t.x[k] - 0.5f, -(t.y[k] - 0.5f), 0, colour, t.u[k] / m.boundWidth,
-                                          t.v[k] / m.boundHeight };
-        drawVertices(D3DPT_TRIANGLELIST, 1, triangle, kFvfPicture, sizeof(PictureVertex));
+            run.push_back(PictureVertex { t.x[k] - 0.5f, -(t.y[k] - 0.5f), 0, colour, t.u[k] / m.boundWidth,
+                                          t.v[k] / m.boundHeight });
     });
+    flush();
 }
 
 void KGraphicD3D9::blendRegionStretchedMasked(float sx1, float sy1, float sx2, float sy2, KGraphic* mask, float mx1,

@@ -522,18 +522,7 @@ void SoftDevice::drawScreenTriangles(uint32_t primitives, const uint8_t* data, u
     SoftVertex* room = queue_.vertexRoom(count);
     for (uint32_t i = 0; i < count; ++i)
         room[i] = SoftVertexProcessor::attributes(data + size_t(i) * stride, layout);
-    for (uint32_t i = 0; i < primitives; ++i) {
-        const SoftVertex* q = room + 3 * size_t(i);
-        if (SoftVertexProcessor::listedRectangle(q, i, primitives))
-            queue_.keptRectangle(3 * i);
-        else if (SoftVertexProcessor::listedPair(q, i, primitives))
-            queue_.keptPair(3 * i);
-        else {
-            queue_.keptTriangle(3 * i);
-            continue;
-        }
-        ++i; // the quad's second triangle
-    }
+    SoftVertexProcessor::drawListed(room, primitives, true, queue_);
 }
 
 int32_t SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::d3d {
 
@@ -107,6 +108,8 @@ void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
         triangle(q[0], q[1], q[2]);
         return;
     }
+    if (uprightPair(p, q))
+        return;
     if (!spansOf(p[0], p[1], p[2]) || !shader_.pairs()) {
         if (!shader_.state().spans.empty())
             shadeSpans();
@@ -127,6 +130,70 @@ void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
     shader_.shadeAffine(texture, first, held_);
     if (second)
         shadeSpans();
+}
+
+// The board's fog sends upright quads as two listed triangles. Where both
+// halves read the very same texture planes and their rows would be stepped
+// by the upright span loop, the quad is drawn as the rectangle the two
+// cover: each row one span and one set-up for both, the same pixels.
+bool SoftRasterizer::uprightPair(const SoftVertex* p, const SoftVertex* q)
+{
+    if (!(p[0].y == p[1].y || p[1].y == p[2].y || p[2].y == p[0].y))
+        return false;
+    const double turn = turnOf(p);
+    const SoftVertex* c[4];
+    if (turn == 0.0 || (turnOf(q) > 0.0) != (turn > 0.0) || !quadCorners(p, q, c))
+        return false;
+    // The rectangle's first three corners in the triangles' winding, for
+    // the cull.
+    Box box;
+    if (!(turn > 0.0 ? rectangleBox(*c[0], *c[1], *c[2], box) : rectangleBox(*c[1], *c[0], *c[3], box)))
+        return true;
+    SoftSpanShader::State& t = shader_.state();
+    if (!prepare(p[0], p[1], p[2]) || !t.uprightSpan)
+        return false;
+    const SoftPlane u[2] = {t.u[0], t.u[1]}, v[2] = {t.v[0], t.v[1]};
+    auto same = [](const SoftPlane& a, const SoftPlane& b) {
+        return a.base == b.base && a.dx == b.dx && a.dy == b.dy && a.ox == b.ox && a.oy == b.oy;
+    };
+    // The second half's planes, the rest of its state being the first's.
+    if (!planes(q[0], q[1], q[2]) || !same(u[0], t.u[0]) || !same(u[1], t.u[1]) || !same(v[0], t.v[0]) ||
+        !same(v[1], t.v[1]))
+        return false;
+    shader_.shadeRectangle(box.y0, box.y1, box.x0, box.x1);
+    return true;
+}
+
+double SoftRasterizer::turnOf(const SoftVertex* v)
+{
+    return (double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) - (double(v[1].y) - v[0].y) * (double(v[2].x) - v[0].x);
+}
+
+// The corners of triangles p and q as isRectangle() takes them (top left,
+// top right, bottom left, bottom right) when they are the two halves of
+// an upright quad split along a diagonal both share.
+bool SoftRasterizer::quadCorners(const SoftVertex* p, const SoftVertex* q, const SoftVertex* (&c)[4])
+{
+    auto in = [](const SoftVertex& a, const SoftVertex* tri) {
+        return std::any_of(tri, tri + 3, [&](const SoftVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+    };
+    const SoftVertex *mine = nullptr, *theirs = nullptr;
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!in(p[i], q))
+            mine = &p[i];
+        if (!in(q[i], p)) {
+            theirs = &q[i];
+            ++count;
+        }
+    }
+    if (count != 1 || !mine || mine->x == theirs->x || mine->y == theirs->y)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        c[i] = &p[i];
+    c[3] = theirs;
+    std::sort(c, c + 4, [](const SoftVertex* a, const SoftVertex* b) { return a->y < b->y || (a->y == b->y && a->x < b->x); });
+    return isRectangle(*c[0], *c[1], *c[2], *c[3]);
 }
 
 // Texture levels of stage `s` from the footprint of one pixel at the
@@ -328,24 +395,31 @@ bool SoftRasterizer::isRectangle(const SoftVertex& v0, const SoftVertex& v1, con
 
 void SoftRasterizer::rectangle(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2)
 {
+    Box box;
+    if (rectangleBox(v0, v1, v2, box) && prepare(v0, v1, v2))
+        shader_.shadeRectangle(box.y0, box.y1, box.x0, box.x1);
+}
+
+// The pixels of the rectangle with corners v0, v1 across in x and v2
+// across in y; false when it is culled or covers none.
+bool SoftRasterizer::rectangleBox(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, Box& box) const
+{
     double area = (double(v1.x) - v0.x) * (double(v2.y) - v0.y);
     if (area == 0.0)
-        return;
+        return false;
     // Both triangles of the strip share the winding of the first one.
     if ((pipe_.cull == D3DCULL_CW && area > 0) || (pipe_.cull == D3DCULL_CCW && area < 0))
-        return;
+        return false;
     // Pixel centres inside [left, right) x [top, bottom), as the two
     // triangles' top-left rule gives them.
     constexpr int64_t kSub = Setup::kSub;
     int64_t X0 = std::llround(double(std::min(v0.x, v1.x)) * kSub), X1 = std::llround(double(std::max(v0.x, v1.x)) * kSub);
     int64_t Y0 = std::llround(double(std::min(v0.y, v2.y)) * kSub), Y1 = std::llround(double(std::max(v0.y, v2.y)) * kSub);
-    int32_t x0 = int32_t(std::max<int64_t>(Setup::ceilDiv(X0, kSub), pipe_.clipX0));
-    int32_t x1 = int32_t(std::min<int64_t>(Setup::ceilDiv(X1, kSub), pipe_.clipX1));
-    int32_t y0 = int32_t(std::max<int64_t>(Setup::ceilDiv(Y0, kSub), pipe_.clipY0));
-    int32_t y1 = int32_t(std::min<int64_t>(Setup::ceilDiv(Y1, kSub), pipe_.clipY1));
-    if (x0 >= x1 || y0 >= y1 || !prepare(v0, v1, v2))
-        return;
-    shader_.shadeRectangle(y0, y1, x0, x1);
+    box.x0 = int32_t(std::max<int64_t>(Setup::ceilDiv(X0, kSub), pipe_.clipX0));
+    box.x1 = int32_t(std::min<int64_t>(Setup::ceilDiv(X1, kSub), pipe_.clipX1));
+    box.y0 = int32_t(std::max<int64_t>(Setup::ceilDiv(Y0, kSub), pipe_.clipY0));
+    box.y1 = int32_t(std::min<int64_t>(Setup::ceilDiv(Y1, kSub), pipe_.clipY1));
+    return box.x0 < box.x1 && box.y0 < box.y1;
 }
 
 void SoftRasterizer::line(const SoftVertex& a, const SoftVertex& b)

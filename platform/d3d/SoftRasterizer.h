@@ -36,7 +36,8 @@ public:
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     // Triangles first[0..2] and second[0..2], two halves of a quad, with
     // the pixels triangle() gives them one after the other; where both are
-    // drawn by the particle spans, each row of the quad is one span.
+    // drawn by the particle spans, each row of the quad is one span, and an
+    // upright quad stepped by the upright spans is drawn as a rectangle.
     void trianglePair(const SoftVertex* first, const SoftVertex* second);
     // Whether the strip v0 v1 v2 v3 is an axis-aligned quad that
     // rectangle() draws with the same pixels as its two triangles; depends
@@ -53,6 +54,14 @@ private:
     // false when it draws nothing.
     bool spansOf(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void shadeSpans();
+    bool uprightPair(const SoftVertex* first, const SoftVertex* second);
+    static double turnOf(const SoftVertex* triangle);
+    static bool quadCorners(const SoftVertex* first, const SoftVertex* second, const SoftVertex* (&corners)[4]);
+    // Pixels [x0, x1) x [y0, y1).
+    struct Box {
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    bool rectangleBox(const SoftVertex& v0, const SoftVertex& v1, const SoftVertex& v2, Box& box) const;
     bool prepare(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     bool planes(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);

@@ -151,6 +151,23 @@ bool SoftVertexProcessor::listedPair(const SoftVertex* q, uint32_t i, uint32_t p
     return shared >= 2;
 }
 
+void SoftVertexProcessor::drawListed(const SoftVertex* room, uint32_t primitives, bool rectangles,
+                                     SoftFrameQueue& queue)
+{
+    for (uint32_t i = 0; i < primitives; ++i) {
+        const SoftVertex* q = room + 3 * size_t(i);
+        if (rectangles && listedRectangle(q, i, primitives))
+            queue.keptRectangle(3 * i);
+        else if (listedPair(q, i, primitives))
+            queue.keptPair(3 * i);
+        else {
+            queue.keptTriangle(3 * i);
+            continue;
+        }
+        ++i; // the quad's second triangle
+    }
+}
+
 SoftVertexProcessor::SoftVertexProcessor(const Layout& layout, const Transform& transform, const Lighting* lighting)
     : layout_(layout), transform_(transform),
       wvp_(multiply(multiply(transform.world, transform.view), transform.projection)), lighting_(lighting)
@@ -305,6 +322,16 @@ void SoftVertexProcessor::draw(uint32_t type, uint32_t primitives, const uint8_t
         }
         break;
     case D3DPT_TRIANGLELIST:
+        // A list that needs no clipping (the engine's batches of quads)
+        // keeps its quads' halves together, with the pixels of the
+        // triangles drawn one by one.
+        if (std::all_of(verts.begin(), verts.begin() + count, [&](const ClipVertex& c) { return inside(c); })) {
+            SoftVertex* room = queue.vertexRoom(count);
+            for (uint32_t i = 0; i < count; ++i)
+                room[i] = toScreen(verts[i]);
+            drawListed(room, primitives, false, queue);
+            break;
+        }
         for (uint32_t i = 0; i < primitives; ++i)
             triangle(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2], queue);
         break;

@@ -50,6 +50,10 @@ public:
     // Triangle `i` of a list and the next sharing an edge, as a quad's two
     // halves are sent.
     static bool listedPair(const SoftVertex* q, uint32_t i, uint32_t primitives);
+    // Hands the `primitives` triangles of a list written in the queue's
+    // vertex room (SoftFrameQueue::vertexRoom()) to the queue, the quads
+    // among them as pairs of triangles, or as rectangles if `rectangles`.
+    static void drawListed(const SoftVertex* room, uint32_t primitives, bool rectangles, SoftFrameQueue& queue);
     static D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 
     // `lighting` null leaves the vertices unlit; it must outlive the

@@ -16,6 +16,38 @@ float Channel(uint32_t colour, int shift)
     return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
 }
 
+bool Clear(const VelaTriVertex* v)
+{
+    return (v[0].color >> 24) == 0 && (v[1].color >> 24) == 0 && (v[2].color >> 24) == 0;
+}
+
+bool Same(const VelaTriVertex& a, const VelaTriVertex& b)
+{
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.color == b.color;
+}
+
+// Triangles v[0..2] and v[3..5] as particles send a quad's halves (a, b, c,
+// a, c, d): drawn as the quad a, b, c, d, the second half is the very
+// triangle it was, with the same lead colour.
+bool QuadHalves(const VelaTriVertex* v)
+{
+    return Same(v[3], v[0]) && Same(v[4], v[2]) && !Clear(v + 3);
+}
+
+// Up to four corners in the picture (u, w) and on the screen (x, y).
+struct Corners {
+    float u[4], w[4], x[4], y[4];
+};
+
+void AddColoured(KBatch& batch, const VelaTriVertex* v, const Corners& c)
+{
+    batch.addTexturedTriangleColored(c.u[0], c.w[0], c.u[1], c.w[1], c.u[2], c.w[2], c.x[0], c.y[0], 0, 1,
+                                     Channel(v[0].color, 16), Channel(v[0].color, 8), Channel(v[0].color, 0), c.x[1],
+                                     c.y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
+                                     Channel(v[1].color, 0), c.x[2], c.y[2], 0, 1, Channel(v[2].color, 16),
+                                     Channel(v[2].color, 8), Channel(v[2].color, 0));
+}
+
 } // namespace
 
 void Graphics::DrawTriangleTex(VelaImage* image, const VelaTriVertex& first, const VelaTriVertex& second,
@@ -55,9 +87,17 @@ void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, in
     const float height = static_cast<float>(image->GetHeight());
     const float offsetX = static_cast<float>(image->GetX());
     const float offsetY = static_cast<float>(image->GetY());
+    // The picture's point for a vertex: texture and screen positions.
+    Corners c;
+    auto place = [&](int corner, const VelaTriVertex& vertex) {
+        c.u[corner] = vertex.u * width + offsetX;
+        c.w[corner] = vertex.v * height + offsetY;
+        c.x[corner] = vertex.x + translateX;
+        c.y[corner] = vertex.y + translateY;
+    };
     for (int t = 0; t < triangleCount; t++) {
         const VelaTriVertex* v = vertices + size_t(t) * 3;
-        if ((v[0].color >> 24) == 0 && (v[1].color >> 24) == 0 && (v[2].color >> 24) == 0)
+        if (Clear(v))
             continue;
         // The batch colours each vertex itself, so the lead vertex lends
         // only its alpha there; a quad has no vertex colours and takes all
@@ -67,23 +107,19 @@ void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, in
             lead |= 0x00FFFFFFu;
         picture->setTintColor(tint[0] * Channel(lead, 16), tint[1] * Channel(lead, 8), tint[2] * Channel(lead, 0),
                               tint[3] * Channel(lead, 24));
-        float u[3], w[3], x[3], y[3];
-        for (int i = 0; i < 3; i++) {
-            u[i] = v[i].u * width + offsetX;
-            w[i] = v[i].v * height + offsetY;
-            x[i] = v[i].x + translateX;
-            y[i] = v[i].y + translateY;
-        }
+        for (int i = 0; i < 3; i++)
+            place(i, v[i]);
         if (batched) {
-            triangles->addTexturedTriangleColored(u[0], w[0], u[1], w[1], u[2], w[2], x[0], y[0], 0, 1,
-                                                  Channel(v[0].color, 16), Channel(v[0].color, 8), Channel(v[0].color, 0),
-                                                  x[1], y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
-                                                  Channel(v[1].color, 0), x[2], y[2], 0, 1, Channel(v[2].color, 16),
-                                                  Channel(v[2].color, 8), Channel(v[2].color, 0));
-        } else {
-            picture->blendMappedQuad(u[0], w[0], u[1], w[1], u[2], w[2], u[2], w[2], x[0], y[0], x[1], y[1], x[2],
-                                     y[2], x[2], y[2]);
+            AddColoured(*triangles, v, c);
+            continue;
         }
+        // A tiled picture draws a quad's halves in one call, so that each
+        // tile hands them on together.
+        const bool quad = t + 1 < triangleCount && QuadHalves(v);
+        place(3, quad ? v[5] : v[2]);
+        picture->blendMappedQuad(c.u[0], c.w[0], c.u[1], c.w[1], c.u[2], c.w[2], c.u[3], c.w[3], c.x[0], c.y[0], c.x[1],
+                                 c.y[1], c.x[2], c.y[2], c.x[3], c.y[3]);
+        t += quad ? 1 : 0;
     }
     if (batched)
         triangles->endBatch();

@@ -67,6 +67,42 @@ TEST_F(PicturesD3D9, TiledPicturesDrawLikeUntiledOnes)
     }
 }
 
+// The drawing context sends a particle's two halves as one mapped quad; a
+// tiled picture draws the triangles of one tile in one draw, with the
+// pixels its halves give sent one by one, scaled and at fractions of a
+// pixel, filtered and blended.
+TEST_F(PicturesD3D9, MappedQuadsDrawEachTileOnceWithThePixelsOfTheirHalves)
+{
+    const std::vector<uint32_t> pixels = k3test::numberedPicture(800, 600);
+    auto tiled = picture(pixels, 800, 600, true);
+    ASSERT_TRUE(tiled->hasSeveralTiles());
+    tiled->setSmoothFiltering(true);
+    tiled->setTintColor(1.0f, 0.8f, 0.6f, 0.7f);
+    const float s[8] = { 8, 4, 40, 4, 40, 20, 8, 20 };
+    const float d[8] = { 10.5f, 12.25f, 81.75f, 12.25f, 81.75f, 47.5f, 10.5f, 47.5f };
+    auto half = [&](int b, int c) {
+        tiled->blendMappedQuad(s[0], s[1], s[2 * b], s[2 * b + 1], s[2 * c], s[2 * c + 1], s[2 * c], s[2 * c + 1],
+                               d[0], d[1], d[2 * b], d[2 * b + 1], d[2 * c], d[2 * c + 1], d[2 * c], d[2 * c + 1]);
+    };
+    clearScreen(0xFF203040u);
+    half(1, 2);
+    half(2, 3);
+    const std::vector<uint32_t> halves = screen();
+    clearScreen(0xFF203040u);
+    const uint64_t draws = platform::testing::d3dCounters().draws;
+    tiled->blendMappedQuad(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], d[0], d[1], d[2], d[3], d[4], d[5], d[6],
+                           d[7]);
+    EXPECT_EQ(platform::testing::d3dCounters().draws, draws + 1);
+    const std::vector<uint32_t> quad = screen();
+    ASSERT_EQ(quad.size(), halves.size());
+    size_t lit = 0;
+    for (size_t i = 0; i < quad.size(); i++) {
+        ASSERT_EQ(quad[i], halves[i]) << "pixel " << i % kScreenW << "," << i / kScreenW;
+        lit += quad[i] != 0xFF203040u;
+    }
+    EXPECT_GT(lit, size_t(60 * 30));
+}
+
 TEST_F(PicturesD3D9, AlphaModesBlendAsTheirFactorsSay)
 {
     KGraphicD3D9 pen;

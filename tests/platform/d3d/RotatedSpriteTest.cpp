@@ -209,7 +209,8 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
 // the first; upright ones also as strips), a texture with a clear rim,
 // drawn with added light or laid over. Such triangles take the rasterizer's quickest path where the
 // processor has AVX2 (eight pixels at a time where it has AVX-512; a
-// quad's rows as one span; upright quads stepped along their rows); it
+// quad's rows as one span; upright quads stepped along their rows, those
+// listed in the fog's order as one rectangle); it
 // must give the general path's pixels (SSE2, one thread, one triangle at a
 // time) for either 32-bit target, on one thread and in bands, for
 // quads across band edges and the target's edges, texture coordinates past
@@ -243,7 +244,8 @@ protected:
             float cx = float(spriteRandom(seed) % (kWidth + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
             float cy = float(spriteRandom(seed) % (kHeight + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
             float half = (1.0f + float(spriteRandom(seed) % 500) / 10.0f) / 2.0f;
-            float angle = i % 9 == 0 ? 0.0f : float(spriteRandom(seed) % 6283) / 1000.0f;
+            // Upright quads in either list order (the fog's takes the rectangle path).
+            float angle = i % 9 == 0 || i % 9 == 4 ? 0.0f : float(spriteRandom(seed) % 6283) / 1000.0f;
             uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : spriteRandom(seed) | (spriteRandom(seed) << 24);
             float c = std::cos(angle) * half, s = std::sin(angle) * half;
             TVertex a = {cx - c + s, cy - s - c, 0, 1, colour, lo, lo};
@@ -257,7 +259,10 @@ protected:
                 list.push_back(t);
         }
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+        if (sendAs == Send::Screen)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+        else
+            sendThroughMatrices(list);
         // Upright quads as strips, which the rasterizer takes as rectangles.
         for (int i = 0; i < 12; ++i) {
             float x = float(spriteRandom(seed) % kWidth) - 10.5f, y = float(spriteRandom(seed) % kHeight) - 10.5f;
@@ -267,6 +272,36 @@ protected:
                                       {x, y + h, 0, 1, colour, lo, hi}, {x + w, y + h, 0, 1, colour, hi, hi}};
             device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex));
         }
+    }
+
+    // The list pretransformed, or through the matrices as the engine's
+    // batches send it: in one draw, or one draw a triangle.
+    enum class Send { Screen, World, WorldOneByOne };
+    Send sendAs = Send::Screen;
+
+    void sendThroughMatrices(const std::vector<TVertex>& list)
+    {
+        struct LVertex {
+            float x, y, z;
+            uint32_t colour;
+            float u, v;
+        };
+        // The 2D view: units are pixels from the top-left corner.
+        const D3DMATRIX proj = {{{2.0f / kWidth, 0, 0, 0}, {0, 2.0f / kHeight, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        const D3DMATRIX view = {
+            {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {-float(kWidth) / 2, float(kHeight) / 2, 0, 1}}};
+        device->SetTransform(D3DTS_PROJECTION, &proj);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        std::vector<LVertex> world;
+        for (const TVertex& v : list)
+            world.push_back({v.x, v.y, 0.5f, v.colour, v.u, v.v});
+        if (sendAs == Send::World)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(world.size() / 3), world.data(), sizeof(LVertex));
+        else
+            for (size_t i = 0; i < world.size(); i += 3)
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, &world[i], sizeof(LVertex));
+        device->SetFVF(kTVertexFvf);
     }
 
     struct Case {
@@ -331,6 +366,31 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
                                                       << i % kWidth << "," << i / kWidth;
             }
     }
+}
+
+// The engine's batches send the quads through the matrices; where a list
+// needs no clipping its quads' halves are drawn together as pretransformed
+// ones are, which must give the pixels of the same triangles sent in a
+// draw each.
+TEST_F(ParticleQuads, QuadsThroughTheMatricesGiveThePixelsOfTheirTrianglesDrawnOneByOne)
+{
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 64, 64, 0.0f, 1.0f, true},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 24, 20, -0.3f, 1.3f, true},
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+        for (uint32_t threads : {1u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend << " address "
+                                            << c.address << " threads " << threads);
+            sendAs = Send::WorldOneByOne;
+            const std::vector<uint32_t> reference = render(c, threads, true);
+            sendAs = Send::World;
+            const std::vector<uint32_t> image = render(c, threads, true);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+        }
 }
 
 // Sprites that are not turned, point sampled: at one texel per pixel,
