@@ -205,8 +205,10 @@ protected:
 k3test::TempDir* ContentCheckTest::copy = nullptr;
 std::string ContentCheckTest::copyFault;
 
-// One broken reference of each kind in turn: the check fails with a fault
-// naming it that the unbroken copy does not have.
+// The broken copies are split among several tests, each a process of its
+// own (each case is a whole check): one broken reference of each kind in
+// turn, and the check fails with a fault naming it that the unbroken copy
+// does not have. First the manifest's ids and the files behind them.
 TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
 {
     const Case cases[] = {
@@ -229,6 +231,17 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "broken particle file", "res/fx/TreeSmoke.spray", "emitter", "emitted", "res/fx/TreeSmoke.spray: line" },
         { "text in one table only", "res/xml/string_rus.xml", R"(id="LOADING_PLEASE_WAIT")",
           R"(id="LOADING_PLEASE_WAIT_RU")", "text id 'LOADING_PLEASE_WAIT' is missing from res/xml/string_rus.xml" },
+        { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
+          "file 'res/music/game03.ogg' is not there" },
+    };
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
+// Each level file broken in turn: its items, templates, ground map and map
+// point.
+TEST_F(ContentCheckTest, EachBrokenLevelFileIsOneFaultNamingIt)
+{
+    const Case cases[] = {
         { "template name in a level", "res/xml/levels/level01.xml", R"(<item name=")",
           R"(<item name="no_template_)", "res/xml/levels/level01.xml: item 'no_template_" },
         { "template whose type no maker makes", "res/xml/levels/templates.xml", R"(type="tree")", R"(type="shrub")",
@@ -241,8 +254,6 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         // point for every level there is.
         { "map point without a level", "res/xml/levels/level03.xml", nullptr, nullptr,
           "res/xml/levels/map.xml: point 3 stands for res/xml/levels/level03.xml, which is not there" },
-        { "content file the code opens by path", "res/music/game03.ogg", nullptr, nullptr,
-          "file 'res/music/game03.ogg' is not there" },
         { "passabilities from another map", "res/xml/levels/level03.ground", "==", "TT",
           "res/xml/levels/level03.xml: passabilities differ from res/xml/levels/level03.ground in row" },
         { "water without its mask", "res/xml/resources.xml", R"(<Image id="BG_LEVEL02_ALPHA")",
@@ -266,6 +277,15 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
           "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
         { "map's bridge with no bridge item", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
           R"(name="rocks" x="30" y="21")", "res/xml/levels/level03.xml: the ground map's bridge at column 31, row 21 has no bridge item over it" },
+    };
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
+// Each way a level's tasks can no longer be done from the castle: items out
+// of reach, roads no road object opens, guards that hold the way shut.
+TEST_F(ContentCheckTest, EachTaskOutOfReachIsOneFaultNamingIt)
+{
+    const Case cases[] = {
         { "task item in the forest", "res/xml/levels/level01.xml", R"(x="43" y="24")", R"(x="54" y="30")",
           "res/xml/levels/level01.xml: task 'restore_township': only 1 of the 2 items it counts can be reached" },
         { "road without a road object", "res/xml/levels/level01.xml", R"(name="rocks")", R"(name="stones")",
@@ -299,6 +319,14 @@ TEST_F(ContentCheckTest, EachBrokenReferenceIsOneFaultNamingIt)
         { "road object out of reach", "res/xml/levels/level01.xml", R"(tag="rocks_road"/>)",
           R"(tag="rocks_road"/><item name="rocks" x="50" y="40"/>)",
           "res/xml/levels/level01.xml: task 'road_object': only 1 of the 2 items it counts can be reached" },
+    };
+    ExpectEachIsOneFaultNamingIt(cases);
+}
+
+// Stories, tutorial steps, click targets and numbers broken in turn.
+TEST_F(ContentCheckTest, EachBrokenStoryStepOrNumberIsOneFaultNamingIt)
+{
+    const Case cases[] = {
         { "comics page after the last", "res/xml/comics/comics_01.xml", R"(next=")", R"(next="no_page_)",
           "res/xml/comics/comics_01.xml: comics page 'no_page_" },
         // Level 4's steps show the gold nuggets; an arrow is what shows a kind.

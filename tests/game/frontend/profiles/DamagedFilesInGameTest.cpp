@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,18 @@ std::vector<uint8_t> nestedXml(int depth)
 }
 
 struct Case {
+    const char* id;             // the case's name in the test list
     const char* name;
     const char* file;           // in the data folder
     std::vector<uint8_t> bytes; // written over it before the start ("a folder": made a folder)
     const char* told;           // the message popup's text key; null: the "Message" box
     bool askedFromTheList;      // the settings lost the current player
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.file << ", " << c.name;
+}
 
 std::vector<std::string> messageBoxes(RunningGame& game)
 {
@@ -123,89 +130,89 @@ void checkNothingLost(RunningGame& game, const Case& c)
     }
 }
 
-void runCases(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ", " + c.name);
-        RunningGame game;
-        writePlayers();
-        const std::string path = dataPath(c.file);
-        if (c.bytes.empty() && std::string(c.name) == "a folder") {
-            fs::remove(path);
-            fs::create_directories(path + "/inside");
-        } else {
-            writeBytes(path, c.bytes);
-        }
-        ASSERT_TRUE(game.Start());
+// Each case starts the whole game, the slowest thing a test here does:
+// one process each, side by side.
+class DamagedPlayerFile : public ::testing::TestWithParam<Case> {};
 
-        if (fs::is_directory(path + ".damaged"))
-            EXPECT_TRUE(fs::exists(path + ".damaged/inside"));
-        else
-            EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
-        EXPECT_FALSE(fs::exists(path + ".damaged2"));
-        checkTold(game, c);
-        checkNothingLost(game, c);
+TEST_P(DamagedPlayerFile, IsKeptAsideAndToldOnceAndNothingIsLost)
+{
+    const Case& c = GetParam();
+    RunningGame game;
+    writePlayers();
+    const std::string path = dataPath(c.file);
+    if (c.bytes.empty() && std::string(c.name) == "a folder") {
+        fs::remove(path);
+        fs::create_directories(path + "/inside");
+    } else {
+        writeBytes(path, c.bytes);
     }
+    ASSERT_TRUE(game.Start());
+
+    if (fs::is_directory(path + ".damaged"))
+        EXPECT_TRUE(fs::exists(path + ".damaged/inside"));
+    else
+        EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
+    EXPECT_FALSE(fs::exists(path + ".damaged2"));
+    checkTold(game, c);
+    checkNothingLost(game, c);
+}
+
+std::string caseId(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.id;
 }
 
 // "users.dat" held ANNA, BOB and CARL, in that order.
-TEST(DamagedPlayerFiles, PlayerListCut)
+std::vector<Case> playerListCases()
 {
-    runCases({
-        { "cut to one byte", "users.dat", hexBytes("04"), ProfileManager::kPlayersRebuiltText, false },
-        { "cut inside the last name", "users.dat", hexBytes("04 00 41 4E 4E 41  03 00 42 4F 42  04 00 43 41"),
-          ProfileManager::kPlayersRebuiltText, false },
-    });
+    const char* rebuilt = ProfileManager::kPlayersRebuiltText;
+    return {
+        { "CutToOneByte", "cut to one byte", "users.dat", hexBytes("04"), rebuilt, false },
+        { "CutInsideTheLastName", "cut inside the last name", "users.dat",
+          hexBytes("04 00 41 4E 4E 41  03 00 42 4F 42  04 00 43 41"), rebuilt, false },
+        { "ACountsBitFlipped", "a count's bit flipped", "users.dat",
+          hexBytes("04 00 41 4E 4E 41  07 00 42 4F 42  04 00 43 41 52 4C"), rebuilt, false },
+        { "Garbage", "garbage", "users.dat", hexBytes("9A 31 FF 00 EE 12 07 80"), rebuilt, false },
+        { "Empty", "empty", "users.dat", {}, rebuilt, false },
+    };
 }
+INSTANTIATE_TEST_SUITE_P(PlayerList, DamagedPlayerFile, ::testing::ValuesIn(playerListCases()), caseId);
 
-TEST(DamagedPlayerFiles, PlayerListGarbled)
+std::vector<Case> renameRecordCases()
 {
-    runCases({
-        { "a count's bit flipped", "users.dat", hexBytes("04 00 41 4E 4E 41  07 00 42 4F 42  04 00 43 41 52 4C"),
-          ProfileManager::kPlayersRebuiltText, false },
-        { "garbage", "users.dat", hexBytes("9A 31 FF 00 EE 12 07 80"), ProfileManager::kPlayersRebuiltText, false },
-        { "empty", "users.dat", {}, ProfileManager::kPlayersRebuiltText, false },
-    });
-}
-
-TEST(DamagedPlayerFiles, RenameRecord)
-{
-    runCases({
-        { "cut two bytes short", "rename.dat", renameRecord(L"ANNA", L"ANNABEL", 2),
-          ProfileManager::kRenameKeptAsideText, false },
-        { "naming two players", "rename.dat", renameRecord(L"ANNA", L"BOB", 0), ProfileManager::kRenameKeptAsideText,
+    const char* keptAside = ProfileManager::kRenameKeptAsideText;
+    return {
+        { "CutTwoBytesShort", "cut two bytes short", "rename.dat", renameRecord(L"ANNA", L"ANNABEL", 2), keptAside,
           false },
-    });
+        { "NamingTwoPlayers", "naming two players", "rename.dat", renameRecord(L"ANNA", L"BOB", 0), keptAside, false },
+    };
 }
+INSTANTIATE_TEST_SUITE_P(RenameRecord, DamagedPlayerFile, ::testing::ValuesIn(renameRecordCases()), caseId);
 
-TEST(DamagedPlayerFiles, ProfileAndScores)
+std::vector<Case> profileAndScoresCases()
 {
-    runCases({
-        { "cut to its version byte", "profile_ANNA.dat", { 3 }, nullptr, false },
-        { "cut to one byte", "scores.dat", { 3 }, nullptr, false },
-    });
+    return {
+        { "ProfileCutToItsVersionByte", "cut to its version byte", "profile_ANNA.dat", { 3 }, nullptr, false },
+        { "ScoresCutToOneByte", "cut to one byte", "scores.dat", { 3 }, nullptr, false },
+    };
 }
+INSTANTIATE_TEST_SUITE_P(ProfileAndScores, DamagedPlayerFile, ::testing::ValuesIn(profileAndScoresCases()), caseId);
 
-TEST(DamagedPlayerFiles, SettingsText)
-{
-    const char* reset = GameApp::kSettingsResetText;
-    runCases({
-        { "truncated", "settings.xml", textBytes("<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boo"), reset, true },
-        { "garbage", "settings.xml", textBytes("Kx9 <<< ]]> && \x01"), reset, true },
-        { "empty", "settings.xml", {}, reset, true },
-        { "a byte-order mark only", "settings.xml", hexBytes("EF BB BF"), reset, true },
-    });
-}
-
-TEST(DamagedPlayerFiles, SettingsNoText)
+std::vector<Case> settingsCases()
 {
     const char* reset = GameApp::kSettingsResetText;
-    runCases({
-        { "binary", "settings.xml", hexBytes("00 01 FF FE 73 6B 62 70 00 00"), reset, true },
-        { "100,000 deep", "settings.xml", nestedXml(100000), reset, true },
-        { "a folder", "settings.xml", {}, reset, true },
-    });
+    return {
+        { "Truncated", "truncated", "settings.xml", textBytes("<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boo"),
+          reset, true },
+        { "Garbage", "garbage", "settings.xml", textBytes("Kx9 <<< ]]> && \x01"), reset, true },
+        { "Empty", "empty", "settings.xml", {}, reset, true },
+        { "AByteOrderMarkOnly", "a byte-order mark only", "settings.xml", hexBytes("EF BB BF"), reset, true },
+        { "Binary", "binary", "settings.xml", hexBytes("00 01 FF FE 73 6B 62 70 00 00"), reset, true },
+        { "NestedDeep", "100,000 deep", "settings.xml", nestedXml(100000), reset, true },
+        { "AFolder", "a folder", "settings.xml", {}, reset, true },
+    };
 }
+INSTANTIATE_TEST_SUITE_P(Settings, DamagedPlayerFile, ::testing::ValuesIn(settingsCases()), caseId);
 
 // Two damaged files: one message at a time, the next at the next screen,
 // each closed by its OK button.
