@@ -381,7 +381,8 @@ void KGraphicGL::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, flo
         const GLfloat positions[8] = { dx1, h - dy1, dx2, h - dy2, dx4, h - dy4, dx3, h - dy3 };
         std::copy(coords, coords + 8, state.quadTexCoords);
         std::copy(positions, positions + 8, state.quadPositions);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
+        drawStripOverCoverage(source);
         return;
     }
     const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
@@ -517,6 +518,12 @@ bool KGraphicGL::uploadPixels(const uint32_t* pixels, const uint32_t* mask, int 
     }
     tileCount = layout.tileCount;
     std::copy(layout.tiles, layout.tiles + kMaxTileRecords, tiles);
+    // Only a picture whose one texture holds its pixels as they are: a mask
+    // replaces the alpha, and a resized or tiled picture maps differently.
+    coverage.forget();
+    if (ok && hasAlpha && !mask && textureCount == 1 && tileCount == 0 && target->extensions().nonSquareTextures
+        && textureWidth[0] >= float(pictureWidth) && textureHeight[0] >= float(pictureHeight))
+        coverage.build(pixels, pictureWidth, pictureHeight);
     // Nothing is bound afterwards.
     KGLDrawState& state = drawState();
     state.boundTexture = -2;
@@ -623,6 +630,7 @@ void KGraphicGL::refreshPicture()
 
 void KGraphicGL::freePicture()
 {
+    coverage.forget();
     releaseTarget();
     textures.releaseTexturesFrom(0);
     for (int i = 0; i < kMaxPictureTextures; i++)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/graphics/KAlphaCoverage.h"
 #include "engine/graphics/KDeviceObjectList.h"
 #include "engine/graphics/KGLDrawState.h"
 #include "engine/graphics/KGraphic.h"
@@ -100,10 +101,17 @@ private:
     void untexturedDraw(GLenum mode, const GLfloat* points, int count, float red, float green, float blue,
                         float alpha);
     void releaseTarget();
+    // The strip in the quad arrays, showing the source rectangle given, drawn
+    // only where the picture's pixels can change the frame (the rest of it
+    // left out by the scissor, so that every pixel drawn is the one the whole
+    // strip would draw); the whole strip when that cannot be told.
+    void drawStripOverCoverage(const float* source);
+    bool coverageApplies(const float* source) const;
 
     KTexturesGL textures;
     bool filterPending[kMaxPictureTextures] = {};
     bool wrapPending[kMaxPictureTextures] = {};
+    KAlphaCoverage coverage;
     platform::gl::HPBUFFERARB pbuffer = nullptr;
     platform::gl::HDC pbufferDC = nullptr;
     platform::gl::HGLRC pbufferContext = nullptr;

@@ -138,6 +138,7 @@ public:
     virtual bool saveBackBuffer(const char* path, int imageFormat, int width, int height) = 0;
     // The shader the following draws go through (not owned); null for none.
     virtual void setPixelShader(KPixelShader* shader) = 0;
+    bool hasPixelShader() const { return pixelShader != nullptr; }
     // Nothing without a shader.
     virtual void setPixelShaderConstant(int index, int value) = 0;
     // Calls back with every mode of more than 14 bits per pixel of the first

@@ -348,4 +348,53 @@ TEST_F(PictureGL, MaskFileGreenBecomesAlphaAndCompressedFilesAreRefused)
               std::string::npos);
 }
 
+// A mostly transparent picture is drawn only where it has alpha; every pixel
+// must come out as the whole quad's would, filtered, off the pixel grid and
+// under a clip, and the clip must hold afterwards.
+TEST_F(PictureGL, MostlyTransparentPictureDrawsAsTheWholeQuad)
+{
+    const int width = 200, height = 120;
+    open(width, height);
+    std::vector<uint32_t> backdrop = pattern(width, height);
+    KGraphicGL under;
+    ASSERT_TRUE(under.makePictureFromArray(backdrop.data(), width, height, true, false, false, nullptr));
+    const int side = 128;
+    std::vector<uint32_t> sparse(side * side, imageWord(255, 255, 255, 0));
+    for (int y = 40; y < 50; y++)
+        for (int x = 70; x < 100; x++)
+            sparse[size_t(y) * side + size_t(x)] = imageWord((x * 9) & 0xFF, 200, (y * 5) & 0xFF, 150 + (x & 63));
+    sparse[size_t(5) * side + 3] = imageWord(0, 0, 0, 255);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(sparse.data(), side, side, true, true, false, nullptr));
+    picture.setSmoothFiltering(true);
+    under.copyRegion(0, 0, float(width), float(height), 0, 0, false, false);
+    const std::vector<uint32_t> before = readRegion(0, 0, width, height, windowHeight);
+
+    // Clipped first: the unclipped draw then finds an old clip's box.
+    for (bool clipped : { true, false }) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole window");
+        auto drawWith = [&](bool mapped) {
+            under.copyRegion(0, 0, float(width), float(height), 0, 0, false, false);
+            if (clipped)
+                window.setClipRect(true, 60, 0, 120, 48);
+            const float x = 10.5f, y = 7.25f, s = float(side);
+            if (mapped)
+                picture.blendMappedQuad(0, 0, s, 0, s, s, 0, s, x, y, x + s, y, x + s, y + s, x, y + s);
+            else
+                picture.blendRegionF(0, 0, s, s, x, y, false, false);
+            if (clipped)
+                window.setClipRect(false, 0, 0, 0, 0);
+            return readRegion(0, 0, width, height, windowHeight);
+        };
+        const std::vector<uint32_t> whole = drawWith(false);
+        const std::vector<uint32_t> covered = drawWith(true);
+        EXPECT_NE(whole, before);
+        EXPECT_EQ(covered, whole);
+    }
+    // The clip is gone after the draw: a fill reaches the whole window.
+    picture.drawRect(0, 0, float(width), float(height), 0, 1, 0, 1);
+    EXPECT_EQ(at(1, 1, windowHeight), (Pixel { 0, 255, 0, 255 }));
+    EXPECT_EQ(at(width - 1, height - 1, windowHeight), (Pixel { 0, 255, 0, 255 }));
+}
+
 } // namespace

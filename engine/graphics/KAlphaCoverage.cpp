@@ -1,0 +1,80 @@
+#include "engine/graphics/KAlphaCoverage.h"
+
+#include <algorithm>
+
+namespace {
+
+// The margin is looked for around the block rather than added to the
+// rectangles afterwards: grown rectangles would overlap, and a pixel drawn
+// twice would be blended twice.
+bool BlockHasAlpha(const uint32_t* pixels, int width, int height, int blockX, int blockY)
+{
+    const int side = KAlphaCoverage::kBlockSide;
+    const int margin = KAlphaCoverage::kMargin;
+    const int xStart = std::max(0, blockX * side - margin);
+    const int yStart = std::max(0, blockY * side - margin);
+    const int xEnd = std::min(width, (blockX + 1) * side + margin);
+    const int yEnd = std::min(height, (blockY + 1) * side + margin);
+    for (int y = yStart; y < yEnd; y++) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = xStart; x < xEnd; x++)
+            if (row[x] >> 24)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void KAlphaCoverage::forget()
+{
+    rects.clear();
+    isKnown = false;
+}
+
+// Runs of blocks with alpha, row of blocks by row; a run that continues one
+// of the same columns in the row above grows that rectangle instead.
+void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
+{
+    forget();
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    const int columns = (width + kBlockSide - 1) / kBlockSide;
+    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
+    std::vector<Rect> open;
+    int64_t area = 0;
+    for (int by = 0; by < blockRows; by++) {
+        std::vector<Rect> row;
+        for (int bx = 0; bx < columns; bx++) {
+            if (!BlockHasAlpha(pixels, width, height, bx, by))
+                continue;
+            if (!row.empty() && row.back().x2 == bx)
+                row.back().x2 = bx + 1;
+            else
+                row.push_back(Rect { bx, by, bx + 1, by + 1 });
+        }
+        std::vector<Rect> next;
+        for (Rect run : row) {
+            auto above = std::find_if(open.begin(), open.end(),
+                                      [&](const Rect& r) { return r.x1 == run.x1 && r.x2 == run.x2; });
+            if (above != open.end()) {
+                run.y1 = above->y1;
+                open.erase(above);
+            }
+            next.push_back(run);
+        }
+        rects.insert(rects.end(), open.begin(), open.end());
+        open = std::move(next);
+    }
+    rects.insert(rects.end(), open.begin(), open.end());
+    for (Rect& r : rects) {
+        r.x1 *= kBlockSide;
+        r.y1 *= kBlockSide;
+        r.x2 = std::min(width, r.x2 * kBlockSide);
+        r.y2 = std::min(height, r.y2 * kBlockSide);
+        area += int64_t(r.x2 - r.x1) * (r.y2 - r.y1);
+    }
+    isKnown = area * 4 <= int64_t(width) * height * 3;
+    if (!isKnown)
+        rects.clear();
+}

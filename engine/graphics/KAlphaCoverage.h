@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Where a picture can change what it is blended over: rectangles, in the
+// picture's pixels, holding every pixel with some alpha and a margin around
+// it for filtering. A menu's full-window layers are mostly transparent; a
+// processor-side OpenGL driver would otherwise shade every pixel of them.
+class KAlphaCoverage {
+public:
+    struct Rect {
+        int x1, y1, x2, y2; // x2 and y2 past the last pixel
+    };
+
+    static constexpr int kBlockSide = 32;
+    static constexpr int kMargin = 2;
+
+    // Pixels as 0xAARRGGBB, `width` to a row. Known only when the rectangles
+    // leave out a quarter of the picture or more: below that, drawing them
+    // one by one costs more than it saves.
+    void build(const uint32_t* pixels, int width, int height);
+    void forget();
+    bool known() const { return isKnown; }
+    // Empty and known: the picture is transparent throughout.
+    const std::vector<Rect>& rectangles() const { return rects; }
+
+private:
+    std::vector<Rect> rects;
+    bool isKnown = false;
+};
