@@ -138,6 +138,7 @@ public:
     virtual bool saveBackBuffer(const char* path, int imageFormat, int width, int height) = 0;
     // The shader the following draws go through (not owned); null for none.
     virtual void setPixelShader(KPixelShader* shader) = 0;
+    // True while a shader set above stands: the following draws go through it.
     bool hasPixelShader() const { return pixelShader != nullptr; }
     // Nothing without a shader.
     virtual void setPixelShaderConstant(int index, int value) = 0;
