@@ -14,7 +14,7 @@ public:
 
     // The ribbon's text from "CLICK_TO_START" (a missing font or ribbon
     // picture raises the resource error).
-    void RefreshTexts();
+    void RefreshTexts() override;
     void Update() override;
     void Draw(Vela::Graphics* graphics) override;
     void MouseDown(int localX, int localY, int clickCount) override;

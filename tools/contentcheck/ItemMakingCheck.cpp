@@ -44,7 +44,9 @@ void ItemMakingCheck::MakeLevel(const ContentIndex& index, const std::string& na
     for (const auto& [templateName, record] : level.templates) {
         if (!madeTemplates.insert(level.episodeSection + "/" + templateName).second)
             continue;
-        Making making = [&] { return CreateItemFromTemplate(nullptr, level, false, record); };
+        // Named, not a binding: some compilers cannot capture a binding.
+        const auto& made = record;
+        Making making = [&] { return CreateItemFromTemplate(nullptr, level, false, made); };
         std::string problem = Attempt(index, making, false);
         if (!problem.empty())
             faults.Add(kTemplatesPath, "template '" + templateName + "' of episode '" + level.episodeSection

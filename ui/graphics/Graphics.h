@@ -66,7 +66,7 @@ public:
     virtual void SetAlpha(int newAlpha);
     virtual int GetAlpha();
     // A DrawMode, handed to the engine picture's blend mode unchanged.
-    virtual void SetDrawMode(int mode);
+    void SetDrawMode(int mode) override;
     virtual int GetDrawMode();
     // Images are drawn multiplied by the current colour while on (off by default).
     virtual void SetTintImages(bool on);
@@ -194,7 +194,7 @@ public:
     virtual void DrawTriangleTex(VelaImage* image, const VelaTriVertex& first, const VelaTriVertex& second,
                                  const VelaTriVertex& third);
     // 3 x triangleCount vertices through the context's batch.
-    virtual void DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount);
+    void DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount) override;
     // The core draw: the source's corners, relative to its centre, through
     // the matrix, then moved by (x, y) and the translation.
     virtual void DrawImageMatrixF(VelaImage* image, const Matrix3& matrix, const FRect& source, float x, float y);

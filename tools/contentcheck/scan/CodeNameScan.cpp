@@ -356,7 +356,8 @@ bool CodeNameScan::ReadExclusions(const std::string& path, std::string& problem)
 std::vector<std::string> CodeNameScan::UnusedExclusions() const
 {
     std::vector<std::string> unused;
-    for (const auto& [name, reason] : exclusions) {
+    for (const auto& exclusion : exclusions) {
+        const std::string& name = exclusion.first;
         bool seen = std::any_of(uses.begin(), uses.end(), [&](const auto& use) { return use.first.second == name; });
         if (!seen)
             unused.push_back(name);
