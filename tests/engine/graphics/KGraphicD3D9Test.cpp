@@ -103,6 +103,55 @@ TEST_F(PicturesD3D9, MappedQuadsDrawEachTileOnceWithThePixelsOfTheirHalves)
     EXPECT_GT(lit, size_t(60 * 30));
 }
 
+// A list of mapped quads (the board's fog, a particle effect) goes to the
+// device in one draw per run of one tile's triangles, with the pixels the
+// quads give one by one: overlaps in their order, tints per quad, pieces on
+// both sides of tile seams, a lone triangle, and the last quad's tint left
+// for the next draw.
+TEST_F(PicturesD3D9, MappedQuadListsDrawByTileRunsWithThePixelsOfOneByOne)
+{
+    const std::vector<uint32_t> pixels = k3test::numberedPicture(800, 600);
+    auto tiled = picture(pixels, 800, 600, true);
+    ASSERT_TRUE(tiled->hasSeveralTiles());
+    tiled->setSmoothFiltering(true);
+    const std::vector<KMappedQuad> quads = {
+        { { 8, 4, 40, 4, 40, 20, 8, 20 },
+          { 10.5f, 12.25f, 81.75f, 12.25f, 81.75f, 47.5f, 10.5f, 47.5f },
+          { 1, 0.8f, 0.6f, 0.7f } },
+        { { 20, 10, 52, 10, 52, 42, 20, 42 }, { 40, 20, 70.5f, 30, 60.25f, 60.5f, 30, 50 }, { 0.5f, 1, 1, 0.5f } },
+        { { 496, 500, 530, 500, 530, 530, 496, 530 }, { 100, 90, 180, 100.5f, 170, 170, 95, 160 }, { 1, 1, 1, 0.9f } },
+        { { 4, 4, 60, 4, 60, 60, 60, 60 }, { 150, 20, 240, 30, 200, 110, 200, 110 }, { 0.3f, 0.9f, 0.4f, 0.8f } },
+        { { 30, 30, 62, 30, 62, 62, 30, 62 }, { 60, 40, 124, 40, 124, 104, 60, 104 }, { 1, 1, 1, 0.4f } },
+        { { 500, 490, 540, 490, 540, 520, 500, 520 }, { 20, 120, 100, 110, 110, 185, 15, 180 }, { 0.9f, 0.7f, 1, 1 } },
+    };
+    const float next[16] = { 100, 100, 140, 100, 140, 140, 100, 140, 200, 140, 250, 140, 250, 190, 200, 190 };
+    auto drawList = [&](bool oneByOne) {
+        clearScreen(0xFF203040u);
+        const uint64_t before = platform::testing::d3dCounters().draws;
+        if (oneByOne)
+            tiled->KGraphic::blendMappedQuads(quads.data(), int(quads.size()));
+        else
+            tiled->blendMappedQuads(quads.data(), int(quads.size()));
+        const uint64_t draws = platform::testing::d3dCounters().draws - before;
+        tiled->blendMappedQuad(next[0], next[1], next[2], next[3], next[4], next[5], next[6], next[7], next[8],
+                               next[9], next[10], next[11], next[12], next[13], next[14], next[15]);
+        return std::pair { screen(), draws };
+    };
+    const auto [oneByOne, quadDraws] = drawList(true);
+    const auto [listed, listDraws] = drawList(false);
+    ASSERT_EQ(listed.size(), oneByOne.size());
+    size_t lit = 0;
+    for (size_t i = 0; i < listed.size(); i++) {
+        ASSERT_EQ(listed[i], oneByOne[i]) << "pixel " << i % kScreenW << "," << i / kScreenW;
+        lit += listed[i] != 0xFF203040u;
+    }
+    EXPECT_GT(lit, size_t(200 * 100));
+    // On this picture's tiles the quads take 8 draws one by one; as a list
+    // the pieces that follow one another on one tile share a draw.
+    EXPECT_EQ(quadDraws, 8u);
+    EXPECT_EQ(listDraws, 4u);
+}
+
 TEST_F(PicturesD3D9, AlphaModesBlendAsTheirFactorsSay)
 {
     KGraphicD3D9 pen;
