@@ -31,6 +31,25 @@ void expectScreen(const std::vector<uint32_t>& screen, const std::vector<uint32_
     k3test::expectScreen(screen, kScreenW, kScreenH, picture, pictureW, expected);
 }
 
+// The pixels that differ from `background` when `got` is `expected`
+// pixel for pixel; the first pixel that differs is reported.
+size_t litWhereSame(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, uint32_t background)
+{
+    if (got.size() != expected.size()) {
+        ADD_FAILURE() << "screens of " << got.size() << " and " << expected.size() << " pixels";
+        return 0;
+    }
+    size_t lit = 0;
+    for (size_t i = 0; i < got.size(); i++) {
+        if (got[i] != expected[i]) {
+            ADD_FAILURE() << "pixel " << i % kScreenW << "," << i / kScreenW;
+            return 0;
+        }
+        lit += got[i] != background;
+    }
+    return lit;
+}
+
 TEST_F(PicturesD3D9, BlitKindsReadBackAsSpecified)
 {
     const std::vector<uint32_t> pixels = k3test::numberedPicture(64, 32);
@@ -93,14 +112,7 @@ TEST_F(PicturesD3D9, MappedQuadsDrawEachTileOnceWithThePixelsOfTheirHalves)
     tiled->blendMappedQuad(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], d[0], d[1], d[2], d[3], d[4], d[5], d[6],
                            d[7]);
     EXPECT_EQ(platform::testing::d3dCounters().draws, draws + 1);
-    const std::vector<uint32_t> quad = screen();
-    ASSERT_EQ(quad.size(), halves.size());
-    size_t lit = 0;
-    for (size_t i = 0; i < quad.size(); i++) {
-        ASSERT_EQ(quad[i], halves[i]) << "pixel " << i % kScreenW << "," << i / kScreenW;
-        lit += quad[i] != 0xFF203040u;
-    }
-    EXPECT_GT(lit, size_t(60 * 30));
+    EXPECT_GT(litWhereSame(screen(), halves, 0xFF203040u), size_t(60 * 30));
 }
 
 // A list of mapped quads (the board's fog, a particle effect) goes to the
@@ -139,13 +151,7 @@ TEST_F(PicturesD3D9, MappedQuadListsDrawByTileRunsWithThePixelsOfOneByOne)
     };
     const auto [oneByOne, quadDraws] = drawList(true);
     const auto [listed, listDraws] = drawList(false);
-    ASSERT_EQ(listed.size(), oneByOne.size());
-    size_t lit = 0;
-    for (size_t i = 0; i < listed.size(); i++) {
-        ASSERT_EQ(listed[i], oneByOne[i]) << "pixel " << i % kScreenW << "," << i / kScreenW;
-        lit += listed[i] != 0xFF203040u;
-    }
-    EXPECT_GT(lit, size_t(200 * 100));
+    EXPECT_GT(litWhereSame(listed, oneByOne, 0xFF203040u), size_t(200 * 100));
     // On this picture's tiles the quads take 8 draws one by one; as a list
     // the pieces that follow one another on one tile share a draw.
     EXPECT_EQ(quadDraws, 8u);
