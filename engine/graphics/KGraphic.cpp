@@ -206,6 +206,17 @@ void KGraphic::walkTiledBlit(const TileRecord* records, int count, float sx1, fl
     });
 }
 
+void KGraphic::blendMappedQuads(const KMappedQuad* quads, int count)
+{
+    for (int i = 0; i < count; i++) {
+        const KMappedQuad& q = quads[i];
+        setTintColor(q.tint[0], q.tint[1], q.tint[2], q.tint[3]);
+        blendMappedQuad(q.source[0], q.source[1], q.source[2], q.source[3], q.source[4], q.source[5], q.source[6],
+                        q.source[7], q.destination[0], q.destination[1], q.destination[2], q.destination[3],
+                        q.destination[4], q.destination[5], q.destination[6], q.destination[7]);
+    }
+}
+
 void KGraphic::walkMappedQuad(const TileRecord* records, int count, float pictureWidth, float pictureHeight,
                               const float source[8], const float destination[8],
                               const std::function<void(const KMappedTriangle&)>& draw)

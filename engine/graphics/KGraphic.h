@@ -39,6 +39,14 @@ struct KMappedTriangle {
     float u[3], v[3];
 };
 
+// One quadrilateral of KGraphic::blendMappedQuads: source corners in picture
+// pixels, destination corners, corner i on corner i, and its tint (0..1).
+struct KMappedQuad {
+    float source[8];
+    float destination[8];
+    float tint[4];
+};
+
 // The engine's picture: a rectangle of pixels held by the render back end as
 // textures or as a render target, drawn onto the current target. Back ends
 // (one per renderer) implement the operations; this class keeps the state
@@ -187,6 +195,10 @@ public:
     virtual void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
                                  float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
                                  float dx4, float dy4) = 0;
+    // As setTintColor and blendMappedQuad for each quad in turn, so the
+    // tint is the last quad's afterwards; a back end may send them in fewer
+    // draws, with the same pixels.
+    virtual void blendMappedQuads(const KMappedQuad* quads, int count);
     // Blends the source rectangle stretched onto (dx1, dy1)-(dx2, dy2), turned
     // by angle degrees; nothing when alpha is not above 0.
     virtual void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,

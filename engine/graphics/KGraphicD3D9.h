@@ -69,6 +69,7 @@ public:
     void blendMappedQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4, float sy4,
                          float dx1, float dy1, float dx2, float dy2, float dx3, float dy3, float dx4,
                          float dy4) override;
+    void blendMappedQuads(const KMappedQuad* quads, int count) override;
     void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2, float dy2,
                               float alpha, float angle, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void copyRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) override;
@@ -117,6 +118,7 @@ private:
     void drawTexturedQuadAt(float sx1, float sy1, float sx2, float sy2, float x1, float y1, float x2, float y2,
                             bool flipX, bool flipY, float alphaFactor);
     void setBlitWorld(const KTiledFrame& frame, float angle, float zoom);
+    void drawTiledQuads(const KMappedQuad* quads, int count);
     void transformedBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,
                          float alpha, bool blended, bool flipX, bool flipY, float pivotX, float pivotY) override;
     void tiledBlit(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,

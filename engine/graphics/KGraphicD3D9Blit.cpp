@@ -4,6 +4,7 @@
 #include "engine/system/KLog.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace kd3d9;
@@ -188,8 +189,8 @@ void KGraphicD3D9::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, f
     if (!deviceReady())
         return;
     resetWorldIfDirty();
-    const uint32_t colour = packColor(tint[0], tint[1], tint[2], tint[3]);
     if (tileCount == 0) {
+        const uint32_t colour = packColor(tint[0], tint[1], tint[2], tint[3]);
         selectTileBlendedOwn(0);
         const Module& m = module();
         if (!m.boundTexture)
@@ -204,10 +205,33 @@ void KGraphicD3D9::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, f
         drawVertices(D3DPT_TRIANGLESTRIP, 2, strip, kFvfPicture, sizeof(PictureVertex));
         return;
     }
-    const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
-    const float destination[8] = { dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4 };
-    // The triangles of one tile go in one draw: a quad's two halves drawn
-    // together cost the device one set-up.
+    const KMappedQuad quad { { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 },
+                             { dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4 },
+                             { tint[0], tint[1], tint[2], tint[3] } };
+    drawTiledQuads(&quad, 1);
+}
+
+void KGraphicD3D9::blendMappedQuads(const KMappedQuad* quads, int count)
+{
+    if (tileCount == 0 || count <= 0) {
+        KGraphic::blendMappedQuads(quads, count);
+        return;
+    }
+    if (!deviceReady()) {
+        const KMappedQuad& last = quads[count - 1];
+        setTintColor(last.tint[0], last.tint[1], last.tint[2], last.tint[3]);
+        return;
+    }
+    resetWorldIfDirty();
+    drawTiledQuads(quads, count);
+}
+
+// Consecutive triangles of one tile go in one draw, whichever quad they
+// come from: each carries its quad's tint in its vertices, and the order of
+// the triangles is that of the quads drawn one by one, so the device makes
+// the same pixels with one set-up for a run instead of one for each piece.
+void KGraphicD3D9::drawTiledQuads(const KMappedQuad* quads, int count)
+{
     static thread_local std::vector<PictureVertex> run;
     run.clear();
     int runTexture = -1;
@@ -216,7 +240,8 @@ void KGraphicD3D9::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, f
             drawVertices(D3DPT_TRIANGLELIST, uint32_t(run.size() / 3), run.data(), kFvfPicture, sizeof(PictureVertex));
         run.clear();
     };
-    walkMappedQuad(tiles, tileCount, width, height, source, destination, [&](const KMappedTriangle& t) {
+    uint32_t colour = 0;
+    const std::function<void(const KMappedTriangle&)> add = [&](const KMappedTriangle& t) {
         if (t.texture != runTexture) {
             flush();
             selectTileBlendedOwn(t.texture);
@@ -228,7 +253,13 @@ void KGraphicD3D9::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, f
         for (int k = 0; k < 3; k++)
             run.push_back(PictureVertex { t.x[k] - 0.5f, -(t.y[k] - 0.5f), 0, colour, t.u[k] / m.boundWidth,
                                           t.v[k] / m.boundHeight });
-    });
+    };
+    for (int i = 0; i < count; i++) {
+        const KMappedQuad& q = quads[i];
+        setTintColor(q.tint[0], q.tint[1], q.tint[2], q.tint[3]);
+        colour = packColor(tint[0], tint[1], tint[2], tint[3]);
+        walkMappedQuad(tiles, tileCount, width, height, q.source, q.destination, add);
+    }
     flush();
 }
 

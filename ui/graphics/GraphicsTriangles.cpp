@@ -6,6 +6,7 @@
 #include "framework/media/VelaImage.h"
 
 #include <array>
+#include <vector>
 
 namespace Vela {
 
@@ -39,6 +40,21 @@ struct Corners {
     float u[4], w[4], x[4], y[4];
 };
 
+// The picture's point for a vertex: texture and screen positions.
+struct TrianglePlacer {
+    float width, height;
+    float offsetX, offsetY;
+    float translateX, translateY;
+
+    void Place(Corners& c, int corner, const VelaTriVertex& vertex) const
+    {
+        c.u[corner] = vertex.u * width + offsetX;
+        c.w[corner] = vertex.v * height + offsetY;
+        c.x[corner] = vertex.x + translateX;
+        c.y[corner] = vertex.y + translateY;
+    }
+};
+
 void AddColoured(KBatch& batch, const VelaTriVertex* v, const Corners& c)
 {
     batch.addTexturedTriangleColored(c.u[0], c.w[0], c.u[1], c.w[1], c.u[2], c.w[2], c.x[0], c.y[0], 0, 1,
@@ -46,6 +62,54 @@ void AddColoured(KBatch& batch, const VelaTriVertex* v, const Corners& c)
                                      c.y[1], 0, 1, Channel(v[1].color, 16), Channel(v[1].color, 8),
                                      Channel(v[1].color, 0), c.x[2], c.y[2], 0, 1, Channel(v[2].color, 16),
                                      Channel(v[2].color, 8), Channel(v[2].color, 0));
+}
+
+// The batch colours each vertex itself, so the lead vertex lends only its
+// alpha to the tint.
+void BatchTriangles(KGraphic& picture, KBatch& batch, const TrianglePlacer& placer,
+                    const std::array<float, 4>& tint, const VelaTriVertex* vertices, int triangleCount, bool tintOnly)
+{
+    batch.beginBatch(&picture);
+    Corners c;
+    for (int t = 0; t < triangleCount; t++) {
+        const VelaTriVertex* v = vertices + size_t(t) * 3;
+        if (Clear(v))
+            continue;
+        const uint32_t lead = (tintOnly ? 0xFFFFFFFFu : v[0].color) | 0x00FFFFFFu;
+        picture.setTintColor(tint[0] * Channel(lead, 16), tint[1] * Channel(lead, 8), tint[2] * Channel(lead, 0),
+                             tint[3] * Channel(lead, 24));
+        for (int i = 0; i < 3; i++)
+            placer.Place(c, i, v[i]);
+        AddColoured(batch, v, c);
+    }
+    batch.endBatch();
+}
+
+// A quad has no vertex colours and takes all of its lead vertex's. A
+// quad's halves go as one quad, so that each tile hands them on together.
+void MapTriangles(KGraphic& picture, const TrianglePlacer& placer, const std::array<float, 4>& tint,
+                  const VelaTriVertex* vertices, int triangleCount, bool tintOnly)
+{
+    static thread_local std::vector<KMappedQuad> quads;
+    quads.clear();
+    Corners c;
+    for (int t = 0; t < triangleCount; t++) {
+        const VelaTriVertex* v = vertices + size_t(t) * 3;
+        if (Clear(v))
+            continue;
+        const uint32_t lead = tintOnly ? 0xFFFFFFFFu : v[0].color;
+        const bool quad = t + 1 < triangleCount && QuadHalves(v);
+        for (int i = 0; i < 3; i++)
+            placer.Place(c, i, v[i]);
+        placer.Place(c, 3, quad ? v[5] : v[2]);
+        quads.push_back(KMappedQuad { { c.u[0], c.w[0], c.u[1], c.w[1], c.u[2], c.w[2], c.u[3], c.w[3] },
+                                      { c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2], c.x[3], c.y[3] },
+                                      { tint[0] * Channel(lead, 16), tint[1] * Channel(lead, 8),
+                                        tint[2] * Channel(lead, 0), tint[3] * Channel(lead, 24) } });
+        t += quad ? 1 : 0;
+    }
+    if (!quads.empty())
+        picture.blendMappedQuads(quads.data(), static_cast<int>(quads.size()));
 }
 
 } // namespace
@@ -63,8 +127,8 @@ void Graphics::DrawTexturedTriangles(VelaImage* image, const VelaTriVertex* vert
 }
 
 // One picture bound once for the whole list: the triangles go through the
-// context's batch, or one by one as quads when the picture is tiled (a
-// batch draws from one texture).
+// context's batch, or, when the picture is tiled (a batch draws from one
+// texture), to the picture as quads that it sends by tile.
 void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, int triangleCount, bool tintOnly)
 {
     KGraphic* picture = VelaEnginePicture::GraphicOf(image);
@@ -76,53 +140,16 @@ void Graphics::DrawTriangles(VelaImage* image, const VelaTriVertex* vertices, in
                                                  : std::array<float, 4> { 1, 1, 1, 1 };
     picture->setBlendMode(drawMode);
     picture->setSmoothFiltering(linearFilter);
-    const bool tiled = picture->hasSeveralTiles();
-    KBatch* const triangles = tiled ? nullptr : Batch();
-    const bool batched = triangles != nullptr;
-    if (batched)
-        triangles->beginBatch(picture);
     // Texture coordinates are fractions of the image, which may be a
     // rectangle inside a larger picture.
-    const float width = static_cast<float>(image->GetWidth());
-    const float height = static_cast<float>(image->GetHeight());
-    const float offsetX = static_cast<float>(image->GetX());
-    const float offsetY = static_cast<float>(image->GetY());
-    // The picture's point for a vertex: texture and screen positions.
-    Corners c;
-    auto place = [&](int corner, const VelaTriVertex& vertex) {
-        c.u[corner] = vertex.u * width + offsetX;
-        c.w[corner] = vertex.v * height + offsetY;
-        c.x[corner] = vertex.x + translateX;
-        c.y[corner] = vertex.y + translateY;
-    };
-    for (int t = 0; t < triangleCount; t++) {
-        const VelaTriVertex* v = vertices + size_t(t) * 3;
-        if (Clear(v))
-            continue;
-        // The batch colours each vertex itself, so the lead vertex lends
-        // only its alpha there; a quad has no vertex colours and takes all
-        // of the lead vertex's.
-        uint32_t lead = tintOnly ? 0xFFFFFFFFu : v[0].color;
-        if (batched)
-            lead |= 0x00FFFFFFu;
-        picture->setTintColor(tint[0] * Channel(lead, 16), tint[1] * Channel(lead, 8), tint[2] * Channel(lead, 0),
-                              tint[3] * Channel(lead, 24));
-        for (int i = 0; i < 3; i++)
-            place(i, v[i]);
-        if (batched) {
-            AddColoured(*triangles, v, c);
-            continue;
-        }
-        // A tiled picture draws a quad's halves in one call, so that each
-        // tile hands them on together.
-        const bool quad = t + 1 < triangleCount && QuadHalves(v);
-        place(3, quad ? v[5] : v[2]);
-        picture->blendMappedQuad(c.u[0], c.w[0], c.u[1], c.w[1], c.u[2], c.w[2], c.u[3], c.w[3], c.x[0], c.y[0], c.x[1],
-                                 c.y[1], c.x[2], c.y[2], c.x[3], c.y[3]);
-        t += quad ? 1 : 0;
-    }
-    if (batched)
-        triangles->endBatch();
+    const TrianglePlacer placer { static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight()),
+                                  static_cast<float>(image->GetX()), static_cast<float>(image->GetY()), translateX,
+                                  translateY };
+    KBatch* const triangles = picture->hasSeveralTiles() ? nullptr : Batch();
+    if (triangles)
+        BatchTriangles(*picture, *triangles, placer, tint, vertices, triangleCount, tintOnly);
+    else
+        MapTriangles(*picture, placer, tint, vertices, triangleCount, tintOnly);
 }
 
 void Graphics::DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image)

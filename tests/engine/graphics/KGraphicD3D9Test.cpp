@@ -31,6 +31,25 @@ void expectScreen(const std::vector<uint32_t>& screen, const std::vector<uint32_
     k3test::expectScreen(screen, kScreenW, kScreenH, picture, pictureW, expected);
 }
 
+// The pixels that differ from `background` when `got` is `expected`
+// pixel for pixel; the first pixel that differs is reported.
+size_t litWhereSame(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, uint32_t background)
+{
+    if (got.size() != expected.size()) {
+        ADD_FAILURE() << "screens of " << got.size() << " and " << expected.size() << " pixels";
+        return 0;
+    }
+    size_t lit = 0;
+    for (size_t i = 0; i < got.size(); i++) {
+        if (got[i] != expected[i]) {
+            ADD_FAILURE() << "pixel " << i % kScreenW << "," << i / kScreenW;
+            return 0;
+        }
+        lit += got[i] != background;
+    }
+    return lit;
+}
+
 TEST_F(PicturesD3D9, BlitKindsReadBackAsSpecified)
 {
     const std::vector<uint32_t> pixels = k3test::numberedPicture(64, 32);
@@ -93,14 +112,50 @@ TEST_F(PicturesD3D9, MappedQuadsDrawEachTileOnceWithThePixelsOfTheirHalves)
     tiled->blendMappedQuad(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], d[0], d[1], d[2], d[3], d[4], d[5], d[6],
                            d[7]);
     EXPECT_EQ(platform::testing::d3dCounters().draws, draws + 1);
-    const std::vector<uint32_t> quad = screen();
-    ASSERT_EQ(quad.size(), halves.size());
-    size_t lit = 0;
-    for (size_t i = 0; i < quad.size(); i++) {
-        ASSERT_EQ(quad[i], halves[i]) << "pixel " << i % kScreenW << "," << i / kScreenW;
-        lit += quad[i] != 0xFF203040u;
-    }
-    EXPECT_GT(lit, size_t(60 * 30));
+    EXPECT_GT(litWhereSame(screen(), halves, 0xFF203040u), size_t(60 * 30));
+}
+
+// A list of mapped quads (the board's fog, a particle effect) goes to the
+// device in one draw per run of one tile's triangles, with the pixels the
+// quads give one by one: overlaps in their order, tints per quad, pieces on
+// both sides of tile seams, a lone triangle, and the last quad's tint left
+// for the next draw.
+TEST_F(PicturesD3D9, MappedQuadListsDrawByTileRunsWithThePixelsOfOneByOne)
+{
+    const std::vector<uint32_t> pixels = k3test::numberedPicture(800, 600);
+    auto tiled = picture(pixels, 800, 600, true);
+    ASSERT_TRUE(tiled->hasSeveralTiles());
+    tiled->setSmoothFiltering(true);
+    const std::vector<KMappedQuad> quads = {
+        { { 8, 4, 40, 4, 40, 20, 8, 20 },
+          { 10.5f, 12.25f, 81.75f, 12.25f, 81.75f, 47.5f, 10.5f, 47.5f },
+          { 1, 0.8f, 0.6f, 0.7f } },
+        { { 20, 10, 52, 10, 52, 42, 20, 42 }, { 40, 20, 70.5f, 30, 60.25f, 60.5f, 30, 50 }, { 0.5f, 1, 1, 0.5f } },
+        { { 496, 500, 530, 500, 530, 530, 496, 530 }, { 100, 90, 180, 100.5f, 170, 170, 95, 160 }, { 1, 1, 1, 0.9f } },
+        { { 4, 4, 60, 4, 60, 60, 60, 60 }, { 150, 20, 240, 30, 200, 110, 200, 110 }, { 0.3f, 0.9f, 0.4f, 0.8f } },
+        { { 30, 30, 62, 30, 62, 62, 30, 62 }, { 60, 40, 124, 40, 124, 104, 60, 104 }, { 1, 1, 1, 0.4f } },
+        { { 500, 490, 540, 490, 540, 520, 500, 520 }, { 20, 120, 100, 110, 110, 185, 15, 180 }, { 0.9f, 0.7f, 1, 1 } },
+    };
+    const float next[16] = { 100, 100, 140, 100, 140, 140, 100, 140, 200, 140, 250, 140, 250, 190, 200, 190 };
+    auto drawList = [&](bool oneByOne) {
+        clearScreen(0xFF203040u);
+        const uint64_t before = platform::testing::d3dCounters().draws;
+        if (oneByOne)
+            tiled->KGraphic::blendMappedQuads(quads.data(), int(quads.size()));
+        else
+            tiled->blendMappedQuads(quads.data(), int(quads.size()));
+        const uint64_t draws = platform::testing::d3dCounters().draws - before;
+        tiled->blendMappedQuad(next[0], next[1], next[2], next[3], next[4], next[5], next[6], next[7], next[8],
+                               next[9], next[10], next[11], next[12], next[13], next[14], next[15]);
+        return std::pair { screen(), draws };
+    };
+    const auto [oneByOne, quadDraws] = drawList(true);
+    const auto [listed, listDraws] = drawList(false);
+    EXPECT_GT(litWhereSame(listed, oneByOne, 0xFF203040u), size_t(200 * 100));
+    // On this picture's tiles the quads take 8 draws one by one; as a list
+    // the pieces that follow one another on one tile share a draw.
+    EXPECT_EQ(quadDraws, 8u);
+    EXPECT_EQ(listDraws, 4u);
 }
 
 TEST_F(PicturesD3D9, AlphaModesBlendAsTheirFactorsSay)
