@@ -1,10 +1,28 @@
 #include "platform/d3d/SoftTriangleSetup.h"
 
+#include "platform/d3d/SoftSimd.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace platform::d3d {
 
+#if defined(__SSE2__)
+// Every pair of triangles asks this of six corners: the twelve values are
+// read as three vectors, a value all of whose exponent bits are set being
+// an infinity or not a number.
+bool SoftTriangleSetup::finite(const SoftVertex& v)
+{
+    static_assert(sizeof(SoftVertex) == 12 * sizeof(float) && offsetof(SoftVertex, x) == 0);
+    const auto* values = reinterpret_cast<const __m128i*>(&v);
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    auto special = [&](int i) {
+        return _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(values + i), exponent), exponent);
+    };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(special(0), special(1)), special(2))) == 0 && v.rhw > 0.0f;
+}
+#else
 bool SoftTriangleSetup::finite(const SoftVertex& v)
 {
     const float values[] = {v.x, v.y, v.z, v.rhw, v.b, v.g, v.r, v.a, v.u[0], v.v[0], v.u[1], v.v[1]};
@@ -13,6 +31,7 @@ bool SoftTriangleSetup::finite(const SoftVertex& v)
             return false;
     return v.rhw > 0.0f;
 }
+#endif
 
 SoftVertex SoftTriangleSetup::mix(const SoftVertex& a, const SoftVertex& b, float t)
 {
@@ -159,16 +178,95 @@ void SoftTriangleSetup::rows(std::vector<SoftAffineSpan::Span>& out) const
     }
 }
 
+#if defined(__SSE2__)
+bool SoftTriangleSetup::narrow()
+{
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    const int64_t steps = int64_t(y1_) - y0_ + 1;
+    Lanes& l = lanes_;
+    int lane = 0;
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i < count_[kind]; ++i, ++lane) {
+            const Walk& w = byKind_[kind][i];
+            // A carry adds at most one a row; remainders stay below twice
+            // the divisor.
+            const int64_t reach = (w.q < 0 ? -w.q : w.q) + steps * ((w.stepQ < 0 ? -w.stepQ : w.stepQ) + 1);
+            if (w.divisor >= kLimit || reach >= kLimit)
+                return false;
+            l.q[lane] = int32_t(w.q);
+            l.r[lane] = int32_t(w.r);
+            l.stepQ[lane] = int32_t(w.stepQ);
+            l.stepR[lane] = int32_t(w.stepR);
+            l.divisor[lane] = int32_t(w.divisor);
+        }
+    for (; lane < 4; ++lane) {
+        l.q[lane] = l.r[lane] = l.stepQ[lane] = l.stepR[lane] = 0;
+        l.divisor[lane] = 1;
+    }
+    return true;
+}
+
+// rows() for a triangle whose walk fits 32 bits (every sprite on the
+// screen): its edges step side by side in one vector, the same sums and
+// carries without spilling them row after row.
+template <int L, int R, int F>
+void SoftTriangleSetup::narrowRows(std::vector<SoftAffineSpan::Span>& out) const
+{
+    constexpr int N = L + R + F;
+    static_assert(N <= 4);
+    auto load = [](const int32_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+    __m128i q = load(lanes_.q), r = load(lanes_.r);
+    const __m128i stepQ = load(lanes_.stepQ), stepR = load(lanes_.stepR), divisor = load(lanes_.divisor);
+    const __m128i below = _mm_sub_epi32(divisor, _mm_set1_epi32(1));
+    out.reserve(out.size() + size_t(y1_ - y0_ + 1));
+    const int32_t x0 = x0_, x1 = x1_;
+    for (int32_t y = y0_; y <= y1_; ++y) {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), q);
+        int32_t lo = x0, hi = x1;
+        bool inside = true;
+        for (int i = 0; i < L; ++i)
+            lo = std::max(lo, -at[i]);
+        for (int i = L; i < L + R; ++i)
+            hi = std::min(hi, at[i]);
+        for (int i = L + R; i < N; ++i)
+            inside = inside && at[i] >= 0;
+        if (inside && lo <= hi)
+            out.push_back({y, lo, hi + 1 - lo});
+        q = _mm_add_epi32(q, stepQ);
+        r = _mm_add_epi32(r, stepR);
+        const __m128i carry = _mm_cmpgt_epi32(r, below); // all ones where r >= divisor
+        r = _mm_sub_epi32(r, _mm_and_si128(carry, divisor));
+        q = _mm_sub_epi32(q, carry);
+    }
+}
+
+template <int L, int R, int F>
+void SoftTriangleSetup::walk(std::vector<SoftAffineSpan::Span>& out)
+{
+    if (narrow())
+        narrowRows<L, R, F>(out);
+    else
+        rows<L, R, F>(out);
+}
+#else
+template <int L, int R, int F>
+void SoftTriangleSetup::walk(std::vector<SoftAffineSpan::Span>& out)
+{
+    rows<L, R, F>(out);
+}
+#endif
+
 // A triangle of some area has one or two left edges and one or two right
 // ones.
-void SoftTriangleSetup::spans(std::vector<SoftAffineSpan::Span>& out) const
+void SoftTriangleSetup::spans(std::vector<SoftAffineSpan::Span>& out)
 {
     if (count_[0] == 1 && count_[1] == 1 && count_[2] == 1)
-        rows<1, 1, 1>(out);
+        walk<1, 1, 1>(out);
     else if (count_[0] == 2 && count_[1] == 1)
-        rows<2, 1, 0>(out);
+        walk<2, 1, 0>(out);
     else if (count_[0] == 1 && count_[1] == 2)
-        rows<1, 2, 0>(out);
+        walk<1, 2, 0>(out);
 }
 
 } // namespace platform::d3d
