@@ -3,6 +3,7 @@
 #include "platform/d3d/SoftSimd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -241,6 +242,145 @@ void SoftTriangleSetup::narrowRows(std::vector<SoftAffineSpan::Span>& out) const
     }
 }
 
+namespace {
+
+// Both triangles' edges in one vector, the first's in the low four lanes,
+// with masks for the lanes of each kind. A triangle's lanes step only on
+// its own rows.
+struct PairEdges {
+    __m256i q, r, stepQ, stepR, divisor, below, left, right, flat;
+};
+
+struct PairBounds {
+    int32_t x0[2], x1[2], y0[2], y1[2];
+};
+
+// The row's span of each triangle the walk is at; has[i] false where
+// triangle i has none.
+K3_AVX2 inline void rowSpans(const PairEdges& e, const PairBounds& b, bool (&has)[2], int32_t (&lo)[2],
+                             int32_t (&hi)[2])
+{
+    const __m256i minusQ = _mm256_sub_epi32(_mm256_setzero_si256(), e.q);
+    __m256i l = _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MIN), minusQ, e.left);
+    l = _mm256_max_epi32(l, _mm256_shuffle_epi32(l, _MM_SHUFFLE(1, 0, 3, 2)));
+    l = _mm256_max_epi32(l, _mm256_shuffle_epi32(l, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m256i h = _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MAX), e.q, e.right);
+    h = _mm256_min_epi32(h, _mm256_shuffle_epi32(h, _MM_SHUFFLE(1, 0, 3, 2)));
+    h = _mm256_min_epi32(h, _mm256_shuffle_epi32(h, _MM_SHUFFLE(2, 3, 0, 1)));
+    // A flat edge's walk below zero leaves its triangle's row empty.
+    const int beyond = _mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), e.q), e.flat)));
+    const int32_t ends[4] = {_mm256_cvtsi256_si32(l), _mm_cvtsi128_si32(_mm256_extracti128_si256(l, 1)),
+                             _mm256_cvtsi256_si32(h), _mm_cvtsi128_si32(_mm256_extracti128_si256(h, 1))};
+    for (int i = 0; i < 2; ++i) {
+        lo[i] = std::max(b.x0[i], ends[i]);
+        hi[i] = std::min(b.x1[i], ends[2 + i]);
+        has[i] = (beyond & (0xF << (4 * i))) == 0 && lo[i] <= hi[i];
+    }
+}
+
+// A row's two spans as pairUp() joins them: one PairSpan where they meet,
+// else each alone, the first triangle's first.
+inline SoftAffineSpan::PairSpan* joinRow(int32_t y, const bool (&has)[2], const int32_t (&lo)[2],
+                                         const int32_t (&hi)[2], SoftAffineSpan::PairSpan* o)
+{
+    if (has[0] && has[1] && hi[0] + 1 == lo[1])
+        *o++ = {y, lo[0], hi[1] + 1 - lo[0], lo[1], 0};
+    else if (has[0] && has[1] && hi[1] + 1 == lo[0])
+        *o++ = {y, lo[1], hi[0] + 1 - lo[1], lo[0], 1};
+    else
+        for (int32_t i = 0; i < 2; ++i)
+            if (has[i])
+                *o++ = {y, lo[i], hi[i] + 1 - lo[i], hi[i] + 1, i};
+    return o;
+}
+
+K3_AVX2 inline __m256i both(const int32_t* first, const int32_t* second)
+{
+    return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(second)),
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(first)));
+}
+
+// Lanes [from, to) of the first triangle's half and [from2, to2) of the
+// second's.
+K3_AVX2 inline __m256i lanes(int from, int to, int from2, int to2)
+{
+    alignas(32) int32_t m[8];
+    for (int i = 0; i < 4; ++i) {
+        m[i] = i >= from && i < to ? -1 : 0;
+        m[4 + i] = i >= from2 && i < to2 ? -1 : 0;
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+}
+
+K3_AVX2 inline PairEdges edgesOf(const SoftTriangleSetup::Lanes& a, const int (&countA)[3],
+                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3])
+{
+    const int leftA = countA[0], rightA = leftA + countA[1], flatA = rightA + countA[2];
+    const int leftB = countB[0], rightB = leftB + countB[1], flatB = rightB + countB[2];
+    const __m256i divisor = both(a.divisor, b.divisor);
+    return {both(a.q, b.q),
+            both(a.r, b.r),
+            both(a.stepQ, b.stepQ),
+            both(a.stepR, b.stepR),
+            divisor,
+            _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)),
+            lanes(0, leftA, 0, leftB),
+            lanes(leftA, rightA, leftB, rightB),
+            lanes(rightA, flatA, rightB, flatB)};
+}
+
+K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&countFirst)[3],
+                         const SoftTriangleSetup::Lanes& second, const int (&countSecond)[3], const PairBounds& b,
+                         SoftAffineSpan::PairSpan* out)
+{
+    PairEdges e = edgesOf(first, countFirst, second, countSecond);
+    SoftAffineSpan::PairSpan* o = out;
+    const __m256i steps[4] = {_mm256_setzero_si256(), _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0),
+                              _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1), _mm256_set1_epi32(-1)};
+    for (int32_t y = std::min(b.y0[0], b.y0[1]), end = std::max(b.y1[0], b.y1[1]); y <= end; ++y) {
+        const bool in[2] = {y >= b.y0[0] && y <= b.y1[0], y >= b.y0[1] && y <= b.y1[1]};
+        bool has[2];
+        int32_t lo[2], hi[2];
+        rowSpans(e, b, has, lo, hi);
+        has[0] = has[0] && in[0];
+        has[1] = has[1] && in[1];
+        o = joinRow(y, has, lo, hi, o);
+        // Lanes that do not step never carry: their remainders stay below
+        // the divisor.
+        const __m256i stepping = steps[int(in[0]) | int(in[1]) << 1];
+        e.q = _mm256_add_epi32(e.q, _mm256_and_si256(e.stepQ, stepping));
+        e.r = _mm256_add_epi32(e.r, _mm256_and_si256(e.stepR, stepping));
+        const __m256i carry = _mm256_cmpgt_epi32(e.r, e.below);
+        e.r = _mm256_sub_epi32(e.r, _mm256_and_si256(carry, e.divisor));
+        e.q = _mm256_sub_epi32(e.q, carry);
+    }
+    _mm256_zeroupper();
+    return int32_t(o - out);
+}
+
+bool cpuHasAvx2()
+{
+    static const bool found = __builtin_cpu_supports("avx2");
+    return found;
+}
+
+} // namespace
+
+bool SoftTriangleSetup::pairRows(SoftTriangleSetup& second, std::vector<SoftAffineSpan::PairSpan>& out,
+                                 int32_t& count)
+{
+    if (!cpuHasAvx2() || !narrow() || !second.narrow())
+        return false;
+    const SoftTriangleSetup& b = second;
+    const size_t most = size_t(y1_ - y0_ + 1) + size_t(b.y1_ - b.y0_ + 1);
+    if (out.size() < most)
+        out.resize(most);
+    const PairBounds bounds = {{x0_, b.x0_}, {x1_, b.x1_}, {y0_, b.y0_}, {y1_, b.y1_}};
+    count = walkPair(lanes_, count_, b.lanes_, b.count_, bounds, out.data());
+    return true;
+}
+
 template <int L, int R, int F>
 void SoftTriangleSetup::walk(std::vector<SoftAffineSpan::Span>& out)
 {
@@ -254,6 +394,11 @@ template <int L, int R, int F>
 void SoftTriangleSetup::walk(std::vector<SoftAffineSpan::Span>& out)
 {
     rows<L, R, F>(out);
+}
+
+bool SoftTriangleSetup::pairRows(SoftTriangleSetup&, std::vector<SoftAffineSpan::PairSpan>&, int32_t&)
+{
+    return false;
 }
 #endif
 

@@ -93,7 +93,8 @@ TEST(TriangleSetup, SpansAreThePixelCentresTheEdgesEnclose)
         {"tall as the guard square", {corner(-16000, -16000), corner(16000, -15990), corner(40.5f, 16000)}},
         {"crossing the scissor from corner to corner of the guard square",
          {corner(-16000, -16000), corner(16000, -15000), corner(16000.3f, 16000)}},
-        {"rising one step across the guard square", {corner(-16000, 20), corner(16000, 20.00390625f), corner(40, 75.5f)}},
+        {"rising one step across the guard square",
+         {corner(-16000, 20), corner(16000, 20.00390625f), corner(40, 75.5f)}},
         {"far corner", {corner(-9000.25f, 3.5f), corner(60.5f, -7000.75f), corner(70.25f, 70.5f)}},
     };
     for (const Case& c : cases) {
@@ -129,6 +130,60 @@ TEST(TriangleSetup, RandomSpritesMatchTheirPixelCentres)
             ASSERT_TRUE(spans[k].y == expected[k].y && spans[k].x0 == expected[k].x0 && spans[k].n == expected[k].n)
                 << "row " << expected[k].y;
     }
+}
+
+// Two triangles walked together give the rows pairUp() joins from their
+// spans: a turned quad's halves (meeting on the diagonal), halves cut by
+// the scissor, and triangles that overlap or lie apart, in either order.
+TEST(TriangleSetup, PairRowsAreTheJoinedSpansOfBothTriangles)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "the pair loops need AVX2";
+    uint32_t seed = 7;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24) * range;
+    };
+    SoftPipeline pipe;
+    pipe.clipX1 = kScissorWidth;
+    pipe.clipY1 = kScissorHeight;
+    int joined = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(testing::Message() << "pair " << i);
+        const float cx = next(kScissorWidth + 40) - 20, cy = next(kScissorHeight + 40) - 20, half = 1 + next(30);
+        const float angle = next(6.3f);
+        const float c = std::cos(angle) * half, s = std::sin(angle) * half;
+        SoftVertex a[3] = {corner(cx - c + s, cy - s - c), corner(cx + c + s, cy + s - c),
+                           corner(cx + c - s, cy + s + c)};
+        SoftVertex b[3] = {corner(cx - c - s, cy - s + c), a[0], a[2]};
+        if (i % 4 == 3) { // another triangle altogether
+            b[0] = corner(next(kScissorWidth), next(kScissorHeight));
+            b[1] = corner(cx + next(40) - 20, cy);
+            b[2] = corner(cx, cy + next(60) - 30);
+        }
+        const SoftVertex* inA[3] = {&a[0], &a[1], &a[2]};
+        const SoftVertex* inB[3] = {&b[0], &b[1], &b[2]};
+        SoftTriangleSetup first, second;
+        if (!first.setUp(inA, pipe) || !second.setUp(inB, pipe))
+            continue;
+        std::vector<SoftAffineSpan::Span> spansA, spansB;
+        first.spans(spansA);
+        second.spans(spansB);
+        std::vector<SoftAffineSpan::PairSpan> expected, rows;
+        const int32_t count = SoftAffineSpan::pairUp(spansA.data(), int32_t(spansA.size()), spansB.data(),
+                                                     int32_t(spansB.size()), expected);
+        int32_t walked = -1;
+        ASSERT_TRUE(first.pairRows(second, rows, walked));
+        ASSERT_EQ(walked, count);
+        for (int32_t k = 0; k < count; ++k) {
+            const SoftAffineSpan::PairSpan &e = expected[size_t(k)], &r = rows[size_t(k)];
+            ASSERT_TRUE(e.y == r.y && e.x0 == r.x0 && e.n == r.n && e.split == r.split && e.left == r.left)
+                << "row " << e.y << ": " << r.x0 << "+" << r.n << " split " << r.split << " left " << r.left
+                << ", expected " << e.x0 << "+" << e.n << " split " << e.split << " left " << e.left;
+            joined += e.split < e.x0 + e.n;
+        }
+    }
+    EXPECT_GT(joined, 1000) << "the quads' rows must meet on their diagonals";
 }
 
 // Any of the twelve values not finite, or 1/w not positive, and the corner
