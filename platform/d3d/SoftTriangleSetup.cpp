@@ -140,6 +140,26 @@ void SoftTriangleSetup::add(int64_t a, int64_t m, int64_t step)
     w.stepR = step - w.stepQ * w.divisor;
 }
 
+namespace {
+
+// The span a row's edge quotients leave of [lo, hi]: a left edge's bounds
+// it from below (x >= -q), a right edge's from above (x <= q), and a flat
+// edge's below zero empties the row.
+template <int L, int R, int F, typename T>
+inline bool rowBounds(const T* q, T& lo, T& hi)
+{
+    bool inside = true;
+    for (int i = 0; i < L; ++i)
+        lo = std::max(lo, T(-q[i]));
+    for (int i = L; i < L + R; ++i)
+        hi = std::min(hi, q[i]);
+    for (int i = L + R; i < L + R + F; ++i)
+        inside = inside && q[i] >= 0;
+    return inside && lo <= hi;
+}
+
+} // namespace
+
 // The quotients and remainders live in registers: whether a carry
 // comes is not predictable, so it is data, not a branch.
 template <int L, int R, int F>
@@ -160,14 +180,7 @@ void SoftTriangleSetup::rows(std::vector<SoftAffineSpan::Span>& out) const
     }
     for (int32_t y = y0_; y <= y1_; ++y) {
         int64_t lo = x0_, hi = x1_;
-        bool inside = true;
-        for (int i = 0; i < L; ++i)
-            lo = std::max(lo, -q[i]);
-        for (int i = L; i < L + R; ++i)
-            hi = std::min(hi, q[i]);
-        for (int i = L + R; i < N; ++i)
-            inside = inside && q[i] >= 0;
-        if (inside && lo <= hi)
+        if (rowBounds<L, R, F>(q, lo, hi))
             out.push_back({y, int32_t(lo), int32_t(hi + 1 - lo)});
         for (int i = 0; i < N; ++i) {
             q[i] += w[i].stepQ;
@@ -225,14 +238,7 @@ void SoftTriangleSetup::narrowRows(std::vector<SoftAffineSpan::Span>& out) const
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), q);
         int32_t lo = x0, hi = x1;
-        bool inside = true;
-        for (int i = 0; i < L; ++i)
-            lo = std::max(lo, -at[i]);
-        for (int i = L; i < L + R; ++i)
-            hi = std::min(hi, at[i]);
-        for (int i = L + R; i < N; ++i)
-            inside = inside && at[i] >= 0;
-        if (inside && lo <= hi)
+        if (rowBounds<L, R, F>(at, lo, hi))
             out.push_back({y, lo, hi + 1 - lo});
         q = _mm_add_epi32(q, stepQ);
         r = _mm_add_epi32(r, stepR);
