@@ -148,6 +148,39 @@ end
     }
 }
 
+// The colour runs from the start to the end over the life, each channel
+// rounded to the nearest level and halves up (127.5 is 128).
+TEST(ParticleLibrary, ColourRunsOverTheLifeRoundingEachChannel)
+{
+    Library lib;
+    RecordingDevice device;
+    lib.library->SetDevice(&device);
+    EffectDriver effect(lib.library, R"(spray 1
+texture t 4 disc
+emitter e
+  texture t
+  burst 1
+  max 1
+  life 2 2
+  colour 00000000 fffefdfc
+end
+)");
+    effect.Update(0.0f, 10, 10, true);
+    struct Step {
+        float seconds;
+        uint32_t colour;
+    };
+    // 255, 254, 253, 252 times a half and three quarters of the way.
+    for (const Step& step : {Step {1.0f, 0x7E807F7Fu}, Step {0.5f, 0xBDBFBFBEu}}) {
+        device.calls.clear();
+        effect.Update(step.seconds, 10, 10, false);
+        effect.Render();
+        const auto corners = device.AllCorners();
+        ASSERT_EQ(corners.size(), 4u);
+        EXPECT_EQ(corners[0].colour, step.colour) << std::hex << corners[0].colour;
+    }
+}
+
 TEST(ParticleLibrary, WithoutAUsableDeviceEffectsRunButDrawNothing)
 {
     Library lib;
