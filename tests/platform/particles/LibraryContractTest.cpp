@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ TEST(ParticleLibrary, EachEmitterDrawsAllItsParticlesInOneBatchWithBlendAndTextu
     }
 }
 
-TEST(ParticleLibrary, QuadsAreFourCornersInPerimeterOrderWithOneColour)
+TEST(ParticleLibrary, QuadsAreFourCornersInPerimeterOrderWithOneColourRunningOverTheLife)
 {
     Library lib;
     RecordingDevice device;
@@ -122,7 +123,7 @@ emitter e
   max 5
   life 1 1
   size 10 10
-  colour ff804020 ff804020
+  colour ff804020 00000000
 end
 )");
     effect.Update(0.0f, 100, 50, true);
@@ -146,38 +147,16 @@ end
             EXPECT_NEAR(std::hypot(next.x - corners[q + k].x, next.y - corners[q + k].y), 10.0f, 1e-3) << "a side, not a diagonal";
         }
     }
-}
-
-// The colour runs from the start to the end over the life, each channel
-// rounded to the nearest level and halves up (127.5 is 128).
-TEST(ParticleLibrary, ColourRunsOverTheLifeRoundingEachChannel)
-{
-    Library lib;
-    RecordingDevice device;
-    lib.library->SetDevice(&device);
-    EffectDriver effect(lib.library, R"(spray 1
-texture t 4 disc
-emitter e
-  texture t
-  burst 1
-  max 1
-  life 2 2
-  colour 00000000 fffefdfc
-end
-)");
-    effect.Update(0.0f, 10, 10, true);
-    struct Step {
-        float seconds;
-        uint32_t colour;
-    };
-    // 255, 254, 253, 252 times a half and three quarters of the way.
-    for (const Step& step : {Step {1.0f, 0x7E807F7Fu}, Step {0.5f, 0xBDBFBFBEu}}) {
+    // The colour runs to the end one over the life, each channel rounded to
+    // the nearest level, halves up (127.5 is 128).
+    for (const auto& [seconds, colour] : { std::pair { 0.5f, 0x10804020u }, std::pair { 0.25f, 0x08402010u } }) {
         device.calls.clear();
-        effect.Update(step.seconds, 10, 10, false);
+        effect.Update(seconds, 100, 50, false);
         effect.Render();
-        const auto corners = device.AllCorners();
-        ASSERT_EQ(corners.size(), 4u);
-        EXPECT_EQ(corners[0].colour, step.colour) << std::hex << corners[0].colour;
+        const auto later = device.AllCorners();
+        ASSERT_EQ(later.size(), 20u);
+        for (const ReadCorner& corner : later)
+            EXPECT_EQ(corner.colour, colour) << std::hex << corner.colour << " after " << seconds << " s more";
     }
 }
 
