@@ -73,6 +73,7 @@ public:
 
 using k3bench::FileDigest;
 using k3bench::ProcessMilliseconds;
+using k3bench::ThreadMilliseconds;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration)
@@ -85,6 +86,7 @@ struct Timing {
     double convert = 0;   // drawing up to the context
     double raster = 0;    // drawing on the software device, with the flip
     double processor = 0; // the same in processor time of all threads
+    double recording = 0; // of which the thread that draws and flips
     long long triangles = 0;
     uint64_t digest = 0;
 };
@@ -114,19 +116,20 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
     Clock::duration updating {};
     Clock::duration converting {};
     Clock::duration rasterizing {};
-    double rasterProcessor = 0;
+    double rasterProcessor = 0, recordingProcessor = 0;
     for (int frame = 0; frame < frames; frame++) {
         const Clock::time_point start = Clock::now();
         Step(effects);
         const Clock::time_point updated = Clock::now();
         DrawAll(effects, sink);
         const Clock::time_point converted = Clock::now();
-        const double processorBefore = ProcessMilliseconds();
+        const double processorBefore = ProcessMilliseconds(), threadBefore = ThreadMilliseconds();
         g.BeginFrame();
         DrawAll(effects, g);
         window.flipBackBuffer(false);
         Vela::Graphics::ForgetDeviceState();
         rasterProcessor += ProcessMilliseconds() - processorBefore;
+        recordingProcessor += ThreadMilliseconds() - threadBefore;
         rasterizing += Clock::now() - converted;
         converting += converted - updated;
         updating += updated - start;
@@ -136,6 +139,7 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
     timing.convert = Milliseconds(converting) / frames;
     timing.raster = Milliseconds(rasterizing) / frames;
     timing.processor = rasterProcessor / frames;
+    timing.recording = recordingProcessor / frames;
     timing.triangles = sink.triangles / frames;
     // One more frame, read back: its digest is the same before and after a
     // change that must not change a pixel (same frame count given).
@@ -149,7 +153,7 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
 }
 
 // Prints one scene's times; returns its share of the frame budget.
-double Report(const char* scene, const Timing& t, int frames)
+double Report(const char* scene, const Timing& t, int frames, unsigned threads)
 {
     const double share = (t.update + t.raster) / kBudgetMs;
     std::printf("%s: %lld triangles per frame, %d frames, %dx%d\n", scene, t.triangles, frames, kWidth, kHeight);
@@ -158,6 +162,14 @@ double Report(const char* scene, const Timing& t, int frames)
     std::printf("  draw per frame on the software device, with the flip: %.3f ms, processor time of all threads "
                 "%.3f ms\n",
                 t.raster, t.processor);
+    // On a busy machine the wall time is the load's; the busiest thread's
+    // processor time is what the frame takes at the least on idle
+    // processors (the other threads counted as sharing theirs evenly).
+    const double others = t.processor - t.recording;
+    std::printf("  of which the drawing thread %.3f ms, the device's other threads %.3f ms; idle-processor frame "
+                "at the least %.3f ms (share %.3f)\n",
+                t.recording, others, std::max(t.recording, threads > 1 ? others / (threads - 1) : 0.0),
+                (t.update + std::max(t.recording, threads > 1 ? others / (threads - 1) : 0.0)) / kBudgetMs);
     if (t.digest)
         std::printf("  digest of the frame after the timed ones: %016llx\n", static_cast<unsigned long long>(t.digest));
     std::printf("  update+draw on the software device, share of the 16.7 ms budget: %.3f (bar %.1f)\n", share, kBar);
@@ -200,8 +212,8 @@ int main(int argc, char** argv)
 
     auto app = std::make_unique<Vela::VelaAppBase>();
     app->StartParticleLibrary();
-    std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
-                platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
+    const unsigned threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
+    std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n", threads);
     // A second argument, "sparks" or "zone", runs that scene alone (for a
     // profiler); both are measured otherwise.
     const std::string only = argc > 2 ? argv[2] : "";
@@ -220,10 +232,10 @@ int main(int argc, char** argv)
             "FireZone", kFireZoneCells, [](int i) { return float(200 + (i % 37) * 16 + 8); },
             [](int i) { return float(200 + (i / 37) * 16 + 8); });
         zoneTiming = Measure(zones, *window, kFrames, folder / "zones.bmp");
-        zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames);
+        zoneShare = Report("555 fire-zone cells", zoneTiming, kFrames, threads);
     }
     if (only != "zone")
-        share = Report("20 effects of 500 particles", sparkTiming, kFrames);
+        share = Report("20 effects of 500 particles", sparkTiming, kFrames, threads);
     app.reset();
     return share <= kBar && zoneShare <= kBar ? 0 : 2;
 }

@@ -60,6 +60,14 @@ inline double ProcessMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The calling thread's processor time.
+inline double ThreadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // FNV-1a of a file's bytes.
 inline uint64_t FileDigest(const std::filesystem::path& path)
 {

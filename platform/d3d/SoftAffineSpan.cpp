@@ -435,8 +435,8 @@ K3_AVX512 inline Side8 sideOf8(int32_t size)
 K3_AVX512 inline void side8(__m512d step, const Side8& s, __m256i& first, __m256i& weight)
 {
     const __m512d clamped = _mm512_min_pd(_mm512_max_pd(step, _mm512_setzero_pd()), s.top);
-    const __m256i at =
-        _mm512_cvtpd_epi32(_mm512_roundscale_pd(clamped, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    // Converted rounding down: floor() and the conversion in one step.
+    const __m256i at = _mm512_cvt_roundpd_epi32(clamped, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), s.last);
     weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
 }

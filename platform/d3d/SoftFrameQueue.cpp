@@ -128,7 +128,7 @@ SoftVertex* SoftFrameQueue::vertexRoom(uint32_t count)
         immediate_.resize(count);
         return immediate_.data();
     }
-    std::vector<SoftVertex>& kept = recording_.vertices;
+    auto& kept = recording_.vertices;
     roomBase_ = uint32_t(kept.size());
     kept.resize(kept.size() + count);
     return kept.data() + roomBase_;

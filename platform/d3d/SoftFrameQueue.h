@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform::d3d {
@@ -104,12 +105,37 @@ private:
         float z = 0;
     };
 
+    // Grows without zeroing what it adds: vertexRoom() hands out room its
+    // caller fills at once, a frame's worth of vertices every frame.
+    template <typename T>
+    struct UnclearedRoom : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UnclearedRoom<U>;
+        };
+        UnclearedRoom() = default;
+        template <typename U>
+        UnclearedRoom(const UnclearedRoom<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
     // Recorded work: while recorded only by the recording thread, while
     // rasterized only read by the workers.
     struct Batch {
         std::vector<Command> commands;
         std::vector<Primitive> primitives;
-        std::vector<SoftVertex> vertices;
+        std::vector<SoftVertex, UnclearedRoom<SoftVertex>> vertices;
         std::unordered_set<const SoftSurface*> written, read;
         int32_t rows = 0, bandRows = 0;
         bool uses(const SoftSurface* surface) const { return written.count(surface) || read.count(surface); }

@@ -97,7 +97,8 @@ void SoftRasterizer::shadeSpans()
 
 // A particle's quad is two triangles whose rows meet along the diagonal;
 // small sprites spend much of their time on each span's start and end, so
-// the two halves of a row are one span whenever both triangles allow it.
+// the two halves of a row are one span whenever both triangles allow it,
+// and set-up walks both triangles' edges together into those rows.
 void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
 {
     auto plain = [](const SoftVertex* v) {
@@ -110,26 +111,45 @@ void SoftRasterizer::trianglePair(const SoftVertex* p, const SoftVertex* q)
     }
     if (uprightPair(p, q))
         return;
-    if (!spansOf(p[0], p[1], p[2]) || !shader_.pairs()) {
-        if (!shader_.state().spans.empty())
+    SoftSpanShader::State& t = shader_.state();
+    const bool firstSet = setUpPrepared(p, setup_);
+    if (!firstSet || !shader_.pairs()) {
+        t.spans.clear();
+        if (firstSet)
+            setup_.spans(t.spans);
+        if (!t.spans.empty())
             shadeSpans();
         triangle(q[0], q[1], q[2]);
         return;
     }
-    SoftSpanShader::State& t = shader_.state();
     const SoftAffineSpan::Triangle first = shader_.affineTriangle();
     const SoftAffineSpan::Texture texture = t.affineTexture;
-    held_.swap(t.spans);
-    const bool second = spansOf(q[0], q[1], q[2]);
+    const bool second = setUpPrepared(q, pairSetup_);
     const bool together = second && shader_.pairs() && t.scale == first.scale && t.affineTexture.px == texture.px &&
                           t.affineTexture.w == texture.w && t.affineTexture.h == texture.h;
+    int32_t rows = 0;
+    if (together && setup_.pairRows(pairSetup_, t.pairSpans, rows)) {
+        shader_.shadePairRows(first, rows);
+        return;
+    }
+    held_.clear();
+    setup_.spans(held_);
+    t.spans.clear();
+    if (second)
+        pairSetup_.spans(t.spans);
     if (together) {
         shader_.shadePair(first, held_);
         return;
     }
     shader_.shadeAffine(texture, first, held_);
-    if (second)
+    if (!t.spans.empty())
         shadeSpans();
+}
+
+bool SoftRasterizer::setUpPrepared(const SoftVertex* v, SoftTriangleSetup& setup)
+{
+    const SoftVertex* in[3] = {&v[0], &v[1], &v[2]};
+    return setup.setUp(in, pipe_) && prepare(*in[0], *in[1], *in[2]);
 }
 
 // The board's fog sends upright quads as two listed triangles. Where both

@@ -53,6 +53,9 @@ private:
     // Sets up a triangle inside the guard square and finds its spans;
     // false when it draws nothing.
     bool spansOf(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    // Sets up triangle v[0..2] with `setup` and gives it its planes and
+    // path, finding no spans yet; false when it draws nothing.
+    bool setUpPrepared(const SoftVertex* v, SoftTriangleSetup& setup);
     void shadeSpans();
     bool uprightPair(const SoftVertex* first, const SoftVertex* second);
     static double turnOf(const SoftVertex* triangle);
@@ -72,6 +75,8 @@ private:
     SoftPipeline pipe_;
     SoftSpanShader shader_;
     SoftTriangleSetup setup_;
+    // A pair's second triangle, set up beside the first.
+    SoftTriangleSetup pairSetup_;
     // The spans of a pair's first triangle while the second is set up.
     std::vector<SoftAffineSpan::Span> held_;
 };

@@ -140,6 +140,12 @@ void SoftSpanShader::shadePair(const SoftAffineSpan::Triangle& first,
     State& t = state_;
     const int32_t count = SoftAffineSpan::pairUp(firstSpans.data(), int32_t(firstSpans.size()), t.spans.data(),
                                                  int32_t(t.spans.size()), t.pairSpans);
+    shadePairRows(first, count);
+}
+
+void SoftSpanShader::shadePairRows(const SoftAffineSpan::Triangle& first, int32_t count)
+{
+    State& t = state_;
     const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
     t.affinePair(t.affineTexture, pair, t.affineTo, t.pairSpans.data(), count);
 }

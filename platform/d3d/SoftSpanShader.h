@@ -99,6 +99,9 @@ public:
     // of the triangle set up, for which it holds too with the same texture
     // and colour, rows that meet drawn as one.
     void shadePair(const SoftAffineSpan::Triangle& first, const std::vector<SoftAffineSpan::Span>& firstSpans);
+    // The same for rows of the pair already joined into the state's
+    // `pairSpans`, the first `count` of them.
+    void shadePairRows(const SoftAffineSpan::Triangle& first, int32_t count);
     // Pixels [x0, x1) of row y.
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     // Rows [y0, y1) of columns [x0, x1) of an upright rectangle.

@@ -56,7 +56,18 @@ public:
     // the scissor's bounds.
     bool setUp(const SoftVertex* (&corners)[3], const SoftPipeline& pipe);
     // The spans of the triangle set up, in row order.
-    void spans(std::vector<SoftAffineSpan::Span>& out) const;
+    void spans(std::vector<SoftAffineSpan::Span>& out);
+    // The rows of this triangle and `second`, both set up, walked together
+    // into what SoftAffineSpan::pairUp() makes of their spans (this one's
+    // first), without either list; `out` only grows. False, writing
+    // nothing, where a walk does not fit 32 bits or the processor has no
+    // AVX2 (the pair loops' own condition).
+    bool pairRows(SoftTriangleSetup& second, std::vector<SoftAffineSpan::PairSpan>& out, int32_t& count);
+
+    // The walks in 32-bit lanes; unused lanes step nothing and never carry.
+    struct Lanes {
+        alignas(16) int32_t q[4], r[4], stepQ[4], stepR[4], divisor[4];
+    };
 
 private:
     struct Walk {
@@ -64,10 +75,19 @@ private:
     };
 
     void add(int64_t a, int64_t m, int64_t step);
+    // Whether every quotient and remainder of the walk, to one row past
+    // the last, fits 32 bits; then lays the walks out for narrowRows(),
+    // left edges first, then right, then flat.
+    bool narrow();
     template <int L, int R, int F>
     void rows(std::vector<SoftAffineSpan::Span>& out) const;
+    template <int L, int R, int F>
+    void narrowRows(std::vector<SoftAffineSpan::Span>& out) const;
+    template <int L, int R, int F>
+    void walk(std::vector<SoftAffineSpan::Span>& out);
 
     Walk byKind_[3][3] {};
+    Lanes lanes_ {};
     int count_[3] = {0, 0, 0};
     int32_t y0_ = 0, y1_ = 0, x0_ = 0, x1_ = 0;
 };

@@ -14,13 +14,23 @@ namespace {
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 constexpr float kLongestStep = 60.0f; // the longest life a file may give
 
+// lround() of a channel, without the library call four times a particle
+// a frame: below 2^23 a value less its whole part is exact.
+uint32_t RoundChannel(float v)
+{
+    if (!(v >= 0.0f && v < 8388608.0f))
+        return static_cast<uint32_t>(std::lround(v));
+    const auto whole = static_cast<uint32_t>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
 uint32_t MixColour(uint32_t from, uint32_t to, float t)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const float a = static_cast<float>((from >> shift) & 0xFFu);
         const float b = static_cast<float>((to >> shift) & 0xFFu);
-        out |= static_cast<uint32_t>(std::lround(a + (b - a) * t)) << shift;
+        out |= RoundChannel(a + (b - a) * t) << shift;
     }
     return out;
 }

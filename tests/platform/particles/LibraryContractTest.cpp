@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ TEST(ParticleLibrary, EachEmitterDrawsAllItsParticlesInOneBatchWithBlendAndTextu
     }
 }
 
-TEST(ParticleLibrary, QuadsAreFourCornersInPerimeterOrderWithOneColour)
+TEST(ParticleLibrary, QuadsAreFourCornersInPerimeterOrderWithOneColourRunningOverTheLife)
 {
     Library lib;
     RecordingDevice device;
@@ -122,7 +123,7 @@ emitter e
   max 5
   life 1 1
   size 10 10
-  colour ff804020 ff804020
+  colour ff804020 00000000
 end
 )");
     effect.Update(0.0f, 100, 50, true);
@@ -145,6 +146,17 @@ end
             const ReadCorner& next = corners[q + (k + 1) % 4];
             EXPECT_NEAR(std::hypot(next.x - corners[q + k].x, next.y - corners[q + k].y), 10.0f, 1e-3) << "a side, not a diagonal";
         }
+    }
+    // The colour runs to the end one over the life, each channel rounded to
+    // the nearest level, halves up (127.5 is 128).
+    for (const auto& [seconds, colour] : { std::pair { 0.5f, 0x10804020u }, std::pair { 0.25f, 0x08402010u } }) {
+        device.calls.clear();
+        effect.Update(seconds, 100, 50, false);
+        effect.Render();
+        const auto later = device.AllCorners();
+        ASSERT_EQ(later.size(), 20u);
+        for (const ReadCorner& corner : later)
+            EXPECT_EQ(corner.colour, colour) << std::hex << corner.colour << " after " << seconds << " s more";
     }
 }
 
