@@ -3,8 +3,11 @@
 #include "game/board/levels/ContentNumberRules.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k3fuzz {
@@ -63,23 +66,34 @@ std::string ValueFor(const ContentNumberRules::Rule& rule, std::minstd_rand& ran
 }
 
 // The rule of a key in a level or the template file, if any.
-const ContentNumberRules::Rule* LevelRule(const std::string& key)
+const ContentNumberRules::Rule* LevelRule(std::string_view key)
 {
+    // A level file writes a few hundred keys thousands of times, and each
+    // search of the rules reads them all four times: a key's answer is kept.
+    // Fuzzed keys are endless, so the memory is let go once it grows large.
+    static std::map<std::string, const ContentNumberRules::Rule*, std::less<>> known;
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    const ContentNumberRules::Rule* found = nullptr;
     for (Place place : { Place::Settings, Place::GameValues, Place::Task, Place::Animals })
-        if (const ContentNumberRules::Rule* rule = ContentNumberRules::Find(place, key))
-            return rule;
-    return nullptr;
+        if ((found = ContentNumberRules::Find(place, key)))
+            break;
+    if (known.size() >= 4096)
+        known.clear();
+    known.emplace(key, found);
+    return found;
 }
 
 // Replaces one written value of a ruled key; false when none is written.
 bool ReplaceValue(std::string& text, std::minstd_rand& random)
 {
     std::vector<std::pair<size_t, const ContentNumberRules::Rule*>> found;
+    const std::string_view view(text);
     for (size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at + 2)) {
         const size_t blank = text.rfind(' ', at);
         if (blank == std::string::npos || at - blank > 40)
             continue;
-        if (const ContentNumberRules::Rule* rule = LevelRule(text.substr(blank + 1, at - blank - 1)))
+        if (const ContentNumberRules::Rule* rule = LevelRule(view.substr(blank + 1, at - blank - 1)))
             found.emplace_back(at + 2, rule);
     }
     if (found.empty())

@@ -6,8 +6,6 @@
 #include <bit>
 
 BoardOpenList::BoardOpenList()
-    : buckets(kBucketCount, Bucket{ kNone, kNone }), occupied(kBucketCount / 64, 0),
-      occupiedWords(kBucketCount / 64 / 64, 0)
 {
     Reserve(0);
 }
@@ -30,6 +28,14 @@ void BoardOpenList::ResetRecords(const Record& blank)
 // Files every listed cell in its bucket, in the list's order.
 void BoardOpenList::BuildIndex()
 {
+    // Made by the first long search, not with the list: a board made and
+    // let go before any (a level refused while it starts) never pays for
+    // the tables and their pages.
+    if (buckets.empty()) {
+        buckets.assign(size_t(kBucketCount), Bucket{ kNone, kNone });
+        occupied.assign(size_t(kBucketCount / 64), 0);
+        occupiedWords.assign(size_t(kBucketCount / 64 / 64), 0);
+    }
     indexed = true;
     for (int32_t cell = links[size_t(head)].next; cell != head; cell = links[size_t(cell)].next)
         File(cell);

@@ -21,8 +21,6 @@ constexpr int32_t kBucketsBelowStart = 128 * kBucketsPerCost;
 } // namespace
 
 PathOpenList::PathOpenList()
-    : buckets(kBucketCount, Bucket{ nullptr, nullptr }), occupied(kBucketCount / 64, 0),
-      occupiedWords(kBucketCount / 64 / 64, 0)
 {
     head.costFromStart = head.estimateToGoal = head.totalCost = head.listedCost = NoStepCost;
     head.neighbourCount = -1;
@@ -32,6 +30,13 @@ PathOpenList::PathOpenList()
 void PathOpenList::Push(PathNode* node)
 {
     if (!based) {
+        // The tables come with the first search: a solver kept beside a
+        // faster search, as the board keeps one, may never run.
+        if (buckets.empty()) {
+            buckets.assign(size_t(kBucketCount), Bucket{ nullptr, nullptr });
+            occupied.assign(size_t(kBucketCount / 64), 0);
+            occupiedWords.assign(size_t(kBucketCount / 64 / 64), 0);
+        }
         // Clamped: the first total may be as large as NoStepCost.
         const double scaled = std::floor(double(node->totalCost) * double(kBucketsPerCost));
         zeroBucket = kBucketsBelowStart - int64_t(std::clamp(scaled, -1e12, 1e12));
