@@ -12,6 +12,7 @@
 #include "toolkit/hud/ClickWidget.h"
 #include "game/frontend/GameApp.h"
 #include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/flow/ClickGuard.h"
 #include "game/frontend/flow/LoadLevelDlg.h"
 #include "platform/win32/Win32Api.h"
 #include "engine/system/KMiscTools.h"
@@ -212,6 +213,13 @@ public:
         const Vela::Point at = widget->GetAbsolutePosition();
         ClickAt(at.x + widget->width / 2, at.y + widget->height / 2);
         return ::testing::AssertionSuccess();
+    }
+    // As Click, on a popup over the level, once it has shown long enough
+    // for a click on it to be meant for it.
+    ::testing::AssertionResult ClickPopup(const std::string& layout, const std::string& control)
+    {
+        Step(ClickGuard::kGuardMs / kStepMs);
+        return Click(layout, control);
     }
 
     // Update steps are this long on the clock (a level's time runs out

@@ -121,6 +121,8 @@ void StatisticsDlg::StartStampWhenEarned()
 void StatisticsDlg::Update()
 {
     NDialog::Update();
+    if (visible)
+        guard.Shown(kStepMs);
     if (stamp)
         stamp->Update(kStepMs);
     countUp->Update(kStepMs);
@@ -193,10 +195,16 @@ void StatisticsDlg::OnXmlEffectEvent(std::string effectName, std::string, std::s
         PlaySound("SND_STAMP");
 }
 
+void StatisticsDlg::ButtonPressed(Vela::ButtonWidget* button)
+{
+    NDialog::ButtonPressed(button);
+    guard.Pressed();
+}
+
 void StatisticsDlg::ButtonReleased(Vela::ButtonWidget* button)
 {
     NDialog::ButtonReleased(button);
-    if (button->name == "idContinueBtn")
+    if (guard.Released() && button->name == "idContinueBtn")
         Continue();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/frontend/flow/ClickGuard.h"
 #include "toolkit/machines/ISignalsGeneratorListener.h"
 #include "toolkit/scripts/IXmlEffectListener.h"
 #include "ui/dialogs/NDialog.h"
@@ -18,7 +19,8 @@ class NText;
 // (resources left, buildings, time, level score, the player's total), each
 // line announced by a burst; an expert result in a timed mode gets the
 // stamp. Continue goes on to the valleys when the result earned valley
-// items, to the comics that close an episode, or to the map.
+// items, to the comics that close an episode, or to the map; the clicks
+// the player was still making on the board as the level was won do not.
 class StatisticsDlg : public Vela::NDialog, public ISignalsGeneratorListener, public IXmlEffectListener {
 public:
     static constexpr const char* kLayout = "StatisticsMenu";
@@ -40,6 +42,7 @@ public:
     void MouseDown(int localX, int localY, int clickCount) override;
     void OnSignal(std::string generatorName, std::string signalName) override;
     void OnXmlEffectEvent(std::string effectName, std::string onComplete, std::string actionId) override;
+    void ButtonPressed(Vela::ButtonWidget* button) override;
     void ButtonReleased(Vela::ButtonWidget* button) override;
     void OnEvent(Vela::NControl* sender, const std::string& type, const std::string& value) override;
     void OnHide() override;
@@ -54,6 +57,7 @@ public:
     const NSignalsGenerator& GetCountUp() const { return *countUp; }
 
     using Vela::NDialog::MouseDown;
+    using Vela::NDialog::ButtonPressed;
 
 private:
     void FindValueTexts();
@@ -64,6 +68,7 @@ private:
     void Burst(const std::string& signalName);
     bool IsExpertResult() const;
 
+    ClickGuard guard;
     Vela::NText* resourcesText = nullptr;
     Vela::NText* buildingsText = nullptr;
     Vela::NText* timeText = nullptr;

@@ -12,9 +12,24 @@ TimeOutDlg::TimeOutDlg(Vela::VelaAppBase* application) : NDialog(application, kL
     Build();
 }
 
+void TimeOutDlg::Update()
+{
+    NDialog::Update();
+    if (visible)
+        guard.Shown(kUpdateStepMs);
+}
+
+void TimeOutDlg::ButtonPressed(Vela::ButtonWidget* button)
+{
+    NDialog::ButtonPressed(button);
+    guard.Pressed();
+}
+
 void TimeOutDlg::ButtonReleased(Vela::ButtonWidget* button)
 {
     NDialog::ButtonReleased(button);
+    if (!guard.Released())
+        return;
     const std::string& id = button->name;
     if (id == "idReplayBtn") {
         RemoveDialog(*this);

@@ -25,21 +25,20 @@ void TutorialDlg::Update()
 {
     NDialog::Update();
     if (visible)
-        shownMs += kUpdateStepMs;
+        guard.Shown(kUpdateStepMs);
 }
 
 void TutorialDlg::ButtonPressed(Vela::ButtonWidget* button)
 {
     NDialog::ButtonPressed(button);
-    pressSeen = shownMs >= kClickGuardMs;
+    guard.Pressed();
 }
 
 void TutorialDlg::ButtonReleased(Vela::ButtonWidget* button)
 {
     NDialog::ButtonReleased(button);
-    if (button->name == "idContinueBtn" && pressSeen)
+    if (guard.Released() && button->name == "idContinueBtn")
         CloseDialog(*this);
-    pressSeen = false;
 }
 
 void TutorialDlg::OnEvent(Vela::NControl*, const std::string& type, const std::string& value)

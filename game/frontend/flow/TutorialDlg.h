@@ -1,17 +1,17 @@
 #pragma once
 
+#include "game/frontend/flow/ClickGuard.h"
 #include "ui/dialogs/NDialog.h"
 
 #include <string>
 
 // One tutorial step over the level: a picture and a text; the button, Enter
-// or Escape closes it and the level goes on. The step opens in the middle of
-// the player's clicks on the board: a press that comes sooner after it shows
-// than anyone can see it was meant for the board, and never closes it.
+// or Escape closes it and the level goes on. Presses the click guard takes
+// for the board's never close it.
 class TutorialDlg : public Vela::NDialog {
 public:
     static constexpr const char* kLayout = "TutorialMenu";
-    static constexpr int kClickGuardMs = 400;
+    static constexpr int kClickGuardMs = ClickGuard::kGuardMs;
 
     // imageId: an image that must be loaded (a missing one raises the
     // resource error); textKey: a string-table key, empty keeps the
@@ -26,6 +26,5 @@ public:
     using NDialog::ButtonPressed;
 
 private:
-    int shownMs = 0;
-    bool pressSeen = false;
+    ClickGuard guard;
 };

@@ -106,6 +106,9 @@ bool TutorialsManager::CheckEvent(const EventData& record)
     // A step whose arrows point at nothing is used up without showing.
     if (!HasArrowTarget(*step))
         return false;
+    // The popup covers the board: a hovered item's tip left standing would
+    // show cut off at its edge, naming an item the player cannot see.
+    board->GetScene().HideTooltip();
     board->GetHost().OpenTutorial(step->image, step->text);
     HideAllArrows();
     for (size_t slot = 0; slot < arrowTags.size() && slot < step->arrows.size(); slot++)

@@ -205,6 +205,8 @@ public:
         return std::find(boardHost.tutorials.begin(), boardHost.tutorials.end(), textKey) != boardHost.tutorials.end();
     }
     size_t StepsOpened() const { return boardHost.tutorials.size(); }
+    // The text of the first step that opened, or nothing.
+    std::string FirstStepOpened() const { return boardHost.tutorials.empty() ? "" : boardHost.tutorials.front(); }
 
     // The board as the level opens, drawn by its real scene.
     using ShippedBoardBase::Frame;

@@ -4,6 +4,7 @@
 // kind untaught though the validator counts it shown.
 
 #include "tests/game/episode/ShippedLevelRig.h"
+#include "game/board/levels/TutorialTask.h"
 #include "tests/support/AtSourceRoot.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,44 @@ const TaughtStep kSteps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TaughtSteps, ::testing::ValuesIn(kSteps));
+
+// The texts of the steps a level opens with.
+std::vector<std::string> OpeningSteps(int levelIndex)
+{
+    LevelDescription level;
+    level.LoadTutorials(levelIndex);
+    std::vector<std::string> texts;
+    for (const counted::ptr<TutorialTask>& step : level.tutorialSteps)
+        for (const counted::ptr<TutorialCondition>& condition : step->conditions)
+            if (condition->type == "on_start")
+                texts.push_back(step->text);
+    return texts;
+}
+
+// A later step whose condition already holds as the level opens (its item
+// in reach, its stock already there) takes the opening's place: the step
+// written to come first is pushed back or lost, and the later one speaks of
+// what the player has not reached.
+TEST(OpeningSteps, TheFirstStepANewcomerSeesIsOneTheLevelOpensWith)
+{
+    AtSourceRoot root;
+    LevelRig rig;
+    bool opened = false;
+    for (const ShippedLevel& level : ShippedLevels()) {
+        const std::vector<std::string> opening = OpeningSteps(level.index);
+        if (opening.empty())
+            continue;
+        if (!opened)
+            rig.OpenAsTheGame(level);
+        else
+            rig.Load(level);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << level.file;
+        opened = true;
+        const std::string first = rig.FirstStepOpened();
+        EXPECT_NE(std::find(opening.begin(), opening.end(), first), opening.end())
+            << level.file << " opens with " << (first.empty() ? "no step" : first);
+    }
+}
 
 } // namespace
 } // namespace k3test

@@ -50,7 +50,7 @@ TEST(LevelTips, ATipUpWhenTheLevelEndsIsGoneWhenTheNextLevelWaitsForItsClick)
     // its button).
     game.app->GetBoardHost()->OpenStatistics(kTipsLevel);
     ASSERT_TRUE(game.StepUntil([&] { return bool(game.ControlShown("StatisticsMenu", "idContinueBtn")); }));
-    ASSERT_TRUE(game.Click("StatisticsMenu", "idContinueBtn"));
+    ASSERT_TRUE(game.ClickPopup("StatisticsMenu", "idContinueBtn"));
     ASSERT_TRUE(game.StepUntil([&] { return !game.Dialogs().IsFading(); }));
 
     ASSERT_TRUE(game.ReachStart(kTipsLevel));

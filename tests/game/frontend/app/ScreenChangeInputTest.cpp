@@ -58,7 +58,7 @@ struct PopupAnswer {
     game.stepMs = RunningGame::kStepMs;
     if (!shown)
         return shown;
-    return game.Click("TimeOutMenu", button);
+    return game.ClickPopup("TimeOutMenu", button);
 }
 
 // As the board opens it when its victory has played.
@@ -85,7 +85,7 @@ const PopupAnswer kAnswers[] = {
           if (!shown)
               return shown;
           game.StepUntil([&] { return bool(game.ControlShown("StatisticsMenu", "idContinueBtn")); });
-          return game.Click("StatisticsMenu", "idContinueBtn");
+          return game.ClickPopup("StatisticsMenu", "idContinueBtn");
       },
       kAfterStatistics },
     { "statistics, Enter",

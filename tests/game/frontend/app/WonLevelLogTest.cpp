@@ -42,7 +42,7 @@ TEST(WonLevelLog, WinningALevelAndLeavingItLogsNoSoundStoppedThatWasNotPlaying)
         ASSERT_TRUE(game.Board()->IsWon()) << "the level was lost after " << played << " ms";
         game.stepMs = RunningGame::kStepMs;
         ASSERT_TRUE(game.StepUntil([&] { return game.ControlShown("StatisticsMenu", "idContinueBtn") != nullptr; }));
-        ASSERT_TRUE(game.Click("StatisticsMenu", "idContinueBtn"));
+        ASSERT_TRUE(game.ClickPopup("StatisticsMenu", "idContinueBtn"));
         // The screen after a won level: the valleys (with their first
         // popup), the map or the comics.
         ASSERT_TRUE(game.StepUntil([&] {

@@ -4,6 +4,7 @@
 
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceManagerException.h"
+#include "game/frontend/flow/ClickGuard.h"
 #include "game/frontend/flow/MapDlg.h"
 #include "game/frontend/flow/TimeOutDlg.h"
 #include "game/frontend/flow/TutorialDlg.h"
@@ -47,6 +48,7 @@ TEST_F(LevelPopups, TimeOutIgnoresKeysAndReplaysTheLevel)
     rig.Press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(rig.Top<TimeOutDlg>(), timeOut) << "keys leave it open";
 
+    rig.Tick(ClickGuard::kGuardMs / 10);
     rig.Click(*timeOut, "idReplayBtn");
     rig.Fade();
     EXPECT_EQ(rig.host->startedLevels, std::vector<int> { 2 });
@@ -60,6 +62,7 @@ TEST_F(LevelPopups, TimeOutGoesBackToTheMap)
     rig.Tick();
     auto* timeOut = rig.Top<TimeOutDlg>();
     ASSERT_NE(timeOut, nullptr);
+    rig.Tick(ClickGuard::kGuardMs / 10);
     const auto before = std::chrono::steady_clock::now();
     rig.Click(*timeOut, "idExitBtn");
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(TimeOutDlg::kExitPauseMs));
@@ -106,6 +109,31 @@ TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
     rig.Press(SDL_SCANCODE_RETURN);
 
     EXPECT_THROW(rig.dialogs->OpenTutorial("IMG_NO_SUCH_PICTURE", ""), Vela::ResourceManagerException);
+}
+
+// The clock runs out while the player is clicking on the board: a click
+// that lands on "Back to map" or "Replay" as the popup opens neither leaves
+// the level unread nor restarts it; a click once it can be seen does.
+TEST_F(LevelPopups, TheTimeOutIsNotAnsweredByClicksMadeBeforeItCouldBeSeen)
+{
+    for (const char* button : { "idReplayBtn", "idExitBtn" }) {
+        SCOPED_TRACE(button);
+        rig.dialogs->OpenTimeOut();
+        rig.Tick();
+        auto* timeOut = rig.Top<TimeOutDlg>();
+        ASSERT_NE(timeOut, nullptr);
+        const size_t started = rig.host->startedLevels.size();
+        rig.Click(*timeOut, button);
+        rig.Fade();
+        EXPECT_EQ(rig.Top<TimeOutDlg>(), timeOut) << "the click made as it opened answered it";
+        EXPECT_EQ(rig.host->startedLevels.size(), started);
+        rig.Tick(ClickGuard::kGuardMs / 10);
+        rig.Click(*timeOut, button);
+        rig.Fade();
+        EXPECT_EQ(rig.Manager().GetDialog(TimeOutDlg::kLayout), nullptr) << "a click once it showed left it open";
+    }
+    EXPECT_EQ(rig.host->startedLevels, std::vector<int> { 2 }) << "the replay, then the way back to the map";
+    EXPECT_NE(rig.Current<MapDlg>(), nullptr);
 }
 
 // A step opens while the player is clicking on the board: the clicks that

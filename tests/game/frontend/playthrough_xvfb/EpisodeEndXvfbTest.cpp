@@ -125,7 +125,7 @@ protected:
     // earned the valley something new; each page pictured as it shows.
     void SeeTheEpisodeComics()
     {
-        ASSERT_NO_FATAL_FAILURE(PressButton("StatisticsMenu", "idContinueBtn"));
+        ASSERT_NO_FATAL_FAILURE(AnswerPopup("StatisticsMenu", "idContinueBtn"));
         // Whichever comes first: the valleys or the comics.
         ASSERT_TRUE(Playthrough::WaitFor(
             [&] { return play->Count("Open Valleys") > 0 || play->Count("Open Comics dialog") >= 2; }, kScreenSeconds))

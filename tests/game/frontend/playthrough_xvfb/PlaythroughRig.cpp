@@ -65,6 +65,16 @@ void PlaythroughRig::PressButton(const std::string& dialog, const std::string& b
     ASSERT_TRUE(play->ClickControl(dialog, button));
 }
 
+// A click the moment a popup over the level shows is taken for one meant
+// for the board: click again until the button goes.
+void PlaythroughRig::AnswerPopup(const std::string& dialog, const std::string& button)
+{
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; attempt++)
+        answered = play->ClickControl(dialog, button) && play->WaitForButtonGone(dialog, button, 2);
+    ASSERT_TRUE(answered) << dialog << "." << button << " stayed";
+}
+
 void PlaythroughRig::EnterTheFirstName()
 {
     ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000)) << "the game showed no window\n" << play->Game().Log();

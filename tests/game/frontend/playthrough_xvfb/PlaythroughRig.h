@@ -41,6 +41,7 @@ protected:
     // Waits for the screen's log line, then for its button to show.
     void Arrive(const std::string& line, int times, const std::string& dialog, const std::string& button);
     void PressButton(const std::string& dialog, const std::string& button);
+    void AnswerPopup(const std::string& dialog, const std::string& button);
     // The first name typed for a new player, on to the main menu.
     void EnterTheFirstName();
     // From the main menu past the intro comics to the map.

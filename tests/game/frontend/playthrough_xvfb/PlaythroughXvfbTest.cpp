@@ -277,7 +277,7 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
     ASSERT_NO_FATAL_FAILURE(PlayLevelOneToAWin());
     ASSERT_NO_FATAL_FAILURE(Arrive("Open Statistics dialog", 1, "StatisticsMenu", "idContinueBtn"));
     play->Checkpoint("statistics");
-    ASSERT_NO_FATAL_FAILURE(PressButton("StatisticsMenu", "idContinueBtn"));
+    ASSERT_NO_FATAL_FAILURE(AnswerPopup("StatisticsMenu", "idContinueBtn"));
 
     // The valleys after a won level, then back to the map.
     ASSERT_TRUE(play->WaitForCount("Open Valleys", 1, kScreenSeconds)) << play->Game().Log();
@@ -311,7 +311,7 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
         play->CloseTutorials();
     ASSERT_NO_FATAL_FAILURE(Arrive("Open TimeOut dialog", 1, "TimeOutMenu", "idReplayBtn"));
     play->Checkpoint("level2-time-out");
-    ASSERT_NO_FATAL_FAILURE(PressButton("TimeOutMenu", "idReplayBtn"));
+    ASSERT_NO_FATAL_FAILURE(AnswerPopup("TimeOutMenu", "idReplayBtn"));
     ASSERT_TRUE(play->WaitForCount("Replay level 2", 1, kScreenSeconds)) << play->Game().Log();
     ASSERT_NO_FATAL_FAILURE(ClickToStart());
     play->CloseTutorials();

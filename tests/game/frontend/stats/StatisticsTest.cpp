@@ -188,6 +188,7 @@ TEST_F(Statistics, ContinueLeadsToTheValleysTheEpisodeComicsOrTheMap)
         Record(c.level, c.state);
         ASSERT_NE(Open(c.level), nullptr);
         rig.opened.clear();
+        rig.Tick(ClickGuard::kGuardMs / 10);
         rig.Click("idContinueBtn");
         EXPECT_EQ(rig.opened, std::vector<std::string> { c.expected });
         for (int episode = 1; episode <= 4; episode++)
@@ -195,6 +196,24 @@ TEST_F(Statistics, ContinueLeadsToTheValleysTheEpisodeComicsOrTheMap)
         rig.PassFade();
     }
     DialogMakerTable::Register(DialogId::Comics, nullptr);
+}
+
+// The level is won while the player is clicking on the board: a click that
+// lands on Continue as the popup opens only shows the result at once; one
+// made once it can be seen goes on.
+TEST_F(Statistics, ContinueIsNotAnsweredByAClickMadeBeforeThePopupCouldBeSeen)
+{
+    WinLevels(4, 100);
+    Record(2, LevelProgress::kWon);
+    StatisticsDlg* dialog = Open(2);
+    ASSERT_NE(dialog, nullptr);
+    rig.Tick();
+    rig.Click("idContinueBtn");
+    EXPECT_TRUE(rig.opened.empty());
+    EXPECT_EQ(rig.Top(), dialog);
+    rig.Tick(ClickGuard::kGuardMs / 10);
+    rig.Click("idContinueBtn");
+    EXPECT_EQ(rig.opened, std::vector<std::string> { "map from game" });
 }
 
 TEST_F(Statistics, EnterAndEscapeContinueOtherKeysDoNothing)

@@ -63,7 +63,9 @@ public:
         quakes++;
     }
     bool IsPointCovered(int x, int y) override { return covered && covered(x, y); }
+    void HideTooltip() override { tooltipsHidden++; }
     int quakes = 0;
+    int tooltipsHidden = 0;
     std::function<bool(int, int)> covered;
 };
 

@@ -92,6 +92,7 @@ TEST_F(TutorialsTest, TheStartOpensTheFirstStepAndItsArrowsInOrder)
     ASSERT_EQ(tutorials->GetSteps().size(), 7u);
     PostPlain(GameEventId::kLevelRunning);
     EXPECT_EQ(companionsHost.tutorials, std::vector<std::string>{"IMG_TUT_HOUSES TUT_HOUSES"});
+    EXPECT_EQ(companionsScene.tooltipsHidden, 1) << "a hovered item's tip stays under the popup";
     EXPECT_EQ(ArrowAt(0), Expected("hut", 0, Tagged("hut")));
     EXPECT_EQ(ArrowAt(1), Expected("mill", 1, Tagged("mill")));
     EXPECT_EQ(tutorials->GetQueue().size(), 9u);
