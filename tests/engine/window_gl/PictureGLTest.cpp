@@ -121,6 +121,44 @@ TEST_F(PictureGL, TiledPictureDrawsLikeTheWholePicture)
     EXPECT_EQ(back, source);
 }
 
+// Brightness is one pass that must come out as the picture added over
+// itself at the matching alpha, on every tile, and leave the pipeline as it
+// was for the next blit.
+TEST_F(PictureGL, BrightenedPictureIsThePictureAddedOverItself)
+{
+    open(1400, 60);
+    const int width = 1300, height = 40;
+    const std::vector<uint32_t> source = pattern(width, height);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(source.data(), width, height, true, true, true, nullptr));
+    ASSERT_GT(picture.getTileCount(), 1);
+    EXPECT_FALSE(picture.setBrightness(0.5f));
+    EXPECT_FALSE(picture.setBrightness(2.5f));
+    const float s = float(width), t = float(height);
+    auto draw = [&] { picture.blendMappedQuad(0, 0, s, 0, s, t, 0, t, 0, 0, s, 0, s, t, 0, t); };
+    for (int added : { 1, 90, 255 }) {
+        SCOPED_TRACE(added);
+        picture.setBlendMode(1);
+        draw();
+        picture.setBlendMode(0);
+        picture.setTintColor(1, 1, 1, float(added) / 255.0f);
+        draw();
+        const std::vector<uint32_t> twoPasses = readRegion(0, 0, width, height, windowHeight);
+        picture.setBlendMode(1);
+        picture.setTintColor(1, 1, 1, 1);
+        ASSERT_TRUE(picture.setBrightness(1.0f + float(added) / 255.0f));
+        draw();
+        picture.setBrightness(1.0f);
+        const std::vector<uint32_t> onePass = readRegion(0, 0, width, height, windowHeight);
+        int apart = 0;
+        for (size_t i = 0; i < onePass.size(); i++)
+            apart += !near(pixelOf(onePass[i]), pixelOf(twoPasses[i]));
+        EXPECT_EQ(apart, 0);
+    }
+    picture.copyRegion(0, 0, s, t, 0, 0, false, false);
+    EXPECT_EQ(readRegion(0, 0, width, height, windowHeight), source);
+}
+
 TEST_F(PictureGL, BlendingTintAndPrimitives)
 {
     open(64, 64);
