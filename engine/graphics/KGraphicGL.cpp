@@ -437,6 +437,11 @@ void KGraphicGL::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, flo
         std::copy(coords, coords + 8, state.quadTexCoords);
         std::copy(positions, positions + 8, state.quadPositions);
         const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
+        // Blending an opaque picture by its own alpha gives the picture: a
+        // processor-side driver then need not read the frame under it.
+        if (coverage.opaque() && tint[3] >= 1.0f && state.boundSource == GL_SRC_ALPHA
+            && state.boundDestination == GL_ONE_MINUS_SRC_ALPHA && !window()->hasPixelShader())
+            glDisable(GL_BLEND);
         drawStripOverCoverage(source);
         return;
     }
