@@ -39,6 +39,19 @@ GLenum blendFactor(int code)
     return kGLBlend[std::clamp(code, 0, 10)];
 }
 
+// The active unit's combiner: colour and alpha each an operation on two
+// sources (the second unused by a replace).
+void combineStage(GLenum colour, GLenum colour0, GLenum colour1, GLenum alpha, GLenum alpha0, GLenum alpha1)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(colour));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GLint(colour0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GLint(colour1));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GLint(alpha));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GLint(alpha0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GLint(alpha1));
+}
+
 // Unit 0 doubles texture times colour while it lives; the colour carries
 // half the brightness, since a vertex colour cannot go past 1. Two passes
 // (the picture, then the picture added again) would shade every pixel twice.
@@ -48,13 +61,7 @@ public:
     {
         if (!on)
             return;
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+        combineStage(GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR);
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
     }
     ~DoubledModulation()
@@ -509,12 +516,7 @@ void KGraphicGL::blendRegionStretchedMasked(float sx1, float sy1, float sx2, flo
     GLint maskWrap = maskRectangle ? GL_CLAMP_TO_EDGE : kGLWrap[maskPicture->wrap];
     glTexParameteri(maskTarget, GL_TEXTURE_WRAP_S, maskWrap);
     glTexParameteri(maskTarget, GL_TEXTURE_WRAP_T, maskWrap);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PREVIOUS);
+    combineStage(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_MODULATE, GL_TEXTURE, GL_PREVIOUS);
     gl.glClientActiveTextureARB(GL_TEXTURE1);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, state.quadTexCoords1);
