@@ -30,6 +30,7 @@ void KAlphaCoverage::forget()
 {
     rects.clear();
     isKnown = false;
+    isOpaque = false;
 }
 
 // Runs of blocks with alpha, row of blocks by row; a run that continues one
@@ -39,6 +40,8 @@ void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
     forget();
     if (!pixels || width <= 0 || height <= 0)
         return;
+    isOpaque = std::all_of(pixels, pixels + size_t(width) * size_t(height),
+                           [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
     const int columns = (width + kBlockSide - 1) / kBlockSide;
     const int blockRows = (height + kBlockSide - 1) / kBlockSide;
     std::vector<Rect> open;

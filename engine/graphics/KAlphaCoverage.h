@@ -24,8 +24,11 @@ public:
     bool known() const { return isKnown; }
     // Empty and known: the picture is transparent throughout.
     const std::vector<Rect>& rectangles() const { return rects; }
+    // Every pixel at full alpha, as the picture was built.
+    bool opaque() const { return isOpaque; }
 
 private:
     std::vector<Rect> rects;
     bool isKnown = false;
+    bool isOpaque = false;
 };

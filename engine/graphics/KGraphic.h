@@ -165,6 +165,11 @@ public:
     virtual void setTextureWrapMode(int mode);
     // Multiplies every blitted pixel; each component is clamped to 0..1.
     virtual void setTintColor(float red, float green, float blue, float alpha);
+    // Blends of mapped quads with their colour (after the tint) multiplied by
+    // `factor`, 1 to 2, each channel clamped at full: a picture brighter than
+    // a tint can make it, in one pass. False, and nothing changed, where the
+    // device has no such pass; 1 is always accepted.
+    virtual bool setBrightness(float factor) { return factor == 1.0f; }
 
     // Untextured drawing in pixels on the current target, colour components
     // 0..1; the picture's own pixels are not used.

@@ -39,6 +39,45 @@ GLenum blendFactor(int code)
     return kGLBlend[std::clamp(code, 0, 10)];
 }
 
+// The active unit's combiner: colour and alpha each an operation on two
+// sources (the second unused by a replace).
+void combineStage(GLenum colour, GLenum colour0, GLenum colour1, GLenum alpha, GLenum alpha0, GLenum alpha1)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(colour));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GLint(colour0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GLint(colour1));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GLint(alpha));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GLint(alpha0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GLint(alpha1));
+}
+
+// Unit 0 doubles texture times colour while it lives; the colour carries
+// half the brightness, since a vertex colour cannot go past 1. Two passes
+// (the picture, then the picture added again) would shade every pixel twice.
+class DoubledModulation {
+public:
+    explicit DoubledModulation(bool on) : on(on)
+    {
+        if (!on)
+            return;
+        combineStage(GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR);
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
+    }
+    ~DoubledModulation()
+    {
+        if (!on)
+            return;
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    DoubledModulation(const DoubledModulation&) = delete;
+    DoubledModulation& operator=(const DoubledModulation&) = delete;
+
+private:
+    bool on;
+};
+
 } // namespace
 
 KDeviceObjectList<KGraphicGL>& KGraphicGL::pictures()
@@ -117,6 +156,24 @@ bool KGraphicGL::blitColourActive() const
     return tint[0] < 1.0f || tint[1] < 1.0f || tint[2] < 1.0f || tint[3] < 1.0f;
 }
 
+bool KGraphicGL::setBrightness(float factor)
+{
+    if (factor == 1.0f) {
+        brightness = 1.0f;
+        return true;
+    }
+    const KWindowGL* target = window();
+    if (!(factor > 1.0f && factor <= 2.0f) || !target || target->hasPixelShader())
+        return false;
+    brightness = factor;
+    return true;
+}
+
+bool KGraphicGL::brighterPass() const
+{
+    return brightness > 1.0f && window() && !window()->hasPixelShader();
+}
+
 // Binding
 
 void KGraphicGL::bindTexture(int tile)
@@ -175,12 +232,15 @@ void KGraphicGL::selectTile(int tile)
         state.useWhite();
 }
 
-void KGraphicGL::selectTileBlended(int tile, float alpha)
+void KGraphicGL::selectTileBlended(int tile, float alpha, bool brighter)
 {
     bindTexture(tile);
     KGLDrawState& state = drawState();
     state.useFactors(blendFactor(sourceBlend), blendFactor(destinationBlend));
-    if (blitColourActive())
+    if (brighter) {
+        const float half = brightness / 2.0f;
+        state.useColour(tint[0] * half, tint[1] * half, tint[2] * half, tint[3] * alpha);
+    } else if (blitColourActive())
         state.useColour(tint[0], tint[1], tint[2], tint[3] * alpha);
     else if (alpha < 1.0f)
         state.useColour(1.0f, 1.0f, 1.0f, alpha);
@@ -369,10 +429,12 @@ void KGraphicGL::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, flo
 {
     if (!window())
         return;
+    const bool brighter = brighterPass();
+    const DoubledModulation doubled(brighter);
     KGLDrawState& state = drawState();
     float h = state.flipHeight;
     if (tileCount == 0) {
-        selectTileBlended(0, 1.0f);
+        selectTileBlended(0, 1.0f, brighter);
         if (state.boundTexture == -1)
             return;
         state.releaseBatch();
@@ -382,13 +444,18 @@ void KGraphicGL::blendMappedQuad(float sx1, float sy1, float sx2, float sy2, flo
         std::copy(coords, coords + 8, state.quadTexCoords);
         std::copy(positions, positions + 8, state.quadPositions);
         const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
+        // Blending an opaque picture by its own alpha gives the picture: a
+        // processor-side driver then need not read the frame under it.
+        if (coverage.opaque() && tint[3] >= 1.0f && state.boundSource == GL_SRC_ALPHA
+            && state.boundDestination == GL_ONE_MINUS_SRC_ALPHA && !window()->hasPixelShader())
+            glDisable(GL_BLEND);
         drawStripOverCoverage(source);
         return;
     }
     const float source[8] = { sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4 };
     const float destination[8] = { dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4 };
     walkMappedQuad(tiles, tileCount, width, height, source, destination, [&](const KMappedTriangle& t) {
-        selectTileBlended(t.texture, 1.0f);
+        selectTileBlended(t.texture, 1.0f, brighter);
         if (state.boundTexture == -1)
             return;
         state.releaseBatch();
@@ -449,12 +516,7 @@ void KGraphicGL::blendRegionStretchedMasked(float sx1, float sy1, float sx2, flo
     GLint maskWrap = maskRectangle ? GL_CLAMP_TO_EDGE : kGLWrap[maskPicture->wrap];
     glTexParameteri(maskTarget, GL_TEXTURE_WRAP_S, maskWrap);
     glTexParameteri(maskTarget, GL_TEXTURE_WRAP_T, maskWrap);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PREVIOUS);
+    combineStage(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_MODULATE, GL_TEXTURE, GL_PREVIOUS);
     gl.glClientActiveTextureARB(GL_TEXTURE1);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, state.quadTexCoords1);

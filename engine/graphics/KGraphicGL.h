@@ -27,6 +27,7 @@ public:
     void setMipmaps(bool enable) override;
     void setSmoothFiltering(bool smooth) override;
     void setTextureWrapMode(int mode) override;
+    bool setBrightness(float factor) override;
 
     bool loadPicture(const char* fileName, bool trueColor, bool hasAlpha, bool allowTiling, int loadMode,
                      const TileRecord* tiles) override;
@@ -71,8 +72,9 @@ public:
     float getTextureScaleV() override;
 
     // Binds texture `tile` for blended drawing with the blit alpha times
-    // `alpha` (the batches draw so).
-    void selectTileBlended(int tile, float alpha);
+    // `alpha` (the batches draw so); `brighter` sends the colour for the
+    // doubling pass of the brightness.
+    void selectTileBlended(int tile, float alpha, bool brighter = false);
     // The picture read back from its textures; false when some texture
     // could not be read.
     bool readPicture(std::vector<uint32_t>& pixels);
@@ -89,6 +91,8 @@ private:
     void markFilterPending();
     GLint currentFilter(int tile) const;
     bool blitColourActive() const;
+    // The brightness is drawn only through the fixed pipeline.
+    bool brighterPass() const;
     // The bound texture's source rectangle as a strip from (x, yTop) at its
     // own size, y already flipped.
     void drawTexturedQuad(float sx1, float sy1, float sx2, float sy2, float x, float yTop, bool flipX, bool flipY);
@@ -112,6 +116,7 @@ private:
     bool filterPending[kMaxPictureTextures] = {};
     bool wrapPending[kMaxPictureTextures] = {};
     KAlphaCoverage coverage;
+    float brightness = 1.0f;
     platform::gl::HPBUFFERARB pbuffer = nullptr;
     platform::gl::HDC pbufferDC = nullptr;
     platform::gl::HGLRC pbufferContext = nullptr;

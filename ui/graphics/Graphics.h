@@ -154,6 +154,11 @@ public:
     virtual void DrawImageF(VelaImage* image, float x, float y, const FRect& source);
     virtual void DrawImageF(VelaImage* image, float x, float y, const Rect& source);
     virtual void DrawImageF(VelaImage* image, float x, float y);
+    // The whole image at (x, y), then the same added over it at alpha
+    // `added` (0..255): as one pass with its colours times 1 + added / 255
+    // where the device has one (each channel clamped at full either way; for
+    // an opaque image the two agree to 1 in 255).
+    virtual void DrawImageBrightened(VelaImage* image, int x, int y, int added);
     // 3 x 3 box: corners keep their size, edges and centre stretch.
     virtual void DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image);
     virtual void DrawImageBox(const Rect& dest, VelaImage* image);

@@ -122,6 +122,26 @@ void Graphics::DrawImageMatrix(VelaImage* image, const Matrix3& matrix, float x,
 
 // Whole, cut and stretched
 
+void Graphics::DrawImageBrightened(VelaImage* image, int x, int y, int added)
+{
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
+    if (!picture)
+        return;
+    added = std::clamp(added, 0, 255);
+    if (picture->setBrightness(1.0f + static_cast<float>(added) / 255.0f)) {
+        DrawImage(image, x, y);
+        picture->setBrightness(1.0f);
+        return;
+    }
+    DrawImage(image, x, y);
+    PushState();
+    SetColor(Color { 255, 255, 255, added });
+    SetTintImages(true);
+    SetDrawMode(0);
+    DrawImage(image, x, y);
+    PopState();
+}
+
 void Graphics::DrawImage(VelaImage* image, int x, int y, int width, int height)
 {
     if (image)

@@ -104,14 +104,8 @@ void NMainField::Draw(Vela::Graphics* graphics)
 {
     if (!OwnerVisible())
         return;
-    graphics->DrawImage(sky, 0, 0);
-    // The sky once more, added on top in a brightness that drifts.
-    graphics->PushState();
-    graphics->SetColor(Vela::Color { 255, 255, 255, static_cast<int>(shimmer * 0.5f) });
-    graphics->SetTintImages(true);
-    graphics->SetDrawMode(0);
-    graphics->DrawImage(sky, 0, 0);
-    graphics->PopState();
+    // The sky with itself added on top, in a brightness that drifts.
+    graphics->DrawImageBrightened(sky, 0, 0, static_cast<int>(shimmer * 0.5f));
     graphics->DrawImage(persons, 0, 0);
     modeRibbon.Draw(graphics);
     greetingRibbon.Draw(graphics);

@@ -121,6 +121,76 @@ TEST_F(PictureGL, TiledPictureDrawsLikeTheWholePicture)
     EXPECT_EQ(back, source);
 }
 
+// Brightness is one pass that must come out as the picture added over
+// itself at the matching alpha, on every tile, and leave the pipeline as it
+// was for the next blit.
+TEST_F(PictureGL, BrightenedPictureIsThePictureAddedOverItself)
+{
+    open(1400, 60);
+    const int width = 1300, height = 40;
+    const std::vector<uint32_t> source = pattern(width, height);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(source.data(), width, height, true, true, true, nullptr));
+    ASSERT_GT(picture.getTileCount(), 1);
+    EXPECT_FALSE(picture.setBrightness(0.5f));
+    EXPECT_FALSE(picture.setBrightness(2.5f));
+    const float s = float(width), t = float(height);
+    auto draw = [&] { picture.blendMappedQuad(0, 0, s, 0, s, t, 0, t, 0, 0, s, 0, s, t, 0, t); };
+    for (int added : { 1, 90, 255 }) {
+        SCOPED_TRACE(added);
+        picture.setBlendMode(1);
+        draw();
+        picture.setBlendMode(0);
+        picture.setTintColor(1, 1, 1, float(added) / 255.0f);
+        draw();
+        const std::vector<uint32_t> twoPasses = readRegion(0, 0, width, height, windowHeight);
+        picture.setBlendMode(1);
+        picture.setTintColor(1, 1, 1, 1);
+        ASSERT_TRUE(picture.setBrightness(1.0f + float(added) / 255.0f));
+        draw();
+        picture.setBrightness(1.0f);
+        const std::vector<uint32_t> onePass = readRegion(0, 0, width, height, windowHeight);
+        int apart = 0;
+        for (size_t i = 0; i < onePass.size(); i++)
+            apart += !near(pixelOf(onePass[i]), pixelOf(twoPasses[i]));
+        EXPECT_EQ(apart, 0);
+    }
+    picture.copyRegion(0, 0, s, t, 0, 0, false, false);
+    EXPECT_EQ(readRegion(0, 0, width, height, windowHeight), source);
+}
+
+// An opaque picture at full alpha replaces the frame under it; with a
+// faded tint, or one clear pixel, it must still blend.
+TEST_F(PictureGL, OpaquePicturesBlendOnlyWhenSomethingShowsThrough)
+{
+    open(64, 32);
+    const std::vector<uint32_t> solid = pattern(16, 16);
+    std::vector<uint32_t> holed = solid;
+    holed[5 * 16 + 5] = imageWord(0, 0, 0, 0);
+    struct Case {
+        const std::vector<uint32_t>* pixels;
+        float alpha;
+    } cases[] = { { &solid, 1.0f }, { &solid, 0.5f }, { &holed, 1.0f } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels == &solid ? c.alpha : -1.0f);
+        KGraphicGL picture;
+        ASSERT_TRUE(picture.makePictureFromArray(c.pixels->data(), 16, 16, true, true, false, nullptr));
+        window.setClearColor(0, 0, 1, 1);
+        window.setViewTransform(0, 0, 0, 1, true);
+        picture.setTintColor(1, 1, 1, c.alpha);
+        picture.blendMappedQuad(0, 0, 16, 0, 16, 16, 0, 16, 8, 8, 24, 8, 24, 24, 8, 24);
+        for (int x : { 9, 5 }) {
+            const Pixel drawn = at(8 + x, 8 + 5, 32), expected = pixelOf((*c.pixels)[5 * 16 + x]);
+            if (expected[3] == 0)
+                EXPECT_EQ(drawn, (Pixel { 0, 0, 255, 255 }));
+            else if (c.alpha < 1.0f)
+                EXPECT_TRUE(near(drawn, { expected[0] / 2, expected[1] / 2, (expected[2] + 255) / 2, 255 }));
+            else
+                EXPECT_EQ(drawn, expected);
+        }
+    }
+}
+
 TEST_F(PictureGL, BlendingTintAndPrimitives)
 {
     open(64, 64);

@@ -112,6 +112,38 @@ TEST_P(Images, TintMultipliesImagesByTheColour)
     EXPECT_TRUE(k3test::Near(At(Frame(), 3, 3), 0xFF8000));
 }
 
+// One pass where the back end has it, two where not: the same picture
+// either way, and the next image is drawn as it is.
+TEST_P(Images, BrightenedImageIsTheImageAddedOverItself)
+{
+    std::vector<uint32_t> words;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 64; x++)
+            words.push_back(Word(uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | uint32_t((x + y) * 3 & 0xFF)));
+    auto image = Image(64, 32, words);
+    auto plain = Flat(8, 8, 0x806040);
+    for (int added : { 0, 60, 200 }) {
+        Graphics g;
+        g.DrawImage(image.get(), 10, 10);
+        g.PushState();
+        g.SetColor(Color { 255, 255, 255, added });
+        g.SetTintImages(true);
+        g.SetDrawMode(0);
+        g.DrawImage(image.get(), 10, 10);
+        g.PopState();
+        const auto twoPasses = Frame();
+        g.DrawImageBrightened(image.get(), 10, 10, added);
+        g.DrawImage(plain.get(), 100, 10);
+        const auto brightened = Frame();
+        int apart = 0;
+        for (int y = 10; y < 42; y++)
+            for (int x = 10; x < 74; x++)
+                apart += !k3test::Near(At(brightened, x, y), At(twoPasses, x, y), 1);
+        EXPECT_EQ(apart, 0) << "added " << added;
+        EXPECT_EQ(At(brightened, 103, 13), 0x806040u);
+    }
+}
+
 TEST_P(Images, MirrorFlipsInsideTheDestination)
 {
     auto image = Image(16, 8, Halves(16, 8));
