@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -291,33 +293,47 @@ TEST_F(Map, WithoutPointsTheMapStillWorks)
 
 // Coordinates far off the map would overflow once turned into pixels or
 // cells, and one that is no number would quietly stand at 0: the map file
-// is refused with the content error box instead.
-TEST_F(Map, PointsAndItemsOffTheMapAreRefused)
+// is refused with the content error box instead. Each file starts the whole
+// front end and forks a death test: a process each, side by side.
+struct OffTheMapFile {
+    const char* id;
+    const char* text;
+};
+
+void PrintTo(const OffTheMapFile& file, std::ostream* out)
 {
-    const char* const files[] = {
-        "<map><dots><point x=\"2147483647\" y=\"10\"/></dots><items/></map>",
-        "<map><dots><point x=\"10\" y=\"-2147483648\"/></dots><items/></map>",
-        "<map><dots><point x=\"1e12\" y=\"10\"/></dots><items/></map>",
-        "<map><dots><point x=\"x\" y=\"10\"/></dots><items/></map>",
-        "<map><dots/><items><item name=\"map_trees\" x=\"2147483647\" y=\"3\"/></items></map>",
-        "<map><dots/><items><item name=\"map_trees\" x=\"3\" y=\"-1\"/></items></map>",
-    };
-    for (const char* file : files) {
-        SCOPED_TRACE(file);
-        FlowRig changed;
-        ASSERT_TRUE(changed.Start([file](const std::filesystem::path& res) {
-            k3test::writeTextFile((res / "xml/levels/map.xml").string(), file);
-        }));
-        changed.AddPlayer();
-        EXPECT_EXIT(
-            {
-                changed.dialogs->OpenMap(false);
-                changed.Fade();
-            },
-            ::testing::ExitedWithCode(1),
-            "res/xml/levels/map.xml: (point 1|item 'map_trees') [xy] '[^']*' is not a (whole )?number from 0 to");
-    }
+    *out << file.text;
 }
+
+class MapFileRefused : public ::testing::TestWithParam<OffTheMapFile> {};
+
+TEST_P(MapFileRefused, WithTheContentErrorBox)
+{
+    const char* const file = GetParam().text;
+    FlowRig changed;
+    ASSERT_TRUE(changed.Start([file](const std::filesystem::path& res) {
+        k3test::writeTextFile((res / "xml/levels/map.xml").string(), file);
+    }));
+    changed.AddPlayer();
+    EXPECT_EXIT(
+        {
+            changed.dialogs->OpenMap(false);
+            changed.Fade();
+        },
+        ::testing::ExitedWithCode(1),
+        "res/xml/levels/map.xml: (point 1|item 'map_trees') [xy] '[^']*' is not a (whole )?number from 0 to");
+}
+
+const OffTheMapFile kOffTheMapFiles[] = {
+    { "PointXBeyondInt", "<map><dots><point x=\"2147483647\" y=\"10\"/></dots><items/></map>" },
+    { "PointYBelowInt", "<map><dots><point x=\"10\" y=\"-2147483648\"/></dots><items/></map>" },
+    { "PointXExponent", "<map><dots><point x=\"1e12\" y=\"10\"/></dots><items/></map>" },
+    { "PointXNoNumber", "<map><dots><point x=\"x\" y=\"10\"/></dots><items/></map>" },
+    { "ItemXBeyondInt", "<map><dots/><items><item name=\"map_trees\" x=\"2147483647\" y=\"3\"/></items></map>" },
+    { "ItemYNegative", "<map><dots/><items><item name=\"map_trees\" x=\"3\" y=\"-1\"/></items></map>" },
+};
+INSTANTIATE_TEST_SUITE_P(OffTheMap, MapFileRefused, ::testing::ValuesIn(kOffTheMapFiles),
+                         [](const ::testing::TestParamInfo<OffTheMapFile>& info) { return std::string(info.param.id); });
 
 TEST_F(Map, PointsBeyondTheLevelsAreIgnored)
 {

@@ -79,24 +79,9 @@ protected:
     // again from the main menu so that it selects level 10.
     void WinTheFirstNineOnTheMap()
     {
-        ASSERT_TRUE(play->Input()->Type(kDeveloperKeys));
-        for (int level = 1; level <= kWonLevels; level++) {
-            ASSERT_TRUE(play->Input()->Key("N"));
-            ASSERT_TRUE(play->WaitForCount("CHEAT: complete one next level (N)", level, kScreenSeconds))
-                << play->Game().Log();
-        }
+        ASSERT_NO_FATAL_FAILURE(WinOnTheMap(kWonLevels));
         play->Checkpoint("map-nine-won");
-        // The map was opened with no level won: its way back stands in the
-        // middle of the bottom row, where the valleys button goes later.
-        const k3test::ScreenPoint back = play->Layout().ControlCentre("MapMenu", "idBack");
-        ASSERT_TRUE(back.Valid());
-        ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, back.y));
-        ASSERT_TRUE(play->WaitForCount("Open MainMenu", 2, kScreenSeconds)) << play->Game().Log();
-        ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
-        // Pressed once, as soon as the button shows: the menu takes the
-        // click while it still fades in.
-        ASSERT_NO_FATAL_FAILURE(PressButton("MainMenu", "idStartGame"));
-        ASSERT_NO_FATAL_FAILURE(Arrive("Open Map", 2, "MapMenu", "idStartGame"));
+        ASSERT_NO_FATAL_FAILURE(ReopenTheMap());
         play->Checkpoint("map-level10-selected");
     }
 

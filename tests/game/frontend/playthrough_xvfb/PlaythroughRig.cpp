@@ -98,6 +98,33 @@ void PlaythroughRig::MainMenuToTheMap()
     play->Checkpoint("map");
 }
 
+void PlaythroughRig::WinOnTheMap(int levels)
+{
+    const int won = play->Count("CHEAT: complete one next level (N)");
+    ASSERT_TRUE(play->Input()->Type(kDeveloperKeys));
+    for (int level = 1; level <= levels; level++) {
+        ASSERT_TRUE(play->Input()->Key("N"));
+        ASSERT_TRUE(play->WaitForCount("CHEAT: complete one next level (N)", won + level, kScreenSeconds))
+            << play->Game().Log();
+    }
+}
+
+void PlaythroughRig::ReopenTheMap()
+{
+    const int menus = play->Count("Open MainMenu"), maps = play->Count("Open Map");
+    // The map was opened with no level won: its way back stands in the
+    // middle of the bottom row, where the valleys button goes later.
+    const k3test::ScreenPoint back = play->Layout().ControlCentre("MapMenu", "idBack");
+    ASSERT_TRUE(back.Valid());
+    ASSERT_TRUE(play->Click(k3test::DialogLayout::kScreenWidth / 2, back.y));
+    ASSERT_TRUE(play->WaitForCount("Open MainMenu", menus + 1, kScreenSeconds)) << play->Game().Log();
+    ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
+    // Pressed once, as soon as the button shows: the menu takes the
+    // click while it still fades in.
+    PressButton("MainMenu", "idStartGame");
+    Arrive("Open Map", maps + 1, "MapMenu", "idStartGame");
+}
+
 void PlaythroughRig::StartLevel(int level, int times)
 {
     const std::string number = std::to_string(level);

@@ -46,6 +46,11 @@ protected:
     void EnterTheFirstName();
     // From the main menu past the intro comics to the map.
     void MainMenuToTheMap();
+    // The next `levels` levels won with the map's developer keys.
+    void WinOnTheMap(int levels);
+    // Back to the main menu and to the map again, which then selects the
+    // first level not won.
+    void ReopenTheMap();
     // The level screen loads, says it is ready and takes the click that
     // starts the level (its `times`-th start in this run).
     void StartLevel(int level, int times);

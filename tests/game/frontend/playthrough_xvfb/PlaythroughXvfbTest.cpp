@@ -1,9 +1,10 @@
 // The built game played as a new player plays it, under a real X server with
 // real mouse and keyboard events: logo, loading bar, first name, main menu,
 // the intro skipped, the map, level 1 won by clicking its items, the
-// statistics, the valleys, the map again with level 2 open, level 2 lost on
-// time and replayed. Each screen is known by its log line; the player's
-// files are read back; a picture of every checkpoint is kept.
+// statistics, the valleys, the map again with level 2 open; then, in a game
+// of its own, level 2 lost on time and replayed. Each screen is known by its
+// log line; the player's files are read back; a picture of every checkpoint
+// is kept.
 
 #include "BoardPoints.h"
 #include "PlaythroughRig.h"
@@ -29,9 +30,9 @@ constexpr int kLevelOneSeconds = 300;
 // Open sky on the main menu, clear of clouds, castle and buttons.
 constexpr k3test::ScreenPoint kOpenSky { 300, 300 };
 
+// Each case starts the game and keeps its pictures in a folder of its own.
 class PlaythroughXvfb : public PlaythroughRig {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartGame(K3_ARTEFACT_FOLDER)); }
 
     void ClickItem(const k3test::ScreenPoint& at);
 
@@ -253,8 +254,9 @@ void PlaythroughXvfb::CheckPlayerFiles()
     EXPECT_TRUE(listed) << "the player's total is not in the normal mode's high scores";
 }
 
-TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysIt)
+TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneAndTheMapOpensLevelTwo)
 {
+    ASSERT_NO_FATAL_FAILURE(StartGame(K3_ARTEFACT_FOLDER));
     // Logo and loading bar.
     ASSERT_TRUE(play->WaitForCount("Start next LOGO", 1, kStartSeconds)) << play->Game().Log();
     ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000));
@@ -294,6 +296,22 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
     play->Checkpoint("map-level2-open");
     ASSERT_NO_FATAL_FAILURE(CheckPlayerFiles());
 
+    CheckLog({ "Start next LOGO", "Starting loading screen", "Open MainMenu", "Open EnterFirstName dialog",
+               "Open Comics dialog", "Open Map", "Start level 1", "Open Statistics dialog", "Open Valleys",
+               "Open Map" });
+}
+
+// Level 1 won with the map's developer keys, the quickest way to level 2:
+// the first case plays it.
+TEST_F(PlaythroughXvfb, LevelTwoLostOnTimeIsReplayed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame(std::string(K3_ARTEFACT_FOLDER) + "-level2"));
+    ASSERT_NO_FATAL_FAILURE(EnterTheFirstName());
+    ASSERT_NO_FATAL_FAILURE(MainMenuToTheMap());
+    ASSERT_NO_FATAL_FAILURE(WinOnTheMap(1));
+    ASSERT_NO_FATAL_FAILURE(ReopenTheMap());
+    play->Checkpoint("map-level2-selected");
+
     // Level 2: the developer keys from the pause menu, then the clock is
     // cut to its last tenth and runs out.
     ASSERT_NO_FATAL_FAILURE(PressButton("MapMenu", "idStartGame"));
@@ -317,9 +335,8 @@ TEST_F(PlaythroughXvfb, ANewPlayerWinsLevelOneThenLosesLevelTwoOnTimeAndReplaysI
     play->CloseTutorials();
     play->Checkpoint("level2-replayed");
 
-    CheckLog({ "Start next LOGO", "Starting loading screen", "Open MainMenu", "Open EnterFirstName dialog",
-               "Open Comics dialog", "Open Map", "Start level 1", "Open Statistics dialog", "Open Valleys", "Open Map",
-               "Start level 2", "Open TimeOut dialog", "Replay level 2" });
+    CheckLog({ "Open Map", "CHEAT: complete one next level (N)", "Open Map", "Start level 2", "Open TimeOut dialog",
+               "Replay level 2" });
 }
 
 } // namespace
