@@ -171,11 +171,12 @@ void DialogManager::OpenValleyTutorial()
     OpenPopup(ScreenKind::Popup, DialogId::ValleyTutorial, Args(), "Open Valley tutorial dialog");
 }
 
-void DialogManager::OpenTutorial(const std::string& imageId, const std::string& textKey)
+void DialogManager::OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear)
 {
     DialogArgs args = Args();
     args.name = imageId;
     args.text = textKey;
+    args.keepClear = keepClear;
     OpenPopup(ScreenKind::Popup, DialogId::Tutorial, args, "Open Tutorial dialog: " + imageId + ", " + textKey);
 }
 

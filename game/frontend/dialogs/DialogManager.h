@@ -66,7 +66,9 @@ public:
     void OpenOptions(bool fromGame);
     void OpenExit();
     void OpenValleyTutorial();
-    void OpenTutorial(const std::string& imageId, const std::string& textKey);
+    // keepClear: the screen area the step points at, which the popup leaves
+    // in sight; empty keeps the layout's place.
+    void OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear = {});
     void OpenYesNo(const std::string& questionKey, const std::string& requestId, Vela::IDialogResult* receiver);
     void OpenChangeMode(Vela::IDialogResult* receiver, const std::string& requestId);
     void OpenTimeOut();

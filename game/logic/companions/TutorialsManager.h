@@ -7,6 +7,7 @@
 #include "game/logic/companions/TutorialArrow.h"
 #include "toolkit/machines/ISignalsGeneratorListener.h"
 #include "toolkit/machines/NSignalsGenerator.h"
+#include "ui/graphics/Rect.h"
 
 #include <array>
 #include <cstdint>
@@ -57,6 +58,8 @@ public:
     // another kind.
     static int32_t StockOfKind(const std::string& kind);
     static bool Matches(const TutorialCondition& condition, const EventData& record);
+    // The smallest rectangle holding both; an empty one adds nothing.
+    static Vela::Rect Bounding(const Vela::Rect& a, const Vela::Rect& b);
 
     const std::deque<EventData>& GetQueue() const { return queue; }
     int32_t GetClickCount() const { return clickCount; }
@@ -72,6 +75,7 @@ private:
     counted::ptr<TutorialTask> FindStep(const EventData& record) const;
     bool CanPayFor(const EventData& record) const;
     bool HasArrowTarget(const TutorialTask& step) const;
+    Vela::Rect PointedArea(const TutorialTask& step) const;
     void HideAllArrows();
     void HideArrowsAt(const std::string& tag);
     void HideSlot(size_t slot);
