@@ -107,6 +107,7 @@ TEST_P(TaughtSteps, OpenInAFirstTimePlayWithTheirArrowBesideTheItem)
 const TaughtStep kSteps[] = {
     { { "level06", 6 }, "TUT_L06_STONEPIT", "stonepit", false },
     { { "level06", 6 }, "TUT_L06_FORT", "fort_quarry", true },
+    { { "level07", 7 }, "TUT_L07_GOLD", "gold_first", false },
     { { "level07", 7 }, "TUT_L07_SHOEMAKER", "shoemaker", true },
     { { "level07", 7 }, "TUT_L07_MARKET", "market", true },
     { { "level08", 8 }, "TUT_L08_TOTEM", "totem", true },
