@@ -133,7 +133,8 @@ private:
     DialogArgs Args() const;
     void StartScreen(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
     void StartFade(ScreenKind kind);
-    void OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
+    // The dialog opened, or null when none is made for the id.
+    Vela::NDialog* OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
     void OnBlack();
     void ArriveAt(ScreenKind target);
     void KillCurrentScreen();

@@ -3,8 +3,8 @@
 #include "framework/resources/ResourceAccess.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "ui/controls/ButtonWidget.h"
-#include "ui/dialogs/controls/NImage.h"
 #include "ui/dialogs/XmlDialogManager.h"
+#include "ui/dialogs/controls/NImage.h"
 #include "ui/dialogs/controls/NText.h"
 
 #include <cstdint>

@@ -13,6 +13,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Vela::Rect Bounding(const Vela::Rect& a, const Vela::Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int32_t right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return { left, top, right - left, bottom - top };
+}
+
+} // namespace
+
 TutorialsManager::TutorialsManager(const Vela::GlobalValues* globalValues) : globals(globalValues)
 {
     signals.listener = this;
@@ -137,17 +153,6 @@ Vela::Rect TutorialsManager::PointedArea(const TutorialTask& step) const
             area = Bounding(area, arrows[slot]->GetArea());
     }
     return area;
-}
-
-Vela::Rect TutorialsManager::Bounding(const Vela::Rect& a, const Vela::Rect& b)
-{
-    if (a.width <= 0 || a.height <= 0)
-        return b;
-    if (b.width <= 0 || b.height <= 0)
-        return a;
-    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int32_t right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-    return { left, top, right - left, bottom - top };
 }
 
 counted::ptr<TutorialTask> TutorialsManager::FindStep(const EventData& record) const

@@ -58,8 +58,6 @@ public:
     // another kind.
     static int32_t StockOfKind(const std::string& kind);
     static bool Matches(const TutorialCondition& condition, const EventData& record);
-    // The smallest rectangle holding both; an empty one adds nothing.
-    static Vela::Rect Bounding(const Vela::Rect& a, const Vela::Rect& b);
 
     const std::deque<EventData>& GetQueue() const { return queue; }
     int32_t GetClickCount() const { return clickCount; }
