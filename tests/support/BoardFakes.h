@@ -256,15 +256,21 @@ public:
         return it == texts.end() ? L"<" + std::wstring(id.begin(), id.end()) + L">" : it->second;
     }
     void Log(const std::string& line) override { logLines.push_back(line); }
-    void OpenTutorial(const std::string&, const std::string& textKey) override { tutorials.push_back(textKey); }
+    void OpenTutorial(const std::string&, const std::string& textKey, const Vela::Rect& keepClear) override
+    {
+        tutorials.push_back(textKey);
+        keptClear.push_back(keepClear);
+    }
 
     bool developer = false;
     bool timed = true;
     std::map<std::string, std::wstring> texts;
     std::vector<std::string> calls;
     std::vector<std::string> logLines;
-    // The text of each tutorial step opened, in order.
+    // The text of each tutorial step opened, in order, and the board area
+    // its popup was asked to leave in sight.
     std::vector<std::string> tutorials;
+    std::vector<Vela::Rect> keptClear;
     // The profile: one 28-byte entry per level 1-43, saved to profileFile
     // on every commit.
     std::string profileFile;

@@ -116,4 +116,14 @@ ScreenPoint DialogLayout::ControlCentre(const std::string& dialogId, const std::
     return { box.x + box.w / 2, box.y + box.h / 2 };
 }
 
+ScreenPoint DialogLayout::DialogCorner(const std::string& dialogId) const
+{
+    const pugi::xml_node dialog
+        = document.child("root").child("dialogs").find_child_by_attribute("dialog", "id", dialogId.c_str());
+    if (!dialog)
+        return {};
+    const Box box = DialogBox(dialog);
+    return { box.x, box.y };
+}
+
 } // namespace k3test

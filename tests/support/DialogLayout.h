@@ -27,6 +27,8 @@ public:
     // The screen point in the middle of the control; invalid when the dialog
     // or the control is missing or its size is not a plain number.
     ScreenPoint ControlCentre(const std::string& dialogId, const std::string& controlId) const;
+    // The dialog's top left corner; invalid when the dialog is missing.
+    ScreenPoint DialogCorner(const std::string& dialogId) const;
 
 private:
     struct Box {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/graphics/Rect.h"
+
 #include <cstdint>
 #include <string>
 
@@ -64,8 +66,13 @@ public:
     {
         (void)imageId, (void)frame, (void)textKey;
     }
-    // The tutorial dialog with a picture id and a text key.
-    virtual void OpenTutorial(const std::string& imageId, const std::string& textKey) { (void)imageId, (void)textKey; }
+    // The tutorial dialog with a picture id and a text key; keepClear is
+    // what its arrows point at, in board pixels, for the popup to leave in
+    // sight (empty: nothing on the board).
+    virtual void OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear)
+    {
+        (void)imageId, (void)textKey, (void)keepClear;
+    }
     // One line to the log.
     virtual void Log(const std::string& line);
 };

@@ -184,8 +184,12 @@ public:
     // --- Events and the level result ---
     void OnEvent(Event* event) override;
 // Writes the level's result to the profile, for the campaign's levels
-// 1..43 only; the time bonus counts in timed mode only.
+// 1..43 only; the time bonus counts where EarnsTimeBonus says.
     void RecordLevelResult();
+    // Whether resources and time left add to the level score: in timed
+    // mode, but not on the first level, which teaches without a clock. The
+    // result popup explains the bonus only where it is added.
+    static bool EarnsTimeBonus(bool timedMode, int levelIndex) { return timedMode && levelIndex != 1; }
 // While the level waits for its units: once all are home, posts the
 // level-won event (once) and cheers them.
     void CheckUnitsHome();

@@ -116,7 +116,7 @@ void LevelBoard::RecordLevelResult()
     const int32_t stockSum = stock.food + stock.wood + stock.stones + stock.gold + stock.water;
     const bool expert = IsExpertResult();
     int32_t timeBonus = (stockSum + level.GetRemainingTime() / 1000) * 10;
-    if (!host->IsTimedMode() || levelIndex == 1)
+    if (!EarnsTimeBonus(host->IsTimedMode(), levelIndex))
         timeBonus = 0;
     // The profile keeps results of the campaign's levels only.
     if (levelIndex < 1 || levelIndex > 43)

@@ -5,6 +5,7 @@
 #include "game/frontend/GameApp.h"
 #include "game/frontend/app/GameLookups.h"
 #include "game/frontend/dialogs/DialogManager.h"
+#include "game/frontend/hud/MainWidget.h"
 #include "game/frontend/profiles/ProfileManager.h"
 
 bool GameBoardHost::IsDeveloperMode()
@@ -64,11 +65,15 @@ void GameBoardHost::OpenGameMenu()
         dialogs->OpenGameMenu();
 }
 
-void GameBoardHost::OpenTutorial(const std::string& imageId, const std::string& textKey)
+void GameBoardHost::OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear)
 {
     counted::ptr<DialogManager> dialogs = app.GetDialogManagerPtr();
-    if (dialogs.IsValid())
-        dialogs->OpenTutorial(imageId, textKey);
+    if (!dialogs.IsValid())
+        return;
+    Vela::Rect onScreen = keepClear;
+    if (onScreen.width > 0 && onScreen.height > 0)
+        onScreen.y += MainWidget::kBoardTop;
+    dialogs->OpenTutorial(imageId, textKey, onScreen);
 }
 
 void GameBoardHost::OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey)

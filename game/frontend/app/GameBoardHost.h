@@ -22,7 +22,7 @@ public:
     void OpenTimeOut() override;
     void OpenStatistics(int levelIndex) override;
     void OpenGameMenu() override;
-    void OpenTutorial(const std::string& imageId, const std::string& textKey) override;
+    void OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear) override;
     void OpenItemInfo(const std::string& imageId, int32_t frame, const std::string& textKey) override;
     void SetBusyCursor(bool on) override;
     bool IsCustomCursor() override;

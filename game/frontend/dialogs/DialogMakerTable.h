@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/graphics/Rect.h"
+
 #include <functional>
 #include <string>
 
@@ -48,6 +50,7 @@ struct DialogArgs {
     Vela::VelaImage* picture = nullptr; // ItemInfo, not owned
     int frame = 0;                    // ItemInfo
     Vela::IDialogResult* receiver = nullptr; // not owned
+    Vela::Rect keepClear;             // Tutorial: the screen area it points at
 };
 
 // How each dialog is made, filled by the dialogs' own files (through

@@ -136,17 +136,19 @@ bool DialogManager::IsFading() const
 
 // --- Popups ----------------------------------------------------------------
 
-void DialogManager::OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine)
+Vela::NDialog* DialogManager::OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args,
+                                        const std::string& logLine)
 {
     Vela::NDialog* dialog = DialogMakerTable::Make(id, args);
     if (!dialog) {
         host.Log(std::string("No dialog is made for ") + DialogMakerTable::Name(id));
-        return;
+        return nullptr;
     }
     PushDialog(kind, dialog);
     widgets.AddDialog(dialog);
     widgets.SetFocus(dialog);
     host.Log(logLine);
+    return dialog;
 }
 
 void DialogManager::OpenGameMenu()
@@ -171,12 +173,18 @@ void DialogManager::OpenValleyTutorial()
     OpenPopup(ScreenKind::Popup, DialogId::ValleyTutorial, Args(), "Open Valley tutorial dialog");
 }
 
-void DialogManager::OpenTutorial(const std::string& imageId, const std::string& textKey)
+void DialogManager::OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear)
 {
     DialogArgs args = Args();
     args.name = imageId;
     args.text = textKey;
-    OpenPopup(ScreenKind::Popup, DialogId::Tutorial, args, "Open Tutorial dialog: " + imageId + ", " + textKey);
+    args.keepClear = keepClear;
+    const Vela::NDialog* dialog
+        = OpenPopup(ScreenKind::Popup, DialogId::Tutorial, args, "Open Tutorial dialog: " + imageId + ", " + textKey);
+    // The step goes where it leaves its subject in sight, not always to the
+    // layout's place: whoever drives the game from outside reads it here.
+    if (dialog)
+        host.Log("Tutorial dialog at " + std::to_string(dialog->x) + "," + std::to_string(dialog->y));
 }
 
 void DialogManager::OpenYesNo(const std::string& questionKey, const std::string& requestId,

@@ -66,7 +66,9 @@ public:
     void OpenOptions(bool fromGame);
     void OpenExit();
     void OpenValleyTutorial();
-    void OpenTutorial(const std::string& imageId, const std::string& textKey);
+    // keepClear: the screen area the step points at, which the popup leaves
+    // in sight; empty keeps the layout's place.
+    void OpenTutorial(const std::string& imageId, const std::string& textKey, const Vela::Rect& keepClear = {});
     void OpenYesNo(const std::string& questionKey, const std::string& requestId, Vela::IDialogResult* receiver);
     void OpenChangeMode(Vela::IDialogResult* receiver, const std::string& requestId);
     void OpenTimeOut();
@@ -131,7 +133,8 @@ private:
     DialogArgs Args() const;
     void StartScreen(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
     void StartFade(ScreenKind kind);
-    void OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
+    // The dialog opened, or null when none is made for the id.
+    Vela::NDialog* OpenPopup(ScreenKind kind, DialogId id, const DialogArgs& args, const std::string& logLine);
     void OnBlack();
     void ArriveAt(ScreenKind target);
     void KillCurrentScreen();

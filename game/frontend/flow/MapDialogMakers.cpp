@@ -15,6 +15,6 @@ void RegisterMapDialogMakers()
     DialogMakerTable::Register(DialogId::LoadLevel, [=](const Args& a) { return new LoadLevelDlg(app(a), a.number); });
     DialogMakerTable::Register(DialogId::TimeOut, [=](const Args& a) { return new TimeOutDlg(app(a)); });
     DialogMakerTable::Register(DialogId::Tutorial, [=](const Args& a) {
-        return new TutorialDlg(app(a), a.name, a.text);
+        return new TutorialDlg(app(a), a.name, a.text, a.keepClear);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/system/KLog.h"
 #include "framework/media/NPlayer.h"
+#include "game/board/board/LevelBoard.h"
 #include "game/frontend/dialogs/ControlLookup.h"
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
@@ -55,7 +56,7 @@ void PlaySound(const char* id)
 
 } // namespace
 
-StatisticsDlg::StatisticsDlg(Vela::VelaAppBase* application, int)
+StatisticsDlg::StatisticsDlg(Vela::VelaAppBase* application, int level)
     : NDialog(application, kLayout, nullptr)
 {
     Build();
@@ -68,7 +69,7 @@ StatisticsDlg::StatisticsDlg(Vela::VelaAppBase* application, int)
     FindValueTexts();
     QueueSignals();
     ProfileManager* profiles = CurrentProfiles();
-    if (profiles && !profiles->GetRecord().timed)
+    if (profiles && !LevelBoard::EarnsTimeBonus(profiles->GetRecord().timed, level))
         RequireControl<Vela::NText>(*this, "idHelpText").SetText(L"");
     StartStampWhenEarned();
 }

@@ -32,7 +32,7 @@ public:
     static constexpr int kCountUpMs = 1151;
 
     // Built at once; the result is the profile's current one. The level
-    // number is not used.
+    // number decides whether the time bonus is explained.
     StatisticsDlg(Vela::VelaAppBase* application, int level);
     ~StatisticsDlg() override;
 

@@ -3,10 +3,29 @@
 #include "framework/resources/ResourceAccess.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "ui/controls/ButtonWidget.h"
+#include "ui/dialogs/XmlDialogManager.h"
 #include "ui/dialogs/controls/NImage.h"
 #include "ui/dialogs/controls/NText.h"
 
-TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imageId, const std::string& textKey)
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+int64_t Area(const Vela::Rect& rect)
+{
+    return int64_t(rect.width) * rect.height;
+}
+
+int64_t Distance(const Vela::Rect& from, const Vela::Rect& to)
+{
+    return std::abs(int64_t(from.x) - to.x) + std::abs(int64_t(from.y) - to.y);
+}
+
+} // namespace
+
+TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imageId, const std::string& textKey,
+                         const Vela::Rect& keepClear)
     : NDialog(application, kLayout, nullptr)
 {
     Build();
@@ -19,6 +38,34 @@ TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imag
     auto* text = found.IsValid() ? dynamic_cast<Vela::NText*>(found.operator->()) : nullptr;
     if (text && !textKey.empty())
         text->SetText(Vela::GetStringById(textKey));
+    if (Area(keepClear) > 0) {
+        const Vela::XmlDialogManager* layouts = Vela::XmlDialogManager::Instance();
+        const Vela::Rect screen(0, 0, Vela::XmlDialogManager::ScreenWidth(layouts),
+                                Vela::XmlDialogManager::ScreenHeight(layouts));
+        const Vela::Rect placed = PlaceClearOf(Vela::Rect(x, y, width, height), keepClear, screen);
+        Resize(placed.x, placed.y, placed.width, placed.height);
+    }
+}
+
+Vela::Rect TutorialDlg::PlaceClearOf(const Vela::Rect& popup, const Vela::Rect& keepClear, const Vela::Rect& screen)
+{
+    const int xs[] = { popup.x, screen.x + kEdgeMargin, screen.x + screen.width - popup.width - kEdgeMargin };
+    const int ys[] = { popup.y, screen.y + kTopMargin, screen.y + screen.height - popup.height - kEdgeMargin };
+    Vela::Rect best = popup;
+    int64_t bestCovered = Area(popup.Intersection(keepClear));
+    int64_t bestDistance = 0;
+    for (int placeX : xs)
+        for (int placeY : ys) {
+            const Vela::Rect place(placeX, placeY, popup.width, popup.height);
+            const int64_t covered = Area(place.Intersection(keepClear));
+            const int64_t distance = Distance(place, popup);
+            if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
+                best = place;
+                bestCovered = covered;
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 void TutorialDlg::Update()

@@ -27,6 +27,9 @@ const SideEntry* FindSide(const std::string& name)
     return nullptr;
 }
 
+// The script's bob moves the picture at most this far.
+constexpr int32_t kBobReach = 10;
+
 } // namespace
 
 TutorialArrow::TutorialArrow()
@@ -67,6 +70,8 @@ void TutorialArrow::Show(float anchorX, float anchorY, int32_t itemHalfHeight, c
     Vela::VelaImage* picture = Vela::GetImageById(entry->image, true);
     const int32_t halfWidth = picture->GetWidth() / 2;
     const int32_t halfHeight = picture->GetHeight() / 2;
+    pictureHalfWidth = halfWidth;
+    pictureHalfHeight = halfHeight;
     switch (side) {
     case kRight:
         x += static_cast<float>(halfWidth);
@@ -83,6 +88,15 @@ void TutorialArrow::Show(float anchorX, float anchorY, int32_t itemHalfHeight, c
     effect.GetAction("img")->imageId = entry->image;
     effect.Prepare();
     effect.RunBlock("show");
+}
+
+Vela::Rect TutorialArrow::GetArea() const
+{
+    if (side == kNoSide)
+        return {};
+    const int32_t left = static_cast<int32_t>(x) - pictureHalfWidth - kBobReach;
+    const int32_t top = static_cast<int32_t>(y) - pictureHalfHeight - kBobReach;
+    return { left, top, 2 * (pictureHalfWidth + kBobReach), 2 * (pictureHalfHeight + kBobReach) };
 }
 
 void TutorialArrow::Hide()

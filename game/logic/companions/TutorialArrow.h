@@ -2,6 +2,7 @@
 
 #include "toolkit/scripts/IXmlEffectListener.h"
 #include "toolkit/scripts/XmlEffect.h"
+#include "ui/graphics/Rect.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // The picture id of a side name; empty for an unknown side.
     static std::string ImageOfSide(const std::string& sideName);
 
+    // The board pixels the picture covers as it bobs; empty for no side.
+    Vela::Rect GetArea() const;
     float GetX() const { return x; }
     float GetY() const { return y; }
     int32_t GetSide() const { return side; }
@@ -55,4 +58,6 @@ private:
     float y = 0;
     bool done = false;
     int32_t side = kNoSide;
+    int32_t pictureHalfWidth = 0;
+    int32_t pictureHalfHeight = 0;
 };

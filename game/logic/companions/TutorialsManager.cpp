@@ -11,6 +11,24 @@
 #include "toolkit/events/EventsManager.h"
 #include "ui/xml/XmlValues.h"
 
+#include <algorithm>
+
+namespace {
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Vela::Rect Bounding(const Vela::Rect& a, const Vela::Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int32_t right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return { left, top, right - left, bottom - top };
+}
+
+} // namespace
+
 TutorialsManager::TutorialsManager(const Vela::GlobalValues* globalValues) : globals(globalValues)
 {
     signals.listener = this;
@@ -109,12 +127,32 @@ bool TutorialsManager::CheckEvent(const EventData& record)
     // The popup covers the board: a hovered item's tip left standing would
     // show cut off at its edge, naming an item the player cannot see.
     board->GetScene().HideTooltip();
-    board->GetHost().OpenTutorial(step->image, step->text);
     HideAllArrows();
     for (size_t slot = 0; slot < arrowTags.size() && slot < step->arrows.size(); slot++)
         if (!step->arrows[slot].first.empty())
             ShowArrow(slot, step->arrows[slot]);
+    board->GetHost().OpenTutorial(step->image, step->text, PointedArea(*step));
     return true;
+}
+
+// The arrowed items with their arrows: what the popup must not hide.
+Vela::Rect TutorialsManager::PointedArea(const TutorialTask& step) const
+{
+    Vela::Rect area;
+    for (size_t slot = 0; slot < arrows.size() && slot < step.arrows.size(); slot++) {
+        const std::string& tag = step.arrows[slot].first;
+        counted::ptr<BoardItem> item;
+        if (tag == "animal")
+            item = CurrentAnimal();
+        else if (!tag.empty() && tag != "time_bar")
+            item = BrokeManager::FindItemByTag(*board, tag);
+        if (item.IsValid())
+            area = Bounding(area, { item->centerX - item->halfWidth, item->centerY - item->halfHeight,
+                                    2 * item->halfWidth, 2 * item->halfHeight });
+        if (arrows[slot])
+            area = Bounding(area, arrows[slot]->GetArea());
+    }
+    return area;
 }
 
 counted::ptr<TutorialTask> TutorialsManager::FindStep(const EventData& record) const

@@ -7,6 +7,7 @@
 #include "game/logic/companions/TutorialArrow.h"
 #include "toolkit/machines/ISignalsGeneratorListener.h"
 #include "toolkit/machines/NSignalsGenerator.h"
+#include "ui/graphics/Rect.h"
 
 #include <array>
 #include <cstdint>
@@ -72,6 +73,7 @@ private:
     counted::ptr<TutorialTask> FindStep(const EventData& record) const;
     bool CanPayFor(const EventData& record) const;
     bool HasArrowTarget(const TutorialTask& step) const;
+    Vela::Rect PointedArea(const TutorialTask& step) const;
     void HideAllArrows();
     void HideArrowsAt(const std::string& tag);
     void HideSlot(size_t slot);

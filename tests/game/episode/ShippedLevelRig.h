@@ -205,6 +205,15 @@ public:
         return std::find(boardHost.tutorials.begin(), boardHost.tutorials.end(), textKey) != boardHost.tutorials.end();
     }
     size_t StepsOpened() const { return boardHost.tutorials.size(); }
+    // The board area the step's popup was asked to leave in sight; empty
+    // when the step has not opened.
+    Vela::Rect AreaKeptClearFor(const std::string& textKey) const
+    {
+        const auto found = std::find(boardHost.tutorials.begin(), boardHost.tutorials.end(), textKey);
+        if (found == boardHost.tutorials.end())
+            return {};
+        return boardHost.keptClear.at(size_t(found - boardHost.tutorials.begin()));
+    }
     // The text of the first step that opened, or nothing.
     std::string FirstStepOpened() const { return boardHost.tutorials.empty() ? "" : boardHost.tutorials.front(); }
 

@@ -1,11 +1,17 @@
 // A tutorial step written for a kind met on one level only opens while a
 // newcomer plays that level, and its arrow is drawn beside the item: a step
 // whose condition never comes, or whose tag names nothing, would leave the
-// kind untaught though the validator counts it shown.
+// kind untaught though the validator counts it shown. The step's popup,
+// placed as the game places it, leaves the item and its arrow in sight.
 
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "game/board/levels/TutorialTask.h"
+#include "game/frontend/flow/TutorialDlg.h"
+#include "game/frontend/hud/MainWidget.h"
 #include "tests/support/AtSourceRoot.h"
+#include "ui/dialogs/XmlDialogData.h"
+#include "ui/dialogs/XmlDialogManager.h"
+#include "ui/dialogs/XmlStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +56,15 @@ int ArrowPixelsBeside(const std::vector<uint32_t>& frame, const LevelItem& item,
     return count;
 }
 
+// The tutorial popup where its layout puts it on the game's screen.
+Vela::Rect LaidOutTutorialPopup()
+{
+    Vela::XmlDialogManager layouts(nullptr, "res/xml/dialogs.xml");
+    int x = 0, y = 0, width = 0, height = 0;
+    layouts.GetDialogData(TutorialDlg::kLayout)->GetStyle()->ComputeRect(nullptr, nullptr, x, y, width, height);
+    return { x, y, width, height };
+}
+
 class TaughtSteps : public ::testing::TestWithParam<TaughtStep> {};
 
 TEST_P(TaughtSteps, OpenInAFirstTimePlayWithTheirArrowBesideTheItem)
@@ -75,10 +90,24 @@ TEST_P(TaughtSteps, OpenInAFirstTimePlayWithTheirArrowBesideTheItem)
     const int after = ArrowPixelsBeside(rig.Frame(step.level.file + "_" + step.arrowTag + "_arrow"), *item,
                                         step.rightOfItem);
     EXPECT_GT(after - before, 200) << "no arrow drawn beside " << step.arrowTag;
+
+    const Vela::Rect itemArea(item->centerX - item->halfWidth, item->centerY - item->halfHeight, 2 * item->halfWidth,
+                              2 * item->halfHeight);
+    Vela::Rect pointed = rig.AreaKeptClearFor(step.text);
+    EXPECT_EQ(pointed.Intersection(itemArea), itemArea) << "the area kept clear leaves out part of the item";
+    pointed.y += MainWidget::kBoardTop;
+    const Vela::Rect screen(0, 0, Vela::XmlDialogManager::ScreenWidth(nullptr), Vela::XmlDialogManager::ScreenHeight(nullptr));
+    const Vela::Rect popup = TutorialDlg::PlaceClearOf(LaidOutTutorialPopup(), pointed, screen);
+    const Vela::Rect covered = popup.Intersection(pointed);
+    EXPECT_EQ(covered.width * covered.height, 0) << "the popup at " << popup.x << "," << popup.y << " hides "
+                                                 << covered.width << "x" << covered.height << " of the item";
+    EXPECT_EQ(popup.Intersection(screen), popup) << "the popup leaves the screen";
 }
 
 const TaughtStep kSteps[] = {
+    { { "level06", 6 }, "TUT_L06_STONEPIT", "stonepit", false },
     { { "level06", 6 }, "TUT_L06_FORT", "fort_quarry", true },
+    { { "level07", 7 }, "TUT_L07_GOLD", "gold_first", false },
     { { "level07", 7 }, "TUT_L07_SHOEMAKER", "shoemaker", true },
     { { "level07", 7 }, "TUT_L07_MARKET", "market", true },
     { { "level08", 8 }, "TUT_L08_TOTEM", "totem", true },

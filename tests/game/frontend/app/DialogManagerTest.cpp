@@ -274,16 +274,21 @@ TEST(DialogManager, BrokenNavigationEndsWithItsFatalMessage)
 TEST(DialogManager, RequestsPassTheirArgumentsToTheDialogsAndLogTheirLines)
 {
     DialogStackRig rig;
-    rig.manager->OpenTutorial("TUT_IMG", "TUT_TEXT");
+    rig.manager->OpenTutorial("TUT_IMG", "TUT_TEXT", { 10, 20, 30, 40 });
     rig.manager->OpenEnterName("rename", L"ANNA", nullptr);
     rig.manager->OpenItemInfo(nullptr, 4, L"text");
     rig.manager->OpenLoadLevel(7);
     ASSERT_EQ(rig.made.size(), 4u);
     EXPECT_EQ(rig.made[0].name, "TUT_IMG");
     EXPECT_EQ(rig.made[0].text, "TUT_TEXT");
+    EXPECT_EQ(rig.made[0].keepClear, Vela::Rect(10, 20, 30, 40));
     EXPECT_EQ(rig.made[1].wideText, L"ANNA");
     EXPECT_EQ(rig.made[2].frame, 4);
     EXPECT_EQ(rig.made[3].number, 7);
+    // The step says where it went, for those driving the game from outside.
+    ASSERT_GE(rig.host.log.size(), 2u);
+    EXPECT_EQ(rig.host.log[1].rfind("Tutorial dialog at ", 0), 0u) << rig.host.log[1];
+    rig.host.log.erase(rig.host.log.begin() + 1);
     EXPECT_EQ(rig.host.log, (std::vector<std::string>{ "Open Tutorial dialog: TUT_IMG, TUT_TEXT",
                                                        "Open EnterName dialog", "Open ItemInfo dialog",
                                                        "Open loading level dialog (level=7)" }));

@@ -56,7 +56,7 @@ TEST_F(LoadLevel, ReadsTheLevelAndItsGroupsAndShowsItsTasks)
     EXPECT_NE(Vela::GetImageById("IMG_BG_LEVEL01", false), nullptr) << "its res_section was loaded";
     EXPECT_NE(Vela::GetImageById("IMAGE_LOADLEVEL_BG", false), nullptr);
     EXPECT_EQ(Text(*dialog, "idLevel"), L"Episode 1, level 1");
-    EXPECT_EQ(Text(*dialog, "idPretext"), Vela::GetStringById("LOADING_PRETEXT")) << "no pretext: the layout's text";
+    EXPECT_EQ(Text(*dialog, "idPretext"), Vela::GetStringById("LEVEL1_PRETEXT")) << "the level's own pretext";
     EXPECT_EQ(Text(*dialog, "idTasks"), rig.links.level->FormatTasksText());
     EXPECT_FALSE(Text(*dialog, "idTasks").empty());
 
@@ -121,6 +121,7 @@ TEST_F(LoadLevel, TheBarFillsInThreeAndAHalfSecondsThenAClickStartsTheLevelOnce)
 {
     LoadLevelDlg* dialog = Open(2);
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Text(*dialog, "idPretext"), Vela::GetStringById("LOADING_PRETEXT")) << "no pretext: the layout's text";
     auto* bar = FlowRig::FindIn<Vela::NProgressBar>(*dialog, "idProgressBar");
     ASSERT_NE(bar, nullptr);
     rig.Tick(300);

@@ -111,6 +111,44 @@ TEST_F(LevelPopups, TutorialStepsShowTheirPictureAndTextAndCloseOneAfterAnother)
     EXPECT_THROW(rig.dialogs->OpenTutorial("IMG_NO_SUCH_PICTURE", ""), Vela::ResourceManagerException);
 }
 
+// A step stands aside from what its arrows point at, keeping on screen and
+// clear of the head-up bar; its controls go with it.
+TEST_F(LevelPopups, ATutorialStepLeavesWhatItPointsAtInSight)
+{
+    const struct {
+        const char* name;
+        Vela::Rect pointedAt;
+        int x, y; // where the popup goes
+    } cases[] = {
+        { "nothing on the board", {}, 252, 224 },
+        { "beside the middle", { 100, 300, 80, 80 }, 252, 224 },
+        { "the upper middle", { 480, 250, 64, 64 }, 252, 440 },
+        { "the lower middle", { 480, 500, 64, 64 }, 252, 60 },
+        { "a tall item right of the middle", { 560, 120, 40, 560 }, 8, 224 },
+    };
+    const Vela::Rect screen(0, 0, 1024, 768);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_WOOD", c.pointedAt);
+        rig.Tick();
+        auto* step = rig.Top<TutorialDlg>();
+        ASSERT_NE(step, nullptr);
+        const Vela::Rect popup(step->x, step->y, step->width, step->height);
+        EXPECT_EQ(popup.x, c.x);
+        EXPECT_EQ(popup.y, c.y);
+        EXPECT_EQ(popup.Intersection(screen), popup) << "off the screen";
+        const Vela::Rect covered = popup.Intersection(c.pointedAt);
+        EXPECT_EQ(covered.width * covered.height, 0);
+        auto* button = FlowRig::FindIn<Vela::NControl>(*step, "idContinueBtn");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->AsWidget()->y - step->y, 248) << "the button stayed behind";
+        rig.Press(SDL_SCANCODE_RETURN);
+    }
+    // Where every place covers some of it, the least covering one.
+    EXPECT_EQ(TutorialDlg::PlaceClearOf({ 252, 224, 520, 320 }, { 0, 54, 600, 714 }, { 0, 0, 1024, 768 }),
+              Vela::Rect(496, 224, 520, 320));
+}
+
 // The clock runs out while the player is clicking on the board: a click
 // that lands on "Back to map" or "Replay" as the popup opens neither leaves
 // the level unread nor restarts it; a click once it can be seen does.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -152,10 +153,27 @@ bool Playthrough::WaitForButtonGone(const std::string& dialog, const std::string
 
 bool Playthrough::WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds)
 {
-    const k3test::ScreenPoint centre = layout.ControlCentre(dialog, control);
+    return WaitForButtonAt(layout.ControlCentre(dialog, control), shown, seconds);
+}
+
+bool Playthrough::WaitForButtonAt(k3test::ScreenPoint centre, bool shown, int seconds)
+{
     if (!centre.Valid())
         return false;
     return WaitForShot([&](const Capture& shot) { return ButtonShows(shot, centre) == shown; }, seconds);
+}
+
+k3test::ScreenPoint Playthrough::TutorialButton() const
+{
+    k3test::ScreenPoint button = layout.ControlCentre("TutorialMenu", "idContinueBtn");
+    const k3test::ScreenPoint laidOut = layout.DialogCorner("TutorialMenu");
+    const std::string log = game.Log();
+    const size_t at = log.rfind(kTutorialPlaced);
+    int x = 0, y = 0;
+    if (!button.Valid() || !laidOut.Valid() || at == std::string::npos
+        || std::sscanf(log.c_str() + at + std::strlen(kTutorialPlaced), "%d,%d", &x, &y) != 2)
+        return button;
+    return { button.x + x - laidOut.x, button.y + y - laidOut.y };
 }
 
 bool Playthrough::WaitForPointer(int x, int y, int seconds)
@@ -301,18 +319,21 @@ int Playthrough::CloseTutorials()
     int closed = 0;
     while (Count(kTutorialOpened) > tutorialsClosed) {
         const int backs = Count("::BackToPrevDialog()");
-        if (!WaitForButton("TutorialMenu", "idContinueBtn", 30))
+        if (!WaitForCount(kTutorialPlaced, Count(kTutorialOpened), 30))
+            break;
+        const k3test::ScreenPoint button = TutorialButton();
+        if (!WaitForButtonAt(button, true, 30))
             break;
         // A click the moment the step shows is taken for one meant for the
         // board and leaves it open: click again until it closes.
         bool closedNow = false;
         for (int attempt = 0; attempt < 5 && !closedNow; attempt++)
-            closedNow = ClickControl("TutorialMenu", "idContinueBtn") && WaitForCount("::BackToPrevDialog()", backs + 1, 6);
+            closedNow = Click(button.x, button.y) && WaitForCount("::BackToPrevDialog()", backs + 1, 6);
         if (!closedNow)
             break;
         // Until it has faded out the popup still takes the clicks meant for
         // the board.
-        WaitForButtonGone("TutorialMenu", "idContinueBtn", 10);
+        WaitForButtonAt(button, false, 10);
         tutorialsClosed++;
         closed++;
     }

@@ -20,6 +20,8 @@ class Playthrough {
 public:
     // The log line of every tutorial popup that opens.
     static constexpr const char* kTutorialOpened = "Open Tutorial dialog";
+    // The line after it, with where the popup went: "<x>,<y>".
+    static constexpr const char* kTutorialPlaced = "Tutorial dialog at ";
 
     struct Capture {
         std::vector<uint32_t> pixels;
@@ -85,6 +87,11 @@ public:
 
 private:
     bool WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds);
+    bool WaitForButtonAt(k3test::ScreenPoint centre, bool shown, int seconds);
+    // The middle of the last tutorial popup's button: the layout's place,
+    // moved as far as the log says the popup went to leave its subject in
+    // sight.
+    k3test::ScreenPoint TutorialButton() const;
     // Moves the mouse there and waits until a shot passes the test; fails
     // with `what` and the last shot kept beside the checkpoints.
     ::testing::AssertionResult PointAt(int x, int y, const std::function<bool(const Capture&)>& shows,

@@ -120,25 +120,30 @@ TEST_F(Statistics, APressShowsEveryValueAtOnceAndStopsTheCountUp)
     EXPECT_EQ(Value("idTotalValue"), L"300") << "a later press fills them again";
 }
 
+// The help line explains the time bonus, so it shows only where the board
+// adds one: in timed mode, and not on the first level.
 TEST_F(Statistics, TheStampComesOnlyForAnExpertResultInATimedMode)
 {
     const struct {
         bool timed;
+        int level;
         int32_t state;
         bool stamp;
         bool helpShown;
     } cases[] = {
-        { true, LevelProgress::kExpert, true, true },
-        { true, LevelProgress::kWon, false, true },
-        { false, LevelProgress::kExpert, false, false },
+        { true, 2, LevelProgress::kExpert, true, true },
+        { true, 2, LevelProgress::kWon, false, true },
+        { false, 2, LevelProgress::kExpert, false, false },
+        { true, 1, LevelProgress::kWon, false, false },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "timed " << c.timed << " level " << c.level << " state " << c.state);
         rig.profiles->GetRecord().timed = c.timed;
-        Record(2, c.state);
-        StatisticsDlg* dialog = Open(2);
+        Record(c.level, c.state);
+        StatisticsDlg* dialog = Open(c.level);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetStamp() != nullptr, c.stamp) << c.timed << " " << c.state;
-        EXPECT_EQ(!Value("idHelpText").empty(), c.helpShown) << "the relaxed mode has no time bonus to explain";
+        EXPECT_EQ(dialog->GetStamp() != nullptr, c.stamp);
+        EXPECT_EQ(!Value("idHelpText").empty(), c.helpShown);
         if (c.stamp) {
             rig.Tick(40);
             EXPECT_TRUE(dialog->GetStamp()->IsVisible());

@@ -26,6 +26,7 @@
 #include "tests/support/ContactSheet.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/support/DrawingRig.h"
+#include "toolkit/scripts/XmlEffect.h"
 #include "ui/dialogs/XmlDialogManager.h"
 #include "ui/dialogs/controls/NButton.h"
 #include "ui/dialogs/controls/NList.h"
@@ -185,9 +186,17 @@ TEST_F(StoryScreens, ThePopupShowsTheCountedResultAndTheStamp)
     for (int row : { 104, 141, 178, 272, 310 })
         EXPECT_GT(Ink(frame, left + 330, top + row - 12, left + 430, top + row + 12), 20) << row;
     // On the stamp's ring, between two of its dots.
-    const uint32_t stamp = At(frame, left + 471, top + 443);
+    const uint32_t stamp = At(frame, left + 466, top + 437);
     EXPECT_GT((stamp >> 16) & 0xFF, 0x90) << "the stamp's red ring";
     EXPECT_LT((stamp >> 8) & 0xFF, 0x70);
+    // The landed stamp's picture, centred on its place, leaves Continue free.
+    const XmlEffect& landed = *statistics.GetStamp();
+    const int side = landed.GetImage()->GetWidth();
+    const Vela::Rect stampRect(left + int(landed.params.x) - side / 2, top + int(landed.params.y) - side / 2, side,
+                               landed.GetImage()->GetHeight());
+    const auto& button = RequireControl<Vela::NButton>(statistics, "idContinueBtn");
+    const Vela::Rect buttonRect(button.x, button.y, button.width, button.height);
+    EXPECT_EQ(stampRect.Intersection(buttonRect), Vela::Rect()) << "the stamp covers Continue";
     manager.RemoveAllWidgets(false, false);
 }
 

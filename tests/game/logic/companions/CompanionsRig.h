@@ -47,12 +47,14 @@ inline const char* kCompanionTemplates = R"(
 // the earthquake and which board pixels an over-image covers.
 class CompanionsHost : public UnitsHost {
 public:
-    void OpenTutorial(const std::string& image, const std::string& text) override
+    void OpenTutorial(const std::string& image, const std::string& text, const Vela::Rect& keepClear) override
     {
         calls.push_back("tutorial " + image + " " + text);
         tutorials.push_back(image + " " + text);
+        keptClear.push_back(keepClear);
     }
     std::vector<std::string> tutorials;
+    std::vector<Vela::Rect> keptClear;
 };
 
 class CompanionsScene : public RecordingScene {
