@@ -125,8 +125,10 @@ int CGraphics_Vela::RenderQuads(SprayGraphics::IVertexBuffer* buffer, uint32_t f
             corner = ReadVertex(vertex);
             vertex += stride;
         }
-        // Triangles A-B-C and D-A-C.
-        const int order[6] = { 0, 1, 2, 3, 0, 2 };
+        // Triangles A-B-C and A-C-D: both start at A, so an upright
+        // quad's halves have the very same attribute planes and the device
+        // draws it as one rectangle.
+        const int order[6] = { 0, 1, 2, 0, 2, 3 };
         for (int i = 0; i < 6; i++)
             *out++ = corners[order[i]];
     }

@@ -105,9 +105,11 @@ TEST_F(ParticleDeviceTest, QuadsBecomeTwoTrianglesInOneBatchWithTheirLayoutRead)
     }
     EXPECT_EQ(screen.modes.back(), 1) << "normal drawing afterwards";
 
-    // The first quad drawn is quad 10: A B C, D A C.
+    // The first quad drawn is quad 10: A B C, A C D, both halves from A
+    // (the software device draws an upright quad so listed as one
+    // rectangle).
     const std::vector<Vela::VelaTriVertex>& v = screen.batches[0].vertices;
-    const int corners[6] = { 0, 1, 2, 3, 0, 2 };
+    const int corners[6] = { 0, 1, 2, 0, 2, 3 };
     for (int i = 0; i < 6; i++) {
         EXPECT_EQ(v[i].x, 10.0f);
         EXPECT_EQ(v[i].y, float(corners[i])) << i;
@@ -169,8 +171,8 @@ TEST_F(ParticleDeviceTest, WrittenBuffersDrawThroughTheAdaptor)
     EXPECT_EQ(buffer->Write(quad, 1, sizeof quad), -1) << "past the end";
     ASSERT_EQ(device.RenderQuads2(buffer.get(), 0, 1), 0);
     ASSERT_EQ(screen.batches.size(), 1u);
-    EXPECT_EQ(screen.batches[0].vertices[3].x, 3.0f);
-    EXPECT_EQ(screen.batches[0].vertices[3].color, 0xFF123456u);
+    EXPECT_EQ(screen.batches[0].vertices[5].x, 3.0f);
+    EXPECT_EQ(screen.batches[0].vertices[5].color, 0xFF123456u);
     EXPECT_EQ(device.RenderQuads2(nullptr, 0, 1), 0);
 }
 

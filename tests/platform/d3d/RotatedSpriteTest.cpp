@@ -204,9 +204,9 @@ TEST_F(WholePixelSprite, EveryBlendAndTargetFormatKeepsItsPixelsWithEitherFilter
 }
 
 // Particles as the particle library sends them: turned, scaled, tinted
-// quads as a list of two triangles each (a-b-c, d-a-c, or a-b-c, a-c-d as
-// the board's fog sends them, or folded so that the second half lies over
-// the first; upright ones also as strips), a texture with a clear rim,
+// quads as a list of two triangles each (a-b-c, a-c-d as the particle
+// device and the board's fog send them, or a-b-c, d-a-c, or folded so that
+// the second half lies over the first; upright ones also as strips), a texture with a clear rim,
 // drawn with added light or laid over. Such triangles take the rasterizer's quickest path where the
 // processor has AVX2 (eight pixels at a time where it has AVX-512; a
 // quad's rows as one span; upright quads stepped along their rows, those
@@ -244,7 +244,7 @@ protected:
             float cx = float(spriteRandom(seed) % (kWidth + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
             float cy = float(spriteRandom(seed) % (kHeight + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
             float half = (1.0f + float(spriteRandom(seed) % 500) / 10.0f) / 2.0f;
-            // Upright quads in either list order (the fog's takes the rectangle path).
+            // Upright quads in either list order (a-c-d takes the rectangle path).
             float angle = i % 9 == 0 || i % 9 == 4 ? 0.0f : float(spriteRandom(seed) % 6283) / 1000.0f;
             uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : spriteRandom(seed) | (spriteRandom(seed) << 24);
             float c = std::cos(angle) * half, s = std::sin(angle) * half;
