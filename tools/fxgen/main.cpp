@@ -147,6 +147,9 @@ Emitter Smoke(const std::string& name, double scale, const std::string& colour)
 // blended, so overlapping beds settle on its colour instead of adding up to
 // white), a wisp of smoke, a few short upright tongues of flame and an
 // ember now and then; only where flames happen to meet does it flare.
+// The bed's glow is round, so turning it would show nothing: kept upright,
+// its quads are drawn as rectangles, the most of a zone's pixels at the
+// least cost.
 std::vector<Emitter> FireField()
 {
     Emitter bed{ .name = "bed", .texture = "glow" };
@@ -154,6 +157,7 @@ std::vector<Emitter> FireField()
     bed.lifeMin = 2.2, bed.lifeMax = 3.2;
     bed.area = 5;
     bed.sizeStart = 30, bed.sizeEnd = 32;
+    bed.turnMin = 0, bed.turnMax = 0;
     bed.colourStart = "2e0a04ff", bed.colourEnd = "3a0c04b0";
     Emitter smoke = Smoke("smoke", 0.5, Hex(palette::kSmokeAsh));
     smoke.rate = 0.7, smoke.max = 3;
