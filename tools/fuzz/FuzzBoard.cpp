@@ -16,29 +16,16 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 // A second of the level's clock in few looks: enough for the workers to
 // leave and reach the nearest items, few enough for many inputs a second.
 constexpr uint32_t kStepMs = 50;
 constexpr int kSteps = 20;
 
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    k3fuzz::StartContentRoot({ "res/xml/levels/templates.xml" });
-    k3fuzz::StartRendering(kWidth, kHeight);
-    k3fuzz::StartLevelWorld();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    k3fuzz::StartLevelTarget("res/xml/levels/templates.xml");
     std::string templates;
     const std::string levelText = k3fuzz::SplitInput(data, size, &templates);
     static const std::string shipped = k3fuzz::ShippedFile("res/xml/levels/templates.xml");

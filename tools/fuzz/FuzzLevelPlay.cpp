@@ -83,6 +83,10 @@ counted::ptr<LevelDescription> ReadLevel(int index, const std::string& name)
     return level;
 }
 
+// The game's window.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
 // The workers are out of the castle and the first clicks are taken a few
 // looks into the level.
 constexpr int kClickStep = 3;
@@ -133,6 +137,17 @@ void StartLevelWorld()
     RegisterLogicManagers();
     static LevelBoardWorld world;
     SetItemWorld(&world);
+}
+
+void StartLevelTarget(const std::string& ownFile)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartContentRoot({ ownFile });
+    StartRendering(kScreenWidth, kScreenHeight);
+    StartLevelWorld();
 }
 
 bool PlayLevel(int index, const std::string& name, const PlayPlan& plan)

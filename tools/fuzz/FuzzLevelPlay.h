@@ -18,6 +18,9 @@ namespace k3fuzz {
 // Loads the groups every level needs and registers the item and manager
 // makers and the board world (once per process). StartRendering comes first.
 void StartLevelWorld();
+// All a level target needs, once per process: the content root with
+// `ownFile` its own, the game's 1024 x 768 render window and the level world.
+void StartLevelTarget(const std::string& ownFile);
 
 // How a level is played once read.
 struct PlayPlan {

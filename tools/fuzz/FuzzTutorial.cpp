@@ -24,25 +24,12 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 // A second of the level's clock: the start's records, the clicks and the
 // first stock changes and arrivals reach the steps.
 constexpr uint32_t kStepMs = 50;
 constexpr int kSteps = 20;
 constexpr size_t kNearCastleClicks = 3;
 constexpr size_t kLevels = 4;
-
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    k3fuzz::StartContentRoot({ "res/xml/tutorial.xml" });
-    k3fuzz::StartRendering(kWidth, kHeight);
-    k3fuzz::StartLevelWorld();
-}
 
 // The tags the level's steps name: their arrows, conditions and roads.
 std::set<std::string> StepTags(LevelBoard& board)
@@ -63,25 +50,28 @@ std::set<std::string> StepTags(LevelBoard& board)
 }
 
 // The other items nearest the castle, the castle aside: a worker reaches
-// them and starts their work within the second.
+// them and starts their work within the second. Ties go by the board's
+// order, so that an input plays the same way again.
 std::set<const LevelItem*> NearCastle(LevelBoard& board, const std::set<std::string>& stepTags)
 {
     const auto castle = board.GetCastle();
     if (!castle.IsValid())
         return {};
-    std::vector<std::pair<int64_t, const LevelItem*>> byDistance;
+    std::vector<const LevelItem*> others;
+    std::vector<std::pair<int64_t, size_t>> byDistance;
     for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board.GetItems())) {
         const auto* levelItem = dynamic_cast<const LevelItem*>(RawPtr(item));
         if (!levelItem || RawPtr(item) == RawPtr(castle) || stepTags.count(levelItem->GetTag()))
             continue;
         const int64_t dx = levelItem->centerX - castle->centerX, dy = levelItem->centerY - castle->centerY;
-        byDistance.emplace_back(dx * dx + dy * dy, levelItem);
+        byDistance.emplace_back(dx * dx + dy * dy, others.size());
+        others.push_back(levelItem);
     }
     const size_t kept = std::min(byDistance.size(), kNearCastleClicks);
     std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(kept), byDistance.end());
     std::set<const LevelItem*> nearest;
     for (size_t i = 0; i < kept; i++)
-        nearest.insert(byDistance[i].second);
+        nearest.insert(others[byDistance[i].second]);
     return nearest;
 }
 
@@ -117,7 +107,7 @@ int LevelWithSteps(size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    k3fuzz::StartLevelTarget("res/xml/tutorial.xml");
     k3fuzz::PutFile("res/xml/tutorial.xml", data, size);
     const int index = LevelWithSteps(size);
     if (index == 0)
