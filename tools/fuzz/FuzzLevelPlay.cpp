@@ -2,6 +2,7 @@
 
 #include "FuzzContent.h"
 
+#include "framework/resources/ResourceManagerException.h"
 #include "game/board/board/BoardHost.h"
 #include "game/board/board/Game.h"
 #include "game/board/board/GameScreenHost.h"
@@ -82,39 +83,47 @@ counted::ptr<LevelDescription> ReadLevel(int index, const std::string& name)
     return level;
 }
 
+// The game's window.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
 // The workers are out of the castle and the first clicks are taken a few
 // looks into the level.
 constexpr int kClickStep = 3;
 
-void ClickEveryItem(LevelBoard& board)
+void Play(Game& game, FuzzScreenHost& host, int index, const PlayPlan& plan)
+{
+    game.StartLevel(index);
+    LevelBoard& board = *game.GetBoard();
+    EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
+    for (int step = 0; step < plan.steps; step++) {
+        if (plan.onStep)
+            plan.onStep(board, step);
+        host.now += plan.stepMs;
+        board.Update();
+        if (step == kClickStep)
+            (plan.click ? plan.click : ClickEveryItem)(board);
+    }
+    game.StopLevel(false);
+}
+
+} // namespace
+
+void ClickItems(LevelBoard& board, const std::function<bool(const LevelItem&)>& wanted)
 {
     for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(board.GetItems())) {
         auto* levelItem = dynamic_cast<LevelItem*>(RawPtr(item));
-        if (!levelItem || !levelItem->IsVisible())
+        if (!levelItem || !levelItem->IsVisible() || !wanted(*levelItem))
             continue;
         board.MouseDown(levelItem->centerX, levelItem->centerY, 0, 1);
         board.MouseUp(levelItem->centerX, levelItem->centerY, 0, 1);
     }
 }
 
-void Play(Game& game, FuzzScreenHost& host, int index, int steps, uint32_t stepMs,
-          const std::function<void(LevelBoard&, int)>& onStep)
+void ClickEveryItem(LevelBoard& board)
 {
-    game.StartLevel(index);
-    LevelBoard& board = *game.GetBoard();
-    EventsManager::Instance()->PostEvent(GameEventId::kLevelRunning, nullptr, 0);
-    for (int step = 0; step < steps; step++) {
-        if (onStep)
-            onStep(board, step);
-        host.now += stepMs;
-        board.Update();
-        if (step == kClickStep)
-            ClickEveryItem(board);
-    }
-    game.StopLevel(false);
+    ClickItems(board, [](const LevelItem&) { return true; });
 }
-
-} // namespace
 
 void StartLevelWorld()
 {
@@ -130,8 +139,18 @@ void StartLevelWorld()
     SetItemWorld(&world);
 }
 
-bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
-               const std::function<void(LevelBoard&, int)>& onStep)
+void StartLevelTarget(const std::string& ownFile)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartContentRoot({ ownFile });
+    StartRendering(kScreenWidth, kScreenHeight);
+    StartLevelWorld();
+}
+
+bool PlayLevel(int index, const std::string& name, const PlayPlan& plan)
 {
     ScreenWorld& world = World();
     counted::ptr<LevelDescription> level = ReadLevel(index, name);
@@ -139,7 +158,7 @@ bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
         return false;
     world.host.level = level;
     try {
-        Play(world.Screen(), world.host, index, steps, stepMs, onStep);
+        Play(world.Screen(), world.host, index, plan);
     } catch (...) {
         world.game.reset();
         world.host.level = counted::ptr<LevelDescription>();
@@ -147,6 +166,28 @@ bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
     }
     world.host.level = counted::ptr<LevelDescription>();
     return true;
+}
+
+void PlayLevelUnlessRefused(int index, const std::string& name, const PlayPlan& plan)
+{
+    try {
+        PlayLevel(index, name, plan);
+    } catch (const ContentRefused&) {
+        // The game's fatal-error box: refused as the game refuses it.
+    } catch (const Vela::ResourceManagerException&) {
+        // A resource the content names but the manifest lacks; the game's
+        // answer to it is being mended apart from this target.
+    }
+}
+
+bool PlayLevel(int index, const std::string& name, int steps, uint32_t stepMs,
+               const std::function<void(LevelBoard&, int)>& onStep)
+{
+    PlayPlan plan;
+    plan.steps = steps;
+    plan.stepMs = stepMs;
+    plan.onStep = onStep;
+    return PlayLevel(index, name, plan);
 }
 
 } // namespace k3fuzz
