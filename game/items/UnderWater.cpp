@@ -2,7 +2,7 @@
 
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/BoardCell.h"
 #include "game/items/transport/ICarriedUnit.h"
 #include "game/items/transport/TransportGlobals.h"
 #include "toolkit/anim/AnimOncePart.h"

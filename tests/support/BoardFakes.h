@@ -286,8 +286,8 @@ public:
     void UpdateFireworks(int dt) override { calls.push_back("fireworks " + std::to_string(dt)); }
     void StartFirework(int index) override { calls.push_back("firework " + std::to_string(index)); }
     void StartWinEffect() override { calls.push_back("win effect"); }
-    void ShowClickWidget(LevelBoard&) override { calls.push_back("click widget"); }
-    void HideClickWidget(LevelBoard&) override { calls.push_back("click widget gone"); }
+    void ShowClickWidget(Vela::Widget&) override { calls.push_back("click widget"); }
+    void HideClickWidget(Vela::Widget&) override { calls.push_back("click widget gone"); }
     bool IsWinEffectActive() override { return winActive; }
     bool winActive = false;
     std::vector<std::string> calls;

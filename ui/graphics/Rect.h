@@ -17,6 +17,13 @@ struct Rect {
     // The common part; rectangles that only touch give a width or height of
     // 0 at the touching edge, disjoint ones the all-zero rectangle.
     Rect Intersection(const Rect& other) const;
+    // The smallest rectangle holding both. An empty rectangle (no width or
+    // height) adds nothing; two empty ones give the all-zero rectangle.
+    Rect Union(const Rect& other) const;
+    // Width times height in 64 bits; 0 for an empty rectangle.
+    int64_t Area() const;
+    // No width or no height (a negative size counts as none).
+    bool IsEmpty() const;
 
     bool operator==(const Rect&) const = default;
 };

@@ -13,6 +13,7 @@ class SnapshotSource;
 
 namespace Vela {
 class Graphics;
+class Widget;
 }
 
 // A point in board pixels.
@@ -58,8 +59,8 @@ public:
     virtual void StopWinEffect() {}
     virtual bool IsWinEffectActive() { return false; }
     // The click-to-continue widget as the board's child with the focus.
-    virtual void ShowClickWidget(LevelBoard& board) { (void)board; }
-    virtual void HideClickWidget(LevelBoard& board) { (void)board; }
+    virtual void ShowClickWidget(Vela::Widget& board) { (void)board; }
+    virtual void HideClickWidget(Vela::Widget& board) { (void)board; }
     virtual void ShowEveningRibbon(const std::wstring& text) { (void)text; }
 
     virtual void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text)

@@ -91,65 +91,100 @@ public:
     // A missing description raises counted::NullPointerException (the board
     // is then cleared but not set up). Broken content is fatal.
     void InitLevel(int levelIndex, const counted::ptr<LevelDescription>& description);
-// Empties the cells, items, queues, fog and the level's tasks.
+    // Empties the cells, items, queues, fog and the level's tasks.
     void ClearLevel();
+    // Where sounds, texts, dialogs and the profile go; null: the base host,
+    // which does nothing. Not owned.
     void SetHost(BoardHost* newHost) { host = newHost ? newHost : &defaultHost; }
+    // The moving pictures the board drives; null: the base scene, which
+    // draws nothing. Not owned (AdoptScene hands one over).
     void SetScene(BoardScene* newScene) { scene = newScene ? newScene : &defaultScene; }
     // The board keeps the scene and drives it from now on.
     void AdoptScene(std::unique_ptr<BoardScene> newScene);
-    BoardHost& GetHost() { return *host; }
-    BoardScene& GetScene() { return *scene; }
+    BoardHost& GetHost() { return *host; } // Never null: the base host without one.
+    BoardScene& GetScene() { return *scene; } // Never null: the base scene without one.
 
     // --- Cell grid ---
-// `cellCount` new cells, row by row over the current columns; the draw
-// order and the paths start again.
+    // `cellCount` new cells, row by row over the current columns; the draw
+    // order and the paths start again.
     void BuildCellGrid(int32_t cellCount);
-// The grid from the level's passability rows; a grid other than kColumns x
-// kRows, or a row of another length, is broken content (fatal).
+    // The grid from the level's passability rows; a grid other than kColumns x
+    // kRows, or a row of another length, is broken content (fatal).
     void LoadPassabilities(const counted::ptr<LevelDescription>& description);
-// Fog per cell (0 none, 1, 2) from the level's fog rows; a level without
-// them has none; rows of another size are fatal.
+    // Fog per cell (0 none, 1, 2) from the level's fog rows; a level without
+    // them has none; rows of another size are fatal.
     void LoadFog(const counted::ptr<LevelDescription>& description);
+    // Cells of the grid built last (kCellCount once a level is set up).
     int32_t GetCellCount() const { return cellCount; }
+    // The level's fog as LoadFog read it, row by row (kCellCount entries);
+    // empty before a set-up and after ClearLevel.
     const std::vector<int32_t>& GetFogGrid() const { return fogGrid; }
 
     // --- Items ---
-// Makes and places every item of the description, then links and sorts them.
+    // Makes and places every item of the description, then links and sorts them.
     void CreateItems(const counted::ptr<LevelDescription>& description);
     // The item becomes the occupant of its tile cells unless it is completed
     // (a tile outside the grid is broken content: fatal), then registers
     // any further cells.
     void RegisterItemCells(const ItemPtr& item);
-// Places the queued items (any they queue wait for the next flush), then
-// sorts the items and refreshes their access.
+    // Places the queued items (any they queue wait for the next flush), then
+    // sorts the items and refreshes their access.
     void FlushNewItems();
-// Removes the queued items, then sorts and refreshes access.
+    // Removes the queued items, then sorts and refreshes access.
     void FlushRemovedItems();
+    // The item the pointer is over, ringed when drawn (empty: none); the
+    // interaction manager sets it as the pointer moves.
     void SetHighlightedItem(const ItemPtr& item) { highlightedItem = item; }
+    // Empties the hover record (nothing fills it); the highlighted item
+    // stays: SetHighlightedItem with an empty pointer clears that.
     void ClearHighlightedItem();
+    // The items' order: afterfires first, then by draw row, top to bottom.
     static bool CompareItemsByRow(const ItemPtr& a, const ItemPtr& b);
+    // Items removed "to the bottom": drawn under the rows, in no item list.
     const ItemList& GetBottomLayer() const { return bottomLayer; }
+    // Items queued to be placed (QueueNewItem) at the end of the running step.
     const ItemList& GetNewItemQueue() const { return newItems; }
+    // Items queued to go (QueueItemRemoval) at the end of the running step.
     const ItemList& GetRemovalQueue() const { return removedItems; }
+    // What the rows draw: the visible items and the elements added to it.
     const ItemsContainer& GetDrawOrder() const { return drawOrder; }
 
     // --- Tick and input (Widget) ---
+    // One tick from the board's clock (steps capped at kMaxTickMs): events,
+    // animations, then the managers and items while running; a redraw
+    // every kRedrawMs. Paused: only the redraw. A missing manager or cell
+    // cuts the tick short, its running time kept for the next; a missing
+    // picture raises naming the level's file.
     void Update() override;
+    // The birds step by ten times the fraction, unless paused or birdless.
     void UpdateFraction(float fraction) override;
     using Vela::Widget::MouseDown;
     using Vela::Widget::MouseUp;
+    // Board pixels, any button: ends the win effect for the statistics, and
+    // hands the point to the interaction manager. Nothing while paused.
     void MouseDown(int x, int y, int button, int clickCount) override;
+    // Only the widget's own handling: a click acts on the press.
     void MouseUp(int x, int y, int button, int clickCount) override;
+    // Board pixels to the interaction manager's hover, while the level runs,
+    // unpaused and not won.
     void MouseMove(int x, int y) override;
     // Escape (engine key 24) opens the game menu, paused or not.
     void KeyDown(int key) override;
     // Developer letters "B" to "V" (developer mode only).
     void KeyChar(int character) override;
+    // Paused: the tick only redraws, the pointer does nothing and
+    // OpenGameMenu is refused. A new level starts unpaused.
     void SetPaused(bool on) { paused = on; }
-    bool IsPaused() const { return paused; }
+    bool IsPaused() const { return paused; } // Whether SetPaused(true) holds.
+    // The level's clock runs: from the level-running event until time over,
+    // the win or the level's start or end event.
     bool IsRunning() const { return running; }
+    // From the level-won event until the next set-up or start or end event.
     bool IsWon() const { return won; }
+    // The tasks are done and the win waits for every worker to be home.
     bool IsWaitingForUnits() const { return waitingForUnits; }
+    // Running ms not yet handed to the managers: kept when a tick was cut
+    // short, 0 after a whole running step.
     int32_t GetPendingRunningTime() const { return pendingRunningMs; }
 
     // --- Drawing (LevelBoardDraw.cpp) ---
@@ -165,70 +200,112 @@ public:
     void BuildTileOverlay();
     // The selection, tile and reach pictures; missing ones draw nothing.
     void LoadDrawingImages();
+    // The tiles' picture; null until the tiles are first shown, or without
+    // a tile picture.
     Vela::VelaImage* GetTileOverlay() const { return tileOverlay.get(); }
+    // The ring drawn last was over an item a click would act on.
     bool IsHighlightActionable() const { return highlightActionable; }
     // The grey shaded items, burning buildings and parked vehicles are
     // tinted with: the global "SHADE_COLOR_VALUE" as read at construction
     // and at every set-up; white when the application has no globals.
     Vela::Color GetShadeColour() const { return shadeColour; }
+    // True only while DrawSnapshot runs, for items that draw differently there.
     bool IsDrawingSnapshot() const { return snapshotDrawing; }
+    // Shakes the board by `amplitude` pixels from a snapshot drawn now.
     void StartEarthquake(float amplitude) { scene->StartEarthquake(*this, amplitude); }
+    // The level's fog goes at once: no cell is fogged from then on.
     void ClearFog() { scene->ClearFog(); }
+    // The scene owns the effect and renders it until it dies; false when
+    // nothing renders it (the effect is deleted at once).
     bool AdoptEffect(Vela::IMoveItem* effect) { return scene->AdoptEffect(effect); }
 
     // --- FogBoard ---
+    // The level's episode section ("EP01" ...); empty before the first set-up.
     std::string GetEpisodeName() const override { return episode; }
-    int32_t GetLevelNumber() const override { return levelIndex; }
+    int32_t GetLevelNumber() const override { return levelIndex; } // As GetLevelIndex.
+    // The cell's occupant comes out of the fog; nothing for an empty cell
+    // or one outside the grid.
     void UnhideItemAt(int32_t row, int32_t column) override;
 
     // --- Events and the level result ---
+    // The level's reactions: time over, evening, a building finished, an
+    // artefact found, the click widget, the win effect, the level's start,
+    // run and end, tasks done and the win. Other events are ignored.
     void OnEvent(Event* event) override;
-// Writes the level's result to the profile, for the campaign's levels
-// 1..43 only; the time bonus counts where EarnsTimeBonus says.
+    // Writes the level's result to the profile, for the campaign's levels
+    // 1..43 only; the time bonus counts where EarnsTimeBonus says.
     void RecordLevelResult();
     // Whether resources and time left add to the level score: in timed
     // mode, but not on the first level, which teaches without a clock. The
     // result popup explains the bonus only where it is added.
     static bool EarnsTimeBonus(bool timedMode, int levelIndex) { return timedMode && levelIndex != 1; }
-// While the level waits for its units: once all are home, posts the
-// level-won event (once) and cheers them.
+    // While the level waits for its units: once all are home, posts the
+    // level-won event (once) and cheers them.
     void CheckUnitsHome();
-    void OnStart(TweenTrack& track) override { (void)track; }
-    void OnStep(TweenTrack& track) override { (void)track; }
+    void OnStart(TweenTrack& track) override { (void)track; } // Nothing: only the end counts.
+    void OnStep(TweenTrack& track) override { (void)track; } // Nothing: the tween moves the darkening.
+    // A darkening tween that ends leaves the veil fully dark (1).
     void OnComplete(TweenTrack& track) override;
+    // Fires the firework numbered by the signal's name with its sound; a
+    // number outside 0..kFireworkCount - 1 does nothing.
     void OnSignal(std::string generatorName, std::string signalName) override;
+    // Ends the win effect and every sound, and opens the level's statistics.
     void ShowStatistics();
     // Nothing while paused.
     void OpenGameMenu();
     // Remaining over total level time above 0.246 (a total of 0 or less is
     // never expert). Raises without a level manager.
     bool IsExpertResult();
+    // The veil over the board, 0 (none) to 1: the evening's or the win's tween.
     float GetDarkening() const { return darkening; }
-    bool IsEvening() const { return evening; }
+    bool IsEvening() const { return evening; } // The evening event came this level.
 
     // --- Settings and factors ---
+    // The level's "settings" attributes by name; between levels there are none.
     bool HasLevelSetting(const std::string& name) const;
-// 0 when the level has no such setting.
+    // 0 when the level has no such setting.
     int32_t GetLevelSettingInt(const std::string& name) const;
-    bool GetLevelSettingBool(const std::string& name) const;
-    float GetLevelSettingFloat(const std::string& name) const;
-    std::string GetLevelSettingString(const std::string& name) const;
+    bool GetLevelSettingBool(const std::string& name) const; // False when the level has no such setting.
+    float GetLevelSettingFloat(const std::string& name) const; // 0 when the level has no such setting.
+    std::string GetLevelSettingString(const std::string& name) const; // Empty when the level has no such setting.
+    // Workers' walking speed factor: 2 while bonus kind 4 or the
+    // developer's speed boost runs, else 1 + the workshop's boost. Raises
+    // counted::NullPointerException without a level manager, or without a
+    // buildings manager when it needs the boost.
     float GetMoveSpeedFactor();
+    // Workers' and buildings' working speed factor: as GetMoveSpeedFactor
+    // with bonus kind 5 and the blacksmith's boost.
     float GetActionSpeedFactor();
+    // Extra units per pick-up: 1 while bonus kind 3 runs, plus the
+    // store's. Raises without a level or buildings manager.
     int32_t GetCarryBonus();
+    // Added to the worker speed: the level's "bonus_speed" while bonus kind
+    // 1 or the developer's boost runs, or, for animalFlag, while an animal
+    // is active; else 0. Raises without a level manager.
     float GetBonusSpeed(bool animalFlag);
+    // An animal of the animals manager is active; false without that manager.
     bool QueryAnimalsManagerFlag();
+    // The level's "worker_speed" (32 where it is missing or not above 0.1);
+    // units move this plus GetBonusSpeed, in hundredths of a pixel per ms.
     float GetWorkerSpeed() const { return workerSpeed; }
 
     // --- Texts ---
+    // The scene's tooltip over a rectangle in board pixels (beneath it
+    // where there is no room above); an empty text hides it.
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text);
+    // The scene's tooltip above a board pixel (beneath it near the top).
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text);
+    // The fog's tip, or the water's (EP02) or fire's (EP04): heading and
+    // lines in their colours, on background 1.
     Vela::TooltipText GetEpisodeTip();
 
     // --- Queries ---
+    // A click on the item would start something; raises
+    // counted::NullPointerException without an interaction manager.
     bool CanInteractWith(const BoardItem* item);
-    bool IsWaterEpisode() const { return episode == "EP02"; }
-    bool IsLavaEpisode() const { return episode == "EP04"; }
+    bool IsWaterEpisode() const { return episode == "EP02"; } // The level is of the water episode.
+    bool IsLavaEpisode() const { return episode == "EP04"; } // The level is of the lava episode.
+    // The campaign's last three levels, by index whatever their episode.
     bool IsLevel41To43() const { return levelIndex >= 41 && levelIndex <= 43; }
 
     // --- IBoardQueries (each call's contract is on the face) ---
@@ -302,16 +379,26 @@ public:
     float GetPathLength(const std::vector<NCell>& path, const ItemPtr& item) const;
 
     // --- Nearest targets and road needs ---
+    // The visible wreck, or building broken at the start, with the shortest
+    // path in pixels from the cell; empty when none is reached.
     ItemPtr FindNearestBuildingTarget(int32_t startRow, int32_t startColumn);
-// The visible item of that type and subtype giving `needs` (any when
-// zero) with the shortest path from the castle; empty when none is reached.
+    // The visible item of that type and subtype giving `needs` (any when
+    // zero; a bush only while it bears) with the fewest path cells to the
+    // castle; empty when none is reached. Raises
+    // counted::NullPointerException without a units manager.
     ItemPtr FindNearestSource(const ResourceAmounts& needs, const std::string& type, const std::string& subtype);
-    // 0 food, 1 wood, 2 gold, 3 stones, 4 water.
+    // 0 food, 1 wood, 2 gold, 3 stones, 4 water: loose resources first,
+    // then what yields them; empty for another index or when none is reached.
     ItemPtr FindNearestSourceOfResource(int index);
+    // For each resource `missing` is above 0, its nearest source blinks.
     void BlinkNearestSources(const ResourceAmounts& missing);
 
-    // --- Effects ---
+    // --- Effects (board pixels; the base scene shows none) ---
+    // A comet from (x, y) to (targetX, targetY); landing, it posts the
+    // task-comet-arrived event with `tag`.
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY);
+    // A comet that lands a little below (targetX, targetY) and shows the
+    // item tagged `tag` there.
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY);
     // Nothing without a linked screen effects layer, or when the kind has
     // no free slot.
@@ -319,42 +406,72 @@ public:
     // The game screen's layer, not owned (null unlinks it); linked after
     // every set-up, so the first level's set-up runs without it.
     void LinkScreenEffects(EffectsLayer* layer) { scene->LinkScreenEffects(layer); }
+    // The named spray effect, started at (x, y) and owned by the scene;
+    // null when the scene has none.
     NSprayEffect* CreateSprayEffect(const std::string& name, float x, float y);
+    // The cross that answers a click on nothing to act on, at (x, y).
     void StartCrossEffect(float x, float y) { scene->StartCrossEffect(x, y); }
+    // The over-images tagged `tag` blink; no such tag does nothing.
     void BlinkOverImage(const std::string& tag) { scene->BlinkOverImage(tag); }
+    // The over-images tagged `tag` fade out; no such tag does nothing.
     void RemoveOverImage(const std::string& tag) { scene->RemoveOverImage(tag); }
+    // The afterfire items tagged `tag` fade out over `ms`; an empty tag
+    // does nothing.
     void HideAfterfireByTag(const std::string& tag, int ms);
+    // The afterfire items tagged `tag` vanish at once; an empty tag does nothing.
     void HideAfterfireNowByTag(const std::string& tag);
 
-    // --- Developer keys ---
+    // --- Developer keys (each logs its line) ---
+    // V: a tenth of the level's time left and the tasks checked, so a level
+    // whose tasks are done goes on to its win, not as expert. Raises
+    // counted::NullPointerException without a level manager, as D and E do.
     void CheatCompleteLevel();
+    // D: a tenth of the level's time left; the clock then runs out soon.
     void CheatDefeatLevel();
+    // E: nine tenths of the level's time left and the tasks checked.
     void CheatCompleteLevelExpert();
+    // R: ten of every resource added to the stock.
     void CheatAddResources();
+    // The drawing switches. The tile overlay (T, or the level's "show_tiles").
     bool IsShowTiles() const { return showTiles; }
-    bool IsShowBounds() const { return showBounds; }
-    bool IsReachView() const { return reachView; }
-    bool IsLayeredDrawing() const { return layeredDrawing; }
+    bool IsShowBounds() const { return showBounds; } // Item bounds (B, or the level's "show_bounds").
+    bool IsReachView() const { return reachView; } // The flood's reach over the board (C; off at set-up).
+    bool IsLayeredDrawing() const { return layeredDrawing; } // The item rows (I; on at set-up).
 
     // --- Managers (counted copies; empty when missing) ---
+    // The level's manager in that slot; empty before the set-up or when no
+    // maker is registered for it.
     counted::ptr<BaseManager> GetManager(ManagerSlot slot) const { return managers[static_cast<size_t>(slot)]; }
+    // The workers' manager; empty when missing.
     counted::ptr<BaseManager> GetUnitsManager() const { return GetManager(ManagerSlot::Units); }
+    // The level's clock, tasks and bonuses; empty when missing.
     counted::ptr<BaseManager> GetLevelManager() const { return GetManager(ManagerSlot::Level); }
+    // The animals' manager; empty when missing.
     counted::ptr<BaseManager> GetAnimalsManager() const { return GetManager(ManagerSlot::Animals); }
 
-    // --- IWaveBoard ---
+    // --- IWaveBoard: the reachability flood's view of the cells ---
+    // The castle's cell, where the flood starts; (0, 0) without a units manager.
     void GetStartCell(NCell* out) override;
+    // Free ground or a station cell; false for a negative row or column,
+    // larger ones clamped to the last cell.
     bool IsCellPassable(int32_t row, int32_t column) override { return BoardPathGraph::IsCellPassable(row, column); }
+    // Not IsCellPassable.
     bool IsCellNotPassable(int32_t row, int32_t column) override
     {
         return BoardPathGraph::IsCellNotPassable(row, column);
     }
+    // A link end whose link is open, unblocked, and open at the far end too.
     bool IsLinkUsable(int32_t row, int32_t column) override { return BoardPathGraph::IsLinkUsable(row, column); }
+    // The far end of the cell's link when both ends are open link cells;
+    // (-10000, -10000) otherwise.
     void GetLinkedCell(NCell* out, int32_t row, int32_t column) override
     {
         *out = BoardPathGraph::GetLinkedCell(row, column);
     }
+    // The flood's view of the occupant, else of the second object (a link's
+    // end); null for an empty cell or one outside the grid.
     IWaveItem* GetWaveItemAt(int32_t row, int32_t column) override;
+    // Which cells the castle reaches, as RefreshItemsAccess last ran it.
     const WaveChecker& GetFlood() const { return flood; }
 
 protected:

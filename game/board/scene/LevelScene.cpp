@@ -88,7 +88,7 @@ void LevelScene::SetupWeather(LevelBoard& levelBoard)
                  levelBoard.GetLevelSettingInt("weather_latency_ms"));
 }
 
-void LevelScene::SetupTooltip(const LevelBoard& levelBoard)
+void LevelScene::SetupTooltip(const Vela::Widget& levelBoard)
 {
     tooltip.rightLimit = levelBoard.width;
     tooltip.bottomLimit = levelBoard.height;
@@ -201,7 +201,7 @@ bool LevelScene::IsWinEffectActive()
     return winEffect && winEffect->IsActive();
 }
 
-void LevelScene::ShowClickWidget(LevelBoard& levelBoard)
+void LevelScene::ShowClickWidget(Vela::Widget& levelBoard)
 {
     if (!clickWidget)
         clickWidget = std::make_unique<ClickWidget>();
@@ -215,7 +215,7 @@ void LevelScene::ShowClickWidget(LevelBoard& levelBoard)
         levelBoard.manager->SetFocus(clickWidget.get());
 }
 
-void LevelScene::HideClickWidget(LevelBoard& levelBoard)
+void LevelScene::HideClickWidget(Vela::Widget& levelBoard)
 {
     if (!clickWidget)
         return;

@@ -63,8 +63,8 @@ public:
     bool IsWinEffectActive() override;
     // The widget is made at its first show (its font and ribbon must be
     // loaded by then).
-    void ShowClickWidget(LevelBoard& board) override;
-    void HideClickWidget(LevelBoard& board) override;
+    void ShowClickWidget(Vela::Widget& board) override;
+    void HideClickWidget(Vela::Widget& board) override;
     void ShowEveningRibbon(const std::wstring& text) override;
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text) override;
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text) override;
@@ -116,7 +116,7 @@ public:
 private:
     void SetupBackground(const LevelDescription& description, bool lava);
     void SetupWeather(LevelBoard& board);
-    void SetupTooltip(const LevelBoard& board);
+    void SetupTooltip(const Vela::Widget& board);
 
     LevelBoard* board = nullptr;
     WaterBG water;

@@ -12,11 +12,6 @@
 
 namespace {
 
-int64_t Area(const Vela::Rect& rect)
-{
-    return int64_t(rect.width) * rect.height;
-}
-
 int64_t Distance(const Vela::Rect& from, const Vela::Rect& to)
 {
     return std::abs(int64_t(from.x) - to.x) + std::abs(int64_t(from.y) - to.y);
@@ -38,7 +33,7 @@ TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imag
     auto* text = found.IsValid() ? dynamic_cast<Vela::NText*>(found.operator->()) : nullptr;
     if (text && !textKey.empty())
         text->SetText(Vela::GetStringById(textKey));
-    if (Area(keepClear) > 0) {
+    if (keepClear.Area() > 0) {
         const Vela::XmlDialogManager* layouts = Vela::XmlDialogManager::Instance();
         const Vela::Rect screen(0, 0, Vela::XmlDialogManager::ScreenWidth(layouts),
                                 Vela::XmlDialogManager::ScreenHeight(layouts));
@@ -52,12 +47,12 @@ Vela::Rect TutorialDlg::PlaceClearOf(const Vela::Rect& popup, const Vela::Rect& 
     const int xs[] = { popup.x, screen.x + kEdgeMargin, screen.x + screen.width - popup.width - kEdgeMargin };
     const int ys[] = { popup.y, screen.y + kTopMargin, screen.y + screen.height - popup.height - kEdgeMargin };
     Vela::Rect best = popup;
-    int64_t bestCovered = Area(popup.Intersection(keepClear));
+    int64_t bestCovered = popup.Intersection(keepClear).Area();
     int64_t bestDistance = 0;
     for (int placeX : xs)
         for (int placeY : ys) {
             const Vela::Rect place(placeX, placeY, popup.width, popup.height);
-            const int64_t covered = Area(place.Intersection(keepClear));
+            const int64_t covered = place.Intersection(keepClear).Area();
             const int64_t distance = Distance(place, popup);
             if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
                 best = place;

@@ -1,6 +1,6 @@
 #include "game/items/transport/RideStation.h"
 
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/BoardCell.h"
 #include "game/items/transport/ICarriedUnit.h"
 #include "game/items/transport/TransportGlobals.h"
 

@@ -11,24 +11,6 @@
 #include "toolkit/events/EventsManager.h"
 #include "ui/xml/XmlValues.h"
 
-#include <algorithm>
-
-namespace {
-
-// The smallest rectangle holding both; an empty one adds nothing.
-Vela::Rect Bounding(const Vela::Rect& a, const Vela::Rect& b)
-{
-    if (a.width <= 0 || a.height <= 0)
-        return b;
-    if (b.width <= 0 || b.height <= 0)
-        return a;
-    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int32_t right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-    return { left, top, right - left, bottom - top };
-}
-
-} // namespace
-
 TutorialsManager::TutorialsManager(const Vela::GlobalValues* globalValues) : globals(globalValues)
 {
     signals.listener = this;
@@ -147,10 +129,10 @@ Vela::Rect TutorialsManager::PointedArea(const TutorialTask& step) const
         else if (!tag.empty() && tag != "time_bar")
             item = BrokeManager::FindItemByTag(*board, tag);
         if (item.IsValid())
-            area = Bounding(area, { item->centerX - item->halfWidth, item->centerY - item->halfHeight,
-                                    2 * item->halfWidth, 2 * item->halfHeight });
+            area = area.Union({ item->centerX - item->halfWidth, item->centerY - item->halfHeight,
+                                2 * item->halfWidth, 2 * item->halfHeight });
         if (arrows[slot])
-            area = Bounding(area, arrows[slot]->GetArea());
+            area = area.Union(arrows[slot]->GetArea());
     }
     return area;
 }

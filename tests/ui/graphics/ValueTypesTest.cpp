@@ -62,6 +62,28 @@ TEST(RectTest, IntersectionTable)
     }
 }
 
+TEST(RectTest, UnionAndAreaTable)
+{
+    struct Case {
+        Rect a, b, united;
+        int64_t areaOfA;
+    };
+    const Case cases[] = {
+        { { 0, 0, 10, 10 }, { 20, 5, 10, 10 }, { 0, 0, 30, 15 }, 100 },
+        { { -5, -5, 10, 10 }, { 0, 0, 2, 2 }, { -5, -5, 10, 10 }, 100 },  // one inside the other
+        { { 3, 4, 0, 10 }, { 20, 5, 10, 10 }, { 20, 5, 10, 10 }, 0 },     // empty adds nothing
+        { { 3, 4, -6, -6 }, { 20, 5, 10, 10 }, { 20, 5, 10, 10 }, 0 },    // negative sizes are empty
+        { { 3, 4, 0, 0 }, { 7, 8, 5, 0 }, { 0, 0, 0, 0 }, 0 },            // both empty: the zero rectangle
+        { { 0, 0, 0x10000, 0x10000 }, { 0, 0, 1, 1 }, { 0, 0, 0x10000, 0x10000 }, int64_t(1) << 32 },
+        { { 0x7FFFFF00, 0, 0x100, 1 }, { -0x100, 0, 1, 1 }, { -0x100, 0, 0x7FFFFFFF, 1 }, 0x100 }, // cut, not wrapped
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Union(c.b), c.united);
+        EXPECT_EQ(c.b.Union(c.a), c.united);
+        EXPECT_EQ(c.a.Area(), c.areaOfA);
+    }
+}
+
 struct TransformCase {
     const char* name;
     void (*build)(Transform&);
