@@ -6,6 +6,7 @@
 #include "game/items/buildings/Building.h"
 #include "tests/game/board/live/LiveLevelRig.h"
 #include "toolkit/effects/EffectsLayer.h"
+#include "ui/hud/BonusBar.h"
 
 
 namespace k3test {
@@ -28,7 +29,7 @@ EffectsLayer& ScreenLayer(Game& game)
     return dynamic_cast<EffectsLayer&>(*game.GetEffectsLayer());
 }
 
-TEST_F(LiveLevel, EveryBonusKindAWorkerPicksUpFliesToItsSlotOnTheScreenAndRuns)
+TEST_F(LiveLevel, EveryBonusKindAWorkerPicksUpFliesToItsSlotOnTheScreenAndRunsUnderTheIconItLayWith)
 {
     struct Case {
         const char* name;
@@ -48,6 +49,12 @@ TEST_F(LiveLevel, EveryBonusKindAWorkerPicksUpFliesToItsSlotOnTheScreenAndRuns)
         SCOPED_TRACE(bonus.name);
         LevelItem* item = Find(bonus.name);
         ASSERT_NE(item, nullptr);
+        // The player who fetched a hammer must see the hammer run on the bar.
+        Vela::BonusBar bar("IMG_II_BAR_BONUS");
+        bar.SetKind(bonus.kind);
+        EXPECT_EQ(item->GetTemplateAttr("image"), "IMG_SH_BONUS");
+        EXPECT_EQ(item->GetTemplateAttr("frame"), std::to_string(bar.GetIconCel()))
+            << "the board shows another icon than the bonus bar";
         const int arrivedBefore = events.Count(GameEventId::kBonusCometArrived);
         ASSERT_TRUE(Send(*item, [&] { return !OnBoard(item); })) << "no worker picked it up";
         // The comet flies on the screen's layer, over the display.
