@@ -55,17 +55,12 @@ public:
         writeTextFile(data + "settings.xml", "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n"
                                              "\t<String id=\"UserName\">ANNA</String>\n</Properties>\n");
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        platform::testing::setMonotonicClock([this] { return now.load(); });
+        platform::testing::setMonotonicClock([clock = testClock] { return clock->now.load(); });
         // The loading thread pauses between resources by the clock: on the
         // test clock it wakes after the update steps that make up its pause,
         // not after the same pause in real time, in which the test thread
-        // would step on idly (most of a start's processor time). Real time
-        // still ends a sleep that no step ends.
-        platform::testing::setSleep([this](unsigned milliseconds) {
-            std::unique_lock<std::mutex> lock(clockLock);
-            const uint64_t until = now.load() + milliseconds;
-            clockMoved.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return now.load() >= until; });
-        });
+        // would step on idly (most of a start's processor time).
+        platform::testing::setSleep([clock = testClock](unsigned milliseconds) { clock->Sleep(milliseconds); });
         app = std::make_unique<GameApp>();
         app->programFolder = K3_SOURCE_DIR;
         app->services = std::make_unique<RecordingServices>();
@@ -78,7 +73,6 @@ public:
             app->window->terminate();
             app->Start();
         }
-        // The application's threads are joined by now: none sleeps any more.
         app.reset();
         platform::testing::setSleep(nullptr);
         platform::testing::setMonotonicClock(nullptr);
@@ -120,11 +114,7 @@ public:
     void Step(int count = 1)
     {
         for (int i = 0; i < count; i++) {
-            now += static_cast<uint64_t>(stepMs);
-            // Taken once so that a sleeper between reading the clock and
-            // waiting cannot miss the notice.
-            { std::lock_guard<std::mutex> guard(clockLock); }
-            clockMoved.notify_all();
+            testClock->Advance(static_cast<uint64_t>(stepMs));
             app->window->processEvents();
             app->ProcessEvents(0);
             app->UpdateFrames();
@@ -260,9 +250,31 @@ private:
 
     std::filesystem::path previous = std::filesystem::current_path();
     TempDir runtime;
-    std::atomic<uint64_t> now { 1000000 };
-    std::mutex clockLock;
-    std::condition_variable clockMoved;
+    // Shared with the sleeps it wakes: a thread that outlives the game may
+    // still be in one when the test ends.
+    struct TestClock {
+        std::atomic<uint64_t> now { 1000000 };
+        std::mutex lock;
+        std::condition_variable moved;
+
+        void Advance(uint64_t milliseconds)
+        {
+            now += milliseconds;
+            // Taken once so that a sleeper between reading the clock and
+            // waiting cannot miss the notice.
+            { std::lock_guard<std::mutex> guard(lock); }
+            moved.notify_all();
+        }
+        // Until the clock has moved that far; real time still ends a sleep
+        // that no step ends.
+        void Sleep(unsigned milliseconds)
+        {
+            std::unique_lock<std::mutex> held(lock);
+            const uint64_t until = now.load() + milliseconds;
+            moved.wait_for(held, std::chrono::milliseconds(milliseconds), [&] { return now.load() >= until; });
+        }
+    };
+    std::shared_ptr<TestClock> testClock = std::make_shared<TestClock>();
     Uint32 windowId = 0;
     bool started = false;
 };
