@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,7 +15,11 @@ namespace platform {
 
 namespace {
 std::atomic<bool> gFailNextStart { false };
-}
+// Checked without the lock on every sleep: only a test sets it.
+constinit std::atomic<bool> gSleepOverridden { false };
+std::mutex gSleepLock;
+std::function<void(unsigned)> gSleep;
+} // namespace
 
 struct SystemThread::State {
     std::thread thread;
@@ -77,6 +82,18 @@ void SystemThread::setPriority(int level)
 
 void SystemThread::sleepMilliseconds(unsigned milliseconds)
 {
+    if (gSleepOverridden) {
+        // A copy: the sleep must not hold the lock that replacing it takes.
+        std::function<void(unsigned)> sleep;
+        {
+            std::lock_guard<std::mutex> guard(gSleepLock);
+            sleep = gSleep;
+        }
+        if (sleep) {
+            sleep(milliseconds);
+            return;
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -84,6 +101,13 @@ namespace testing {
 void failNextThreadStart()
 {
     gFailNextStart = true;
+}
+
+void setSleep(std::function<void(unsigned milliseconds)> sleep)
+{
+    std::lock_guard<std::mutex> guard(gSleepLock);
+    gSleep = std::move(sleep);
+    gSleepOverridden = static_cast<bool>(gSleep);
 }
 } // namespace testing
 

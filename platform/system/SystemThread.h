@@ -31,6 +31,10 @@ private:
 namespace testing {
 // Makes the next SystemThread::start fail as if the system had refused it.
 void failNextThreadStart();
+// Every sleepMilliseconds goes to this function while it is set (a test
+// that drives the clock wakes sleepers by its clock); an empty function
+// restores real sleeps.
+void setSleep(std::function<void(unsigned milliseconds)> sleep);
 } // namespace testing
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/flow/ClickGuard.h"
 #include "game/frontend/flow/LoadLevelDlg.h"
+#include "platform/system/SystemThread.h"
 #include "platform/win32/Win32Api.h"
 #include "engine/system/KMiscTools.h"
 #include "engine/window/KWindow.h"
@@ -29,12 +30,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace k3test {
@@ -51,7 +55,12 @@ public:
         writeTextFile(data + "settings.xml", "<Properties>\n\t<Boolean id=\"IsWindowed\">true</Boolean>\n"
                                              "\t<String id=\"UserName\">ANNA</String>\n</Properties>\n");
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        platform::testing::setMonotonicClock([this] { return now.load(); });
+        platform::testing::setMonotonicClock([clock = testClock] { return clock->now.load(); });
+        // The loading thread pauses between resources by the clock: on the
+        // test clock it wakes after the update steps that make up its pause,
+        // not after the same pause in real time, in which the test thread
+        // would step on idly (most of a start's processor time).
+        platform::testing::setSleep([clock = testClock](unsigned milliseconds) { clock->Sleep(milliseconds); });
         app = std::make_unique<GameApp>();
         app->programFolder = K3_SOURCE_DIR;
         app->services = std::make_unique<RecordingServices>();
@@ -65,6 +74,7 @@ public:
             app->Start();
         }
         app.reset();
+        platform::testing::setSleep(nullptr);
         platform::testing::setMonotonicClock(nullptr);
         std::filesystem::current_path(previous);
     }
@@ -83,7 +93,15 @@ public:
         started = true;
         windowId = SDL_GetWindowID(
             static_cast<SDL_Window*>(platform::win32::nativeWindowOf(getGameWindow()->getWindowHandle())));
-        if (windowId != 0 && StepUntil([this] { return app->IsLoaded() && MainMenuShown(); }))
+        // While the loading thread works, a step at most every millisecond:
+        // stepping as fast as possible cost a core for the whole load, and
+        // the thread's pauses between resources need only the steps their
+        // length on the clock takes.
+        if (windowId != 0 && StepUntil([this] {
+                if (!app->IsLoaded())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return app->IsLoaded() && MainMenuShown();
+            }))
             return true;
         closeLogFile();
         ADD_FAILURE() << "no main menu: loaded " << app->IsLoaded() << ", dialogs " << app->GetDialogManagerPtr().IsValid()
@@ -96,7 +114,7 @@ public:
     void Step(int count = 1)
     {
         for (int i = 0; i < count; i++) {
-            now += static_cast<uint64_t>(stepMs);
+            testClock->Advance(static_cast<uint64_t>(stepMs));
             app->window->processEvents();
             app->ProcessEvents(0);
             app->UpdateFrames();
@@ -232,7 +250,31 @@ private:
 
     std::filesystem::path previous = std::filesystem::current_path();
     TempDir runtime;
-    std::atomic<uint64_t> now { 1000000 };
+    // Shared with the sleeps it wakes: a thread that outlives the game may
+    // still be in one when the test ends.
+    struct TestClock {
+        std::atomic<uint64_t> now { 1000000 };
+        std::mutex lock;
+        std::condition_variable moved;
+
+        void Advance(uint64_t milliseconds)
+        {
+            now += milliseconds;
+            // Taken once so that a sleeper between reading the clock and
+            // waiting cannot miss the notice.
+            { std::lock_guard<std::mutex> guard(lock); }
+            moved.notify_all();
+        }
+        // Until the clock has moved that far; real time still ends a sleep
+        // that no step ends.
+        void Sleep(unsigned milliseconds)
+        {
+            std::unique_lock<std::mutex> held(lock);
+            const uint64_t until = now.load() + milliseconds;
+            moved.wait_for(held, std::chrono::milliseconds(milliseconds), [&] { return now.load() >= until; });
+        }
+    };
+    std::shared_ptr<TestClock> testClock = std::make_shared<TestClock>();
     Uint32 windowId = 0;
     bool started = false;
 };
