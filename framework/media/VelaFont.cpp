@@ -30,10 +30,14 @@ std::u16string ToUtf16(const std::wstring& text)
     return units;
 }
 
-// Rounded up, kept to 16 bits with sign.
-int32_t Ceil16(float value)
+// A whole number of pixels kept to 16 bits with sign, wrapping as the
+// table's fields always have. Wrapping by fmod first keeps a description's
+// huge or endless number a number rather than an undefined conversion.
+int16_t Wrap16(double whole)
 {
-    return static_cast<int16_t>(static_cast<int32_t>(std::ceil(value)));
+    if (!std::isfinite(whole))
+        return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(std::fmod(whole, 65536.0)));
 }
 
 } // namespace
@@ -181,6 +185,9 @@ bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
         }
     }
 
+    // The table of the description read before is replaced, not extended:
+    // its entries would come first and win every look-up.
+    charEntries.clear();
     for (pugi::xml_node character : root.child("FontTable").children("Char")) {
         FontCharEntry entry {};
         std::wstring code;
@@ -193,19 +200,19 @@ bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
         entry.page = page;
         float value = 0.0f;
         if (ReadFloatAttribute(character, "sx1", value))
-            entry.x1 = static_cast<int16_t>(std::floor(value));
+            entry.x1 = Wrap16(std::floor(value));
         if (ReadFloatAttribute(character, "sy1", value))
-            entry.y1 = static_cast<int16_t>(std::floor(value));
+            entry.y1 = Wrap16(std::floor(value));
         if (ReadFloatAttribute(character, "sx2", value))
-            entry.x2 = static_cast<int16_t>(std::ceil(value));
+            entry.x2 = Wrap16(std::ceil(value));
         if (ReadFloatAttribute(character, "sy2", value))
-            entry.y2 = static_cast<int16_t>(std::ceil(value));
+            entry.y2 = Wrap16(std::ceil(value));
         if (ReadFloatAttribute(character, "advance", value))
-            entry.advance = static_cast<int16_t>(std::ceil(value));
+            entry.advance = Wrap16(std::ceil(value));
         if (ReadFloatAttribute(character, "x_offset", value))
-            entry.beforeOffset = Ceil16(value);
+            entry.beforeOffset = Wrap16(std::ceil(value));
         if (ReadFloatAttribute(character, "y_offset", value))
-            entry.verticalOffset = Ceil16(value);
+            entry.verticalOffset = Wrap16(std::ceil(value));
         charEntries.push_back(entry);
     }
     return true;
