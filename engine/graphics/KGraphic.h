@@ -151,8 +151,8 @@ public:
     virtual float getWidth();
     virtual float getHeight(); // as getWidth, downwards
     // Size in texels of the first texture (the one texture of an untiled
-    // picture): a power of two at least the picture's size, or that size
-    // where the device takes non-square textures; not meaningful while the
+    // picture): powers of two not below the part it holds, both sides equal
+    // unless the device takes non-square textures; not meaningful while the
     // picture has no texture.
     virtual float getTextureWidth();
     virtual float getTextureHeight(); // as getTextureWidth, downwards

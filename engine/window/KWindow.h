@@ -86,7 +86,7 @@ public:
     // Bits per pixel of the display; -1 before openWindow.
     virtual int getDepth();
     // Video memory in kilobytes (rounded up) as the Direct3D device reported
-    // it free when the window was opened; -1 on OpenGL, which cannot tell.
+    // it free when the window was opened; -1 on OpenGL.
     virtual int getTotalVideoMemoryKB() = 0;
     // Texture memory the Direct3D device reports free now, in kilobytes
     // (rounded up); 0 without a device and always on OpenGL.
@@ -151,8 +151,8 @@ public:
     // ones under touch emulation); its false ends the message's handling
     // there, so the window's own handling is skipped.
     virtual void setEventCallback(KEventCallback callback);
-    // Called over and over while flipBackBuffer waits with the window
-    // minimised or hidden; only the Direct3D 9 window calls it.
+    // Called before each message waited for while flipBackBuffer waits with
+    // the window minimised or hidden; only the Direct3D 9 window calls it.
     virtual void setBackgroundWaitCallback(KBackgroundWaitCallback callback);
     // Draws the engine's own cursor at each flip while over the window.
     virtual void showEngineCursor(bool show);
