@@ -145,14 +145,21 @@ public:
     // when not null; false when there is no window or nothing can be read.
     virtual bool copyFromBackBuffer(KPixelFilter filter, bool allowTiling, const TileRecord* tiles) = 0;
 
-    // Sizes in pixels of the picture and of its first texture.
+    // Size of the picture in pixels as last loaded, made, grabbed or made a
+    // target (a decode-only load sets it already); 0 until then, and kept
+    // by freePicture.
     virtual float getWidth();
-    virtual float getHeight();
+    virtual float getHeight(); // as getWidth, downwards
+    // Size in texels of the first texture (the one texture of an untiled
+    // picture): powers of two not below the part it holds, both sides equal
+    // unless the device takes non-square textures; not meaningful while the
+    // picture has no texture.
     virtual float getTextureWidth();
-    virtual float getTextureHeight();
+    virtual float getTextureHeight(); // as getTextureWidth, downwards
     // What the last decode-only load decoded and no upload has taken yet (an
     // image without pixels otherwise); valid until the next load or upload.
     const KImage& getDecodedPicture() const { return decoded; }
+    // The mask decoded beside it, the same size; no pixels when the load named none.
     const KImage& getDecodedMask() const { return decodedMask; }
 
     // Bilinear filtering when on, nearest texel when off.
@@ -172,10 +179,16 @@ public:
     virtual bool setBrightness(float factor) { return factor == 1.0f; }
 
     // Untextured drawing in pixels on the current target, colour components
-    // 0..1; the picture's own pixels are not used.
+    // 0..1, blended with this picture's blending factors; the picture's own
+    // pixels are not used. Nothing while there is no device to draw on,
+    // nor on OpenGL when alpha is not above 0.
     virtual void drawPoint(float x, float y, float red, float green, float blue, float alpha) = 0;
+    // A one-pixel line from (x1, y1) to (x2, y2).
     virtual void drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
+    // Fills the rectangle between the corners (x1, y1) and (x2, y2).
     virtual void drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue, float alpha) = 0;
+    // Fills the convex quadrilateral of the corners 1 to 4 given in order
+    // round it (drawn as the triangles (1, 2, 4) and (2, 4, 3)).
     virtual void drawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float red,
                           float green, float blue, float alpha) = 0;
     // Blits the source rectangle (sx1, sy1)-(sx2, sy2) in picture pixels with
@@ -209,12 +222,16 @@ public:
     virtual void blendRegionStretched(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
                                       float dy2, float alpha, float angle, bool flipX, bool flipY, float pivotX,
                                       float pivotY) = 0;
+    // As copyRegion to a fractional destination.
     virtual void copyRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
                              bool flipY) = 0;
+    // As copyRegionTransformed to a fractional destination.
     virtual void copyRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                         float zoom, bool flipX, bool flipY, float pivotX, float pivotY);
+    // As blendRegion to a fractional destination.
     virtual void blendRegionF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX,
                               bool flipY) = 0;
+    // As blendRegionTransformed to a fractional destination.
     virtual void blendRegionTransformedF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                                          float zoom, float alpha, bool flipX, bool flipY, float pivotX,
                                          float pivotY);
@@ -229,20 +246,26 @@ public:
     // The texture side that texel coordinates are divided by (1 where the
     // device addresses the texture in texels).
     virtual float getTextureScaleU() = 0;
-    virtual float getTextureScaleV() = 0;
-    // Whether the picture is held as tiles, and as more than one.
+    virtual float getTextureScaleV() = 0; // as getTextureScaleU, downwards
+    // True when the last upload placed the picture by tile records (its own
+    // or the caller's), even a single one.
     virtual bool isTiled();
+    // True when it has more than one tile record.
     virtual bool hasSeveralTiles();
-    // The transformed blits, drawn through the picture's tiles.
+    // The transformed blits, drawn through the picture's tiles; nothing for
+    // a picture that is not tiled (the plain forms draw either kind).
     virtual void copyRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
                                             float angle, float zoom, bool flipX, bool flipY, float pivotX,
                                             float pivotY);
+    // As blendRegionTransformed through the tiles; nothing for an untiled picture.
     virtual void blendRegionTransformedTiled(float sx1, float sy1, float sx2, float sy2, short dx, short dy,
                                              float angle, float zoom, float alpha, bool flipX, bool flipY,
                                              float pivotX, float pivotY);
+    // As copyRegionTransformedTiled to a fractional destination.
     virtual void copyRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                              float angle, float zoom, bool flipX, bool flipY, float pivotX,
                                              float pivotY);
+    // As blendRegionTransformedTiled to a fractional destination.
     virtual void blendRegionTransformedTiledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                               float angle, float zoom, float alpha, bool flipX, bool flipY,
                                               float pivotX, float pivotY);
@@ -252,14 +275,15 @@ public:
     // Source and destination factor codes of an alpha mode; false (factors
     // untouched) for a mode outside 0..5.
     static bool blendModeFactors(int mode, int* sourceFactor, int* destinationFactor);
-    // A source code outside 0..10 means source alpha; a destination code
-    // outside 0..10 means one.
+    // The code, or kFactorSrcAlpha for a code outside 0..10.
     static int validSourceFactor(int code);
+    // The code, or kFactorOne for a code outside 0..10.
     static int validDestinationFactor(int code);
     // The key word compared with the low 24 bits of a pixel (red lowest).
     static uint32_t colorKeyWord(uint8_t blue, uint8_t green, uint8_t red);
     // A colour component as a 32-bit vertex colour byte: x 255, truncated.
     static uint32_t colorByte(float component);
+    // Alpha, red, green, blue as colorByte bytes, alpha in the high byte.
     static uint32_t packColor(float red, float green, float blue, float alpha);
     // Sides of a texture: powers of two not below the needed sizes and
     // `minimum`; square (the larger side twice) unless nonSquare.
@@ -282,17 +306,21 @@ public:
                                const float source[8], const float destination[8],
                                const std::function<void(const KMappedTriangle&)>& draw);
 
-    // State as recorded (read by the batches and by tests).
+    // State as recorded by the setters above (read by the batches and by
+    // tests), whether or not it has reached the device yet.
     bool colorKeyEnabled() const { return colorKeyOn; }
-    uint32_t colorKey() const { return colorKeyValue; }
-    bool prefersOneBitAlpha() const { return oneBitAlpha; }
-    bool mipmapsEnabled() const { return mipmaps; }
-    bool smoothFiltering() const { return smooth; }
-    int sourceFactor() const { return sourceBlend; }
-    int destinationFactor() const { return destinationBlend; }
-    int wrapMode() const { return wrap; }
-    const float* tintColor() const { return tint; }
+    uint32_t colorKey() const { return colorKeyValue; } // colorKeyWord of the key; 0 when off
+    bool prefersOneBitAlpha() const { return oneBitAlpha; } // setOneBitAlpha's wish
+    bool mipmapsEnabled() const { return mipmaps; } // setMipmaps's wish
+    bool smoothFiltering() const { return smooth; } // bilinear when true; false until set
+    int sourceFactor() const { return sourceBlend; } // a BlendFactor; source alpha until set
+    int destinationFactor() const { return destinationBlend; } // a BlendFactor; inverse source alpha until set
+    int wrapMode() const { return wrap; } // a WrapMode; clamp until set
+    const float* tintColor() const { return tint; } // red, green, blue, alpha, each 0..1; white until set
+    // Tile records of the last upload (0 when the picture sits untiled on
+    // one texture, and after freePicture).
     int getTileCount() const { return tileCount; }
+    // The records themselves, getTileCount of them, in picture pixels.
     const TileRecord* getTiles() const { return tiles; }
 
 protected:

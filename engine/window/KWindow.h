@@ -33,9 +33,10 @@ public:
     // What openWindow asks of the device (smallest texture side, video memory
     // in bytes, render targets).
     virtual void setRequirements(int minTextureSize, unsigned minVideoMemory, bool renderTargets);
-    // Primary screen size in pixels.
+    // Primary screen size in pixels, read from the display at each call (the
+    // mode set for full screen while one is set).
     virtual int getDesktopWidth();
-    virtual int getDesktopHeight();
+    virtual int getDesktopHeight(); // as getDesktopWidth, downwards
     // Refresh rate in hertz of the full-screen mode, or of the desktop when
     // windowed; 0 when it cannot be read.
     virtual int getDisplayFrequency();
@@ -53,10 +54,13 @@ public:
     virtual void setTitle(const char* title);
     // 1 is full brightness; below it each flip darkens the frame.
     virtual void setBrightness(float brightness);
+    // Placeholders that keep the operations after them in their places; they
+    // ignore their argument and do nothing.
     virtual void reservedOperation1(int32_t) {}
-    virtual void reservedOperation2(int32_t) {}
+    virtual void reservedOperation2(int32_t) {} // does nothing, as above
     // Set by closing the window or by terminate; the game loop polls it.
     virtual bool isQuitRequested();
+    // Sets or clears that flag only: nothing is posted and the window stays.
     virtual void setQuitRequested(bool quit);
     // Asks for the end of the game loop (isQuitRequested) and posts the quit message.
     virtual void terminate() = 0;
@@ -68,25 +72,33 @@ public:
     virtual bool isHardwareAccelerated() = 0;
     // Full screen on a screen wider than the game, letterboxed at the sides.
     virtual bool isWidescreen();
-    // Nothing before openWindow.
+    // Minimises the window; nothing before openWindow.
     virtual void minimize();
+    // Shows the window again at its normal size and place; nothing before openWindow.
     virtual void restore();
-    // Game area size in game pixels, as openWindow was asked.
+    // Game area size in game pixels, as openWindow was asked; 0 before it.
     virtual int getWindowWidth();
-    virtual int getWindowHeight();
-    // Game area size on the screen: the game size scaled by aspect correction.
+    virtual int getWindowHeight(); // as getWindowWidth, downwards
+    // Game area size on the screen in screen pixels: the game size scaled by
+    // aspect correction; 0 before openWindow.
     virtual int getActualWindowWidth();
-    virtual int getActualWindowHeight();
+    virtual int getActualWindowHeight(); // as getActualWindowWidth, downwards
     // Bits per pixel of the display; -1 before openWindow.
     virtual int getDepth();
-    // Video memory in kilobytes as the device reports it.
+    // Video memory in kilobytes (rounded up) as the Direct3D device reported
+    // it free when the window was opened; -1 on OpenGL.
     virtual int getTotalVideoMemoryKB() = 0;
+    // Texture memory the Direct3D device reports free now, in kilobytes
+    // (rounded up); 0 without a device and always on OpenGL.
     virtual int getAvailableTextureMemoryKB() = 0;
     // Copies the adapter's description; writes nothing when length <= 0.
     virtual void getDisplayAdapterName(char* buffer, int length);
     // Largest texture sides of the device (0 before openWindow); always true.
     virtual bool getMaxTextureSize(int* width, int* height);
+    // Whether the device takes textures of unequal sides, as read at
+    // openWindow; false before it.
     virtual bool supportsNonSquareTextures();
+    // A placeholder like reservedOperation1: does nothing.
     virtual void reservedOperation3(int32_t) {}
     // Frames a second that flipBackBuffer keeps to; 0 for no cap.
     virtual void setMaxFrameRate(int framesPerSecond) = 0;
@@ -111,10 +123,18 @@ public:
     virtual void begin3D(bool clearDepth, bool writeDepth, int cullMode) = 0;
     // Sets matrix `kind` (0 projection, 1 view, 2 world); ignored when null.
     virtual int setTransformMatrix(int kind, const KMatrix* matrix) = 0;
+    // Ambient light colour (components 0..1) of the 3D draws. Direct3D also
+    // switches lighting on and makes the material white; OpenGL lights only
+    // once setLight switched a light on.
     virtual void setAmbientLight(float r, float g, float b, float a) = 0;
     // Light `index` (0..7) of the 3D draws; null switches it off.
     virtual void setLight(int index, const Light* light) = 0;
+    // Diffuse colour (components 0..1) of the material of the 3D draws that
+    // follow, until setAmbientLight (Direct3D) or setLight (OpenGL) makes it
+    // white again.
     virtual void setMaterialColor(float r, float g, float b, float a) = 0;
+    // Back to 2D: depth test, depth writes, culling and lighting off, no
+    // ambient light (Direct3D also makes the material white again).
     virtual void end3D() = 0;
     // Drains the window's messages through the accelerators to the window
     // procedure; also raises the window when another start of the program
@@ -127,7 +147,12 @@ public:
     // Callbacks are plain function pointers, called on the window thread;
     // null removes one.
     virtual void setMessageHook(KMessageHook hook);
+    // Gets the engine event of each message (touch events instead of mouse
+    // ones under touch emulation); its false ends the message's handling
+    // there, so the window's own handling is skipped.
     virtual void setEventCallback(KEventCallback callback);
+    // Called before each message waited for while flipBackBuffer waits with
+    // the window minimised or hidden; only the Direct3D 9 window calls it.
     virtual void setBackgroundWaitCallback(KBackgroundWaitCallback callback);
     // Draws the engine's own cursor at each flip while over the window.
     virtual void showEngineCursor(bool show);
@@ -147,6 +172,8 @@ public:
     virtual int enumerateDisplayModes(KDisplayModeCallback callback);
     // Mouse events reach the event callback as touch events while on.
     virtual bool isTouchEmulation();
+    // Switches that on or off, and the engine's mouse getters to the touch
+    // position with it; the emulation's pending state is kept either way.
     virtual void setTouchEmulation(bool on);
     // Leaves full screen until the next flip.
     virtual void suspendFullScreen();

@@ -35,19 +35,29 @@ class VelaImage;
 // media layer's own by default; an empty entry leaves the object without
 // that manager, and without a window start-up fails.
 struct AppFactories {
+    // A window of that renderer, not opened yet, or null when the renderer
+    // cannot be made: Init then tries the next renderer.
     std::function<AppWindow*(int rendererType)> createRenderWindow;
+    // Called once by Init after the window and the media managers; empty by
+    // default, so an application without one has no screens.
     std::function<AppWidgetManager*()> createWidgetManager;
     std::function<AppGraphics*()> createGraphics;       // the frame's drawing context
     std::function<AppGraphics*()> createDebugGraphics;  // the debug display's, with its font
+    // Called once by Init, first of the managers, before the globals are read.
     std::function<ResourceManager*()> createResourceManager;
+    // The media managers, each made once by Init after the window opened
+    // (the media factories are installed by then).
     std::function<ImageManager*()> createImageManager;
-    std::function<FontManager*()> createFontManager;
-    std::function<MusicManager*()> createMusicManager;
-    std::function<SoundManager*()> createSoundManager;
+    std::function<FontManager*()> createFontManager; // made as createImageManager
+    std::function<MusicManager*()> createMusicManager; // made as createImageManager
+    std::function<SoundManager*()> createSoundManager; // made as createImageManager
     // Gives images and fonts their engine pictures and faces; called on the
     // main thread once the window (and so the renderer) exists.
     std::function<void()> installMediaFactories;
+    // Called at the end of Init with kParticleLibraryVersion; null is logged
+    // and leaves the application without a particle library.
     std::function<ISprayParticleLibrary*(int version)> createParticleLibrary;
+    // Gets the library back after its Release, to free it.
     std::function<void(ISprayParticleLibrary*)> destroyParticleLibrary;
 };
 
@@ -56,6 +66,8 @@ struct AppFactories {
 // runs start-up, the fixed-step main loop and the shut-down. One per process.
 class VelaAppBase : public AppSettings {
 public:
+    // Installs the default factories, title and version and becomes
+    // gVelaAppBase; opens nothing (Init does).
     VelaAppBase();
     ~VelaAppBase() override;
     VelaAppBase(const VelaAppBase&) = delete;
@@ -67,8 +79,9 @@ public:
     virtual void QueueEvent(const EngineEvent* event);
     // Start-up: settings, languages, the window (the first renderer that
     // opens), the managers and the particle library, then InitHook. False
-    // (shut down) when another copy runs, the profile folder name is refused
-    // or no window opens.
+    // at once when another copy runs (its window comes to the front), and
+    // false, shut down, when the profile folder name is refused or no window
+    // opens.
     virtual bool Init();
     // Makes the character set every TrueType glyph cache holds (UTF-16 text):
     // printable ASCII, the letters of the language tables, and the Latin-1
@@ -114,33 +127,54 @@ public:
     // Plain setters and getters: they store and do nothing else.
     // UTF-8, kept wide; the window takes it at Init.
     virtual void SetTitle(const std::string& text);
+    // As SetTitle, already wide; a later call does not rename an open window.
     virtual void SetTitleW(const std::wstring& text) { title = text; }
     // UTF-8, kept wide; written at the head of the log.
     virtual void SetVersion(const std::string& text);
+    // As SetVersion, already wide; the log opened by then keeps the old one.
     virtual void SetVersionW(const std::wstring& text) { version = text; }
+    // Game area in game pixels that Init opens the window with (1024 x 768
+    // unless set); later calls do not resize the window.
     virtual void SetSize(int newWidth, int newHeight) { width = newWidth; height = newHeight; }
+    // Bits per pixel Init opens the window with (32 unless set; -1 the desktop's).
     virtual void SetColorDepth(int bits) { colourDepth = bits; }
-    virtual int GetWidth() const { return width; }
-    virtual int GetHeight() const { return height; }
+    virtual int GetWidth() const { return width; } // as SetSize stored, in game pixels
+    virtual int GetHeight() const { return height; } // as SetSize stored, in game pixels
+    // Debug mode lets DebugKeyDown's keys and the overlay work; off unless set.
     virtual bool IsDebugMode() const { return debugMode; }
-    virtual void SetDebugMode(bool on) { debugMode = on; }
+    virtual void SetDebugMode(bool on) { debugMode = on; } // see IsDebugMode
+    // The open window (owned); null before Init and when no renderer opened one.
     virtual AppWindow* GetWindow() const { return window; }
     // The window is in front (true without a window).
     virtual bool HasFocus();
+    // True once Shutdown was called (Init calls it when it gives up); any thread.
     virtual bool IsShutdown() const { return shutdown.load(std::memory_order_acquire); }
+    // Asks the main loop to end after its current pass; any thread. A Start
+    // called afterwards returns at once.
     virtual void Shutdown() { shutdown.store(true, std::memory_order_release); }
+    // True while frames are paced by vertical sync: the setting asks for it
+    // and the loop has not found presents returning too fast to trust it.
     bool IsVSyncActive() const override { return waitForVSync && !vsyncBroken; }
+    // The WaitForVSync setting, used from the loop's next pass; a sync found
+    // untrustworthy stays off for the run.
     virtual void SetWaitForVSync(bool on) { waitForVSync = on; }
     // Milliseconds of game time: the clock's steps, each capped, and a clock
     // that goes back counts as an average step. Main thread.
     virtual int GetAppTime();
+    // The managers (owned): null before Init made them, without a factory,
+    // and, except the widget manager, once the loop's shut-down deleted them.
     virtual MusicManager* GetMusicManager() const { return musicManager; }
-    virtual SoundManager* GetSoundManager() const { return soundManager; }
-    virtual ImageManager* GetImageManager() const { return imageManager; }
-    virtual FontManager* GetFontManager() const { return fontManager; }
+    virtual SoundManager* GetSoundManager() const { return soundManager; } // as GetMusicManager
+    virtual ImageManager* GetImageManager() const { return imageManager; } // as GetMusicManager
+    virtual FontManager* GetFontManager() const { return fontManager; } // as GetMusicManager
+    // Null before Init and without the factory; lives as long as this object.
     virtual AppWidgetManager* GetWidgetManager() const { return widgetManager; }
-    virtual ResourceManager* GetResourceManager() const { return resourceManager; }
+    virtual ResourceManager* GetResourceManager() const { return resourceManager; } // as GetMusicManager
+    // The settings store ReadSettings made (owned); null before it and after
+    // the loop's shut-down wrote it.
     virtual VelaProperties* GetSettings() const { return settings.get(); }
+    // The current language's string table (owned); null before LoadLanguages
+    // and after the loop's shut-down.
     virtual VelaProperties* GetStrings() const { return strings.get(); }
     // Always null: the framework has no dialog manager of its own.
     virtual void* GetIDialogManager() { return nullptr; }
@@ -177,8 +211,11 @@ public:
     virtual void ToggleFullscreen();
     // SetWindowed; the sizes are not used.
     virtual void ApplyWindowed(bool toWindowed, int, int) { SetWindowed(toWindowed); }
-    // Like SwitchScreenMode (also counted in screen mode changes).
+    // Like SwitchScreenMode (also counted in screen mode changes), except
+    // that asking full screen in full screen reaches the window, which
+    // reports success, and counts a change.
     virtual void SetWindowed(bool toWindowed);
+    // SetWindowed to the other mode.
     virtual void ToggleWindowed() { SetWindowed(!windowed); }
 
     // Volumes and samples
@@ -187,8 +224,11 @@ public:
     virtual void SetMusicVolume(int volume);
     // As SetMusicVolume for the sound effects.
     virtual void SetSfxVolume(int volume);
+    // The volume as last set or read from the settings, even one out of
+    // range, and the player's value while muted (the manager then has 0).
     virtual int GetMusicVolume() const { return musicVolume; }
-    virtual int GetSfxVolume() const { return sfxVolume; }
+    virtual int GetSfxVolume() const { return sfxVolume; } // as GetMusicVolume
+    // True while any Mute, the player's or the program's, is not undone.
     virtual bool IsMuted() const { return muteCount > 0; }
     // Mutes are counted: each Mute needs its Unmute. `automatic` marks a mute
     // the program made (losing focus) rather than the player.
@@ -202,12 +242,14 @@ public:
     // Messages
     // Leaves full screen until the next frame, so that a system box shows.
     virtual void BeginPopup();
+    // Does nothing: the window goes back to full screen at its next frame.
     virtual void EndPopup() {}
     // Logs the message and shows it in a system box; blocks until closed.
     // Nothing without a window.
     virtual void ShowMessage(const std::wstring& caption, const std::wstring& text);
     // ShowMessage with the caption FATAL ERROR; the caller ends the program.
     virtual void ShowFatalError(const std::string& text);
+    // As ShowFatalError with wide text.
     virtual void ShowFatalErrorW(const std::wstring& text);
 
     // Cursor: kinds 0 to kCursorKinds - 1.
@@ -215,19 +257,24 @@ public:
     // Shows cursor `kind` (another value keeps the current kind): the custom
     // picture when set and custom cursors are on, else the system's.
     virtual void SetCursor(int kind);
+    // The kind SetCursor last took, 0 to kCursorKinds - 1; 0 at start.
     virtual int GetCursor() const { return cursorKind; }
     // The picture of cursor `kind` (not owned); null for the system cursor.
     virtual void SetCursorImage(int kind, VelaImage* image);
     // Custom cursor pictures on or off, applied at once.
     virtual void SetCustomCursor(bool on);
+    // The setting SetCustomCursor or the settings file gave; on by default.
     virtual bool IsCustomCursor() const { return customCursor; }
+    // The player's Effects setting (weather and the like), stored for the
+    // settings file; what reads it decides what to leave out.
     virtual void SetEffects(bool on) { effects = on; }
-    virtual bool IsEffectsOn() const { return effects; }
+    virtual bool IsEffectsOn() const { return effects; } // see SetEffects; on by default
 
     // The particle device and library (start-up's step; null library when
     // it cannot be made), and their end: the library first, so effects that
     // outlive it only free their own memory.
     void StartParticleLibrary();
+    // The end above; safe to call again (the destructor does).
     void ReleaseParticleLibrary();
 
     // Hands every queued event to the widgets; false when none was queued.
@@ -244,9 +291,11 @@ public:
     virtual void FinishFrame(int32_t& lastFrameTime, double& pending);
 
     // Diagnostics
-    // The F2 profiler: start, stop, and its report as text.
+    // The F2 profiler: starts timing in application time.
     void ProfilerStart();
+    // Stops it: the total is the application time since ProfilerStart.
     void ProfilerStop();
+    // "Total Time: <ms> ms" and a newline, of the last stop (0 before one).
     std::string ProfilerReport() const;
     // Appends a line to the trace file in the player's data folder; nothing
     // without that folder.
@@ -257,6 +306,8 @@ public:
                                          const uintptr_t* addresses, const char* const* moduleNames);
     // The debug overlay's lines, colour codes included.
     std::vector<std::wstring> DebugOverlayLines();
+    // Counter 0 draws, 1 dirty draws, 2 updates, 3 in-between updates; the
+    // index is not checked.
     RateCounter& GetRateCounter(int index) { return rateCounters[index]; }
 
     // The window's callbacks.
@@ -316,6 +367,7 @@ public:
     std::atomic<bool> loadingFailed { false };
     bool loadingCompleted = false;
     int cursorKind = 0;
+    // The picture of each cursor kind, not owned; null shows the system's.
     std::vector<VelaImage*> cursorImages = std::vector<VelaImage*>(kCursorKinds, nullptr);
     void* dragCursor = nullptr;
     AppGraphics* graphics = nullptr;

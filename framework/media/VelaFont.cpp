@@ -30,10 +30,41 @@ std::u16string ToUtf16(const std::wstring& text)
     return units;
 }
 
-// Rounded up, kept to 16 bits with sign.
-int32_t Ceil16(float value)
+// A whole number of pixels kept to 16 bits with sign, wrapping as the
+// table's fields always have. Wrapping by fmod first keeps a description's
+// huge or endless number a number rather than an undefined conversion.
+int16_t Wrap16(double whole)
 {
-    return static_cast<int16_t>(static_cast<int32_t>(std::ceil(value)));
+    if (!std::isfinite(whole))
+        return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(std::fmod(whole, 65536.0)));
+}
+
+// One entry of the character table; attributes the element lacks stay 0.
+FontCharEntry ReadCharEntry(const pugi::xml_node& character)
+{
+    FontCharEntry entry {};
+    std::wstring code;
+    if (VelaFont::ReadStringAttribute(character, "code", code) && !code.empty())
+        entry.code = ToUtf16(code)[0];
+    int page = 0;
+    VelaFont::ReadIntAttribute(character, "graphic_id", page);
+    entry.page = page;
+    // The glyph's source rectangle grows outwards to whole pixels; advance
+    // and offsets round up.
+    auto readWhole = [&character](const char* attribute, auto& field, bool roundDown) {
+        float value = 0.0f;
+        if (VelaFont::ReadFloatAttribute(character, attribute, value))
+            field = Wrap16(roundDown ? std::floor(value) : std::ceil(value));
+    };
+    readWhole("sx1", entry.x1, true);
+    readWhole("sy1", entry.y1, true);
+    readWhole("sx2", entry.x2, false);
+    readWhole("sy2", entry.y2, false);
+    readWhole("advance", entry.advance, false);
+    readWhole("x_offset", entry.beforeOffset, false);
+    readWhole("y_offset", entry.verticalOffset, false);
+    return entry;
 }
 
 } // namespace
@@ -181,33 +212,11 @@ bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
         }
     }
 
-    for (pugi::xml_node character : root.child("FontTable").children("Char")) {
-        FontCharEntry entry {};
-        std::wstring code;
-        if (ReadStringAttribute(character, "code", code) && !code.empty()) {
-            const std::u16string units = ToUtf16(code);
-            entry.code = units[0];
-        }
-        int page = 0;
-        ReadIntAttribute(character, "graphic_id", page);
-        entry.page = page;
-        float value = 0.0f;
-        if (ReadFloatAttribute(character, "sx1", value))
-            entry.x1 = static_cast<int16_t>(std::floor(value));
-        if (ReadFloatAttribute(character, "sy1", value))
-            entry.y1 = static_cast<int16_t>(std::floor(value));
-        if (ReadFloatAttribute(character, "sx2", value))
-            entry.x2 = static_cast<int16_t>(std::ceil(value));
-        if (ReadFloatAttribute(character, "sy2", value))
-            entry.y2 = static_cast<int16_t>(std::ceil(value));
-        if (ReadFloatAttribute(character, "advance", value))
-            entry.advance = static_cast<int16_t>(std::ceil(value));
-        if (ReadFloatAttribute(character, "x_offset", value))
-            entry.beforeOffset = Ceil16(value);
-        if (ReadFloatAttribute(character, "y_offset", value))
-            entry.verticalOffset = Ceil16(value);
-        charEntries.push_back(entry);
-    }
+    // The table of the description read before is replaced, not extended:
+    // its entries would come first and win every look-up.
+    charEntries.clear();
+    for (pugi::xml_node character : root.child("FontTable").children("Char"))
+        charEntries.push_back(ReadCharEntry(character));
     return true;
 }
 

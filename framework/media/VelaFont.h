@@ -47,7 +47,10 @@ public:
     // Metrics in pixels as the bitmap description gives them (its ascent
     // plus 2); a TrueType font's face keeps its own.
     virtual int GetAscent() const { return ascent; }
+    // The description's height minus its descent and the ascent above; 0
+    // for a TrueType font.
     virtual int GetLineGap() const { return lineGap; }
+    // Pixels below the baseline as the description gives them; 0 for a TrueType font.
     virtual int GetDescent() const { return descent; }
     // Pixels: the larger of the description's height and the face's.
     virtual int GetHeight() const;
@@ -73,8 +76,12 @@ public:
     virtual bool HasCharacter(wchar_t character);
     // The same for every pair: GetKerning().
     virtual int GetCharKerning(wchar_t, wchar_t) const { return kerning; }
+    // The description's name; empty for a TrueType font.
     virtual std::wstring GetName() const { return name; }
+    // The description's style; empty for a TrueType font.
     virtual std::wstring GetStyle() const { return style; }
+    // The description's size, or the last SetPointSize of a TrueType face or
+    // SetPointSizeValue; 12 otherwise.
     virtual int GetPointSize() const { return pointSize; }
     // Records the size only; the face is not touched (SetPointSize does that).
     virtual void SetPointSizeValue(int size) { pointSize = size; }
@@ -90,7 +97,9 @@ public:
     // unchanged, when the element does not have it. Integers are read as C
     // literals (0x hex, a leading 0 octal).
     static bool ReadIntAttribute(const pugi::xml_node& element, const char* attribute, int& destination);
+    // A plain decimal; text that is not one reads as 0 (and still gives true).
     static bool ReadFloatAttribute(const pugi::xml_node& element, const char* attribute, float& destination);
+    // The attribute's text decoded from UTF-8.
     static bool ReadStringAttribute(const pugi::xml_node& element, const char* attribute, std::wstring& destination);
 
     // The character table as read from the description.
@@ -100,8 +109,12 @@ public:
     const FontCharEntry* GetCharTable() const { return charTable.empty() ? nullptr : charTable.data(); }
     // Glyph page 0..kPages-1 (not checked); null when the font has none there.
     VelaImage* GetPage(int page) const { return pages[page].Get(); }
+    // The image manager's shared entry of that page (not checked); an empty
+    // handle when the font has none there.
     const SharedItemRef<VelaImage>& GetPageRef(int page) const { return pages[page]; }
+    // GetTextFace has prepared the face since the last Load or Reset.
     bool IsPrepared() const { return prepared; }
+    // The path the last Load was given, as given (kept by Reset and copies).
     const std::wstring& GetPath() const { return path; }
 
 private:

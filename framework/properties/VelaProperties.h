@@ -11,6 +11,7 @@ namespace Vela {
 // above U+FFFF sorts as its high surrogate, before U+E000..U+FFFF), the order
 // in which the property files list their entries.
 struct Utf16Less {
+    // True when `a` sorts before `b`; a prefix sorts first.
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
@@ -65,12 +66,13 @@ public:
     // Empties all five tables.
     virtual void Clear();
 
-    // The tables in key order, for the file writers.
+    // The tables in key order, for the file writers; valid while this store
+    // lives, and changed by the setters and Clear.
     const Table<std::vector<std::wstring>>& StringVectors() const { return stringVectors; }
-    const Table<bool>& Booleans() const { return booleans; }
-    const Table<std::wstring>& Strings() const { return strings; }
-    const Table<int32_t>& Integers() const { return integers; }
-    const Table<double>& Doubles() const { return doubles; }
+    const Table<bool>& Booleans() const { return booleans; } // the boolean table, as StringVectors
+    const Table<std::wstring>& Strings() const { return strings; } // the string table, as StringVectors
+    const Table<int32_t>& Integers() const { return integers; } // the integer table, as StringVectors
+    const Table<double>& Doubles() const { return doubles; } // the double table (finite values only), as StringVectors
 
 private:
     Table<std::vector<std::wstring>> stringVectors;

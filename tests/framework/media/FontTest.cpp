@@ -87,6 +87,23 @@ TEST_F(FontTest, ADescriptionGivesMetricsPagesAndCharacters)
     EXPECT_EQ(face->pageParameter[0], 2.0f);
 }
 
+TEST_F(FontTest, ASecondDescriptionReplacesTheTableAndHugeNumbersWrap)
+{
+    // 3e9 wraps to 24064 in 16 bits; a 400-digit number is endless as a float.
+    content.writeText("fonts/other.xml", "<NuvarFont><FontTable><Char code=\"A\" advance=\"3\" sx1=\"3000000000\" "
+                                         "y_offset=\"-3000000000\" sx2=\"" + std::string(400, '9') + "\"/>"
+                                         "</FontTable></NuvarFont>");
+    VelaFont font(L"fonts/small.xml");
+    ASSERT_EQ(font.GetCharEntries().size(), 3u);
+    ASSERT_TRUE(font.Load(L"fonts/other.xml"));
+
+    const std::vector<Vela::FontCharEntry>& entries = font.GetCharEntries();
+    ASSERT_EQ(entries.size(), 1u) << "the first description's characters are gone";
+    EXPECT_EQ((std::vector<int> { entries[0].advance, entries[0].x1, entries[0].verticalOffset, entries[0].x2 }),
+              (std::vector<int> { 3, 24064, -24064, 0 }));
+    EXPECT_EQ(font.CharWidth(L'A'), 3 + font.GetKerning()) << "measured by the new entry";
+}
+
 TEST_F(FontTest, MeasuresSkipColourCodesAndAddInlineImages)
 {
     content.writeImage("icon.png", 13, 2, std::vector<uint32_t>(26, 0));
