@@ -4,10 +4,15 @@
 
 namespace {
 
+struct BlockAlpha {
+    bool some = false; // a pixel with alpha
+    bool full = true;  // every pixel at full alpha
+};
+
 // The margin is looked for around the block rather than added to the
 // rectangles afterwards: grown rectangles would overlap, and a pixel drawn
 // twice would be blended twice.
-bool BlockHasAlpha(const uint32_t* pixels, int width, int height, int blockX, int blockY)
+BlockAlpha ReadBlock(const uint32_t* pixels, int width, int height, int blockX, int blockY)
 {
     const int side = KAlphaCoverage::kBlockSide;
     const int margin = KAlphaCoverage::kMargin;
@@ -15,41 +20,30 @@ bool BlockHasAlpha(const uint32_t* pixels, int width, int height, int blockX, in
     const int yStart = std::max(0, blockY * side - margin);
     const int xEnd = std::min(width, (blockX + 1) * side + margin);
     const int yEnd = std::min(height, (blockY + 1) * side + margin);
-    for (int y = yStart; y < yEnd; y++) {
+    BlockAlpha block;
+    for (int y = yStart; y < yEnd && (block.full || !block.some); y++) {
         const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = xStart; x < xEnd; x++)
-            if (row[x] >> 24)
-                return true;
+        for (int x = xStart; x < xEnd; x++) {
+            const uint32_t alpha = row[x] >> 24;
+            block.some = block.some || alpha != 0;
+            block.full = block.full && alpha == 0xFF;
+        }
     }
-    return false;
+    return block;
 }
 
-} // namespace
-
-void KAlphaCoverage::forget()
+// Runs of marked blocks, row of blocks by row; a run that continues one of
+// the same columns in the row above grows that rectangle instead. Returned
+// in pixels, cut to the picture.
+std::vector<KAlphaCoverage::Rect> MergeBlocks(const std::vector<bool>& marked, int columns, int blockRows, int width,
+                                              int height)
 {
-    rects.clear();
-    isKnown = false;
-    isOpaque = false;
-}
-
-// Runs of blocks with alpha, row of blocks by row; a run that continues one
-// of the same columns in the row above grows that rectangle instead.
-void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
-{
-    forget();
-    if (!pixels || width <= 0 || height <= 0)
-        return;
-    isOpaque = std::all_of(pixels, pixels + size_t(width) * size_t(height),
-                           [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
-    const int columns = (width + kBlockSide - 1) / kBlockSide;
-    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
-    std::vector<Rect> open;
-    int64_t area = 0;
+    using Rect = KAlphaCoverage::Rect;
+    std::vector<Rect> rects, open;
     for (int by = 0; by < blockRows; by++) {
         std::vector<Rect> row;
         for (int bx = 0; bx < columns; bx++) {
-            if (!BlockHasAlpha(pixels, width, height, bx, by))
+            if (!marked[size_t(by) * size_t(columns) + size_t(bx)])
                 continue;
             if (!row.empty() && row.back().x2 == bx)
                 row.back().x2 = bx + 1;
@@ -70,13 +64,43 @@ void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
         open = std::move(next);
     }
     rects.insert(rects.end(), open.begin(), open.end());
-    for (Rect& r : rects) {
-        r.x1 *= kBlockSide;
-        r.y1 *= kBlockSide;
-        r.x2 = std::min(width, r.x2 * kBlockSide);
-        r.y2 = std::min(height, r.y2 * kBlockSide);
+    const int side = KAlphaCoverage::kBlockSide;
+    for (Rect& r : rects)
+        r = Rect { r.x1 * side, r.y1 * side, std::min(width, r.x2 * side), std::min(height, r.y2 * side) };
+    return rects;
+}
+
+} // namespace
+
+void KAlphaCoverage::forget()
+{
+    rects.clear();
+    opaqueRects.clear();
+    isKnown = false;
+    isOpaque = false;
+}
+
+void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
+{
+    forget();
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    isOpaque = std::all_of(pixels, pixels + size_t(width) * size_t(height),
+                           [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
+    const int columns = (width + kBlockSide - 1) / kBlockSide;
+    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
+    std::vector<bool> some(size_t(columns) * size_t(blockRows)), full(some.size());
+    for (int by = 0; by < blockRows; by++)
+        for (int bx = 0; bx < columns; bx++) {
+            const BlockAlpha block = ReadBlock(pixels, width, height, bx, by);
+            some[size_t(by) * size_t(columns) + size_t(bx)] = block.some;
+            full[size_t(by) * size_t(columns) + size_t(bx)] = block.full;
+        }
+    rects = MergeBlocks(some, columns, blockRows, width, height);
+    opaqueRects = MergeBlocks(full, columns, blockRows, width, height);
+    int64_t area = 0;
+    for (const Rect& r : rects)
         area += int64_t(r.x2 - r.x1) * (r.y2 - r.y1);
-    }
     isKnown = area * 4 <= int64_t(width) * height * 3;
     if (!isKnown)
         rects.clear();
