@@ -32,26 +32,38 @@ BlockAlpha ReadBlock(const uint32_t* pixels, int width, int height, int blockX, 
     return block;
 }
 
-// Runs of marked blocks, row of blocks by row; a run that continues one of
-// the same columns in the row above grows that rectangle instead. Returned
-// in pixels, cut to the picture.
-std::vector<KAlphaCoverage::Rect> MergeBlocks(const std::vector<bool>& marked, int columns, int blockRows, int width,
-                                              int height)
+// Block edges along one side: every block's start, then the side's end.
+std::vector<int> BlockEdges(int blocks, int side)
 {
-    using Rect = KAlphaCoverage::Rect;
+    std::vector<int> edges;
+    for (int i = 0; i < blocks; i++)
+        edges.push_back(i * KAlphaCoverage::kBlockSide);
+    edges.push_back(side);
+    return edges;
+}
+
+} // namespace
+
+// Runs of marked cells, row by row; a run with the same columns as one in
+// the row above grows that rectangle instead.
+std::vector<KAlphaCoverage::Rect> KAlphaCoverage::mergeCells(const std::vector<bool>& marked,
+                                                             const std::vector<int>& xs, const std::vector<int>& ys)
+{
+    if (xs.size() < 2 || ys.size() < 2)
+        return {};
+    const size_t columns = xs.size() - 1;
     std::vector<Rect> rects, open;
-    for (int by = 0; by < blockRows; by++) {
-        std::vector<Rect> row;
-        for (int bx = 0; bx < columns; bx++) {
-            if (!marked[size_t(by) * size_t(columns) + size_t(bx)])
-                continue;
-            if (!row.empty() && row.back().x2 == bx)
-                row.back().x2 = bx + 1;
-            else
-                row.push_back(Rect { bx, by, bx + 1, by + 1 });
-        }
+    for (size_t row = 0; row + 1 < ys.size(); row++) {
         std::vector<Rect> next;
-        for (Rect run : row) {
+        for (size_t column = 0; column < columns;) {
+            if (!marked[row * columns + column]) {
+                column++;
+                continue;
+            }
+            const size_t first = column;
+            while (column < columns && marked[row * columns + column])
+                column++;
+            Rect run { xs[first], ys[row], xs[column], ys[row + 1] };
             auto above = std::find_if(open.begin(), open.end(),
                                       [&](const Rect& r) { return r.x1 == run.x1 && r.x2 == run.x2; });
             if (above != open.end()) {
@@ -64,13 +76,8 @@ std::vector<KAlphaCoverage::Rect> MergeBlocks(const std::vector<bool>& marked, i
         open = std::move(next);
     }
     rects.insert(rects.end(), open.begin(), open.end());
-    const int side = KAlphaCoverage::kBlockSide;
-    for (Rect& r : rects)
-        r = Rect { r.x1 * side, r.y1 * side, std::min(width, r.x2 * side), std::min(height, r.y2 * side) };
     return rects;
 }
-
-} // namespace
 
 void KAlphaCoverage::forget()
 {
@@ -96,8 +103,9 @@ void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
             some[size_t(by) * size_t(columns) + size_t(bx)] = block.some;
             full[size_t(by) * size_t(columns) + size_t(bx)] = block.full;
         }
-    rects = MergeBlocks(some, columns, blockRows, width, height);
-    opaqueRects = MergeBlocks(full, columns, blockRows, width, height);
+    const std::vector<int> xs = BlockEdges(columns, width), ys = BlockEdges(blockRows, height);
+    rects = mergeCells(some, xs, ys);
+    opaqueRects = mergeCells(full, xs, ys);
     int64_t area = 0;
     for (const Rect& r : rects)
         area += int64_t(r.x2 - r.x1) * (r.y2 - r.y1);

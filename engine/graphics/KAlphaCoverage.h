@@ -31,6 +31,11 @@ public:
     // picture hides whatever lies under them. Known for any picture.
     const std::vector<Rect>& opaqueRectangles() const { return opaqueRects; }
 
+    // Cells of a grid, marked row by row, `xs` and `ys` the grid's edges
+    // (one more than its columns and rows), as rectangles that do not overlap.
+    static std::vector<Rect> mergeCells(const std::vector<bool>& marked, const std::vector<int>& xs,
+                                        const std::vector<int>& ys);
+
 private:
     std::vector<Rect> rects;
     std::vector<Rect> opaqueRects;

@@ -41,37 +41,7 @@ public:
                 cells[size_t(row) * size_t(columns) + size_t(column)] = value;
     }
 
-    // Runs of marked cells row by row; a run with the same edges as one in
-    // the row above (and touching it) grows that rectangle instead.
-    std::vector<Rect> rectangles() const
-    {
-        std::vector<Rect> done, open;
-        for (size_t row = 0; row + 1 < ys.size(); row++) {
-            std::vector<Rect> next;
-            for (int column = 0; column < columns;) {
-                if (!cells[row * size_t(columns) + size_t(column)]) {
-                    column++;
-                    continue;
-                }
-                const int first = column;
-                while (column < columns && cells[row * size_t(columns) + size_t(column)])
-                    column++;
-                Rect run { xs[size_t(first)], ys[row], xs[size_t(column)], ys[row + 1] };
-                auto above = std::find_if(open.begin(), open.end(), [&](const Rect& r) {
-                    return r.x1 == run.x1 && r.x2 == run.x2 && r.y2 == run.y1;
-                });
-                if (above != open.end()) {
-                    run.y1 = above->y1;
-                    open.erase(above);
-                }
-                next.push_back(run);
-            }
-            done.insert(done.end(), open.begin(), open.end());
-            open = std::move(next);
-        }
-        done.insert(done.end(), open.begin(), open.end());
-        return done;
-    }
+    std::vector<Rect> rectangles() const { return KAlphaCoverage::mergeCells(cells, xs, ys); }
 
 private:
     std::vector<int> xs, ys;
