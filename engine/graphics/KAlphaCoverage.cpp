@@ -4,10 +4,15 @@
 
 namespace {
 
+struct BlockAlpha {
+    bool some = false; // a pixel with alpha
+    bool full = true;  // every pixel at full alpha
+};
+
 // The margin is looked for around the block rather than added to the
 // rectangles afterwards: grown rectangles would overlap, and a pixel drawn
 // twice would be blended twice.
-bool BlockHasAlpha(const uint32_t* pixels, int width, int height, int blockX, int blockY)
+BlockAlpha ReadBlock(const uint32_t* pixels, int width, int height, int blockX, int blockY)
 {
     const int side = KAlphaCoverage::kBlockSide;
     const int margin = KAlphaCoverage::kMargin;
@@ -15,49 +20,50 @@ bool BlockHasAlpha(const uint32_t* pixels, int width, int height, int blockX, in
     const int yStart = std::max(0, blockY * side - margin);
     const int xEnd = std::min(width, (blockX + 1) * side + margin);
     const int yEnd = std::min(height, (blockY + 1) * side + margin);
-    for (int y = yStart; y < yEnd; y++) {
+    BlockAlpha block;
+    for (int y = yStart; y < yEnd && (block.full || !block.some); y++) {
         const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = xStart; x < xEnd; x++)
-            if (row[x] >> 24)
-                return true;
+        for (int x = xStart; x < xEnd; x++) {
+            const uint32_t alpha = row[x] >> 24;
+            block.some = block.some || alpha != 0;
+            block.full = block.full && alpha == 0xFF;
+        }
     }
-    return false;
+    return block;
+}
+
+// Block edges along one side: every block's start, then the side's end.
+std::vector<int> BlockEdges(int blocks, int side)
+{
+    std::vector<int> edges;
+    for (int i = 0; i < blocks; i++)
+        edges.push_back(i * KAlphaCoverage::kBlockSide);
+    edges.push_back(side);
+    return edges;
 }
 
 } // namespace
 
-void KAlphaCoverage::forget()
+// Runs of marked cells, row by row; a run with the same columns as one in
+// the row above grows that rectangle instead.
+std::vector<KAlphaCoverage::Rect> KAlphaCoverage::mergeCells(const std::vector<bool>& marked,
+                                                             const std::vector<int>& xs, const std::vector<int>& ys)
 {
-    rects.clear();
-    isKnown = false;
-    isOpaque = false;
-}
-
-// Runs of blocks with alpha, row of blocks by row; a run that continues one
-// of the same columns in the row above grows that rectangle instead.
-void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
-{
-    forget();
-    if (!pixels || width <= 0 || height <= 0)
-        return;
-    isOpaque = std::all_of(pixels, pixels + size_t(width) * size_t(height),
-                           [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
-    const int columns = (width + kBlockSide - 1) / kBlockSide;
-    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
-    std::vector<Rect> open;
-    int64_t area = 0;
-    for (int by = 0; by < blockRows; by++) {
-        std::vector<Rect> row;
-        for (int bx = 0; bx < columns; bx++) {
-            if (!BlockHasAlpha(pixels, width, height, bx, by))
-                continue;
-            if (!row.empty() && row.back().x2 == bx)
-                row.back().x2 = bx + 1;
-            else
-                row.push_back(Rect { bx, by, bx + 1, by + 1 });
-        }
+    if (xs.size() < 2 || ys.size() < 2)
+        return {};
+    const size_t columns = xs.size() - 1;
+    std::vector<Rect> rects, open;
+    for (size_t row = 0; row + 1 < ys.size(); row++) {
         std::vector<Rect> next;
-        for (Rect run : row) {
+        for (size_t column = 0; column < columns;) {
+            if (!marked[row * columns + column]) {
+                column++;
+                continue;
+            }
+            const size_t first = column;
+            while (column < columns && marked[row * columns + column])
+                column++;
+            Rect run { xs[first], ys[row], xs[column], ys[row + 1] };
             auto above = std::find_if(open.begin(), open.end(),
                                       [&](const Rect& r) { return r.x1 == run.x1 && r.x2 == run.x2; });
             if (above != open.end()) {
@@ -70,13 +76,39 @@ void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
         open = std::move(next);
     }
     rects.insert(rects.end(), open.begin(), open.end());
-    for (Rect& r : rects) {
-        r.x1 *= kBlockSide;
-        r.y1 *= kBlockSide;
-        r.x2 = std::min(width, r.x2 * kBlockSide);
-        r.y2 = std::min(height, r.y2 * kBlockSide);
+    return rects;
+}
+
+void KAlphaCoverage::forget()
+{
+    rects.clear();
+    opaqueRects.clear();
+    isKnown = false;
+    isOpaque = false;
+}
+
+void KAlphaCoverage::build(const uint32_t* pixels, int width, int height)
+{
+    forget();
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    isOpaque = std::all_of(pixels, pixels + size_t(width) * size_t(height),
+                           [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
+    const int columns = (width + kBlockSide - 1) / kBlockSide;
+    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
+    std::vector<bool> some(size_t(columns) * size_t(blockRows)), full(some.size());
+    for (int by = 0; by < blockRows; by++)
+        for (int bx = 0; bx < columns; bx++) {
+            const BlockAlpha block = ReadBlock(pixels, width, height, bx, by);
+            some[size_t(by) * size_t(columns) + size_t(bx)] = block.some;
+            full[size_t(by) * size_t(columns) + size_t(bx)] = block.full;
+        }
+    const std::vector<int> xs = BlockEdges(columns, width), ys = BlockEdges(blockRows, height);
+    rects = mergeCells(some, xs, ys);
+    opaqueRects = mergeCells(full, xs, ys);
+    int64_t area = 0;
+    for (const Rect& r : rects)
         area += int64_t(r.x2 - r.x1) * (r.y2 - r.y1);
-    }
     isKnown = area * 4 <= int64_t(width) * height * 3;
     if (!isKnown)
         rects.clear();

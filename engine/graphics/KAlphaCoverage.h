@@ -26,9 +26,19 @@ public:
     const std::vector<Rect>& rectangles() const { return rects; }
     // Every pixel at full alpha, as the picture was built.
     bool opaque() const { return isOpaque; }
+    // Blocks whose pixels and margin are all at full alpha: drawn one
+    // picture pixel to one window pixel and blended by its alpha, the
+    // picture hides whatever lies under them. Known for any picture.
+    const std::vector<Rect>& opaqueRectangles() const { return opaqueRects; }
+
+    // Cells of a grid, marked row by row, `xs` and `ys` the grid's edges
+    // (one more than its columns and rows), as rectangles that do not overlap.
+    static std::vector<Rect> mergeCells(const std::vector<bool>& marked, const std::vector<int>& xs,
+                                        const std::vector<int>& ys);
 
 private:
     std::vector<Rect> rects;
+    std::vector<Rect> opaqueRects;
     bool isKnown = false;
     bool isOpaque = false;
 };

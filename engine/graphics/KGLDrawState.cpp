@@ -116,6 +116,10 @@ void endPictureFrame()
         if (state.targetCount >= before)
             state.targetCount = before - 1;
     }
+    if (!state.hidden.empty()) {
+        logMessage("OpenGL: a picture said to cover the frame was not drawn");
+        state.hidden.clear();
+    }
     state.boundTexture = 0; // forces unbindTexture to send the disables
     state.unbindTexture();
     state.forgetCaches();

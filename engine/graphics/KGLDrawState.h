@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/graphics/KHiddenArea.h"
+
 #include <GL/gl.h>
 
 class KWindowGL;
@@ -57,6 +59,9 @@ public:
     GLfloat quadPositions[8] = {};
     GLfloat quadTexCoords[8] = {};
     GLfloat quadTexCoords1[8] = {};
+    // In window pixels, for drawing into the window only; forgotten at the
+    // flip.
+    KHiddenArea hidden;
 };
 
 // The window's calls into the OpenGL pictures.

@@ -177,6 +177,12 @@ public:
     // a tint can make it, in one pass. False, and nothing changed, where the
     // device has no such pass; 1 is always accepted.
     virtual bool setBrightness(float factor) { return factor == 1.0f; }
+    // Says that this picture is the next drawn of the pictures said so, whole,
+    // its top left corner at (x, y), one window pixel a picture pixel, with
+    // no tint alpha, blended by its alpha: until then, drawing into the
+    // window may leave out what its opaque blocks will hide. False where the
+    // back end does not leave anything out (it then draws as ever).
+    virtual bool coverAhead(float, float) { return false; }
 
     // Untextured drawing in pixels on the current target, colour components
     // 0..1, blended with this picture's blending factors; the picture's own

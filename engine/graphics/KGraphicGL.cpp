@@ -221,8 +221,21 @@ void KGraphicGL::bindTexture(int tile)
     }
 }
 
+// A cover is spent on its picture's first draw, which must then hide what
+// it was said to: drawn see-through, the frame misses what was left out.
+void KGraphicGL::uncover(bool blended, float alpha)
+{
+    KGLDrawState& state = drawState();
+    if (state.hidden.empty() || !state.hidden.remove(this) || !blended)
+        return;
+    if (tint[3] * alpha < 1.0f || blendFactor(sourceBlend) != GL_SRC_ALPHA
+        || blendFactor(destinationBlend) != GL_ONE_MINUS_SRC_ALPHA)
+        logMessage("OpenGL: a picture said to cover the frame was drawn see-through");
+}
+
 void KGraphicGL::selectTile(int tile)
 {
+    uncover(false, 1.0f);
     bindTexture(tile);
     glDisable(GL_BLEND);
     KGLDrawState& state = drawState();
@@ -234,6 +247,7 @@ void KGraphicGL::selectTile(int tile)
 
 void KGraphicGL::selectTileBlended(int tile, float alpha, bool brighter)
 {
+    uncover(true, alpha);
     bindTexture(tile);
     KGLDrawState& state = drawState();
     state.useFactors(blendFactor(sourceBlend), blendFactor(destinationBlend));
@@ -250,6 +264,7 @@ void KGraphicGL::selectTileBlended(int tile, float alpha, bool brighter)
 
 void KGraphicGL::selectUntextured()
 {
+    uncover(false, 1.0f);
     KGLDrawState& state = drawState();
     state.unbindTexture();
     state.useFactors(blendFactor(sourceBlend), blendFactor(destinationBlend));

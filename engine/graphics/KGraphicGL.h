@@ -28,6 +28,7 @@ public:
     void setSmoothFiltering(bool smooth) override;
     void setTextureWrapMode(int mode) override;
     bool setBrightness(float factor) override;
+    bool coverAhead(float x, float y) override;
 
     bool loadPicture(const char* fileName, bool trueColor, bool hasAlpha, bool allowTiling, int loadMode,
                      const TileRecord* tiles) override;
@@ -87,6 +88,7 @@ private:
                         int loadMode, const TileRecord* tiles);
     void bindTexture(int tile);
     void selectTile(int tile);
+    void uncover(bool blended, float alpha);
     void selectUntextured();
     void markFilterPending();
     GLint currentFilter(int tile) const;
@@ -106,9 +108,10 @@ private:
                         float alpha);
     void releaseTarget();
     // The strip in the quad arrays, showing the source rectangle given, drawn
-    // only where the picture's pixels can change the frame (the rest of it
-    // left out by the scissor, so that every pixel drawn is the one the whole
-    // strip would draw); the whole strip when that cannot be told.
+    // only where the picture's pixels can change the frame and no cover said
+    // ahead will hide them (the rest of it left out by the scissor, so that
+    // every pixel drawn is the one the whole strip would draw); the whole
+    // strip when that cannot be told.
     void drawStripOverCoverage(const float* source);
     bool coverageApplies(const float* source) const;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,71 @@ bool oneToOne(const float* source, const GLfloat* positions, PixelMap& map)
 // leave a gap between them.
 int edge(float position) { return static_cast<int>(std::floor(position + 0.5f)); }
 
+using Rect = KAlphaCoverage::Rect;
+
+// Picture rectangles in window pixels (scissor coordinates).
+std::vector<Rect> toWindow(const std::vector<Rect>& pictureRects, const PixelMap& map)
+{
+    std::vector<Rect> window;
+    for (const Rect& r : pictureRects) {
+        int x1 = edge(map.offsetX + map.scaleX * float(r.x1)), x2 = edge(map.offsetX + map.scaleX * float(r.x2));
+        int y1 = edge(map.offsetY + map.scaleY * float(r.y1)), y2 = edge(map.offsetY + map.scaleY * float(r.y2));
+        window.push_back(Rect { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) });
+    }
+    return window;
+}
+
+// Window rectangles cut to the scissor box when the scissor is on; empty
+// ones dropped.
+std::vector<Rect> clipToScissor(std::vector<Rect> rects)
+{
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        for (Rect& r : rects)
+            r = Rect { std::max(r.x1, box[0]), std::max(r.y1, box[1]), std::min(r.x2, box[0] + box[2]),
+                       std::min(r.y2, box[1] + box[3]) };
+    }
+    std::erase_if(rects, [](const Rect& r) { return r.x2 <= r.x1 || r.y2 <= r.y1; });
+    return rects;
+}
+
+// Every window pixel the strip in the quad arrays can reach.
+Rect stripBounds(const GLfloat* positions)
+{
+    const WindowMapping toWindowPixels;
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (int i = 0; i < 4; i++) {
+        const WindowPoint p = toWindowPixels(positions[2 * i], positions[2 * i + 1]);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const float limit = 1e8f;
+    return Rect { int(std::floor(std::max(left, -limit))), int(std::floor(std::max(bottom, -limit))),
+                  int(std::ceil(std::min(right, limit))), int(std::ceil(std::min(top, limit))) };
+}
+
+// The strip drawn once in each rectangle through the scissor, which is left
+// as it was found.
+void drawScissored(const std::vector<Rect>& pieces)
+{
+    const GLboolean scissorOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glEnable(GL_SCISSOR_TEST);
+    for (const Rect& r : pieces) {
+        glScissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+}
+
+bool integral(float value) { return near(value, std::floor(value + 0.5f)); }
+
 } // namespace
 
 // Transparent pixels leave the frame alone only when the source factor is
@@ -91,36 +158,41 @@ bool KGraphicGL::coverageApplies(const float* source) const
         && source[0] != source[2] && source[1] != source[7];
 }
 
+// Whatever the strip draws where a cover will be drawn is painted over, so
+// any strip may leave the hidden area out, not only a picture's own blocks.
 void KGraphicGL::drawStripOverCoverage(const float* source)
 {
+    const KGLDrawState& state = KGLDrawState::instance();
+    const bool hiding = !state.hidden.empty() && state.targetCount == 0;
     PixelMap map {};
-    if (!coverageApplies(source) || !oneToOne(source, KGLDrawState::instance().quadPositions, map)) {
+    std::vector<Rect> pieces;
+    if (coverageApplies(source) && oneToOne(source, state.quadPositions, map))
+        pieces = toWindow(coverage.rectangles(), map);
+    else if (hiding)
+        pieces = { stripBounds(state.quadPositions) };
+    else {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         return;
     }
-    const GLboolean scissorOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint box[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    glEnable(GL_SCISSOR_TEST);
-    for (const KAlphaCoverage::Rect& r : coverage.rectangles()) {
-        int x1 = edge(map.offsetX + map.scaleX * float(r.x1)), x2 = edge(map.offsetX + map.scaleX * float(r.x2));
-        int y1 = edge(map.offsetY + map.scaleY * float(r.y1)), y2 = edge(map.offsetY + map.scaleY * float(r.y2));
-        if (x1 > x2)
-            std::swap(x1, x2);
-        if (y1 > y2)
-            std::swap(y1, y2);
-        if (scissorOn) {
-            x1 = std::max(x1, box[0]);
-            y1 = std::max(y1, box[1]);
-            x2 = std::min(x2, box[0] + box[2]);
-            y2 = std::min(y2, box[1] + box[3]);
-        }
-        if (x2 <= x1 || y2 <= y1)
-            continue;
-        glScissor(x1, y1, x2 - x1, y2 - y1);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-    glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissorOn)
-        glDisable(GL_SCISSOR_TEST);
+    if (hiding)
+        pieces = state.hidden.visiblePart(pieces);
+    drawScissored(clipToScissor(std::move(pieces)));
+}
+
+bool KGraphicGL::coverAhead(float x, float y)
+{
+    KGLDrawState& state = KGLDrawState::instance();
+    if (!state.window || state.window->hasPixelShader() || state.targetCount != 0 || tileCount != 0
+        || coverage.opaqueRectangles().empty())
+        return false;
+    // The strip the picture's whole blit sends: corners 1-2-3-4 of the
+    // picture, positions in strip order with y flipped.
+    const float w = width, h = height, top = state.flipHeight - y;
+    const float source[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
+    const GLfloat positions[8] = { x, top, x + w, top, x, top - h, x + w, top - h };
+    PixelMap map {};
+    if (!oneToOne(source, positions, map) || !integral(map.offsetX) || !integral(map.offsetY))
+        return false;
+    state.hidden.add(this, clipToScissor(toWindow(coverage.opaqueRectangles(), map)));
+    return true;
 }

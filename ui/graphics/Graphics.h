@@ -172,6 +172,13 @@ public:
     // where the device has one (each channel clamped at full either way; for
     // an opaque image the two agree to 1 in 255).
     virtual void DrawImageBrightened(VelaImage* image, int x, int y, int added);
+    // Says that `image` is drawn later in the frame, whole at (x, y) and with
+    // the state as it stands now: what is drawn until then may be left out
+    // under its opaque parts where the device shades every pixel on the
+    // processor. Nothing is said when the state would not draw it opaque
+    // there (a tint alpha, another mode, a render target, a device matrix,
+    // a cut-out image).
+    void CoverAhead(VelaImage* image, int x, int y);
     // 3 x 3 box: corners keep their size, edges and centre stretch; an
     // empty source or image draws nothing.
     virtual void DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image);

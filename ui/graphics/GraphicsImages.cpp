@@ -142,6 +142,19 @@ void Graphics::DrawImageBrightened(VelaImage* image, int x, int y, int added)
     PopState();
 }
 
+void Graphics::CoverAhead(VelaImage* image, int x, int y)
+{
+    KGraphic* picture = VelaEnginePicture::GraphicOf(image);
+    if (!picture || destImage || !deviceMatrices.empty() || drawMode != kDrawModeNormal
+        || (tintImages && color.alpha < 255))
+        return;
+    if (image->GetX() != 0 || image->GetY() != 0 || float(image->GetWidth()) != picture->getWidth()
+        || float(image->GetHeight()) != picture->getHeight())
+        return;
+    PrepareDraw();
+    picture->coverAhead(translateX + static_cast<float>(x), translateY + static_cast<float>(y));
+}
+
 void Graphics::DrawImage(VelaImage* image, int x, int y, int width, int height)
 {
     if (image)

@@ -104,6 +104,11 @@ void NMainField::Draw(Vela::Graphics* graphics)
 {
     if (!OwnerVisible())
         return;
+    // The persons and the front hide half the sky, and the front the
+    // persons' feet: said first, what they hide is not shaded only to be
+    // painted over.
+    graphics->CoverAhead(persons, 0, 0);
+    graphics->CoverAhead(front, 0, 0);
     // The sky with itself added on top, in a brightness that drifts.
     graphics->DrawImageBrightened(sky, 0, 0, static_cast<int>(shimmer * 0.5f));
     graphics->DrawImage(persons, 0, 0);

@@ -98,3 +98,35 @@ TEST(KAlphaCoverage, KnownOnlyWhenItLeavesEnoughOut)
     coverage.forget();
     EXPECT_FALSE(coverage.known());
 }
+
+// Opaque rectangles hide what is under them: no pixel near a see-through
+// one may be in them, and a wholly opaque picture is one rectangle.
+TEST(KAlphaCoverage, OpaqueRectanglesHoldOnlyPixelsFarFromSeeThroughOnes)
+{
+    const int width = 150, height = 100;
+    std::vector<uint32_t> pixels(size_t(width) * height, 0xFF102030u);
+    KAlphaCoverage coverage;
+    coverage.build(pixels.data(), width, height);
+    ASSERT_EQ(coverage.opaqueRectangles().size(), 1u);
+    const Rect all = coverage.opaqueRectangles()[0];
+    EXPECT_TRUE(all.x1 == 0 && all.y1 == 0 && all.x2 == width && all.y2 == height);
+
+    // Almost opaque, and see-through just outside a block each way.
+    for (auto [x, y] : { std::pair { 33, 10 }, std::pair { 70, 63 }, std::pair { 149, 99 } })
+        pixels[size_t(y) * width + size_t(x)] = 0xFE000000u;
+    coverage.build(pixels.data(), width, height);
+    std::vector<uint32_t> seeThrough = pixels;
+    for (uint32_t& p : seeThrough)
+        p = (p >> 24) == 0xFF ? 0u : 0xFF000000u;
+    int inside = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int times = timesInside(coverage.opaqueRectangles(), x, y);
+            ASSERT_LE(times, 1) << x << "," << y;
+            if (nearAlpha(seeThrough, width, height, x, y)) {
+                ASSERT_EQ(times, 0) << x << "," << y;
+            }
+            inside += times;
+        }
+    EXPECT_GT(inside, width * height / 2);
+}

@@ -467,4 +467,68 @@ TEST_F(PictureGL, MostlyTransparentPictureDrawsAsTheWholeQuad)
     EXPECT_EQ(at(width - 1, height - 1, windowHeight), (Pixel { 0, 255, 0, 255 }));
 }
 
+// A sky under two layers whose opaque blocks hide parts of it, as the main
+// menu draws them: said ahead, the hidden parts are left out, and the frame
+// is the same to the pixel.
+TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
+{
+    const int width = 256, height = 192;
+    open(width, height);
+    std::vector<uint32_t> skyPixels = pattern(width, height);
+    // Opaque in a band of blocks, clear above it, a soft edge between.
+    auto layer = [&](int opaqueFrom, int shade) {
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const int alpha = y >= opaqueFrom ? 255 : y >= opaqueFrom - 20 ? (x * 5 + y) & 0xFF : 0;
+                pixels[size_t(y) * width + size_t(x)] = imageWord((x * 3 + shade) & 0xFF, shade, (y * 7) & 0xFF, alpha);
+            }
+        return pixels;
+    };
+    std::vector<uint32_t> personsPixels = layer(64, 90), frontPixels = layer(128, 200);
+    KGraphicGL sky, persons, front;
+    ASSERT_TRUE(sky.makePictureFromArray(skyPixels.data(), width, height, true, true, false, nullptr));
+    ASSERT_TRUE(persons.makePictureFromArray(personsPixels.data(), width, height, true, true, false, nullptr));
+    ASSERT_TRUE(front.makePictureFromArray(frontPixels.data(), width, height, true, true, false, nullptr));
+    const float w = float(width), h = float(height);
+    auto whole = [&](KGraphicGL& picture) { picture.blendMappedQuad(0, 0, w, 0, w, h, 0, h, 0, 0, w, 0, w, h, 0, h); };
+    auto frame = [&](bool covered, bool clipped) {
+        window.setClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (clipped)
+            window.setClipRect(true, 20, 30, 230, 180);
+        if (covered) {
+            EXPECT_TRUE(persons.coverAhead(0, 0));
+            EXPECT_TRUE(front.coverAhead(0, 0));
+        }
+        EXPECT_TRUE(sky.setBrightness(1.5f));
+        whole(sky);
+        sky.setBrightness(1.0f);
+        whole(persons);
+        whole(front);
+        if (clipped)
+            window.setClipRect(false, 0, 0, 0, 0);
+        return readRegion(0, 0, width, height, windowHeight);
+    };
+    for (bool clipped : { false, true }) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole window");
+        EXPECT_EQ(frame(true, clipped), frame(false, clipped));
+    }
+
+    // A cover said and never drawn shows what was left out under it.
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(front.coverAhead(0, 0));
+    whole(sky);
+    EXPECT_EQ(at(100, 180, windowHeight), (Pixel { 0, 0, 0, 255 }));
+    EXPECT_NE(at(100, 100, windowHeight), (Pixel { 0, 0, 0, 255 }));
+    // Forgotten at the flip.
+    window.flipBackBuffer(false);
+    whole(sky);
+    EXPECT_NE(at(100, 180, windowHeight), (Pixel { 0, 0, 0, 255 }));
+    // Nothing is left out for a picture drawn turned or scaled.
+    window.setViewTransform(0, 0, 0, 2.0f, false);
+    EXPECT_FALSE(front.coverAhead(0, 0));
+    window.setViewTransform(0, 0, 0, 1.0f, false);
+}
+
 } // namespace
