@@ -134,8 +134,7 @@ TEST(ScheduledBreak, MendingWhatBrokeAsTheStepAsksStillWins)
         for (int tries = 0; tries < 20 && broken->GetBuildingStatus() == int32_t(BuildingStatus::Broken)
                             && !broken->IsWorkInProgress() && !rig.Board().IsWon();
              tries++) {
-            rig.Board().MouseDown(broken->centerX, broken->centerY, 0, 1);
-            rig.Board().MouseUp(broken->centerX, broken->centerY, 0, 1);
+            rig.Click(*broken);
             uint32_t played = 0;
             rig.Play(shipped, kHumanPace, [&] { return (played += kStepMs) > 2500; });
         }

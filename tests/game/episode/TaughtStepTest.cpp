@@ -132,8 +132,7 @@ TEST(FoundFirst, AFindDugUpBeforeItsStepOpensLeavesTheStepUnshown)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     LevelItem* coin = rig.ItemTagged("coin");
     ASSERT_NE(coin, nullptr);
-    rig.Board().MouseDown(coin->centerX, coin->centerY, 0, 1);
-    rig.Board().MouseUp(coin->centerX, coin->centerY, 0, 1);
+    rig.Click(*coin);
     for (int ms = 0; ms < 30000 && !coin->IsCompleted(); ms += int(kStepMs))
         rig.Tick(kStepMs);
     ASSERT_TRUE(coin->IsCompleted()) << "no worker dug the coin up";
