@@ -11,6 +11,17 @@
 #include "toolkit/events/EventsManager.h"
 #include "ui/xml/XmlValues.h"
 
+namespace {
+
+// A find stays on the board once dug up, showing its empty hole: a step
+// sending the player to one already found would point at nothing to do.
+bool IsFoundAlready(const BoardItem& item)
+{
+    return item.GetType() == "artefakt" && item.IsCompleted();
+}
+
+} // namespace
+
 TutorialsManager::TutorialsManager(const Vela::GlobalValues* globalValues) : globals(globalValues)
 {
     signals.listener = this;
@@ -103,7 +114,7 @@ bool TutorialsManager::CheckEvent(const EventData& record)
     if (!step.IsValid() || !CanPayFor(record))
         return false;
     step->shown = true;
-    // A step whose arrows point at nothing is used up without showing.
+    // A step whose arrows point at nothing left to do is used up without showing.
     if (!HasArrowTarget(*step))
         return false;
     // The popup covers the board: a hovered item's tip left standing would
@@ -159,10 +170,14 @@ bool TutorialsManager::CanPayFor(const EventData& record) const
 
 bool TutorialsManager::HasArrowTarget(const TutorialTask& step) const
 {
-    for (const TutorialTask::Arrow& entry : step.arrows)
-        if (entry.first == "animal" || entry.first == "time_bar"
-            || (!entry.first.empty() && BrokeManager::FindItemByTag(*board, entry.first).IsValid()))
+    for (const TutorialTask::Arrow& entry : step.arrows) {
+        if (entry.first == "animal" || entry.first == "time_bar")
             return true;
+        const counted::ptr<BoardItem> item
+            = entry.first.empty() ? counted::ptr<BoardItem>() : BrokeManager::FindItemByTag(*board, entry.first);
+        if (item.IsValid() && !IsFoundAlready(*item))
+            return true;
+    }
     return false;
 }
 

@@ -4,6 +4,8 @@
 // the building fall and to mend it, not in the last seconds before the win
 // or after it.
 
+#include "game/board/stock/Resources.h"
+#include "game/items/buildings/Building.h"
 #include "game/logic/companions/BrokeManager.h"
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
@@ -94,6 +96,55 @@ TEST(ScheduledBreak, ComesWhileAPersonIsStillAtWork)
         EXPECT_TRUE(shaken.won) << shipped.file << " is lost with its break, open:" << shaken.open;
         std::printf("%s: the quake ends at %.1f%% of the clock, the win at %.1f%%\n", shipped.file.c_str(),
                     100 * quakeSpent, 100 * winSpent);
+    }
+}
+
+// The building the quake broke; none before it has.
+LevelItem* BrokenBuilding(LevelBoard& board)
+{
+    for (const LevelBoard::ItemPtr& item : board.GetItems())
+        if (item->GetType() == "building" && item->GetBuildingStatus() == int32_t(BuildingStatus::Broken))
+            return dynamic_cast<LevelItem*>(RawPtr(item));
+    return nullptr;
+}
+
+// The quake's step tells the player to mend what broke. A person who does
+// so at once, with the stock the level gave for its tasks, must still have
+// enough left to win: the automatic player, which leaves a building alone
+// once its task is done, never finds out.
+TEST(ScheduledBreak, MendingWhatBrokeAsTheStepAsksStillWins)
+{
+    AtSourceRoot root;
+    const std::set<int> scheduled = ScheduledLevels();
+    LevelRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    for (const ShippedLevel& shipped : ShippedLevels()) {
+        if (!scheduled.count(shipped.index))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(rig.Load(shipped));
+        QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
+        rig.Play(shipped, kHumanPace, [&] { return watch.spentShare.has_value(); });
+        LevelItem* broken = BrokenBuilding(rig.Board());
+        ASSERT_NE(broken, nullptr) << shipped.file << " broke nothing";
+        // Clicked every few seconds while the play goes on, as a person does
+        // who waits for a worker to come free and for the wood to mend it
+        // (each stretch long enough for the player to notice a free worker
+        // and send it).
+        for (int tries = 0; tries < 20 && broken->GetBuildingStatus() == int32_t(BuildingStatus::Broken)
+                            && !broken->IsWorkInProgress() && !rig.Board().IsWon();
+             tries++) {
+            rig.Click(*broken);
+            uint32_t played = 0;
+            rig.Play(shipped, kHumanPace, [&] { return (played += kStepMs) > 2500; });
+        }
+        ASSERT_TRUE(broken->IsWorkInProgress() || broken->GetBuildingStatus() != int32_t(BuildingStatus::Broken)
+                    || rig.Board().IsWon())
+            << shipped.file << ": no worker went to mend " << broken->GetTag() << " (wood " << Resources::Instance().wood
+            << ", time left " << dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()).GetRemainingTime() << " ms)";
+        const PlayedLevel mended = rig.Play(shipped, kHumanPace);
+        EXPECT_TRUE(mended.won) << shipped.file << " is lost once " << broken->GetTag() << " is mended again, open:"
+                                << mended.open;
     }
 }
 

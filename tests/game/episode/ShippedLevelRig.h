@@ -190,6 +190,13 @@ public:
         return played;
     }
 
+    // A player's click on the item, through the board's own mouse handling.
+    void Click(const LevelItem& item)
+    {
+        board->MouseDown(item.centerX, item.centerY, 0, 1);
+        board->MouseUp(item.centerX, item.centerY, 0, 1);
+    }
+
     // The first item with this tag, or none.
     LevelItem* ItemTagged(const std::string& tag)
     {

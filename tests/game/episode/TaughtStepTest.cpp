@@ -120,6 +120,28 @@ const TaughtStep kSteps[] = {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TaughtSteps, ::testing::ValuesIn(kSteps));
 
+// Level 3's coin lies in reach from the start while its step waits for the
+// storehouse: a player who dug it up first is not sent after it again, to
+// an arrow over the empty hole.
+TEST(FoundFirst, AFindDugUpBeforeItsStepOpensLeavesTheStepUnshown)
+{
+    AtSourceRoot root;
+    const ShippedLevel shipped{ "level03", 3 };
+    LevelRig rig;
+    rig.OpenAsTheGame(shipped);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    LevelItem* coin = rig.ItemTagged("coin");
+    ASSERT_NE(coin, nullptr);
+    rig.Click(*coin);
+    for (int ms = 0; ms < 30000 && !coin->IsCompleted(); ms += int(kStepMs))
+        rig.Tick(kStepMs);
+    ASSERT_TRUE(coin->IsCompleted()) << "no worker dug the coin up";
+
+    const PlayedLevel played = rig.Play(shipped, kHumanPace);
+    ASSERT_TRUE(played.won) << "the storehouse, whose repair opens the step, was never reached";
+    EXPECT_FALSE(rig.StepOpened("TUT_L03_COIN")) << "the step sent the player after the coin already found";
+}
+
 // The texts of the steps a level opens with.
 std::vector<std::string> OpeningSteps(int levelIndex)
 {
