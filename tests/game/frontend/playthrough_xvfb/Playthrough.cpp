@@ -72,14 +72,23 @@ bool IsButtonHighlight(uint32_t rgb)
     return red > 170 && red > blue + 60 && green > blue + 25;
 }
 
-// The ends of a button lie 60 pixels either side of its middle, its lit top
-// edge 15 pixels above it: plain wood (the valleys' frame strips) has no
-// such edge.
+// Wood at a button's side, with its lit top edge 15 pixels above: plain
+// wood (the valleys' frame strips) has no such edge.
+bool ButtonSideShows(const Playthrough::Capture& shot, int x, int y)
+{
+    return IsWood(shot.At(x, y)) && IsButtonHighlight(shot.At(x, y - 15));
+}
+
+// Each side is looked at 60 pixels from the middle, where every button's
+// ends lie, and 80 pixels out, where a wide button's do: the game's pointer,
+// left where the last click was, can hide one of the two but never both.
 bool ButtonShows(const Playthrough::Capture& shot, const k3test::ScreenPoint& centre)
 {
-    return IsWood(shot.At(centre.x - 60, centre.y)) && IsWood(shot.At(centre.x + 60, centre.y))
-           && IsButtonHighlight(shot.At(centre.x - 60, centre.y - 15))
-           && IsButtonHighlight(shot.At(centre.x + 60, centre.y - 15));
+    const auto side = [&](int direction) {
+        return ButtonSideShows(shot, centre.x + direction * 60, centre.y)
+               || ButtonSideShows(shot, centre.x + direction * 80, centre.y);
+    };
+    return side(-1) && side(1);
 }
 
 // The ribbon's picture is centred 70 pixels above the bottom, its band 36
