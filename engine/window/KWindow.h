@@ -98,7 +98,8 @@ public:
     // Whether the device takes textures of unequal sides, as read at
     // openWindow; false before it.
     virtual bool supportsNonSquareTextures();
-    // A placeholder like reservedOperation1: does nothing.
+    // Ignores its argument and does nothing, on every back end: a kept slot,
+    // like reservedOperation1, so that the operations after it stay in place.
     virtual void reservedOperation3(int32_t) {}
     // Frames a second that flipBackBuffer keeps to; 0 for no cap.
     virtual void setMaxFrameRate(int framesPerSecond) = 0;
