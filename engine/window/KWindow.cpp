@@ -237,6 +237,7 @@ int KWindow::processEvents()
 {
     if (windowHandle && pollRaiseRequest()) {
         // Another start of the program asked this one to come forward.
+        logMessage("%s: another start of the program, this window comes to the front", logPrefix());
         if (IsIconic(windowHandle))
             ShowWindow(windowHandle, SW_RESTORE);
         SetForegroundWindow(windowHandle);

@@ -160,8 +160,10 @@ void VelaAppBase::OpenLog()
 bool VelaAppBase::Init()
 {
     std::string tag = ConvertToString(title) + "-" + kInstanceTag;
-    if (findRunningInstance(tag.c_str()))
+    if (findRunningInstance(tag.c_str())) {
+        foundRunningCopy = true;
         return false;
+    }
 
     std::error_code ignored;
     std::filesystem::current_path(programFolder.empty() ? std::string(makeDataFilePath("")) : programFolder, ignored);

@@ -147,6 +147,9 @@ public:
     virtual AppWindow* GetWindow() const { return window; }
     // The window is in front (true without a window).
     virtual bool HasFocus();
+    // Init gave up because another copy of the program holds the instance
+    // lock; that copy was asked to bring its window forward.
+    bool FoundRunningCopy() const { return foundRunningCopy; }
     // True once Shutdown was called (Init calls it when it gives up); any thread.
     virtual bool IsShutdown() const { return shutdown.load(std::memory_order_acquire); }
     // Asks the main loop to end after its current pass; any thread. A Start
@@ -338,6 +341,7 @@ public:
     bool vsyncBroken = false;
     int vsyncCheckCount = 0;
     bool debugMode = false;
+    bool foundRunningCopy = false;
     bool showRateCounters = false;
     int debugOverlayMode = 0;
     int rendererType = -1;

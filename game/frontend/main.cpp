@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     app->ParseCommandLine(commandLine);
     if (app->Init()) {
         app->Start();
+    } else if (app->FoundRunningCopy()) {
+        // Without a line here a start with the game's window hidden or on
+        // another desktop looks like nothing happened.
+        std::printf("Kelvaro3 is already running: its window was asked to come to the front.\n");
     } else if (app->IsShutdown()) {
         std::printf("Kelvaro3: no renderer could open the game window. The log is %slog.txt.\n",
                     Vela::ConvertToString(Vela::GetAppDataFolder()).c_str());

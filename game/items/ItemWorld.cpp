@@ -198,6 +198,11 @@ bool ItemWorld::IsCellReached(LevelBoard*, int32_t, int32_t)
     return false;
 }
 
+bool ItemWorld::IsCutOffByRide(LevelBoard*, const LevelItem&)
+{
+    return false;
+}
+
 void ItemWorld::ClearFog(LevelBoard*) {}
 
 void ItemWorld::LaunchTeleportComet(LevelBoard*, float, float, float, float) {}

@@ -125,6 +125,8 @@ public:
     virtual void RefreshItemsAccess(LevelBoard* board);
     // The board's last reachability run reached the cell.
     virtual bool IsCellReached(LevelBoard* board, int32_t row, int32_t column);
+    // Out of reach only while a ride under way holds its crossing.
+    virtual bool IsCutOffByRide(LevelBoard* board, const LevelItem& item);
     // Every fogged item is shown and the fog fades away.
     virtual void ClearFog(LevelBoard* board);
     virtual void LaunchTeleportComet(LevelBoard* board, float fromX, float fromY, float toX, float toY);

@@ -324,6 +324,11 @@ bool LevelBoardWorld::IsCellReached(LevelBoard* board, int32_t row, int32_t colu
     return board && board->IsInsideGrid(row, column) && board->GetFlood().IsReached(row, column);
 }
 
+bool LevelBoardWorld::IsCutOffByRide(LevelBoard* board, const LevelItem& item)
+{
+    return board && board->IsCutOffByRide(item);
+}
+
 void LevelBoardWorld::ClearFog(LevelBoard* board)
 {
     if (board)

@@ -59,6 +59,7 @@ public:
     counted::ptr<BoardItem> FindItemByTag(LevelBoard* board, const std::string& tag) override;
     void RefreshItemsAccess(LevelBoard* board) override;
     bool IsCellReached(LevelBoard* board, int32_t row, int32_t column) override;
+    bool IsCutOffByRide(LevelBoard* board, const LevelItem& item) override;
     void ClearFog(LevelBoard* board) override;
     void LaunchTeleportComet(LevelBoard* board, float fromX, float fromY, float toX, float toY) override;
     bool HasKey(LevelBoard* board) override;

@@ -275,6 +275,9 @@ protected:
     void DrawCelThroughEffect(Vela::Graphics* graphics, Vela::VelaImage* sheet, int32_t cel,
                               const XmlEffectParams& params, bool rotate);
     bool BlinkRuns() const { return blinkPeriodsDone < blinkPeriodsWanted; }
+    // Why a click cannot reach the item: a crossing held by a ride under way
+    // reads otherwise than no way at all, so the player knows to click again.
+    std::wstring UnreachableText() const;
     // Events about the item carry it as their sender.
     void PostEvent(int32_t id, int32_t value);
     void PostTagEvent(int32_t id, const std::string& text, int32_t value);

@@ -67,7 +67,7 @@ std::wstring LevelItem::ClickRefusal()
 {
     ItemWorld& world = GetItemWorld();
     if (!accessible)
-        return Text("GAME_PATH_BLOCKED");
+        return UnreachableText();
     if (!world.CanAfford(needs))
         return Text("GAME_NOT_ENOUGH_RESOURCES") + FormatMissingResources(L"", needs, world.GetStock());
     if (world.GetFreeUnitsCount(board) <= 0)
@@ -75,6 +75,11 @@ std::wstring LevelItem::ClickRefusal()
     if (world.IsAnimalOnMap(board))
         return Text("GAME_ANIMAL_ON_MAP");
     return std::wstring();
+}
+
+std::wstring LevelItem::UnreachableText() const
+{
+    return Text(GetItemWorld().IsCutOffByRide(board, *this) ? "GAME_CROSSING_BUSY" : "GAME_PATH_BLOCKED");
 }
 
 std::wstring LevelItem::GetTitle()

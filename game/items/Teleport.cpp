@@ -145,8 +145,8 @@ Vela::TooltipText Teleport::GetTooltip(bool forClick)
 {
     if (!forClick || GetItemWorld().HasKey(board) || !active)
         return LevelItem::GetTooltip(forClick);
-    const std::string reason = accessible ? "HAVE_NO_KEY" : "GAME_PATH_BLOCKED";
-    return { Vela::GetStringById("LINES_COLOR") + Vela::GetStringById(reason), 1 };
+    const std::wstring reason = accessible ? Vela::GetStringById("HAVE_NO_KEY") : UnreachableText();
+    return { Vela::GetStringById("LINES_COLOR") + reason, 1 };
 }
 
 void Teleport::CompleteAction()

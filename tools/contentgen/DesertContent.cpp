@@ -61,17 +61,6 @@ bool WriteCrack(const std::string& at)
     return s.Save(at + "tutorial_crack.png", false);
 }
 
-// A ruined block of sandstone: two courses, the top one cracked.
-void Ruin(ShapeSheet& s, double left, double top)
-{
-    Shadow(s, left + 12, top + 30, 14, 3);
-    s.Fill(Rect(left, top + 14, left + 26, top + 30), { 110, 72, 46 });
-    s.Fill(Rect(left + 1.5, top + 15.5, left + 24.5, top + 28.5), { 196, 132, 86 });
-    s.Fill(Rect(left + 4, top, left + 22, top + 15), { 110, 72, 46 });
-    s.Fill(Rect(left + 5.5, top + 1.5, left + 20.5, top + 13.5), { 210, 150, 100 });
-    s.Fill(Segment(left + 12, top + 2, left + 16, top + 12, 0.9), { 90, 56, 36 });
-}
-
 // The haze in soft yellow-green blobs, as the board draws it over the cells
 // the episode's acid covers.
 void Haze(ShapeSheet& s, double cx, double cy)
@@ -92,7 +81,8 @@ void Haze(ShapeSheet& s, double cx, double cy)
 bool WriteAcid(const std::string& at)
 {
     ShapeSheet s = DesertScene();
-    Ruin(s, 14, 30);
+    // The board's own wall, so the player knows it when he meets it.
+    TutorialScene::ShowItem(s, 4, 26, 32, 32, 1.5, paintRockWall, kKindRim);
     Haze(s, 88, 40);
     return s.Save(at + "tutorial_acid.png", false);
 }

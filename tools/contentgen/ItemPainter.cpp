@@ -76,13 +76,21 @@ void ItemPainter::PaintLadder(ShapeSheet& s, bool standing)
         s.Fill(Segment(5, 7 + i * 9, 19, 7 + i * 9, 1.0), Shade(palette::kWoodPole, 1.2));
 }
 
+// A thick rope with a dark edge and dark knots: a thin pale line was lost
+// on the pale rock of a ridge's face.
 void ItemPainter::PaintRope(ShapeSheet& s)
 {
-    s.Fill(Rect(9, 1, 15, 9), palette::kWoodPole);
-    s.Fill(Segment(12, 6, 12, 40, 1.3), palette::kRope);
-    for (int i = 0; i < 5; i++)
-        s.Fill(Disc(12, 12 + i * 7, 1.8), Shade(palette::kRope, 0.85));
-    s.Fill(kinds::Without(Ellipse(12, 42, 7, 4), Ellipse(12, 42, 3, 1.5)), palette::kRope);
+    const Rgb edge { 70, 45, 25 };
+    s.Fill(Rect(7, 0, 17, 10), edge);
+    s.Fill(Rect(8, 1, 16, 9), palette::kWoodPole);
+    s.Fill(Segment(12, 6, 12, 40, 3.0), edge);
+    s.Fill(Segment(12, 6, 12, 40, 2.1), palette::kRope);
+    for (int i = 0; i < 5; i++) {
+        s.Fill(Disc(12, 12 + i * 6.5, 3.2), edge);
+        s.Fill(Disc(12, 12 + i * 6.5, 2.3), Shade(palette::kRope, 0.8));
+    }
+    s.Fill(kinds::Without(Ellipse(12, 42, 9, 5), Ellipse(12, 42, 3, 1.5)), edge);
+    s.Fill(kinds::Without(Ellipse(12, 42, 8, 4), Ellipse(12, 42, 4, 2)), palette::kRope);
 }
 
 void ItemPainter::PaintOak(ShapeSheet& s)

@@ -103,6 +103,32 @@ void contentgen::paintCart(ShapeSheet& s)
     }
 }
 
+// A built wall of squared blocks in courses, its top broken. Squared and
+// coursed, not round: a heap of boulders read as the rocks that give
+// stones, not as a way shut.
+void contentgen::paintRockWall(ShapeSheet& s)
+{
+    const Rgb mortar = Shade(palette::kStoneWarm, 0.45);
+    // Course tops from the foot up; the top course stands only at the sides.
+    const double courses[4] = { 25, 19, 13, 7 };
+    for (int course = 0; course < 4; course++) {
+        const double top = courses[course];
+        const double offset = course % 2 == 0 ? 0 : 4;
+        s.Fill(Rect(1, top - 0.5, 31, top + 6.5), mortar);
+        for (double left = 1 - offset; left < 31; left += 8) {
+            if (course == 3 && left > 6 && left < 20)
+                continue;
+            const double shade = 0.9 + 0.08 * ((static_cast<int>(left) + course) % 3);
+            s.Fill(Rect(std::max(left + 0.8, 1.8), top + 0.5, std::min(left + 7.2, 30.2), top + 5.5),
+                   Shade(palette::kStoneWarm, shade));
+            s.Fill(Rect(std::max(left + 0.8, 1.8), top + 0.5, std::min(left + 7.2, 30.2), top + 1.5),
+                   Shade(palette::kStoneWarm, shade * 1.15));
+        }
+    }
+    s.Fill(Segment(17, 13, 14, 20, 0.6), mortar);
+    s.Fill(Segment(14, 20, 18, 26, 0.6), mortar);
+}
+
 namespace {
 
 bool WriteCart(const std::string& at)
@@ -112,15 +138,12 @@ bool WriteCart(const std::string& at)
     return s.Save(at + "cart.png");
 }
 
-// A wall of boulders, then the rubble left of it, 32 x 32.
+// The wall, then the rubble left of it, 32 x 32.
 bool WriteBreakable(const std::string& at)
 {
     ShapeSheet s(32, 32, 2, 1, kPassageRim);
     s.Cel(0);
-    s.Fill(Ellipse(9, 22, 8, 8), palette::kStoneWarm);
-    s.Fill(Ellipse(23, 21, 8, 9), Shade(palette::kStoneWarm, 0.9));
-    s.Fill(Ellipse(16, 11, 9, 8), Shade(palette::kStoneWarm, 1.1));
-    s.Fill(Segment(12, 8, 19, 14, 0.6), Shade(palette::kStoneWarm, 0.6));
+    paintRockWall(s);
     s.Cel(1);
     s.Fill(Ellipse(8, 27, 4, 2.5), Shade(palette::kStoneWarm, 0.9));
     s.Fill(Ellipse(17, 28, 5, 2.5), palette::kStoneWarm);

@@ -13,5 +13,7 @@ class ShapeSheet;
 
 // The carters' cart, loaded, on two wheels across the road, 32 x 24.
 void paintCart(ShapeSheet& s);
+// The rock wall that shuts a road until a worker breaks it, 32 x 32.
+void paintRockWall(ShapeSheet& s);
 
 } // namespace contentgen

@@ -210,6 +210,32 @@ bool WriteDriftwood(const std::string& at)
     return s.Save(at + "tutorial_driftwood.png", false);
 }
 
+// The double-pace sign lying on a trodden road, footprints far apart
+// behind it: the board's wing, so the player knows it when he meets it.
+void PaceWing(ShapeSheet& s)
+{
+    for (int i = 0; i < 3; i++) {
+        EdgedSegment(s, 5, 8 + i * 4, 19 - i * 3, 4 + i * 6, 2.3, { 210, 235, 250 });
+        s.Fill(Segment(6, 8 + i * 4, 18 - i * 3, 4.3 + i * 6, 0.35), { 90, 130, 170 });
+    }
+}
+
+bool WritePace(const std::string& at)
+{
+    ShapeSheet s = Scene();
+    s.Fill(Rect(0, 58, kWidth, 82), palette::kTroddenSnow);
+    for (int step = 0; step < 4; step++) {
+        const double x = 8 + step * 15;
+        s.Fill(Ellipse(x, 66 + (step % 2) * 8, 2.5, 1.6), Shade(palette::kTroddenSnow, 0.7));
+        s.Fill(Segment(x - 10, 66 + (step % 2) * 8, x - 4, 66 + (step % 2) * 8, 0.6), palette::kSnow);
+    }
+    // Streaks behind the wing: it flies, and so will the workers.
+    for (int streak = 0; streak < 3; streak++)
+        s.Fill(Segment(30, 32 + streak * 9, 56, 30 + streak * 9, 1.2), Shade(palette::kIce, 0.75));
+    TutorialScene::ShowItem(s, 62, 22, 24, 24, 2.5, PaceWing, kKindRim);
+    return s.Save(at + "tutorial_pace.png", false);
+}
+
 } // namespace
 
 bool writeWinterContent(const std::string& root)
@@ -224,6 +250,7 @@ bool writeWinterContent(const std::string& root)
     done &= WriteSeaStar(at);
     done &= WriteTemple(at);
     done &= WriteDriftwood(at);
+    done &= WritePace(at);
     done &= writeWinterComicsContent(root);
     return done;
 }

@@ -473,6 +473,9 @@ public:
     IWaveItem* GetWaveItemAt(int32_t row, int32_t column) override;
     // Which cells the castle reaches, as RefreshItemsAccess last ran it.
     const WaveChecker& GetFlood() const { return flood; }
+    // The castle would reach the item but for a ride under way: a boat,
+    // balloon or diving bell holds its crossing until it is back.
+    bool IsCutOffByRide(const BoardItem& item);
 
 protected:
     // --- BoardPathGraph ---
@@ -576,6 +579,8 @@ private:
     bool evening = false;
     bool darkeningStarted = false;
     bool listening = false;
+    // Crossings count as free whoever rides them (IsCutOffByRide's flood).
+    bool ridesIgnored = false;
 
     WaveChecker flood;
     std::array<counted::ptr<BaseManager>, kManagerSlotCount> managers;

@@ -3,6 +3,7 @@
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IUnitsRoster.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -145,7 +146,7 @@ PathCellLink LevelBoard::GetPathCellLink(int32_t index) const
     link.linkedRow = cell.linkedRow;
     link.linkedColumn = cell.linkedColumn;
     link.open = cell.linkOpen;
-    link.blocked = cell.linkBlocked;
+    link.blocked = cell.linkBlocked && !ridesIgnored;
     return link;
 }
 
@@ -166,4 +167,49 @@ IWaveItem* LevelBoard::GetWaveItemAt(int32_t row, int32_t column)
     if (cell->occupant.IsValid())
         return cell->occupant->GetWaveItem();
     return cell->secondObject.IsValid() ? cell->secondObject->GetWaveItem() : nullptr;
+}
+
+namespace {
+
+// The flood's board with every crossing free; it tells no item anything and
+// only notes whether it met the one it looks for.
+class RideFreeProbe : public IWaveBoard {
+public:
+    RideFreeProbe(LevelBoard& levelBoard, IWaveItem* wanted) : board(levelBoard), target(wanted) {}
+
+    void GetStartCell(NCell* out) override { board.GetStartCell(out); }
+    bool IsCellPassable(int32_t row, int32_t column) override { return board.IsCellPassable(row, column); }
+    bool IsCellNotPassable(int32_t row, int32_t column) override { return board.IsCellNotPassable(row, column); }
+    bool IsLinkUsable(int32_t row, int32_t column) override { return board.IsLinkUsable(row, column); }
+    void GetLinkedCell(NCell* out, int32_t row, int32_t column) override { board.GetLinkedCell(out, row, column); }
+    IWaveItem* GetWaveItemAt(int32_t row, int32_t column) override
+    {
+        met = met || board.GetWaveItemAt(row, column) == target;
+        return nullptr;
+    }
+
+    bool Met() const { return met; }
+
+private:
+    LevelBoard& board;
+    IWaveItem* target;
+    bool met = false;
+};
+
+} // namespace
+
+bool LevelBoard::IsCutOffByRide(const BoardItem& item)
+{
+    const bool rideUnderWay
+        = std::any_of(cells.begin(), cells.end(), [](const CellPtr& cell) { return cell->linkBlocked; });
+    const ItemPtr entry = FindItemRef(&item);
+    if (!rideUnderWay || !entry.IsValid())
+        return false;
+    RideFreeProbe probe(*this, entry->GetWaveItem());
+    WaveChecker wave;
+    wave.Init(rows, columns, &probe);
+    ridesIgnored = true;
+    wave.Run();
+    ridesIgnored = false;
+    return probe.Met();
 }

@@ -62,6 +62,8 @@ void Building::Init(const TemplateMap& levelTemplates, const counted::ptr<ItemTe
     if (IsBurning() && fireEffect && !IsFence()) {
         fireEffect->SetPosition(static_cast<float>(pixelX + effectPoint.x), static_cast<float>(pixelY + effectPoint.y));
         fireEffect->Start();
+    } else if (status == BuildingStatus::Broken) {
+        SmokeWhileBroken();
     }
     UpdateWorkPlan();
 }

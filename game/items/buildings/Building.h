@@ -212,6 +212,7 @@ private:
     counted::ptr<LevelItem> MakeProduct(const counted::ptr<LevelItem>& product);
     bool TurnBroken(int32_t forLevel);
     void PutOutFire();
+    void SmokeWhileBroken();
     void EndBuilding();
     void PointBrokenEffects();
     void StartBrokenEffects();

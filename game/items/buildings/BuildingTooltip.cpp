@@ -111,7 +111,7 @@ std::wstring Building::ClickRefusalText() const
 {
     ItemWorld& world = GetItemWorld();
     if (!accessible)
-        return Text("GAME_PATH_BLOCKED");
+        return UnreachableText();
     if (!world.CanAfford(needs) && IsActive())
         return Text("GAME_NOT_ENOUGH_RESOURCES") + FormatMissingResources(L"", needs, world.GetStock());
     if (world.GetFreeUnitsCount(board) <= 0)

@@ -154,9 +154,16 @@ void Building::PutOutFire()
     SetActive(true);
     StopEmission(buildProgressEffect);
     StopEmission(fireEffect);
+    SmokeWhileBroken();
+    UpdateWorkPlan();
+}
+
+// A building down but not burning smokes until its repair starts: the one
+// picture serves whole and broken, so without the smoke it looks whole.
+void Building::SmokeWhileBroken()
+{
     if (!IsFence() && !IsGate())
         Restart(brokenEffects[1]);
-    UpdateWorkPlan();
 }
 
 void Building::ApplyNextLevel()

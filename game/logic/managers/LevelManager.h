@@ -104,6 +104,7 @@ private:
     void OpenGates();
     void OnLevelStarted();
     void OnLevelRunning();
+    bool RaidersOnBoard() const;
     void LaunchTaskComet(const LevelTask& task);
     void Post(int32_t id, int32_t value);
     static void SetSlotTime(BonusSlot& slot, int32_t ms);
@@ -115,6 +116,7 @@ private:
     bool timeOver = false;
     bool tasksComplete = false;
     bool keyTaken = false;
+    bool raidDrums = false;
     BonusSlot clockSlot;
     std::vector<BonusSlot> slots;
     int32_t defaultBonusMs = 0;

@@ -9,6 +9,7 @@
 #include "toolkit/events/Event.h"
 #include "toolkit/events/GameEventIds.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -150,17 +151,29 @@ void LevelManager::ScoreItemAction(const Event& event)
     }
 }
 
+// The raid drums announce raiders: on a level without any they promised an
+// attack that never came.
 void LevelManager::OnLevelStarted()
 {
-    if (!board->HasLevelSetting("skip_vikings_sound"))
+    raidDrums = !board->HasLevelSetting("skip_vikings_sound") && RaidersOnBoard();
+    if (raidDrums)
         board->GetHost().PlayCycledSound("SND_VIKING_ATTACK");
+}
+
+bool LevelManager::RaidersOnBoard() const
+{
+    const auto& items = board->GetItems();
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& item) { return item->IsTypeAndSubtype("unit", "viking"); });
 }
 
 void LevelManager::OnLevelRunning()
 {
     // Without a clock the hiding has no day to last; it starts at once.
     board->HideAfterfireByTag("level_hide", std::max(0, totalMs - kAfterfireHideLeadMs));
-    board->GetHost().StopCycledSound("SND_VIKING_ATTACK");
-    if (!board->HasLevelSetting("skip_vikings_sound"))
+    if (raidDrums) {
+        board->GetHost().StopCycledSound("SND_VIKING_ATTACK");
         board->GetHost().PlaySound("SND_VIKING_ATTACK_END");
+    }
+    raidDrums = false;
 }

@@ -278,7 +278,7 @@ TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
     ASSERT_NE(probe.log().find("Z -> App init complete"), std::string::npos);
     std::string before = probe.log();
 
-    EXPECT_EQ(Probe::wait(probe.start("wait")), 3); // Init refused
+    EXPECT_EQ(Probe::wait(probe.start("wait")), 4) << "Init refused, knowing another copy runs";
     // The first one was asked to come forward; its window then closes here.
     EXPECT_EQ(Probe::wait(first), 0);
     std::string after = probe.log();

@@ -10,7 +10,8 @@
 //                 come forward
 //          game   the game's application class as the program runs it, on
 //                 the offscreen engine window of "run"
-//   exit codes: 0 after Start, 3 when Init refused
+//   exit codes: 0 after Start, 3 when Init refused, 4 when it refused
+//   because another start holds the instance lock
 
 #include "engine/system/KLog.h"
 #include "engine/system/KObjectBase.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
         app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
     app.ParseCommandLine(commandLine);
     if (!app.Init())
-        return 3;
+        return app.FoundRunningCopy() ? 4 : 3;
     app.Start();
     return 0;
 }

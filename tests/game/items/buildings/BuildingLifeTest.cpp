@@ -167,6 +167,27 @@ TEST_F(BuildingLifeTest, ABuildingBrokenAtStartBurnsUntilPutOutAndStaysBrokenUnt
     EXPECT_EQ(LifeEvents(), (Strings { "64", "70:m1", "39", "68:m1", "62", "63:m1", "69" }));
 }
 
+// One picture serves whole and broken: the smoke is what shows it broken.
+TEST_F(BuildingLifeTest, ABuildingPlacedBrokenSmokesUntilItsRepairStarts)
+{
+    AddItem(*level, "mill_broken_1", 10, 10, "m1");
+    Start();
+    Building& mill = At(10, 10);
+    // Made in the building's order: build progress, fire, flash, smoke.
+    ASSERT_EQ(world.made.size(), 4u);
+    FakeParticle* smoke = world.made[3];
+    ASSERT_EQ(smoke->name, "BrockenSmoke");
+    EXPECT_TRUE(smoke->emitting);
+    EXPECT_FALSE(world.made[1]->started) << "broken, not burning";
+    EXPECT_FALSE(world.made[2]->started) << "no flash: it did not break now";
+    mill.StartRepair();
+    RunWork(mill, 2000);
+    EXPECT_FALSE(smoke->emitting) << "the repair ended the smoke";
+    mill.FinishWork();
+    EXPECT_EQ(mill.GetTemplateName(), "mill_1");
+    EXPECT_FALSE(smoke->emitting);
+}
+
 TEST_F(BuildingLifeTest, TheLastLevelShowsNoButtonEvenWhenItNamesANextOne)
 {
     counted::ptr<ItemTemplate> entry = AddItem(*level, "mill_2", 10, 10);

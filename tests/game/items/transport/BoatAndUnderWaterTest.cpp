@@ -34,6 +34,28 @@ TEST_F(BoatStationTest, TheBoatCarriesAtItsOwnSpeedAndPictureWithoutGoingOnTop)
     EXPECT_FALSE(CellAt(6, 11).linkBlocked);
 }
 
+// The boat stays at the island until its worker rides home: meanwhile a
+// click on the island is refused, and says why.
+TEST_F(BoatStationTest, AClickAcrossTheBoatsCrossingWhileItIsAwaySaysSoNotNoWay)
+{
+    media.strings.SetString(L"LINES_COLOR", L"^L^");
+    media.strings.SetString(L"GAME_PATH_BLOCKED", L"No way");
+    media.strings.SetString(L"GAME_CROSSING_BUSY", L"In use");
+    Lay("boat_1", {6, 20}, {6, 24}, 15);
+    Wall(27);
+    AddItem(*level, "pile", 24, 9);
+    AddItem(*level, "pile", 30, 6);
+    Begin();
+    const auto clickTip = [&](int row, int column) { return Item(row, column)->GetTooltip(true).text; };
+    EXPECT_EQ(clickTip(6, 30), L"^L^No way") << "behind a wall with no crossing";
+    ASSERT_TRUE(Click(6, 24));
+    ASSERT_TRUE(Until([&] { return !Worker().inTransfer && Worker().GetUnitCell() == NCell{6, 20}; }));
+    EXPECT_EQ(clickTip(9, 24), L"^L^In use");
+    EXPECT_EQ(clickTip(6, 30), L"^L^No way") << "out of reach whatever the boat does";
+    RunErrand();
+    EXPECT_TRUE(Item(9, 24)->IsAccessible()) << "the boat is back";
+}
+
 // The passage at (6, 10) links (6, 11) to the point at (3, 15): 3 rows and
 // 4 columns apart, so 5.125 cells as the game measures, 512 ms under water
 // at 100 ms a cell.

@@ -113,15 +113,35 @@ TEST_F(LevelScoreTest, TheValleyBoardScoresNothing)
         EXPECT_EQ(ScoreOf(c), 0) << c.what;
 }
 
-TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSounds)
+// Nothing is stopped that was not started: a stop of a loop that never ran
+// leaves a warning in the log of every level.
+TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSoundsOnlyWhereRaidersStand)
 {
-    logicHost.calls.clear();
-    Post(GameEventId::kLevelStarted);
-    Deliver();
-    level->SetLevelTime(10000);
-    StartRunning();
-    EXPECT_EQ(logicHost.calls, (std::vector<std::string>{"cycled SND_VIKING_ATTACK", "stop cycled SND_VIKING_ATTACK",
-                                                         "sound SND_VIKING_ATTACK_END"}));
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* subtype;
+        bool skipped;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> drums{"cycled SND_VIKING_ATTACK", "stop cycled SND_VIKING_ATTACK",
+                                         "sound SND_VIKING_ATTACK_END"};
+    for (const Case& c : {Case{"a raider", "unit", "viking", false, drums},
+                          Case{"a guard, no raider", "guard", "barbarian", false, {}},
+                          Case{"a raider, drums skipped", "unit", "viking", true, {}}}) {
+        counted::ptr<LevelDescription> description = MakeLevel();
+        AddTemplate(*description, "walker", c.type, c.subtype, {{0, 0}});
+        AddItem(*description, "walker", 9, 9);
+        if (c.skipped)
+            SetSetting(*description, "skip_vikings_sound", "false"); // present is enough
+        Init(description);
+        logicHost.calls.clear();
+        Post(GameEventId::kLevelStarted);
+        Deliver();
+        level->SetLevelTime(10000);
+        StartRunning();
+        EXPECT_EQ(logicHost.calls, c.calls) << c.what;
+    }
 }
 
 TEST_F(LevelScoreTest, TheLevelsAfterfiresFadeOverTheDayWhenItRuns)
@@ -143,17 +163,6 @@ TEST_F(LevelScoreTest, TheLevelsAfterfiresFadeOverTheDayWhenItRuns)
         EXPECT_EQ(ItemAt(5, 5).hideMs, c.hideMs) << c.t;
         EXPECT_EQ(ItemAt(5, 9).hideMs, -1) << "other tags stay";
     }
-}
-
-TEST_F(LevelScoreTest, SkippedVikingSoundsStillStopTheLoop)
-{
-    counted::ptr<LevelDescription> description = MakeLevel();
-    SetSetting(*description, "skip_vikings_sound", "false"); // present is enough
-    Init(description);
-    logicHost.calls.clear();
-    Post(GameEventId::kLevelStarted);
-    StartRunning();
-    EXPECT_EQ(logicHost.calls, std::vector<std::string>{"stop cycled SND_VIKING_ATTACK"});
 }
 
 } // namespace
