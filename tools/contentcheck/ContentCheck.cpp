@@ -1,5 +1,6 @@
 #include "tools/contentcheck/ContentCheck.h"
 
+#include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/LevelContentCheck.h"
 #include "game/board/levels/LevelDescription.h"
 #include "tools/contentcheck/BoardOverlapCheck.h"
@@ -129,6 +130,7 @@ void ContentCheck::CheckKinds()
             table.AddLevel(name, level, unknown);
             taught.AddLevel(name, level);
             objectives.AddLevel(name, CampaignNumber(name), level);
+            CheckRaidDrums(name, level);
         } catch (const FatalAsException::ContentFatal&) {
         }
     }
@@ -137,6 +139,22 @@ void ContentCheck::CheckKinds()
         faults.Add("res/xml/levels", "kind " + kind.first + " / " + kind.second + " is used on no level");
     taught.Report(faults);
     objectives.Report(table, faults);
+}
+
+// The raid drums sound at a level's start unless its settings say
+// "skip_vikings_sound": on a level where no raider stands they promise an
+// attack that never comes.
+void ContentCheck::CheckRaidDrums(const std::string& name, const LevelDescription& level)
+{
+    const KindTable::Kind raider{ "unit", "viking" };
+    const bool raiders = std::any_of(level.items.begin(), level.items.end(), [&](const auto& item) {
+        counted::ptr<ItemTemplate> record = level.GetTemplate(item->name);
+        return record.IsValid() && KindTable::KindOf(*record) == raider;
+    });
+    if (!raiders && !level.settings.count("skip_vikings_sound"))
+        faults.Add("res/xml/levels/" + name + ".xml",
+                   "no raider stands on the level, yet its settings lack skip_vikings_sound: the raid drums "
+                   "would sound at its start");
 }
 
 // The files of the levels folder, the levels the map stands for and the valley.

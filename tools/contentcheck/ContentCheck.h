@@ -3,6 +3,7 @@
 #include "tools/contentcheck/FaultList.h"
 
 class ContentIndex;
+class LevelDescription;
 
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ private:
     void CheckLevelFiles();
     void CheckLevelGrounds(const ContentIndex& index);
     void CheckKinds();
+    void CheckRaidDrums(const std::string& name, const LevelDescription& level);
     std::vector<std::string> LevelNames();
 
     FaultList faults;

@@ -104,7 +104,6 @@ private:
     void OpenGates();
     void OnLevelStarted();
     void OnLevelRunning();
-    bool RaidersOnBoard() const;
     void LaunchTaskComet(const LevelTask& task);
     void Post(int32_t id, int32_t value);
     static void SetSlotTime(BonusSlot& slot, int32_t ms);

@@ -151,20 +151,13 @@ void LevelManager::ScoreItemAction(const Event& event)
     }
 }
 
-// The raid drums announce raiders: on a level without any they promised an
-// attack that never came.
+// A level without raiders says so in its settings; the content check holds
+// every such level to it, so the drums never promise an attack that never comes.
 void LevelManager::OnLevelStarted()
 {
-    raidDrums = !board->HasLevelSetting("skip_vikings_sound") && RaidersOnBoard();
+    raidDrums = !board->HasLevelSetting("skip_vikings_sound");
     if (raidDrums)
         board->GetHost().PlayCycledSound("SND_VIKING_ATTACK");
-}
-
-bool LevelManager::RaidersOnBoard() const
-{
-    const auto& items = board->GetItems();
-    return std::any_of(items.begin(), items.end(),
-                       [](const auto& item) { return item->IsTypeAndSubtype("unit", "viking"); });
 }
 
 void LevelManager::OnLevelRunning()

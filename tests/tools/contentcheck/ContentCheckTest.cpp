@@ -275,6 +275,9 @@ TEST_F(ContentCheckTest, EachBrokenLevelFileIsOneFaultNamingIt)
         { "bridge off its map's bridge", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
           R"(name="bridge" x="29" y="21")", "res/xml/levels/level03.xml: bridge 'bridge' at column 29, row 21 covers "
           "column 29, row 21, which its ground map does not draw as a bridge ('H')" },
+        { "raid drums on a level without raiders", "res/xml/levels/level01.xml", R"(<settings skip_vikings_sound="1" )",
+          "<settings ", "res/xml/levels/level01.xml: no raider stands on the level, yet its settings lack "
+          "skip_vikings_sound" },
         { "map's bridge with no bridge item", "res/xml/levels/level03.xml", R"(name="bridge" x="30" y="21")",
           R"(name="rocks" x="30" y="21")", "res/xml/levels/level03.xml: the ground map's bridge at column 31, row 21 has no bridge item over it" },
     };

@@ -115,24 +115,13 @@ TEST_F(LevelScoreTest, TheValleyBoardScoresNothing)
 
 // Nothing is stopped that was not started: a stop of a loop that never ran
 // leaves a warning in the log of every level.
-TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSoundsOnlyWhereRaidersStand)
+TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSoundsUnlessTheLevelSkipsThem)
 {
-    struct Case {
-        const char* what;
-        const char* type;
-        const char* subtype;
-        bool skipped;
-        std::vector<std::string> calls;
-    };
     const std::vector<std::string> drums{"cycled SND_VIKING_ATTACK", "stop cycled SND_VIKING_ATTACK",
                                          "sound SND_VIKING_ATTACK_END"};
-    for (const Case& c : {Case{"a raider", "unit", "viking", false, drums},
-                          Case{"a guard, no raider", "guard", "barbarian", false, {}},
-                          Case{"a raider, drums skipped", "unit", "viking", true, {}}}) {
+    for (bool skipped : {false, true}) {
         counted::ptr<LevelDescription> description = MakeLevel();
-        AddTemplate(*description, "walker", c.type, c.subtype, {{0, 0}});
-        AddItem(*description, "walker", 9, 9);
-        if (c.skipped)
+        if (skipped)
             SetSetting(*description, "skip_vikings_sound", "false"); // present is enough
         Init(description);
         logicHost.calls.clear();
@@ -140,7 +129,7 @@ TEST_F(LevelScoreTest, LevelStartAndRunningDriveTheVikingSoundsOnlyWhereRaidersS
         Deliver();
         level->SetLevelTime(10000);
         StartRunning();
-        EXPECT_EQ(logicHost.calls, c.calls) << c.what;
+        EXPECT_EQ(logicHost.calls, skipped ? std::vector<std::string>{} : drums) << skipped;
     }
 }
 
