@@ -85,6 +85,7 @@ struct Timing {
     double update = 0;    // ms per frame
     double convert = 0;   // drawing up to the context
     double raster = 0;    // drawing on the software device, with the flip
+    double medianRaster = 0; // the same, the median frame
     double processor = 0; // the same in processor time of all threads
     double recording = 0; // of which the thread that draws and flips
     long long triangles = 0;
@@ -117,6 +118,7 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
     Clock::duration converting {};
     Clock::duration rasterizing {};
     double rasterProcessor = 0, recordingProcessor = 0;
+    std::vector<double> rasterFrames;
     for (int frame = 0; frame < frames; frame++) {
         const Clock::time_point start = Clock::now();
         Step(effects);
@@ -130,7 +132,9 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
         Vela::Graphics::ForgetDeviceState();
         rasterProcessor += ProcessMilliseconds() - processorBefore;
         recordingProcessor += ThreadMilliseconds() - threadBefore;
-        rasterizing += Clock::now() - converted;
+        const Clock::duration rasterFrame = Clock::now() - converted;
+        rasterizing += rasterFrame;
+        rasterFrames.push_back(Milliseconds(rasterFrame));
         converting += converted - updated;
         updating += updated - start;
     }
@@ -138,6 +142,8 @@ Timing Measure(Effects& effects, KWindow& window, int frames, const std::filesys
     timing.update = Milliseconds(updating) / frames;
     timing.convert = Milliseconds(converting) / frames;
     timing.raster = Milliseconds(rasterizing) / frames;
+    std::nth_element(rasterFrames.begin(), rasterFrames.begin() + frames / 2, rasterFrames.end());
+    timing.medianRaster = rasterFrames[size_t(frames / 2)];
     timing.processor = rasterProcessor / frames;
     timing.recording = recordingProcessor / frames;
     timing.triangles = sink.triangles / frames;
@@ -162,6 +168,8 @@ double Report(const char* scene, const Timing& t, int frames, unsigned threads)
     std::printf("  draw per frame on the software device, with the flip: %.3f ms, processor time of all threads "
                 "%.3f ms\n",
                 t.raster, t.processor);
+    // Frames that other programs' threads held up lie above the median.
+    std::printf("  median frame on the software device: %.3f ms\n", t.medianRaster);
     // On a busy machine the wall time is the load's; the busiest thread's
     // processor time is what the frame takes at the least on idle
     // processors (the other threads counted as sharing theirs evenly).

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 
-
 namespace platform::d3d {
 
 namespace {
@@ -19,7 +18,6 @@ bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDR
 // Texel positions beyond this many 1/256 steps leave the sampler's plain
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
-
 
 // The sampler's texel positions, in 1/256 steps from the first texel's
 // centre, at pixels x: the sampler's products and sums. It multiplies by
@@ -514,15 +512,21 @@ K3_AVX512 inline Row8 wide(const Row4& r)
 struct OneRow8 {
     OneRow4 four;
     Row8 row;
-    K3_AVX512 Row8 at8(__m512d) const { return row; }
+    K3_AVX512 Row8 at8(__m512d, int32_t) const { return row; }
 };
 
+// Of a row's groups of eight (from pixel `first`) one at most has both sides.
 struct TwoRows8 {
     TwoRows4 four;
     Row8 left, right;
     __m512d split;
-    K3_AVX512 Row8 at8(__m512d x) const
+    int32_t splitAt;
+    K3_AVX512 Row8 at8(__m512d x, int32_t first) const
     {
+        if (first + 8 <= splitAt)
+            return left;
+        if (first >= splitAt)
+            return right;
         const __mmask8 l = _mm512_cmp_pd_mask(x, split, _CMP_LT_OQ);
         return {_mm512_mask_blend_pd(l, right.u, left.u), _mm512_mask_blend_pd(l, right.v, left.v),
                 _mm512_mask_blend_pd(l, right.du, left.du), _mm512_mask_blend_pd(l, right.dv, left.dv)};
@@ -566,10 +570,10 @@ K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& ro
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
-        drawEight<Add, false>(k, rows.at8(x), x, 0xFF, dst + i);
+        drawEight<Add, false>(k, rows.at8(x, x0 + i), x, 0xFF, dst + i);
     if (n - i > 4) {
         x = _mm512_min_pd(x, last);
-        drawEight<Add, true>(k, rows.at8(x), x, __mmask8((1u << (n - i)) - 1), dst + i);
+        drawEight<Add, true>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
     } else if (i < n) {
         const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
         drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
@@ -629,8 +633,8 @@ K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan
         }
         const Row4 right = rowOf(pair[1 - s.left], s.y);
         const TwoRows4 four = {left, right, _mm256_set1_pd(double(s.split))};
-        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split))}, s.x0, s.n,
-                       row + s.x0);
+        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split)), s.split}, s.x0,
+                       s.n, row + s.x0);
     }
     _mm256_zeroupper();
 }

@@ -28,8 +28,9 @@ struct SoftDeviceConfig {
     // Threads that rasterize a device's frame; 0 takes K3_DEVICE_THREADS
     // from the environment, else one per core. 1 draws every call at once.
     uint32_t rasterThreads = 0;
-    // Vertices a frame records before the rasterizing threads start on
-    // them while it records on; 0 leaves everything to the flush.
+    // Vertices a frame records before they go to the rasterizing threads
+    // as a batch, drawn while it records the next; 0 leaves everything to
+    // the flush.
     uint32_t launchVertices = 1u << 12;
     // (usage, format) pairs that CheckDeviceFormat accepts; usage 0 means a
     // plain texture or surface.

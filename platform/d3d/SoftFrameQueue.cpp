@@ -52,23 +52,27 @@ void SoftFrameQueue::Batch::clear()
     read.clear();
 }
 
+bool SoftFrameQueue::conflicts(const Batch& batch, const Resources& r)
+{
+    for (const auto& texture : r.texture)
+        if (texture)
+            for (const auto& level : texture->levels)
+                if (batch.written.count(level.get()))
+                    return true;
+    return (r.target && batch.read.count(r.target.get())) || (r.depth && batch.read.count(r.depth.get()));
+}
+
 void SoftFrameQueue::guard(const Resources& r)
 {
-    auto writesTextures = [&r](const Batch& batch) {
-        for (const auto& texture : r.texture)
-            if (texture)
-                for (const auto& level : texture->levels)
-                    if (batch.written.count(level.get()))
-                        return true;
-        return false;
-    };
-    // The textures' pixels are read now, as the draw is recorded.
-    if (launched_ && writesTextures(rasterizing_))
-        settle();
-    const Batch& b = recording_;
-    if (b.commands.empty())
-        return;
-    if ((r.target && b.read.count(r.target.get())) || (r.depth && b.read.count(r.depth.get())) || writesTextures(b))
+    // The textures' pixels are read now, as the draw is recorded; and the
+    // workers may draw a band of a later batch before another band of an
+    // earlier one, which must not read what the later one writes.
+    for (uint64_t n = emptied_; n < launched_; ++n)
+        if (conflicts(inFlight(n), r)) {
+            settle();
+            break;
+        }
+    if (!recording_.commands.empty() && conflicts(recording_, r))
         flush();
 }
 
@@ -201,13 +205,9 @@ void SoftFrameQueue::endDraw()
     drawing_ = false;
     if (threads_ == 1)
         return;
-    if (recording_.vertices.size() > kMaxVertices) {
+    if (recording_.vertices.size() > kMaxVertices)
         flush();
-        return;
-    }
-    if (launched_ && pool_->finished())
-        settle();
-    if (!launched_ && recording_.vertices.size() >= launchVertices_)
+    else if (recording_.vertices.size() >= launchVertices_)
         launch();
 }
 
@@ -239,53 +239,90 @@ void SoftFrameQueue::clear(const std::shared_ptr<SoftSurface>& target, const std
 
 bool SoftFrameQueue::uses(const SoftSurface* surface) const
 {
-    return recording_.uses(surface) || (launched_ && rasterizing_.uses(surface));
+    if (recording_.uses(surface))
+        return true;
+    for (uint64_t n = emptied_; n < launched_; ++n)
+        if (flight_[n % kAhead].uses(surface))
+            return true;
+    return false;
 }
 
-uint32_t SoftFrameQueue::takeBatch()
+bool SoftFrameQueue::launch()
 {
-    std::swap(recording_, rasterizing_);
-    Batch& b = rasterizing_;
-    b.rows = 0;
-    for (const Command& command : b.commands)
+    recycle();
+    if (launched_ - emptied_ == kAhead)
+        return false;
+    int32_t rows = 0;
+    for (const Command& command : recording_.commands)
         for (const auto& surface : {command.resources.target, command.resources.depth})
             if (surface)
-                b.rows = std::max(b.rows, int32_t(surface->height()));
-    int32_t bands = int32_t(threads_) * kBandsPerThread;
-    b.bandRows = std::max(kMinBandRows, (b.rows + bands - 1) / bands);
+                rows = std::max(rows, int32_t(surface->height()));
+    const int32_t bands = int32_t(threads_) * kBandsPerThread;
+    const int32_t bandRows = std::max(kMinBandRows, (rows + bands - 1) / bands);
     if (!pool_) {
-        pool_ = std::make_unique<SoftWorkerPool>(threads_);
         while (rasterizers_.size() < threads_)
             rasterizers_.push_back(std::make_unique<SoftRasterizer>());
-        bandJob_ = [this](uint32_t band, uint32_t worker) { drawBand(band, worker); };
+        pool_ = std::make_unique<SoftWorkerPool>(
+            threads_, [this](uint64_t batch, uint32_t band, uint32_t worker) { drawBand(batch, band, worker); });
     }
-    return uint32_t((b.rows + b.bandRows - 1) / b.bandRows);
+    // Bands of other rows than those of the batches still drawn would
+    // not keep each pixel's order.
+    if (launched_ > emptied_) {
+        const Batch& last = inFlight(launched_ - 1);
+        if (last.rows != rows || last.bandRows != bandRows)
+            settle();
+    }
+    Batch& batch = inFlight(launched_++);
+    std::swap(batch, recording_);
+    batch.rows = rows;
+    batch.bandRows = bandRows;
+    weighBands(batch);
+    pool_->start(uint32_t(bandWork_.size()), bandWork_.data());
+    return true;
 }
 
-void SoftFrameQueue::launch()
+// A band's work counted in the rows its commands reach there: enough to
+// tell a band crowded with particles from one they pass by.
+void SoftFrameQueue::weighBands(const Batch& batch)
 {
-    const uint32_t bands = takeBatch();
-    pool_->start(bands, bandJob_);
-    launched_ = true;
+    bandWork_.assign(size_t((batch.rows + batch.bandRows - 1) / batch.bandRows), 0);
+    auto add = [&](int32_t rowMin, int32_t rowMax) {
+        const int32_t first = std::max(rowMin, 0), last = std::min(rowMax, batch.rows - 1);
+        for (int32_t row = first; row <= last;) {
+            const int32_t band = row / batch.bandRows, end = std::min(last + 1, (band + 1) * batch.bandRows);
+            bandWork_[size_t(band)] += uint64_t(end - row);
+            row = end;
+        }
+    };
+    for (const Command& command : batch.commands) {
+        if (command.isClear)
+            add(command.rowMin, command.rowMax);
+        for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i)
+            add(batch.primitives[i].rowMin, batch.primitives[i].rowMax);
+    }
+}
+
+void SoftFrameQueue::recycle()
+{
+    for (const uint64_t finished = pool_ ? pool_->finished() : 0; emptied_ < finished; ++emptied_)
+        inFlight(emptied_).clear();
 }
 
 void SoftFrameQueue::settle()
 {
-    if (!launched_)
+    if (launched_ == emptied_)
         return;
     pool_->wait();
-    rasterizing_.clear();
-    launched_ = false;
+    recycle();
 }
 
 void SoftFrameQueue::flush()
 {
+    if (!recording_.commands.empty() && !launch()) {
+        settle();
+        launch();
+    }
     settle();
-    if (recording_.commands.empty())
-        return;
-    const uint32_t bands = takeBatch();
-    pool_->run(bands, bandJob_);
-    rasterizing_.clear();
 }
 
 void SoftFrameQueue::discard()
@@ -294,9 +331,9 @@ void SoftFrameQueue::discard()
     recording_.clear();
 }
 
-void SoftFrameQueue::drawBand(uint32_t band, uint32_t worker)
+void SoftFrameQueue::drawBand(uint64_t number, uint32_t band, uint32_t worker)
 {
-    const Batch& b = rasterizing_;
+    const Batch& b = inFlight(number);
     int32_t rowBegin = int32_t(band) * b.bandRows;
     int32_t rowEnd = std::min(rowBegin + b.bandRows, b.rows);
     SoftRasterizer& rasterizer = *rasterizers_[worker];
@@ -306,19 +343,20 @@ void SoftFrameQueue::drawBand(uint32_t band, uint32_t worker)
         if (command.isClear)
             clearRows(command, rowBegin, rowEnd);
         else
-            replay(command, rasterizer, rowBegin, rowEnd);
+            replay(b, command, rasterizer, rowBegin, rowEnd);
     }
 }
 
-void SoftFrameQueue::replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd)
+void SoftFrameQueue::replay(const Batch& batch, const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin,
+                            int32_t rowEnd)
 {
     if (!rasterizer.begin(command.pipeline, rowBegin, rowEnd))
         return;
     for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i) {
-        const Primitive& p = rasterizing_.primitives[i];
+        const Primitive& p = batch.primitives[i];
         if (p.rowMax < rowBegin || p.rowMin >= rowEnd)
             continue;
-        const SoftVertex* v = &rasterizing_.vertices[p.firstVertex];
+        const SoftVertex* v = &batch.vertices[p.firstVertex];
         switch (p.kind) {
         case Kind::Triangle:
             rasterizer.triangle(v[0], v[1], v[2]);

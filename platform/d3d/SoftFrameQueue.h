@@ -2,22 +2,22 @@
 
 // The device's draws and clears between two flushes. With more than one
 // thread they are recorded in submission order and rasterized in batches
-// in horizontal bands, one band per task of a worker pool: every band
-// replays each command of its batch that reaches its rows, and a batch
-// starts only when the one before it is finished, so each pixel is still
+// in horizontal bands by a worker pool: every band replays each command of
+// its batch that reaches its rows, and a band of a batch is drawn only
+// after the same band of every batch before it, so each pixel is still
 // written in submission order and the result is the single thread's, bit
-// for bit. A batch of enough work is handed to the workers as soon as the
-// one before it is done, and rasterized while the recording thread goes on
-// recording; flush() rasterizes the rest with the recording thread's help.
-// With one thread nothing is recorded: every call draws at once. One
+// for bit. A batch of enough work is handed to the workers at once, a few
+// ahead of what they draw, and rasterized while the recording thread goes
+// on recording; flush() rasterizes the rest with the recording thread's
+// help. With one thread nothing is recorded: every call draws at once. One
 // thread records and flushes.
 
 #include "platform/d3d/SoftRasterizer.h"
 #include "platform/d3d/SoftSurface.h"
 #include "platform/d3d/SoftTexture.h"
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -37,7 +37,7 @@ public:
 
     // `threads` rasterize, the flushing one included; from `launchVertices`
     // recorded vertices on (0: never), a draw hands what is recorded to the
-    // others when they are free.
+    // others, unless they still have kAhead batches to draw.
     SoftFrameQueue(uint32_t threads, uint32_t launchVertices);
     ~SoftFrameQueue();
     SoftFrameQueue(const SoftFrameQueue&) = delete;
@@ -46,9 +46,9 @@ public:
     uint32_t threads() const { return threads_; }
 
     // Flushes when a draw with `resources` would sample a surface the queue
-    // still writes, or write one it still reads, and waits for the batch
-    // being rasterized when it writes one of the draw's textures. Call
-    // before resolving the textures' pixels for the pipeline.
+    // still writes, or write one it still reads; of the batches being
+    // rasterized it waits for them all first. Call before resolving the
+    // textures' pixels for the pipeline.
     void guard(const Resources& resources);
     // Starts a draw (guard() is applied); false when nothing can be drawn,
     // and the primitive calls must not follow.
@@ -76,6 +76,9 @@ public:
     // with `z`, either surface null to leave it.
     void clear(const std::shared_ptr<SoftSurface>& target, const std::shared_ptr<SoftSurface>& depth, int32_t x0,
                int32_t y0, int32_t x1, int32_t y1, uint32_t colour, float z);
+
+    // Batches handed to the workers and not yet drawn, at the most.
+    static constexpr uint32_t kAhead = 16;
 
     // Whether a recorded command, or one being rasterized, still reads or
     // writes `surface`.
@@ -145,14 +148,23 @@ private:
     void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);
     // Adds a primitive whose vertices are already kept from `firstVertex`.
     void addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax);
-    // Makes what is recorded the batch to rasterize; returns its bands.
-    uint32_t takeBatch();
-    // Hands what is recorded to the workers without waiting for them.
-    void launch();
-    // Waits for the batch the workers rasterize, helping them.
+    // The batch numbered `number` while the workers have it.
+    Batch& inFlight(uint64_t number) { return flight_[number % kAhead]; }
+    // Whether a draw with `resources` writes what `batch` reads or reads
+    // one of the textures it writes.
+    static bool conflicts(const Batch& batch, const Resources& resources);
+    // Hands what is recorded to the workers without waiting for them;
+    // false, keeping it, when they have kAhead batches still to draw.
+    bool launch();
+    // Waits for every batch the workers rasterize, helping them.
     void settle();
-    void drawBand(uint32_t band, uint32_t worker);
-    void replay(const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin, int32_t rowEnd);
+    // Empties the batches the workers have finished.
+    void recycle();
+    // The work of each band of `batch` into bandWork_.
+    void weighBands(const Batch& batch);
+    void drawBand(uint64_t batch, uint32_t band, uint32_t worker);
+    void replay(const Batch& batch, const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin,
+                int32_t rowEnd);
     void clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd);
 
     uint32_t threads_;
@@ -162,10 +174,13 @@ private:
     // thread, the vertices themselves.
     uint32_t roomBase_ = 0;
     std::vector<SoftVertex> immediate_;
-    Batch recording_, rasterizing_;
-    bool launched_ = false; // rasterizing_ is with the workers
+    Batch recording_;
+    // Batches [emptied_, launched_) are with the workers, numbered as the
+    // pool numbers them.
+    std::array<Batch, kAhead> flight_;
+    uint64_t launched_ = 0, emptied_ = 0;
     std::unique_ptr<SoftWorkerPool> pool_;
-    std::function<void(uint32_t band, uint32_t worker)> bandJob_;
+    std::vector<uint64_t> bandWork_;
     std::vector<std::unique_ptr<SoftRasterizer>> rasterizers_;
 };
 

@@ -60,6 +60,12 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     if (!normalise(pipe_))
         return false;
     shader_.begin();
+    // Only the texture coordinates a stage samples with get planes.
+    texSets_ = 0;
+    StageSampler unused;
+    for (int s = 0; s < 2; ++s)
+        if (bindStage(pipe_, s, unused))
+            texSets_ |= uint8_t(1u << (pipe_.stage[s].texCoordIndex & 1));
     return true;
 }
 
@@ -275,7 +281,8 @@ bool SoftRasterizer::prepare(const SoftVertex& a, const SoftVertex& b, const Sof
 }
 
 // Only the planes some path reads: 1/w with perspective, depth with a
-// depth test or write, the colour where it changes.
+// depth test or write, the colour where it changes, the texture
+// coordinates a stage samples with.
 bool SoftRasterizer::planes(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
 {
     double x0 = a.x, yy0 = a.y;
@@ -314,10 +321,11 @@ bool SoftRasterizer::planes(const SoftVertex& a, const SoftVertex& b, const Soft
         t.col[2] = plane(a.r, b.r, c.r, true);
         t.col[3] = plane(a.a, b.a, c.a, true);
     }
-    for (int i = 0; i < 2; ++i) {
-        t.u[i] = plane(a.u[i], b.u[i], c.u[i], true);
-        t.v[i] = plane(a.v[i], b.v[i], c.v[i], true);
-    }
+    for (int i = 0; i < 2; ++i)
+        if (texSets_ & (1u << i)) {
+            t.u[i] = plane(a.u[i], b.u[i], c.u[i], true);
+            t.v[i] = plane(a.v[i], b.v[i], c.v[i], true);
+        }
     return true;
 }
 

@@ -79,6 +79,8 @@ private:
     SoftTriangleSetup pairSetup_;
     // The spans of a pair's first triangle while the second is set up.
     std::vector<SoftAffineSpan::Span> held_;
+    // Bit i set where a stage samples with texture coordinates i.
+    uint8_t texSets_ = 0;
 };
 
 } // namespace platform::d3d

@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include <sched.h>
 
@@ -310,23 +315,86 @@ TEST(RasterThreads, OnePerCoreOfTheProcessorSetTheProcessWasGiven)
         setenv("K3_DEVICE_THREADS", keep.c_str(), 1);
 }
 
-TEST(SoftWorkerPool, RunsEveryTaskOnceOnEveryRound)
+TEST(SoftWorkerPool, DrawsEachBandOfEveryBatchOnceInTheBatchesOrder)
 {
     for (uint32_t threads : {1u, 4u}) {
-        platform::d3d::SoftWorkerPool pool(threads);
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        constexpr uint32_t kBands = 5;
+        // Per band the batches drawn, in the order drawn; a band's list is
+        // only written while that band is drawn, which must be by one
+        // thread at a time.
+        std::vector<uint64_t> drawn[kBands + 2];
+        std::atomic<int> inBand[kBands + 2] = {};
+        std::atomic<bool> overlap {false}, badWorker {false};
+        platform::d3d::SoftWorkerPool pool(threads, [&](uint64_t batch, uint32_t band, uint32_t worker) {
+            if (inBand[band]++ != 0)
+                overlap = true;
+            drawn[band].push_back(batch);
+            if (worker >= threads)
+                badWorker = true;
+            --inBand[band];
+        });
         EXPECT_EQ(pool.threads(), threads);
-        for (uint32_t tasks : {0u, 3u, 257u}) {
-            std::vector<int> runs(tasks, 0);
-            std::atomic<bool> badWorker{false};
-            pool.run(tasks, [&](uint32_t task, uint32_t worker) {
-                ++runs[task];
-                if (worker >= threads)
-                    badWorker = true;
-            });
-            EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), int(tasks));
-            EXPECT_FALSE(badWorker);
+        // A batch of no bands, and one of other bands than those still
+        // drawn, in the middle.
+        const uint32_t bands[] = {kBands, kBands, 0, kBands, kBands + 2, kBands, kBands};
+        const std::vector<uint64_t> work = {3, 0, 1, 4, 1, 5, 9};
+        for (uint64_t i = 0; i < std::size(bands); ++i)
+            EXPECT_EQ(pool.start(bands[i], work.data()), i);
+        pool.wait();
+        EXPECT_EQ(pool.finished(), std::size(bands));
+        for (uint32_t band = 0; band < kBands + 2; ++band) {
+            std::vector<uint64_t> expected;
+            for (uint64_t i = 0; i < std::size(bands); ++i)
+                if (band < bands[i])
+                    expected.push_back(i);
+            EXPECT_EQ(drawn[band], expected) << "band " << band;
         }
+        EXPECT_FALSE(overlap);
+        EXPECT_FALSE(badWorker);
     }
+}
+
+// The first band of the first batch is drawn only once the second band
+// has drawn the next batch too: a band that waited for the whole batch
+// before it would never get there.
+TEST(SoftWorkerPool, ABandGoesOnToTheNextBatchWhileAnotherIsStillDrawn)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondAhead = false, gaveUp = false;
+    platform::d3d::SoftWorkerPool pool(2, [&](uint64_t batch, uint32_t band, uint32_t) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (batch == 1 && band == 1) {
+            secondAhead = true;
+            changed.notify_all();
+        }
+        // Bounded only so that a fault fails instead of hanging the run.
+        if (batch == 0 && band == 0 && !changed.wait_for(lock, std::chrono::seconds(60), [&] { return secondAhead; }))
+            gaveUp = true;
+    });
+    const uint64_t work[] = {1, 1};
+    pool.start(2, work);
+    pool.start(2, work);
+    pool.wait();
+    EXPECT_TRUE(secondAhead);
+    EXPECT_FALSE(gaveUp);
+}
+
+// The band with the most work left in all batches goes first, since its
+// batches must be drawn one after the other: on one thread, the middle
+// band's two batches before any other band's.
+TEST(SoftWorkerPool, TakesTheBandWithTheMostWorkLeftFirst)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    platform::d3d::SoftWorkerPool pool(1, [&](uint64_t batch, uint32_t band, uint32_t) { order.push_back({batch, band}); });
+    const uint64_t first[] = {2, 5, 1}, second[] = {1, 5, 2};
+    pool.start(3, first);
+    pool.start(3, second);
+    pool.wait();
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order[0], std::make_pair(uint64_t(0), 1u));
+    EXPECT_EQ(order[1], std::make_pair(uint64_t(1), 1u));
 }
 
 } // namespace
