@@ -217,16 +217,48 @@ K3_AVX512 inline __m512i filtered8(const uint32_t* px, int32_t pitch, __m256i at
     return tinted ? mul8x8(s, colour) : s;
 }
 
-template <bool Add>
-K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
+// The alpha filtered8() gives a texture white in colour, in all four
+// channels of each pixel, from its alpha quads (SoftSurface::alphaQuads())
+// at `at`: the 2x2 alphas of a pixel two to a 32-bit lane (here and below,
+// then right and below right), so that the rows filter in the lanes' low
+// and high halves at once.
+K3_AVX512 inline __m512i whiteAlpha8(const uint32_t* quads, __m256i at, __m256i fx, __m256i fy, bool tinted,
+                                     __m256i tintAlpha)
 {
-    const __m512i sa = alphas8(s);
+    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(quads), at, 4);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i left = _mm256_and_si256(q, low), right = _mm256_and_si256(_mm256_srli_epi32(q, 8), low);
+    const __m256i rows = lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+    __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
+    if (tinted)
+        alpha = mul8(alpha, tintAlpha);
+    return spread8(alpha);
+}
+
+// A white texel filters to 255 in every colour channel, and 255 times a
+// channel of the colour rounds to that channel: the filtered colour is the
+// colour's, with the filtered alpha `sa` (every fourth channel).
+K3_AVX512 inline __m512i whiteFiltered8(__m512i colour, __m512i sa)
+{
+    return _mm512_mask_blend_epi16(0x88888888u, colour, sa);
+}
+
+// blended8() where the source's alpha `sa` in all its channels is known.
+template <bool Add>
+K3_AVX512 inline __m256i blendedBy8(__m512i s, __m512i sa, __m256i d)
+{
     const __m256i source = packed8(mul8x8(s, sa));
     if constexpr (Add)
         return _mm256_adds_epu8(source, d);
     else
         return _mm256_adds_epu8(
             source, packed8(mul8x8(_mm512_cvtepu8_epi16(d), _mm512_sub_epi16(_mm512_set1_epi16(255), sa))));
+}
+
+template <bool Add>
+K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
+{
+    return blendedBy8<Add>(s, alphas8(s), d);
 }
 
 #pragma GCC diagnostic pop

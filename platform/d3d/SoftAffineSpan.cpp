@@ -273,6 +273,10 @@ struct Lanes8 {
     __m512i colour;
     bool tinted;
     __m256i setAlpha;
+    // The texture's alpha quads where it is white in colour, and the
+    // colour's alpha in the low half of each 32-bit lane.
+    const uint32_t* quads;
+    __m256i tintAlpha;
 };
 
 K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
@@ -286,7 +290,9 @@ K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAff
             sideOf8(t.h),
             _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
             tri.scale != 0xFFFFFFFFu,
-            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256(),
+            t.quads,
+            _mm256_set1_epi32(int32_t(tri.scale >> 24))};
 }
 
 // Row4 for eight lanes.
@@ -326,35 +332,42 @@ struct TwoRows8 {
 };
 
 // Eight pixels from `x` on; a group cut short repeats its last pixel and
-// stores only the pixels `keep` marks.
-template <bool Add, bool Short>
+// stores only the pixels `keep` marks. `White` filters the alpha quads
+// alone.
+template <bool Add, bool Short, bool White = false>
 K3_AVX512 inline void shadeEight(const Lanes8& k, __m256i xs, __m256i fx, __m256i ys, __m256i fy, __mmask8 keep,
                                  uint32_t* dst)
 {
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    const __m512i s = filtered8(k.px, k.pitch, at, fx, fy, k.tinted, k.colour);
-    const __m256i result = _mm256_or_si256(blended8<Add>(s, d), k.setAlpha);
+    __m256i blend;
+    if constexpr (White) {
+        const __m512i sa = whiteAlpha8(k.quads, at, fx, fy, k.tinted, k.tintAlpha);
+        blend = blendedBy8<Add>(whiteFiltered8(k.colour, sa), sa, d);
+    } else {
+        blend = blended8<Add>(filtered8(k.px, k.pitch, at, fx, fy, k.tinted, k.colour), d);
+    }
+    const __m256i result = _mm256_or_si256(blend, k.setAlpha);
     if (Short)
         _mm256_mask_storeu_epi32(dst, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
 }
 
-template <bool Add, bool Short>
+template <bool Add, bool Short, bool White>
 K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
 {
     __m256i xs, fx, ys, fy;
     side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
     side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
-    shadeEight<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+    shadeEight<Add, Short, White>(k, xs, fx, ys, fy, keep, dst);
 }
 
 // A span's last pixels, four or fewer, go four at a time (`k4`, the same
 // arithmetic): particles' spans are short, and half their last groups
 // would leave more than half of eight lanes idle.
-template <bool Add, typename Rows>
+template <bool Add, bool White, typename Rows>
 K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& rows, int32_t x0, int32_t n,
                                 uint32_t* dst)
 {
@@ -362,10 +375,10 @@ K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& ro
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
-        drawEight<Add, false>(k, rows.at8(x, x0 + i), x, 0xFF, dst + i);
+        drawEight<Add, false, White>(k, rows.at8(x, x0 + i), x, 0xFF, dst + i);
     if (n - i > 4) {
         x = _mm512_min_pd(x, last);
-        drawEight<Add, true>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
+        drawEight<Add, true, White>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
     } else if (i < n) {
         const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
         drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
@@ -401,15 +414,16 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 r = {_mm256_set1_pd(uRow), _mm256_set1_pd(vRow), k4.uDx, k4.vDx};
-        drawSpan8<Add>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
+        drawSpan8<Add, false>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
 }
 
-template <bool Add>
-K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
-                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+template <bool Add, bool White>
+K3_AVX512 void drawPairRows8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                             const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans,
+                             int32_t count)
 {
     const Lanes8 k = lanesOf8(t, pair[0], target);
     const Lanes k4 = lanesOf(t, pair[0], target);
@@ -420,15 +434,27 @@ K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 left = rowOf(pair[s.left], s.y);
         if (s.split >= s.x0 + s.n) {
-            drawSpan8<Add>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
+            drawSpan8<Add, White>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
             continue;
         }
         const Row4 right = rowOf(pair[1 - s.left], s.y);
         const TwoRows4 four = {left, right, _mm256_set1_pd(double(s.split))};
-        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split)), s.split}, s.x0,
-                       s.n, row + s.x0);
+        drawSpan8<Add, White>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split)), s.split},
+                              s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
+}
+
+// Light and smoke sprites' textures are mostly white in colour: theirs
+// filter alpha alone.
+template <bool Add>
+void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    if (t.quads)
+        drawPairRows8<Add, true>(t, pair, target, spans, count);
+    else
+        drawPairRows8<Add, false>(t, pair, target, spans, count);
 }
 
 // sideOfSteps() for eight lanes.
