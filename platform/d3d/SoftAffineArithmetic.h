@@ -119,17 +119,53 @@ K3_AVX2 inline __m256i filtered(const Corners& c, __m128i fx, __m128i fy, bool t
     return tinted ? mul8(s, colour) : s;
 }
 
-// The blend unit for source alpha with one (Add) or with inverse source
-// alpha: each term rounded, the sum saturated.
-template <bool Add>
-K3_AVX2 inline __m128i blended(__m256i s, __m128i d)
+// The filtered alpha, in the low half of each 32-bit lane, of pixels
+// whose 2x2 alphas are `q` (bytes: here, right, below, below right; see
+// SoftSurface::alphaQuads()), times the colour's alpha unless `tinted` is
+// off. Here and below go in the lanes' low and high halves, so that both
+// rows filter at once.
+K3_AVX2 inline __m256i quadAlpha(__m256i q, __m256i fx, __m256i fy, bool tinted, __m256i tintAlpha)
 {
-    const __m256i sa = alphas(s);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i left = _mm256_and_si256(q, low), right = _mm256_and_si256(_mm256_srli_epi32(q, 8), low);
+    const __m256i rows = lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+    const __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
+    return tinted ? mul8(alpha, tintAlpha) : alpha;
+}
+
+// The alpha filtered() gives four pixels of a texture white in colour, in
+// all four channels of each pixel, from its alpha quads at `at`.
+K3_AVX2 inline __m256i whiteAlpha(const uint32_t* quads, __m128i at, __m128i fx, __m128i fy, bool tinted,
+                                  __m256i tintAlpha)
+{
+    const __m128i q = _mm_i32gather_epi32(reinterpret_cast<const int*>(quads), at, 4);
+    const __m256i alpha = quadAlpha(_mm256_zextsi128_si256(q), _mm256_zextsi128_si256(fx),
+                                    _mm256_zextsi128_si256(fy), tinted, tintAlpha);
+    return spread(_mm256_castsi256_si128(alpha));
+}
+
+// A white texel filters to 255 in every colour channel, and 255 times a
+// channel of the colour rounds to that channel: the filtered colour is the
+// colour's, with the filtered alpha `sa` (every fourth channel).
+K3_AVX2 inline __m256i whiteFiltered(__m256i colour, __m256i sa) { return _mm256_blend_epi16(colour, sa, 0x88); }
+
+// The blend unit for source alpha with one (Add) or with inverse source
+// alpha: each term rounded, the sum saturated. `sa` is the source's alpha
+// in all its channels.
+template <bool Add>
+K3_AVX2 inline __m128i blendedBy(__m256i s, __m256i sa, __m128i d)
+{
     const __m128i source = packed(mul8(s, sa));
     if constexpr (Add)
         return _mm_adds_epu8(source, d);
     else
         return _mm_adds_epu8(source, packed(mul8(_mm256_cvtepu8_epi16(d), _mm256_sub_epi16(_mm256_set1_epi16(255), sa))));
+}
+
+template <bool Add>
+K3_AVX2 inline __m128i blended(__m256i s, __m128i d)
+{
+    return blendedBy<Add>(s, alphas(s), d);
 }
 
 // GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
@@ -217,27 +253,15 @@ K3_AVX512 inline __m512i filtered8(const uint32_t* px, int32_t pitch, __m256i at
     return tinted ? mul8x8(s, colour) : s;
 }
 
-// The alpha filtered8() gives a texture white in colour, in all four
-// channels of each pixel, from its alpha quads (SoftSurface::alphaQuads())
-// at `at`: the 2x2 alphas of a pixel two to a 32-bit lane (here and below,
-// then right and below right), so that the rows filter in the lanes' low
-// and high halves at once.
+// whiteAlpha() for eight pixels.
 K3_AVX512 inline __m512i whiteAlpha8(const uint32_t* quads, __m256i at, __m256i fx, __m256i fy, bool tinted,
                                      __m256i tintAlpha)
 {
     const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(quads), at, 4);
-    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i left = _mm256_and_si256(q, low), right = _mm256_and_si256(_mm256_srli_epi32(q, 8), low);
-    const __m256i rows = lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
-    __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
-    if (tinted)
-        alpha = mul8(alpha, tintAlpha);
-    return spread8(alpha);
+    return spread8(quadAlpha(q, fx, fy, tinted, tintAlpha));
 }
 
-// A white texel filters to 255 in every colour channel, and 255 times a
-// channel of the colour rounds to that channel: the filtered colour is the
-// colour's, with the filtered alpha `sa` (every fourth channel).
+// whiteFiltered() for eight pixels.
 K3_AVX512 inline __m512i whiteFiltered8(__m512i colour, __m512i sa)
 {
     return _mm512_mask_blend_epi16(0x88888888u, colour, sa);

@@ -63,6 +63,10 @@ struct Lanes {
     __m256i colour;
     bool tinted;
     __m128i setAlpha;
+    // The texture's alpha quads where it is white in colour, and the
+    // colour's alpha in the low half of each 32-bit lane.
+    const uint32_t* quads;
+    __m256i tintAlpha;
 };
 
 // The texture coordinates' planes on a row, per pixel lane: the values at
@@ -98,30 +102,38 @@ K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
 // Four pixels from `x` on (a group cut short repeats its last pixel and
 // `keep` marks the pixels it has). Groups whose texels are all clear are
 // blended all the same: the branch that would pass them by is not
-// predictable and costs more than the arithmetic.
-template <bool Add, bool Short>
+// predictable and costs more than the arithmetic. `White` filters the
+// alpha quads alone.
+template <bool Add, bool Short, bool White = false>
 K3_AVX2 inline void shadeFour(const Lanes& k, __m128i xs, __m128i fx, __m128i ys, __m128i fy, __m128i keep,
                               uint32_t* dst)
 {
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
-    const Corners c = corners(k.px, k.pitch, at);
+    const __m128i where = _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs);
     int* out = reinterpret_cast<int*>(dst);
     const __m128i d = Short ? _mm_maskload_epi32(out, keep) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    const __m128i result = _mm_or_si128(blended<Add>(filtered(c, fx, fy, k.tinted, k.colour), d), k.setAlpha);
+    __m128i blend;
+    if constexpr (White) {
+        const __m256i sa = whiteAlpha(k.quads, where, fx, fy, k.tinted, k.tintAlpha);
+        blend = blendedBy<Add>(whiteFiltered(k.colour, sa), sa, d);
+    } else {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), where);
+        blend = blended<Add>(filtered(corners(k.px, k.pitch, at), fx, fy, k.tinted, k.colour), d);
+    }
+    const __m128i result = _mm_or_si128(blend, k.setAlpha);
     if (Short)
         _mm_maskstore_epi32(out, keep, result);
     else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
-template <bool Add, bool Short>
+template <bool Add, bool Short, bool White>
 K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
 {
     __m128i xs, fx, ys, fy;
     side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
     side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
-    shadeFour<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+    shadeFour<Add, Short, White>(k, xs, fx, ys, fy, keep, dst);
 }
 
 // side() for positions that are whole 1/256 steps already.
@@ -138,17 +150,17 @@ K3_AVX2 inline __m128i firstLanes(int32_t count)
     return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
 }
 
-template <bool Add, typename Rows>
+template <bool Add, bool White, typename Rows>
 K3_AVX2 inline void drawSpan(const Lanes& k, const Rows& rows, int32_t x0, int32_t n, uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4, x = _mm256_add_pd(x, four))
-        drawFour<Add, false>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
+        drawFour<Add, false, White>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
     if (i < n) {
         x = _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1)));
-        drawFour<Add, true>(k, rows.at(x), x, firstLanes(n - i), dst + i);
+        drawFour<Add, true, White>(k, rows.at(x), x, firstLanes(n - i), dst + i);
     }
 }
 
@@ -165,7 +177,9 @@ K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineS
             sideOf(t.h),
             _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
             tri.scale != 0xFFFFFFFFu,
-            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
+            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128(),
+            t.quads,
+            _mm256_set1_epi32(int32_t(tri.scale >> 24))};
 }
 
 template <bool Add>
@@ -186,7 +200,7 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
             !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.stepsU), texelSteps(vRow, k.vDx, x, k.stepsV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan<Add>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
+        drawSpan<Add, false>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
     }
     // The caller goes on in SSE code: without this every legacy SSE
     // instruction after it pays for the dirty upper register halves.
@@ -202,9 +216,9 @@ inline void fetchAhead(const SoftAffineSpan::Target& target, const SoftAffineSpa
     fetchAhead(target, SoftAffineSpan::Span {span.y, span.x0, span.n});
 }
 
-template <bool Add>
-K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
-                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+template <bool Add, bool White>
+K3_AVX2 void drawPairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
 {
     const Lanes k = lanesOf(t, pair[0], target);
     for (int32_t i = 0; i < count; ++i) {
@@ -214,10 +228,10 @@ K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::T
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 left = rowOf(pair[s.left], s.y);
         if (s.split >= s.x0 + s.n)
-            drawSpan<Add>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
+            drawSpan<Add, White>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
         else
-            drawSpan<Add>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))}, s.x0,
-                          s.n, row + s.x0);
+            drawSpan<Add, White>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))},
+                                 s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
 }
@@ -381,7 +395,7 @@ K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& ro
         drawEight<Add, true, White>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
     } else if (i < n) {
         const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
-        drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
+        drawFour<Add, true, White>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
     }
 }
 
@@ -445,18 +459,6 @@ K3_AVX512 void drawPairRows8(const SoftAffineSpan::Texture& t, const SoftAffineS
     _mm256_zeroupper();
 }
 
-// Light and smoke sprites' textures are mostly white in colour: theirs
-// filter alpha alone.
-template <bool Add>
-void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
-                const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
-{
-    if (t.quads)
-        drawPairRows8<Add, true>(t, pair, target, spans, count);
-    else
-        drawPairRows8<Add, false>(t, pair, target, spans, count);
-}
-
 // sideOfSteps() for eight lanes.
 K3_AVX512 inline void sideOfSteps8(__m256i at, int32_t size, __m256i& first, __m256i& weight)
 {
@@ -511,6 +513,15 @@ bool cpuHasAvx512()
 #if defined(__SSE2__)
 namespace {
 
+// Light and smoke sprites' textures are mostly white in colour: their
+// pairs' rows filter alpha alone.
+template <SoftAffineSpan::PairFn Full, SoftAffineSpan::PairFn White>
+void byColour(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+              const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    (t.quads ? White : Full)(t, pair, target, spans, count);
+}
+
 // One of four functions by the blend factor pair and the widest vectors
 // allowed: added light or laid over, AVX2 or AVX-512; null for another
 // pair or without AVX2.
@@ -535,8 +546,10 @@ SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t dest
 
 SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
 {
-    return chosen<PairFn>(srcBlend, destBlend, wide, &drawPairs<true>, &drawPairs<false>, &drawPairs8<true>,
-                          &drawPairs8<false>);
+    return chosen<PairFn>(srcBlend, destBlend, wide, &byColour<&drawPairRows<true, false>, &drawPairRows<true, true>>,
+                          &byColour<&drawPairRows<false, false>, &drawPairRows<false, true>>,
+                          &byColour<&drawPairRows8<true, false>, &drawPairRows8<true, true>>,
+                          &byColour<&drawPairRows8<false, false>, &drawPairRows8<false, true>>);
 }
 
 SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
