@@ -1,6 +1,7 @@
 #include "platform/d3d/SoftAffineSpan.h"
 
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftAffineArithmetic.h"
 #include "platform/d3d/SoftHooks.h"
 #include "platform/d3d/SoftSimd.h"
 
@@ -19,124 +20,7 @@ bool clamps(uint32_t mode) { return mode != D3DTADDRESS_WRAP && mode != D3DTADDR
 // arithmetic (where its rounding is floor()).
 constexpr double kPlain = 1e9;
 
-// The sampler's texel positions, in 1/256 steps from the first texel's
-// centre, at pixels x: the sampler's products and sums. It multiplies by
-// the level's size, then by 256; a power of two scales a rounded product
-// exactly, so one product with `steps`, the size times 256, rounds alike
-// and saves a multiply per pixel group.
-K3_AVX2 inline __m256d texelSteps(__m256d base, __m256d d, __m256d x, __m256d steps)
-{
-    return _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(base, _mm256_mul_pd(d, x)), steps), _mm256_set1_pd(127.5));
-}
-
-// Each of four 32-bit values (at most 16 bits wide) in all four 16-bit
-// channels of its pixel, pixels in the order cvtepu8_epi16 spreads them.
-K3_AVX2 inline __m256i spread(__m128i w)
-{
-    const __m256i pick = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 8, 9, 8, 9, 8, 9, 8, 9, 12,
-                                          13, 12, 13, 12, 13, 12, 13);
-    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(w), pick);
-}
-
-// Each pixel's alpha channel in all four of its 16-bit channels.
-K3_AVX2 inline __m256i alphas(__m256i v)
-{
-    const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                                          6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    return _mm256_shuffle_epi8(v, pick);
-}
-
-// (a * (256 - w) + b * w + 128) >> 8 per 16-bit channel, w in 0..256, as
-// a * 256 + (b - a) * w: exact modulo 2^16, and the true value fits.
-K3_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i w)
-{
-    __m256i t = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
-}
-
-// round(a * b / 255) per 16-bit channel, as the blend unit rounds it.
-K3_AVX2 inline __m256i mul8(__m256i a, __m256i b)
-{
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); // (t + (t >> 8)) >> 8 for every 16-bit t
-}
-
-K3_AVX2 inline __m128i packed(__m256i v)
-{
-    return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-}
-
-// One side of the level: the last step a texel pair reads, (size - 1) *
-// 256, and the last pair's first texel.
-struct Side {
-    __m256d top;
-    __m128i last;
-};
-
-K3_AVX2 inline Side sideOf(int32_t size)
-{
-    return {_mm256_set1_pd(double(size - 1) * 256.0), _mm_set1_epi32(size - 2)};
-}
-
-// The first texel of each of four pixels' pairs along one side and the
-// weight of the second. Clamped pairs are read as a pair inside the level:
-// before the first texel the pair at 0 with no weight on the second, past
-// the last the pair before it with all the weight (256) on the second,
-// which give the edge texel exactly. Where the row reads inside the
-// level, the clamps change nothing.
-K3_AVX2 inline void side(__m256d step, const Side& s, __m128i& first, __m128i& weight)
-{
-    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(step, _mm256_setzero_pd()), s.top);
-    const __m128i at = _mm256_cvtpd_epi32(_mm256_floor_pd(clamped));
-    first = _mm_min_epi32(_mm_srai_epi32(at, 8), s.last);
-    weight = _mm_sub_epi32(at, _mm_slli_epi32(first, 8));
-}
-
-// Source pixels for four pixels from their texel pairs: the pairs' first
-// and second texels in the row (c0, c1) and in the next one (c2, c3).
-struct Corners {
-    __m128i c0, c1, c2, c3;
-};
-
-K3_AVX2 inline Corners corners(const uint32_t* px, int32_t pitch, const int32_t* at)
-{
-    auto pairs = [&](int32_t below, int k) K3_AVX2 {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[k] + below)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[k + 1] + below)));
-    };
-    auto firsts = [](__m128i a, __m128i b) K3_AVX2 {
-        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-    };
-    auto seconds = [](__m128i a, __m128i b) K3_AVX2 {
-        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
-    };
-    const __m128i top01 = pairs(0, 0), top23 = pairs(0, 2), bottom01 = pairs(pitch, 0), bottom23 = pairs(pitch, 2);
-    return {firsts(top01, top23), seconds(top01, top23), firsts(bottom01, bottom23), seconds(bottom01, bottom23)};
-}
-
-// The bilinear filter of four pixels, rounded after each direction as the
-// sampler rounds, times `colour` (16-bit channels) unless `tinted` is off.
-K3_AVX2 inline __m256i filtered(const Corners& c, __m128i fx, __m128i fy, bool tinted, __m256i colour)
-{
-    const __m256i wx = spread(fx);
-    const __m256i top = lerp16(_mm256_cvtepu8_epi16(c.c0), _mm256_cvtepu8_epi16(c.c1), wx);
-    const __m256i bottom = lerp16(_mm256_cvtepu8_epi16(c.c2), _mm256_cvtepu8_epi16(c.c3), wx);
-    const __m256i s = lerp16(top, bottom, spread(fy));
-    return tinted ? mul8(s, colour) : s;
-}
-
-// The blend unit for source alpha with one (Add) or with inverse source
-// alpha: each term rounded, the sum saturated.
-template <bool Add>
-K3_AVX2 inline __m128i blended(__m256i s, __m128i d)
-{
-    const __m256i sa = alphas(s);
-    const __m128i source = packed(mul8(s, sa));
-    if constexpr (Add)
-        return _mm_adds_epu8(source, d);
-    else
-        return _mm_adds_epu8(source, packed(mul8(_mm256_cvtepu8_epi16(d), _mm256_sub_epi16(_mm256_set1_epi16(255), sa))));
-}
+using namespace affine;
 
 // Whether every pixel of the row reads within the sampler's plain range
 // and, along a side that is not clamped, only texel pairs inside the
@@ -179,6 +63,10 @@ struct Lanes {
     __m256i colour;
     bool tinted;
     __m128i setAlpha;
+    // The texture's alpha quads where it is white in colour, and the
+    // colour's alpha in the low half of each 32-bit lane.
+    const uint32_t* quads;
+    __m256i tintAlpha;
 };
 
 // The texture coordinates' planes on a row, per pixel lane: the values at
@@ -214,30 +102,38 @@ K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
 // Four pixels from `x` on (a group cut short repeats its last pixel and
 // `keep` marks the pixels it has). Groups whose texels are all clear are
 // blended all the same: the branch that would pass them by is not
-// predictable and costs more than the arithmetic.
-template <bool Add, bool Short>
+// predictable and costs more than the arithmetic. `White` filters the
+// alpha quads alone.
+template <bool Add, bool Short, bool White = false>
 K3_AVX2 inline void shadeFour(const Lanes& k, __m128i xs, __m128i fx, __m128i ys, __m128i fy, __m128i keep,
                               uint32_t* dst)
 {
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs));
-    const Corners c = corners(k.px, k.pitch, at);
+    const __m128i where = _mm_add_epi32(_mm_mullo_epi32(ys, _mm_set1_epi32(k.pitch)), xs);
     int* out = reinterpret_cast<int*>(dst);
     const __m128i d = Short ? _mm_maskload_epi32(out, keep) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    const __m128i result = _mm_or_si128(blended<Add>(filtered(c, fx, fy, k.tinted, k.colour), d), k.setAlpha);
+    __m128i blend;
+    if constexpr (White) {
+        const __m256i sa = whiteAlpha(k.quads, where, fx, fy, k.tinted, k.tintAlpha);
+        blend = blendedBy<Add>(whiteFiltered(k.colour, sa), sa, d);
+    } else {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), where);
+        blend = blended<Add>(filtered(corners(k.px, k.pitch, at), fx, fy, k.tinted, k.colour), d);
+    }
+    const __m128i result = _mm_or_si128(blend, k.setAlpha);
     if (Short)
         _mm_maskstore_epi32(out, keep, result);
     else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
-template <bool Add, bool Short>
+template <bool Add, bool Short, bool White>
 K3_AVX2 inline void drawFour(const Lanes& k, const Row4& r, __m256d x, __m128i keep, uint32_t* dst)
 {
     __m128i xs, fx, ys, fy;
     side(texelSteps(r.u, r.du, x, k.stepsU), k.u, xs, fx);
     side(texelSteps(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
-    shadeFour<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+    shadeFour<Add, Short, White>(k, xs, fx, ys, fy, keep, dst);
 }
 
 // side() for positions that are whole 1/256 steps already.
@@ -254,17 +150,17 @@ K3_AVX2 inline __m128i firstLanes(int32_t count)
     return _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
 }
 
-template <bool Add, typename Rows>
+template <bool Add, bool White, typename Rows>
 K3_AVX2 inline void drawSpan(const Lanes& k, const Rows& rows, int32_t x0, int32_t n, uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4, x = _mm256_add_pd(x, four))
-        drawFour<Add, false>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
+        drawFour<Add, false, White>(k, rows.at(x), x, _mm_set1_epi32(-1), dst + i);
     if (i < n) {
         x = _mm256_min_pd(x, _mm256_set1_pd(double(x0 + n - 1)));
-        drawFour<Add, true>(k, rows.at(x), x, firstLanes(n - i), dst + i);
+        drawFour<Add, true, White>(k, rows.at(x), x, firstLanes(n - i), dst + i);
     }
 }
 
@@ -281,7 +177,9 @@ K3_AVX2 inline Lanes lanesOf(const SoftAffineSpan::Texture& t, const SoftAffineS
             sideOf(t.h),
             _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(tri.scale))),
             tri.scale != 0xFFFFFFFFu,
-            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128()};
+            target.opaque ? _mm_set1_epi32(int32_t(0xFF000000u)) : _mm_setzero_si128(),
+            t.quads,
+            _mm256_set1_epi32(int32_t(tri.scale >> 24))};
 }
 
 template <bool Add>
@@ -302,7 +200,7 @@ K3_AVX2 int32_t drawSpans(const SoftAffineSpan::Texture& t, const SoftAffineSpan
             !fits(_mm256_blend_pd(texelSteps(uRow, k.uDx, x, k.stepsU), texelSteps(vRow, k.vDx, x, k.stepsV), 0xC), t))
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
-        drawSpan<Add>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
+        drawSpan<Add, false>(k, OneRow4 {{uRow, vRow, k.uDx, k.vDx}}, s.x0, s.n, row + s.x0);
     }
     // The caller goes on in SSE code: without this every legacy SSE
     // instruction after it pays for the dirty upper register halves.
@@ -318,9 +216,9 @@ inline void fetchAhead(const SoftAffineSpan::Target& target, const SoftAffineSpa
     fetchAhead(target, SoftAffineSpan::Span {span.y, span.x0, span.n});
 }
 
-template <bool Add>
-K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
-                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+template <bool Add, bool White>
+K3_AVX2 void drawPairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
 {
     const Lanes k = lanesOf(t, pair[0], target);
     for (int32_t i = 0; i < count; ++i) {
@@ -330,10 +228,10 @@ K3_AVX2 void drawPairs(const SoftAffineSpan::Texture& t, const SoftAffineSpan::T
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 left = rowOf(pair[s.left], s.y);
         if (s.split >= s.x0 + s.n)
-            drawSpan<Add>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
+            drawSpan<Add, White>(k, OneRow4 {left}, s.x0, s.n, row + s.x0);
         else
-            drawSpan<Add>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))}, s.x0,
-                          s.n, row + s.x0);
+            drawSpan<Add, White>(k, TwoRows4 {left, rowOf(pair[1 - s.left], s.y), _mm256_set1_pd(double(s.split))},
+                                 s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
 }
@@ -380,98 +278,6 @@ K3_AVX2 void drawUpright(const SoftAffineSpan::Texture& t, uint32_t scale, const
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// The same arithmetic eight pixels at a time with AVX-512, each pixel's
-// four 16-bit channels one 64-bit lane, its texel pairs gathered. The file
-// is compiled without fused multiply-adds, so the texel positions round
-// every product and sum as the sampler does.
-K3_AVX512 inline __m512d texelSteps8(__m512d base, __m512d d, __m512d x, __m512d steps)
-{
-    return _mm512_sub_pd(_mm512_mul_pd(_mm512_add_pd(base, _mm512_mul_pd(d, x)), steps), _mm512_set1_pd(127.5));
-}
-
-// A weight or factor per pixel (eight 32-bit values) in all four channels
-// of its pixel.
-K3_AVX512 inline __m512i spread8(__m256i w)
-{
-    const __m512i pick = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
-    return _mm512_shuffle_epi8(_mm512_cvtepu32_epi64(w), pick);
-}
-
-K3_AVX512 inline __m512i alphas8(__m512i v)
-{
-    const __m512i pick =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
-    return _mm512_shuffle_epi8(v, pick);
-}
-
-K3_AVX512 inline __m512i lerp16x8(__m512i a, __m512i b, __m512i w)
-{
-    __m512i t = _mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(_mm512_sub_epi16(b, a), w));
-    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_set1_epi16(128)), 8);
-}
-
-K3_AVX512 inline __m512i mul8x8(__m512i a, __m512i b)
-{
-    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128));
-    return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
-}
-
-// Every result fits a byte, so keeping the low one packs.
-K3_AVX512 inline __m256i packed8(__m512i v) { return _mm512_cvtepi16_epi8(v); }
-
-struct Side8 {
-    __m512d top;
-    __m256i last;
-};
-
-K3_AVX512 inline Side8 sideOf8(int32_t size)
-{
-    return {_mm512_set1_pd(double(size - 1) * 256.0), _mm256_set1_epi32(size - 2)};
-}
-
-// side() for eight pixels.
-K3_AVX512 inline void side8(__m512d step, const Side8& s, __m256i& first, __m256i& weight)
-{
-    const __m512d clamped = _mm512_min_pd(_mm512_max_pd(step, _mm512_setzero_pd()), s.top);
-    // Converted rounding down: floor() and the conversion in one step.
-    const __m256i at = _mm512_cvt_roundpd_epi32(clamped, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), s.last);
-    weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
-}
-
-// The first and the second texel of eight gathered pairs, as channels.
-K3_AVX512 inline __m512i firstOf(__m512i pairs) { return _mm512_cvtepu8_epi16(_mm512_cvtepi64_epi32(pairs)); }
-K3_AVX512 inline __m512i secondOf(__m512i pairs)
-{
-    return _mm512_cvtepu8_epi16(_mm512_cvtepi64_epi32(_mm512_srli_epi64(pairs, 32)));
-}
-
-// The bilinear filter of eight pixels from their texel pairs at `at` and a
-// row below, times `colour` unless `tinted` is off.
-K3_AVX512 inline __m512i filtered8(const uint32_t* px, int32_t pitch, __m256i at, __m256i fx, __m256i fy,
-                                   bool tinted, __m512i colour)
-{
-    const __m512i top = _mm512_i32gather_epi64(at, px, 4);
-    const __m512i bottom = _mm512_i32gather_epi64(_mm256_add_epi32(at, _mm256_set1_epi32(pitch)), px, 4);
-    const __m512i wx = spread8(fx);
-    const __m512i upper = lerp16x8(firstOf(top), secondOf(top), wx);
-    const __m512i lower = lerp16x8(firstOf(bottom), secondOf(bottom), wx);
-    const __m512i s = lerp16x8(upper, lower, spread8(fy));
-    return tinted ? mul8x8(s, colour) : s;
-}
-
-template <bool Add>
-K3_AVX512 inline __m256i blended8(__m512i s, __m256i d)
-{
-    const __m512i sa = alphas8(s);
-    const __m256i source = packed8(mul8x8(s, sa));
-    if constexpr (Add)
-        return _mm256_adds_epu8(source, d);
-    else
-        return _mm256_adds_epu8(
-            source, packed8(mul8x8(_mm512_cvtepu8_epi16(d), _mm512_sub_epi16(_mm512_set1_epi16(255), sa))));
-}
-
 // The constants of a triangle's spans, eight pixels wide.
 struct Lanes8 {
     const uint32_t* px;
@@ -481,6 +287,10 @@ struct Lanes8 {
     __m512i colour;
     bool tinted;
     __m256i setAlpha;
+    // The texture's alpha quads where it is white in colour, and the
+    // colour's alpha in the low half of each 32-bit lane.
+    const uint32_t* quads;
+    __m256i tintAlpha;
 };
 
 K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle& tri,
@@ -494,7 +304,9 @@ K3_AVX512 inline Lanes8 lanesOf8(const SoftAffineSpan::Texture& t, const SoftAff
             sideOf8(t.h),
             _mm512_cvtepu8_epi16(_mm256_set1_epi32(int32_t(tri.scale))),
             tri.scale != 0xFFFFFFFFu,
-            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256()};
+            target.opaque ? _mm256_set1_epi32(int32_t(0xFF000000u)) : _mm256_setzero_si256(),
+            t.quads,
+            _mm256_set1_epi32(int32_t(tri.scale >> 24))};
 }
 
 // Row4 for eight lanes.
@@ -534,35 +346,42 @@ struct TwoRows8 {
 };
 
 // Eight pixels from `x` on; a group cut short repeats its last pixel and
-// stores only the pixels `keep` marks.
-template <bool Add, bool Short>
+// stores only the pixels `keep` marks. `White` filters the alpha quads
+// alone.
+template <bool Add, bool Short, bool White = false>
 K3_AVX512 inline void shadeEight(const Lanes8& k, __m256i xs, __m256i fx, __m256i ys, __m256i fy, __mmask8 keep,
                                  uint32_t* dst)
 {
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
     const __m256i d =
         Short ? _mm256_maskz_loadu_epi32(keep, dst) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    const __m512i s = filtered8(k.px, k.pitch, at, fx, fy, k.tinted, k.colour);
-    const __m256i result = _mm256_or_si256(blended8<Add>(s, d), k.setAlpha);
+    __m256i blend;
+    if constexpr (White) {
+        const __m512i sa = whiteAlpha8(k.quads, at, fx, fy, k.tinted, k.tintAlpha);
+        blend = blendedBy8<Add>(whiteFiltered8(k.colour, sa), sa, d);
+    } else {
+        blend = blended8<Add>(filtered8(k.px, k.pitch, at, fx, fy, k.tinted, k.colour), d);
+    }
+    const __m256i result = _mm256_or_si256(blend, k.setAlpha);
     if (Short)
         _mm256_mask_storeu_epi32(dst, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), result);
 }
 
-template <bool Add, bool Short>
+template <bool Add, bool Short, bool White>
 K3_AVX512 inline void drawEight(const Lanes8& k, const Row8& r, __m512d x, __mmask8 keep, uint32_t* dst)
 {
     __m256i xs, fx, ys, fy;
     side8(texelSteps8(r.u, r.du, x, k.stepsU), k.u, xs, fx);
     side8(texelSteps8(r.v, r.dv, x, k.stepsV), k.v, ys, fy);
-    shadeEight<Add, Short>(k, xs, fx, ys, fy, keep, dst);
+    shadeEight<Add, Short, White>(k, xs, fx, ys, fy, keep, dst);
 }
 
 // A span's last pixels, four or fewer, go four at a time (`k4`, the same
 // arithmetic): particles' spans are short, and half their last groups
 // would leave more than half of eight lanes idle.
-template <bool Add, typename Rows>
+template <bool Add, bool White, typename Rows>
 K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& rows, int32_t x0, int32_t n,
                                 uint32_t* dst)
 {
@@ -570,13 +389,13 @@ K3_AVX512 inline void drawSpan8(const Lanes8& k, const Lanes& k4, const Rows& ro
     __m512d x = _mm512_add_pd(_mm512_set1_pd(double(x0)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm512_add_pd(x, eight))
-        drawEight<Add, false>(k, rows.at8(x, x0 + i), x, 0xFF, dst + i);
+        drawEight<Add, false, White>(k, rows.at8(x, x0 + i), x, 0xFF, dst + i);
     if (n - i > 4) {
         x = _mm512_min_pd(x, last);
-        drawEight<Add, true>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
+        drawEight<Add, true, White>(k, rows.at8(x, x0 + i), x, __mmask8((1u << (n - i)) - 1), dst + i);
     } else if (i < n) {
         const __m256d x4 = _mm256_min_pd(_mm512_castpd512_pd256(x), _mm512_castpd512_pd256(last));
-        drawFour<Add, true>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
+        drawFour<Add, true, White>(k4, rows.four.at(x4), x4, firstLanes(n - i), dst + i);
     }
 }
 
@@ -609,15 +428,16 @@ K3_AVX512 int32_t drawSpans8(const SoftAffineSpan::Texture& t, const SoftAffineS
             break;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 r = {_mm256_set1_pd(uRow), _mm256_set1_pd(vRow), k4.uDx, k4.vDx};
-        drawSpan8<Add>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
+        drawSpan8<Add, false>(k, k4, OneRow8 {{r}, wide(r)}, s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
     return done;
 }
 
-template <bool Add>
-K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
-                          const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+template <bool Add, bool White>
+K3_AVX512 void drawPairRows8(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                             const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans,
+                             int32_t count)
 {
     const Lanes8 k = lanesOf8(t, pair[0], target);
     const Lanes k4 = lanesOf(t, pair[0], target);
@@ -628,13 +448,13 @@ K3_AVX512 void drawPairs8(const SoftAffineSpan::Texture& t, const SoftAffineSpan
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch);
         const Row4 left = rowOf(pair[s.left], s.y);
         if (s.split >= s.x0 + s.n) {
-            drawSpan8<Add>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
+            drawSpan8<Add, White>(k, k4, OneRow8 {{left}, wide(left)}, s.x0, s.n, row + s.x0);
             continue;
         }
         const Row4 right = rowOf(pair[1 - s.left], s.y);
         const TwoRows4 four = {left, right, _mm256_set1_pd(double(s.split))};
-        drawSpan8<Add>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split)), s.split}, s.x0,
-                       s.n, row + s.x0);
+        drawSpan8<Add, White>(k, k4, TwoRows8 {four, wide(left), wide(right), _mm512_set1_pd(double(s.split)), s.split},
+                              s.x0, s.n, row + s.x0);
     }
     _mm256_zeroupper();
 }
@@ -693,6 +513,15 @@ bool cpuHasAvx512()
 #if defined(__SSE2__)
 namespace {
 
+// Light and smoke sprites' textures are mostly white in colour: their
+// pairs' rows filter alpha alone.
+template <SoftAffineSpan::PairFn Full, SoftAffineSpan::PairFn White>
+void byColour(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+              const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    (t.quads ? White : Full)(t, pair, target, spans, count);
+}
+
 // One of four functions by the blend factor pair and the widest vectors
 // allowed: added light or laid over, AVX2 or AVX-512; null for another
 // pair or without AVX2.
@@ -717,8 +546,10 @@ SoftAffineSpan::DrawFn SoftAffineSpan::forBlend(uint32_t srcBlend, uint32_t dest
 
 SoftAffineSpan::PairFn SoftAffineSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
 {
-    return chosen<PairFn>(srcBlend, destBlend, wide, &drawPairs<true>, &drawPairs<false>, &drawPairs8<true>,
-                          &drawPairs8<false>);
+    return chosen<PairFn>(srcBlend, destBlend, wide, &byColour<&drawPairRows<true, false>, &drawPairRows<true, true>>,
+                          &byColour<&drawPairRows<false, false>, &drawPairRows<false, true>>,
+                          &byColour<&drawPairRows8<true, false>, &drawPairRows8<true, true>>,
+                          &byColour<&drawPairRows8<false, false>, &drawPairRows8<false, true>>);
 }
 
 SoftAffineSpan::UprightFn SoftAffineSpan::uprightForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)

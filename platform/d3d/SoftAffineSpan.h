@@ -22,6 +22,11 @@ public:
         const uint32_t* px = nullptr;
         int32_t w = 0, h = 0;
         uint32_t addressU = 0, addressV = 0;
+        // Where every texel is white in colour, the alphas of each texel's
+        // 2x2 (SoftSurface::alphaQuads()); the rows of a pair then filter
+        // alpha alone. Only for triangles whose colour is the filtered
+        // texel times a constant.
+        const uint32_t* quads = nullptr;
     };
     // What a triangle's pixels read: texture coordinates (in texture
     // units) and the colour each filtered texel is multiplied by.

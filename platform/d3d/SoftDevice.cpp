@@ -458,6 +458,17 @@ void SoftDevice::pipeline(SoftPipeline& p, const SoftFrameQueue::Resources& reso
     }
     if (p.blend && !SoftBlend::span(p.srcBlend, p.destBlend))
         p.blend = false;
+    if (particleBlend(p) && !p.texture[0].empty())
+        p.texture[0].level[0].quads = resources.texture[0]->levels[0]->alphaQuads();
+}
+
+// Light and smoke sprites as the particle spans draw them: the only draws
+// whose textures are worth a look for white texels.
+bool SoftDevice::particleBlend(const SoftPipeline& p)
+{
+    return p.blend && p.srcBlend == D3DBLEND_SRCALPHA &&
+           (p.destBlend == D3DBLEND_ONE || p.destBlend == D3DBLEND_INVSRCALPHA) &&
+           p.sampler[0].magFilter == D3DTEXF_LINEAR && p.sampler[0].minFilter == D3DTEXF_LINEAR;
 }
 
 int32_t SoftDevice::drawPrimitiveUP(uint32_t type, uint32_t primitives, const void* data, uint32_t stride)

@@ -117,6 +117,7 @@ private:
     // The resources a draw reaches with the current state.
     SoftFrameQueue::Resources drawResources() const;
     void pipeline(SoftPipeline& out, const SoftFrameQueue::Resources& resources) const;
+    static bool particleBlend(const SoftPipeline& p);
     int32_t drawVertices(uint32_t type, uint32_t primitives, const uint8_t* data, uint32_t stride,
                          size_t available);
     void drawScreenTriangles(uint32_t primitives, const uint8_t* data, uint32_t stride);

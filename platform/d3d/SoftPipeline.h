@@ -45,6 +45,9 @@ struct SoftTexels {
     const uint32_t* px = nullptr;
     int32_t w = 0, h = 0;
     const uint8_t* clear = nullptr;
+    // SoftSurface::alphaQuads(), asked for level 0 of draws that may take
+    // the particle spans; null where not asked or not white.
+    const uint32_t* quads = nullptr;
 };
 
 // The mip chain of a bound texture (level 0 first), resolved to ARGB by the

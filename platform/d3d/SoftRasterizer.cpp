@@ -368,7 +368,7 @@ void SoftRasterizer::chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, c
     if (t.affine && t.scaled && t.tex[0].filter == D3DTEXF_LINEAR && t.tex[0].mipFrac == 0 && t.affineBlend) {
         const StageSampler& ss = t.tex[0];
         const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
-        t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
+        t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV, ss.level0.quads};
         if (SoftAffineSpan::takes(t.affineTexture))
             t.affineSpan = t.affineBlend;
         t.affineFits = SoftAffineSpan::fitsEverywhere(t.affineTexture, {a.u[set], b.u[set], c.u[set]},
@@ -395,7 +395,7 @@ void SoftRasterizer::chooseUpright(bool unit)
     if (unit || !t.uprightBlend || !t.scaled || ss.filter != D3DTEXF_LINEAR || ss.mipFrac != 0 ||
         !SoftAffineSpan::clampsBoth(ss.s.addressU, ss.s.addressV))
         return;
-    t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV};
+    t.affineTexture = {ss.level0.px, ss.level0.w, ss.level0.h, ss.s.addressU, ss.s.addressV, nullptr};
     if (SoftAffineSpan::takes(t.affineTexture))
         t.uprightSpan = t.uprightBlend;
 }

@@ -61,6 +61,35 @@ const uint8_t* SoftSurface::clearGroups()
     return clearGroups_.data();
 }
 
+const uint32_t* SoftSurface::alphaQuads()
+{
+    if (quadsVersion_ != version_) {
+        quadsVersion_ = version_;
+        const uint32_t* pixels = argb();
+        const size_t count = size_t(width_) * height_;
+        quadsWhite_ = width_ >= 2 && height_ >= 2 &&
+                      std::all_of(pixels, pixels + count, [](uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; });
+        alphaQuads_.clear();
+        if (quadsWhite_)
+            makeAlphaQuads(pixels);
+    }
+    return quadsWhite_ ? alphaQuads_.data() : nullptr;
+}
+
+void SoftSurface::makeAlphaQuads(const uint32_t* pixels)
+{
+    alphaQuads_.resize(size_t(width_) * height_);
+    for (uint32_t y = 0; y < height_; ++y) {
+        const uint32_t* line = pixels + size_t(y) * width_;
+        const uint32_t* below = pixels + size_t(std::min(y + 1, height_ - 1)) * width_;
+        uint32_t* out = alphaQuads_.data() + size_t(y) * width_;
+        for (uint32_t x = 0; x < width_; ++x) {
+            const uint32_t right = std::min(x + 1, width_ - 1);
+            out[x] = (line[x] >> 24) | (line[right] >> 24) << 8 | (below[x] >> 24) << 16 | (below[right] >> 24) << 24;
+        }
+    }
+}
+
 void SoftSurface::fillArgb(uint32_t argb, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (SoftFormat::isCompressed(format_) || SoftFormat::isDepth(format_))

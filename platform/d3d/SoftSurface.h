@@ -39,6 +39,14 @@ public:
     // so a surface that changes between every use never pays for it.
     const uint8_t* clearGroups();
     uint32_t groupBytes() const { return (width_ + 63) / 64; }
+    // For a surface whose every pixel is white in colour (only alpha
+    // varies, as light and smoke sprites are): per pixel the alphas of the
+    // 2x2 texels from it to the right and down (bytes: here, right, below,
+    // below right; past the last column or row its own), row length =
+    // width, so that filtering reads one value instead of four texels.
+    // Null for any other surface or one smaller than 2x2. Made on first
+    // ask after each change.
+    const uint32_t* alphaQuads();
     // Marks the contents as changed (after an unlock or a draw).
     void touch() { ++version_; }
 
@@ -50,6 +58,8 @@ public:
     bool copyFrom(SoftSurface& source);
 
 private:
+    void makeAlphaQuads(const uint32_t* pixels);
+
     uint32_t width_, height_;
     D3DFORMAT format_;
     uint32_t pitch_;
@@ -59,6 +69,9 @@ private:
     uint64_t version_ = 1;
     uint64_t viewVersion_ = 0;
     uint64_t groupsVersion_ = 0, groupsAsked_ = 0;
+    std::vector<uint32_t> alphaQuads_;
+    uint64_t quadsVersion_ = 0;
+    bool quadsWhite_ = false;
 };
 
 } // namespace platform::d3d

@@ -222,7 +222,11 @@ protected:
     static constexpr uint32_t kWidth = 150, kHeight = 110;
 
     // Noise inside a disc, clear outside it unless not `rim`.
-    IDirect3DTexture9* glow(uint32_t w, uint32_t h, bool rim)
+    // Noise in every channel, or white in colour as light and smoke
+    // textures are (and that with one texel of colour in the middle).
+    enum class Colour { Noise, White, WhiteButOne };
+
+    IDirect3DTexture9* glow(uint32_t w, uint32_t h, bool rim, Colour colour)
     {
         std::vector<uint32_t> pixels(size_t(w) * h);
         uint32_t seed = 5;
@@ -230,8 +234,11 @@ protected:
             for (uint32_t x = 0; x < w; ++x) {
                 float dx = (float(x) + 0.5f) / float(w) * 2 - 1, dy = (float(y) + 0.5f) / float(h) * 2 - 1;
                 uint32_t alpha = !rim || dx * dx + dy * dy < 1 ? spriteRandom(seed) & 255 : 0;
-                pixels[size_t(y) * w + x] = (alpha << 24) | (spriteRandom(seed) & 0xFFFFFF);
+                const uint32_t rgb = spriteRandom(seed) & 0xFFFFFF;
+                pixels[size_t(y) * w + x] = (alpha << 24) | (colour == Colour::Noise ? rgb : 0xFFFFFFu);
             }
+        if (colour == Colour::WhiteButOne)
+            pixels[size_t(h / 2) * w + w / 2] = 0xFFFFC0FFu;
         return texture(w, h, pixels);
     }
 
@@ -309,6 +316,7 @@ protected:
         uint32_t destBlend, address, texW, texH;
         float lo, hi;
         bool rim;
+        Colour colour = Colour::Noise;
     };
 
     // The span loops held to SSE2 unless `wide`, the particle spans to AVX2
@@ -320,7 +328,7 @@ protected:
         platform::testing::allowD3DWideSimd(wide);
         platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
-        IDirect3DTexture9* t = glow(c.texW, c.texH, c.rim);
+        IDirect3DTexture9* t = glow(c.texW, c.texH, c.rim, c.colour);
         device->SetTexture(0, t);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -337,19 +345,11 @@ protected:
         platform::testing::allowD3DWidestSimd(true);
         return image;
     }
-};
 
-TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTargetAndAddressMode)
-{
-    const Case cases[] = {
-        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true},
-        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true},
-        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -3e5f, 3e5f, false},
-        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true},
-        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_WRAP, 24, 20, -0.3f, 1.3f, true},
-        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_MIRROR, 24, 20, 0.0f, 1.0f, true},
-    };
-    for (const Case& c : cases) {
+    // The case drawn on one and on three threads, with the widest vectors
+    // and without, gives the pixels of the general path (SSE2, one thread).
+    void expectGeneralPathsPixels(const Case& c)
+    {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend << " address "
                                         << c.address << " texture " << c.texW << "x" << c.texH);
         const std::vector<uint32_t> reference = render(c, 1, false);
@@ -366,6 +366,38 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
                                                       << i % kWidth << "," << i / kWidth;
             }
     }
+};
+
+TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTargetAndAddressMode)
+{
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -3e5f, 3e5f, false},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true},
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_WRAP, 24, 20, -0.3f, 1.3f, true},
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_MIRROR, 24, 20, 0.0f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+        expectGeneralPathsPixels(c);
+}
+
+// Textures white in colour have the quads' rows filter their alpha alone;
+// one texel of colour must keep a texture on the full filter. The quads
+// are turned and upright, cross the target's edges and read past the
+// texture's sides; their colours are white (untinted) and tinted.
+TEST_F(ParticleQuads, WhiteTexturesGiveTheGeneralPathsPixelsAndOneColouredTexelKeepsTheFullFilter)
+{
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 24, 20, -0.3f, 1.3f, false, Colour::White},
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 2, 2, -0.3f, 1.3f, false, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, 0.0f, 1.0f, false, Colour::WhiteButOne},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true, Colour::WhiteButOne},
+    };
+    for (const Case& c : cases)
+        expectGeneralPathsPixels(c);
 }
 
 // The engine's batches send the quads through the matrices; where a list

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/d3d/SoftFormat.h"
+#include "platform/d3d/SoftSurface.h"
 
 #include <cstring>
 
@@ -312,3 +313,34 @@ TEST_F(Sampler, RenderTargetDrawnThenSampledAsATexture)
 
 } // namespace
 } // namespace k3test
+
+// A texture white in colour hands the particle spans its alphas as 2x2
+// quads (the last column and row repeat their own); a change of the
+// pixels is looked at again, and one texel of colour takes them away.
+TEST(SurfaceAlphaQuads, WhiteSurfacesGiveTheirTwoByTwoAlphasUntilATexelGetsColour)
+{
+    platform::d3d::SoftSurface surface(3, 2, platform::d3d::D3DFMT_A8R8G8B8);
+    auto set = [&](uint32_t x, uint32_t y, uint32_t argb) {
+        std::memcpy(surface.row(y) + x * 4, &argb, 4);
+        surface.touch();
+    };
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 3; ++x)
+            set(x, y, (0x10u * (y * 3 + x + 1)) << 24 | 0xFFFFFFu);
+    const uint32_t* quads = surface.alphaQuads();
+    ASSERT_NE(quads, nullptr);
+    EXPECT_EQ(quads[0], 0x50402010u);
+    EXPECT_EQ(quads[2], 0x60603030u) << "past the last column the texel's own alpha";
+    EXPECT_EQ(quads[4], 0x60506050u) << "past the last row too";
+    set(1, 1, 0x80FFFEFFu);
+    EXPECT_EQ(surface.alphaQuads(), nullptr) << "one texel of colour";
+    set(1, 1, 0x00FFFFFFu);
+    quads = surface.alphaQuads();
+    ASSERT_NE(quads, nullptr);
+    EXPECT_EQ(quads[0], 0x00402010u);
+
+    platform::d3d::SoftSurface narrow(1, 4, platform::d3d::D3DFMT_A8R8G8B8);
+    std::memset(narrow.bytes(), 0xFF, narrow.sizeBytes());
+    narrow.touch();
+    EXPECT_EQ(narrow.alphaQuads(), nullptr) << "texel pairs need two texels each way";
+}
