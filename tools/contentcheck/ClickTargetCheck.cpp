@@ -53,7 +53,7 @@ void ClickTargetCheck::Run(const std::vector<std::string>& levels, FaultList& fa
             const LevelItem* item = made.IsValid() ? counted::PtrDynamicCast<LevelItem>(made) : nullptr;
             if (!item || !TakesClicks(*item))
                 continue;
-            const Extent extent = Measure(*item);
+            const Extent extent = Measure(*item, kLeast);
             if (extent.width == 0 || (extent.width >= kLeast && extent.height >= kLeast))
                 continue;
             faults.Add(kTemplatesFile, "template '" + templateName + "' of episode '" + level.episodeSection
@@ -64,11 +64,12 @@ void ClickTargetCheck::Run(const std::vector<std::string>& levels, FaultList& fa
     }
 }
 
-ClickTargetCheck::Extent ClickTargetCheck::Measure(const LevelItem& item)
+ClickTargetCheck::Extent ClickTargetCheck::Measure(const LevelItem& item, int enough)
 {
     Extent extent;
     std::vector<int> down(2 * kReach + 1, 0);
-    for (int y = item.centerY - kReach; y <= item.centerY + kReach; y++) {
+    const auto bigEnough = [&] { return enough > 0 && extent.width >= enough && extent.height >= enough; };
+    for (int y = item.centerY - kReach; y <= item.centerY + kReach && !bigEnough(); y++) {
         int across = 0;
         for (int i = 0; i <= 2 * kReach; i++) {
             const bool hit = item.HitTest(item.centerX - kReach + i, y);

@@ -30,5 +30,8 @@ public:
         int width = 0;
         int height = 0;
     };
-    static Extent Measure(const LevelItem& item);
+    // enough > 0 ends the measure once both runs are that long: an item
+    // big enough needs no exact size, and most of a check's time went to
+    // measuring the rows below the point where that was already known.
+    static Extent Measure(const LevelItem& item, int enough = 0);
 };
