@@ -30,8 +30,13 @@ public:
         int width = 0;
         int height = 0;
     };
-    // enough > 0 ends the measure once both runs are that long: an item
-    // big enough needs no exact size, and most of a check's time went to
-    // measuring the rows below the point where that was already known.
+    // enough > 0: an item whose runs are both that long about its centre
+    // is not measured further, so only the extent of one that falls short
+    // is exact. Measuring every template's whole area was half the time of
+    // a check.
     static Extent Measure(const LevelItem& item, int enough = 0);
+
+private:
+    // The runs within `reach` pixels of the item's centre each way.
+    static Extent MeasureSquare(const LevelItem& item, int reach);
 };

@@ -347,10 +347,11 @@ TEST_F(ContentCheckTest, EachBrokenStoryStepOrNumberIsOneFaultNamingIt)
           R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="12" h="12"/>)",
           "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 11 x 11 pixels, less than "
           "20 each way" },
-        // Wide enough across is not enough: the measure goes on for the height.
+        // Wide enough across, wider than the square about the centre that
+        // settles most templates, but flat: its whole size is told.
         { "click target wide but flat", "res/xml/levels/templates.xml", R"(image="IMG_BERRIES" selection="small">)",
-          R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="40" h="12"/>)",
-          "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 39 x 11 pixels, less than "
+          R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="60" h="12"/>)",
+          "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 59 x 11 pixels, less than "
           "20 each way" },
         // Numbers as the game's readers take them, and stories that end.
         { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
