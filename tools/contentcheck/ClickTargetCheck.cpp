@@ -53,7 +53,7 @@ void ClickTargetCheck::Run(const std::vector<std::string>& levels, FaultList& fa
             const LevelItem* item = made.IsValid() ? counted::PtrDynamicCast<LevelItem>(made) : nullptr;
             if (!item || !TakesClicks(*item))
                 continue;
-            const Extent extent = Measure(*item);
+            const Extent extent = Measure(*item, kLeast);
             if (extent.width == 0 || (extent.width >= kLeast && extent.height >= kLeast))
                 continue;
             faults.Add(kTemplatesFile, "template '" + templateName + "' of episode '" + level.episodeSection
@@ -64,14 +64,26 @@ void ClickTargetCheck::Run(const std::vector<std::string>& levels, FaultList& fa
     }
 }
 
-ClickTargetCheck::Extent ClickTargetCheck::Measure(const LevelItem& item)
+ClickTargetCheck::Extent ClickTargetCheck::Measure(const LevelItem& item, int enough)
+{
+    // Runs inside a square are runs of the whole area too: a square about
+    // the centre that already holds both is proof enough.
+    if (enough > 0) {
+        const Extent near = MeasureSquare(item, enough);
+        if (near.width >= enough && near.height >= enough)
+            return near;
+    }
+    return MeasureSquare(item, kReach);
+}
+
+ClickTargetCheck::Extent ClickTargetCheck::MeasureSquare(const LevelItem& item, int reach)
 {
     Extent extent;
-    std::vector<int> down(2 * kReach + 1, 0);
-    for (int y = item.centerY - kReach; y <= item.centerY + kReach; y++) {
+    std::vector<int> down(size_t(2 * reach + 1), 0);
+    for (int y = item.centerY - reach; y <= item.centerY + reach; y++) {
         int across = 0;
-        for (int i = 0; i <= 2 * kReach; i++) {
-            const bool hit = item.HitTest(item.centerX - kReach + i, y);
+        for (int i = 0; i <= 2 * reach; i++) {
+            const bool hit = item.HitTest(item.centerX - reach + i, y);
             across = hit ? across + 1 : 0;
             down[size_t(i)] = hit ? down[size_t(i)] + 1 : 0;
             extent.width = std::max(extent.width, across);

@@ -30,5 +30,13 @@ public:
         int width = 0;
         int height = 0;
     };
-    static Extent Measure(const LevelItem& item);
+    // enough > 0: an item whose runs are both that long about its centre
+    // is not measured further, so only the extent of one that falls short
+    // is exact. Measuring every template's whole area was half the time of
+    // a check.
+    static Extent Measure(const LevelItem& item, int enough = 0);
+
+private:
+    // The runs within `reach` pixels of the item's centre each way.
+    static Extent MeasureSquare(const LevelItem& item, int reach);
 };

@@ -350,6 +350,12 @@ TEST_F(ContentCheckTest, EachBrokenStoryStepOrNumberIsOneFaultNamingIt)
           R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="12" h="12"/>)",
           "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 11 x 11 pixels, less than "
           "20 each way" },
+        // Wide enough across, wider than the square about the centre that
+        // settles most templates, but flat: its whole size is told.
+        { "click target wide but flat", "res/xml/levels/templates.xml", R"(image="IMG_BERRIES" selection="small">)",
+          R"(image="IMG_BERRIES" selection="small"><bounds x="2" y="2" w="60" h="12"/>)",
+          "res/xml/levels/templates.xml: template 'berries' of episode 'EP01' is hit over 59 x 11 pixels, less than "
+          "20 each way" },
         // Numbers as the game's readers take them, and stories that end.
         { "map point off the map", "res/xml/levels/map.xml", R"(<point x=")", R"(<point x="-1" was=")",
           "res/xml/levels/map.xml: point 1 x '-1' is not a number from 0 to 1024" },
