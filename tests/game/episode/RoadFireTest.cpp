@@ -24,13 +24,17 @@ bool Flame(uint32_t rgb)
     return r > 200 && g > 100 && g < r - 40 && b < g - 40;
 }
 
-TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
-{
+// Level 31 opened as the game opens it.
+class RoadFire : public ::testing::Test {
+protected:
+    void SetUp() override { rig.OpenAsTheGame({ "level31", 31 }); }
+
     AtSourceRoot root;
-    const ShippedLevel shipped { "level31", 31 };
     LevelRig rig;
-    rig.OpenAsTheGame(shipped);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+};
+
+TEST_F(RoadFire, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
+{
     LevelItem* fire = rig.ItemTagged("fire_first");
     ASSERT_NE(fire, nullptr);
     const std::vector<uint32_t> frame = rig.Frame("level31_first_fire");
@@ -68,13 +72,8 @@ TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
 // after a second of the level, flames cover most of each fire's cell (they
 // rise on into the cell above, where the help sign and the tutorial arrow
 // stand over them).
-TEST(RoadFire, EachFireOfTheFirstFireLevelBurnsOverItsOwnCell)
+TEST_F(RoadFire, EachFireOfTheFirstFireLevelBurnsOverItsOwnCell)
 {
-    AtSourceRoot root;
-    const ShippedLevel shipped { "level31", 31 };
-    LevelRig rig;
-    rig.OpenAsTheGame(shipped);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     for (uint32_t played = 0; played < 1000; played += kStepMs)
         rig.Tick(kStepMs);
     const std::vector<uint32_t> frame = rig.Frame("level31_road_fires");
