@@ -148,9 +148,9 @@ bool Obstacle::HitTest(int32_t x, int32_t y) const
     return BaseElement::HitTest(x, y) || HitsFlames(x, y);
 }
 
-// The burning field's glow spreads about a cell round its point and its
-// flames climb two cells above it: where a player sees the fire is where
-// the player clicks it.
+// The flames spread about a cell round their point at the foot of the
+// fire's cell and climb two cells above it: where a player sees the fire
+// is where the player clicks it.
 bool Obstacle::HitsFlames(int32_t x, int32_t y) const
 {
     constexpr int32_t kHalfWidth = 14;

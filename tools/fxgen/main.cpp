@@ -273,6 +273,54 @@ Emitter Spout(double rate)
     return water;
 }
 
+// A lone fire blocking a road: it must read as fire on the pale road, where
+// added light burns out to white. So the bed is charred and opaque, the
+// tongues of flame are blended over it in their own orange and red, and
+// only the small hot heart is added light, yellow against the dark bed.
+// About two cells tall from its point at the foot of the flames.
+std::vector<Emitter> RoadFire()
+{
+    Emitter bed{ .name = "bed", .texture = "glow" };
+    bed.rate = 3, bed.max = 6;
+    bed.lifeMin = 1.4, bed.lifeMax = 2.0;
+    bed.area = 5;
+    bed.sizeStart = 28, bed.sizeEnd = 30;
+    bed.turnMin = 0, bed.turnMax = 0;
+    bed.colourStart = "2a0804f0", bed.colourEnd = "3a0c04a0";
+    Emitter flame{ .name = "flame", .texture = "flame" };
+    flame.rate = 30, flame.max = 36;
+    flame.lifeMin = 0.8, flame.lifeMax = 1.1;
+    flame.speedMin = 22, flame.speedMax = 34;
+    flame.direction = -90, flame.spread = 12;
+    flame.gravityY = -30;
+    flame.area = 8;
+    flame.sizeStart = 24, flame.sizeEnd = 10;
+    flame.turnMin = -10, flame.turnMax = 10;
+    flame.colourStart = "ff8a20f8", flame.colourEnd = "d8300000";
+    Emitter heart{ .name = "heart", .texture = "glow", .blend = "add" };
+    heart.rate = 10, heart.max = 8;
+    heart.lifeMin = 0.3, heart.lifeMax = 0.5;
+    heart.speedMin = 8, heart.speedMax = 14;
+    heart.direction = -90, heart.spread = 20;
+    heart.area = 4;
+    heart.sizeStart = 14, heart.sizeEnd = 5;
+    heart.colourStart = "ffd050c0", heart.colourEnd = "ff600000";
+    Emitter smoke = Smoke("smoke", 0.5, Hex(palette::kSmokeSoot));
+    smoke.rate = 1.5, smoke.max = 5;
+    smoke.lifeMin = 1.2, smoke.lifeMax = 1.8;
+    smoke.sizeStart = 6, smoke.sizeEnd = 16;
+    smoke.colourStart = Hex(palette::kSmokeSoot) + "70";
+    Emitter ember{ .name = "ember", .texture = "disc", .blend = "add" };
+    ember.rate = 2, ember.max = 4;
+    ember.lifeMin = 0.8, ember.lifeMax = 1.2;
+    ember.speedMin = 15, ember.speedMax = 30;
+    ember.direction = -90, ember.spread = 50;
+    ember.area = 6;
+    ember.sizeStart = 2, ember.sizeEnd = 1;
+    ember.colourStart = "ffc050ff", ember.colourEnd = "ff300000";
+    return { bed, smoke, flame, heart, ember };
+}
+
 template <typename... Parts>
 std::vector<Emitter> Join(Parts... parts)
 {
@@ -317,6 +365,7 @@ std::vector<Effect> AllEffects()
         { "SaluteVictoryBlue", { Burst(60, 70, Hex(palette::kSparkBlue), "spark")[0], firework } },
         { "FireZone", FireField() },
         { "FireZoneBig", Fire(1.6) },
+        { "FireRoad", RoadFire() },
         { "FireBuilding", Join(Fire(1.2), One(Smoke("smoke", 1.0, Hex(palette::kSmokeHeavy)))) },
         { "FireWreckBig", Join(Fire(1.1), One(Smoke("smoke", 1.2, Hex(palette::kSmokeSoot)))) },
         { "FireWreckMedium", Join(Fire(0.7), One(Smoke("smoke", 0.8, Hex(palette::kSmokeSoot)))) },

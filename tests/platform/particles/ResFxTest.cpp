@@ -32,7 +32,7 @@ const Named kEffects[] = {
     { "BrockenFlash", Kind::OneShot },   { "BrockenSmoke", Kind::Steady },      { "FireBuilding", Kind::Steady },
     { "FireZoneBig", Kind::Steady },     { "DustStonepit", Kind::Steady },      { "Brewery", Kind::Steady },
     { "Blacksmith", Kind::Steady },      { "AnimalBorn", Kind::OneShot },       { "FireFish", Kind::OneShot },
-    { "Volcano", Kind::Steady },         { "ExplosionStat", Kind::OneShot },
+    { "Volcano", Kind::Steady },         { "ExplosionStat", Kind::OneShot },    { "FireRoad", Kind::Steady },
 };
 
 TEST(EffectFiles, EveryNamedEffectLoadsDrawsAndEndsAsItsKindWants)

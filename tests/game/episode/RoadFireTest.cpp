@@ -1,7 +1,7 @@
-// Level 31's first fire drawn by its real scene with the particle library
-// running, and the pointer put where its flames show: above and beside the
-// one cell the fire stands on, the pointer still picks the fire, as a player
-// who points at the flames expects.
+// Level 31's road fires drawn by their real scene with the particle library
+// running: they show as fire on their cells, and the pointer put where the
+// flames show, above and beside the one cell the fire stands on, still picks
+// the fire, as a player who points at the flames expects.
 
 #include "tests/game/episode/ShippedLevelRig.h"
 #include "tests/support/AtSourceRoot.h"
@@ -24,13 +24,17 @@ bool Flame(uint32_t rgb)
     return r > 200 && g > 100 && g < r - 40 && b < g - 40;
 }
 
-TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
-{
+// Level 31 opened as the game opens it.
+class RoadFire : public ::testing::Test {
+protected:
+    void SetUp() override { rig.OpenAsTheGame({ "level31", 31 }); }
+
     AtSourceRoot root;
-    const ShippedLevel shipped { "level31", 31 };
     LevelRig rig;
-    rig.OpenAsTheGame(shipped);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+};
+
+TEST_F(RoadFire, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
+{
     LevelItem* fire = rig.ItemTagged("fire_first");
     ASSERT_NE(fire, nullptr);
     const std::vector<uint32_t> frame = rig.Frame("level31_first_fire");
@@ -61,6 +65,34 @@ TEST(FireClick, TheFirstFireIsPickedWhereItsFlamesShowNotOnlyOnItsCell)
         << ") picks no fire";
     rig.Board().MouseMove(cellX + kCell / 2, cellY + kCell / 2);
     EXPECT_EQ(RawPtr(rig.Board().GetSelectedItem()), fire) << "nor on its cell";
+}
+
+// A fire blocking a road burns on its own cell, not as a flicker at its
+// corner under the help sign, and in colours that hold on the pale road:
+// after a second of the level, flames cover most of each fire's cell (they
+// rise on into the cell above, where the help sign and the tutorial arrow
+// stand over them).
+TEST_F(RoadFire, EachFireOfTheFirstFireLevelBurnsOverItsOwnCell)
+{
+    for (uint32_t played = 0; played < 1000; played += kStepMs)
+        rig.Tick(kStepMs);
+    const std::vector<uint32_t> frame = rig.Frame("level31_road_fires");
+    constexpr int kCell = LevelBoard::kCellSize;
+    int fires = 0;
+    for (const LevelBoard::ItemPtr& item : LevelBoard::ItemList(rig.Board().GetItems())) {
+        auto* fire = dynamic_cast<LevelItem*>(RawPtr(item));
+        if (!fire || !fire->IsSubtype("fire"))
+            continue;
+        fires++;
+        const int cellX = fire->GetCell().column * kCell, cellY = fire->GetCell().row * kCell;
+        int flames = 0;
+        for (int y = cellY; y < cellY + kCell; y++)
+            for (int x = cellX; x < cellX + kCell; x++)
+                flames += Flame(frame.at(size_t(y) * kRigWidth + size_t(x))) ? 1 : 0;
+        EXPECT_GT(flames * 2, kCell * kCell)
+            << "the fire at " << cellX << ", " << cellY << " shows " << flames << " flame pixels on its cell";
+    }
+    EXPECT_EQ(fires, 2) << "the level's two road fires";
 }
 
 } // namespace
