@@ -19,6 +19,7 @@ std::atomic<bool> gFailNextStart { false };
 constinit std::atomic<bool> gSleepOverridden { false };
 std::mutex gSleepLock;
 std::function<void(unsigned)> gSleep;
+constinit std::atomic<bool> gLowestKeptNormal { false };
 } // namespace
 
 struct SystemThread::State {
@@ -67,7 +68,7 @@ void SystemThread::join()
 
 void SystemThread::setPriority(int level)
 {
-    if (!state->thread.joinable())
+    if (!state->thread.joinable() || (level < 0 && gLowestKeptNormal.load(std::memory_order_relaxed)))
         return;
     int nice = 0;
     switch (level) {
@@ -108,6 +109,11 @@ void setSleep(std::function<void(unsigned milliseconds)> sleep)
     std::lock_guard<std::mutex> guard(gSleepLock);
     gSleep = std::move(sleep);
     gSleepOverridden = static_cast<bool>(gSleep);
+}
+
+void keepLowestAtNormal(bool keep)
+{
+    gLowestKeptNormal = keep;
 }
 } // namespace testing
 

@@ -35,6 +35,10 @@ void failNextThreadStart();
 // that drives the clock wakes sleepers by its clock); an empty function
 // restores real sleeps.
 void setSleep(std::function<void(unsigned milliseconds)> sleep);
+// While set, setPriority(-1) changes nothing. Tests share their cores with
+// other work: a loading or decoding thread at the lowest priority gets a
+// tenth of a core beside one busy process, and its test waits on it.
+void keepLowestAtNormal(bool keep);
 } // namespace testing
 
 } // namespace platform

@@ -43,6 +43,88 @@
 
 namespace k3test {
 
+// The clock the running game reads and sleeps by. Shared with the sleeps it
+// wakes: a thread that outlives the game may still be in one when the test
+// ends. It also knows whether the loading thread works or pauses: while it
+// works, an update step does nothing for it, so the test waits instead of
+// stepping; while it pauses, the test steps at once to the end of the pause.
+struct RunningGameClock {
+    std::atomic<uint64_t> now { 1000000 };
+    std::mutex lock;
+    std::condition_variable moved;
+    // The loading thread's side; every change is made under the lock.
+    enum class Loading { NotRunning, Works, Pauses };
+    Loading loading = Loading::NotRunning;
+    uint64_t loadingWakes = 0;
+    std::condition_variable loadingChanged;
+    static inline thread_local bool onLoadingThread = false;
+
+    void Advance(uint64_t milliseconds)
+    {
+        now += milliseconds;
+        // Taken once so that a sleeper between reading the clock and
+        // waiting cannot miss the notice.
+        { std::lock_guard<std::mutex> guard(lock); }
+        moved.notify_all();
+    }
+    // Until the clock has moved that far; real time still ends a sleep
+    // that no step ends.
+    void Sleep(unsigned milliseconds)
+    {
+        std::unique_lock<std::mutex> held(lock);
+        const uint64_t until = now.load() + milliseconds;
+        if (onLoadingThread)
+            SetLoading(Loading::Pauses, until);
+        moved.wait_for(held, std::chrono::milliseconds(milliseconds), [&] { return now.load() >= until; });
+        if (onLoadingThread)
+            loading = Loading::Works;
+    }
+    void LoadingRuns(bool runs)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        onLoadingThread = runs;
+        SetLoading(runs ? Loading::Works : Loading::NotRunning, 0);
+    }
+    // Until a step is of use to the loading thread: it pauses and the clock
+    // has not reached the pause's end, or it does not run. Real time ends
+    // the wait too, in case the loading work waits for the main thread.
+    void WaitWhileLoadingWorks()
+    {
+        std::unique_lock<std::mutex> held(lock);
+        loadingChanged.wait_for(held, std::chrono::milliseconds(20), [&] {
+            return loading == Loading::NotRunning || (loading == Loading::Pauses && now.load() < loadingWakes);
+        });
+    }
+
+private:
+    void SetLoading(Loading state, uint64_t wakes)
+    {
+        loading = state;
+        loadingWakes = wakes;
+        loadingChanged.notify_all();
+    }
+};
+
+// The game whose loading thread tells the test's clock when it works.
+class ClockedGameApp : public GameApp {
+public:
+    explicit ClockedGameApp(std::shared_ptr<RunningGameClock> clock) : clock(std::move(clock)) {}
+    void LoadingThreadProc() override
+    {
+        // Ended however the loading work ends: the framework catches what
+        // it throws.
+        struct Running {
+            RunningGameClock& clock;
+            explicit Running(RunningGameClock& clock) : clock(clock) { clock.LoadingRuns(true); }
+            ~Running() { clock.LoadingRuns(false); }
+        } running(*clock);
+        GameApp::LoadingThreadProc();
+    }
+
+private:
+    std::shared_ptr<RunningGameClock> clock;
+};
+
 class RunningGame {
 public:
     static constexpr int kStepMs = 10;
@@ -61,7 +143,7 @@ public:
         // not after the same pause in real time, in which the test thread
         // would step on idly (most of a start's processor time).
         platform::testing::setSleep([clock = testClock](unsigned milliseconds) { clock->Sleep(milliseconds); });
-        app = std::make_unique<GameApp>();
+        app = std::make_unique<ClockedGameApp>(testClock);
         app->programFolder = K3_SOURCE_DIR;
         app->services = std::make_unique<RecordingServices>();
         app->ParseCommandLine("-opengl");
@@ -93,13 +175,12 @@ public:
         started = true;
         windowId = SDL_GetWindowID(
             static_cast<SDL_Window*>(platform::win32::nativeWindowOf(getGameWindow()->getWindowHandle())));
-        // While the loading thread works, a step at most every millisecond:
-        // stepping as fast as possible cost a core for the whole load, and
-        // the thread's pauses between resources need only the steps their
-        // length on the clock takes.
+        // While the loading thread works, no step: stepping on cost a core
+        // for the whole load; its pauses between resources need only the
+        // steps their length on the clock takes.
         if (windowId != 0 && StepUntil([this] {
                 if (!app->IsLoaded())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    testClock->WaitWhileLoadingWorks();
                 return app->IsLoaded() && MainMenuShown();
             }))
             return true;
@@ -250,31 +331,7 @@ private:
 
     std::filesystem::path previous = std::filesystem::current_path();
     TempDir runtime;
-    // Shared with the sleeps it wakes: a thread that outlives the game may
-    // still be in one when the test ends.
-    struct TestClock {
-        std::atomic<uint64_t> now { 1000000 };
-        std::mutex lock;
-        std::condition_variable moved;
-
-        void Advance(uint64_t milliseconds)
-        {
-            now += milliseconds;
-            // Taken once so that a sleeper between reading the clock and
-            // waiting cannot miss the notice.
-            { std::lock_guard<std::mutex> guard(lock); }
-            moved.notify_all();
-        }
-        // Until the clock has moved that far; real time still ends a sleep
-        // that no step ends.
-        void Sleep(unsigned milliseconds)
-        {
-            std::unique_lock<std::mutex> held(lock);
-            const uint64_t until = now.load() + milliseconds;
-            moved.wait_for(held, std::chrono::milliseconds(milliseconds), [&] { return now.load() >= until; });
-        }
-    };
-    std::shared_ptr<TestClock> testClock = std::make_shared<TestClock>();
+    std::shared_ptr<RunningGameClock> testClock = std::make_shared<RunningGameClock>();
     Uint32 windowId = 0;
     bool started = false;
 };

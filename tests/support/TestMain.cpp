@@ -1,3 +1,5 @@
+#include "platform/system/SystemThread.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,10 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // CI shares its cores with other work: the game's lowest-priority
+    // threads would then load and decode at a tenth of a core while their
+    // tests wait. What priority a thread gets is tested on its own.
+    platform::testing::keepLowestAtNormal(true);
     std::vector<char*> arguments(argv, argv + argc);
 #if defined(__SANITIZE_THREAD__)
     // A child forked from a threaded program cannot run under

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,6 +27,33 @@ TEST(SystemThreadSleep, GoesToTheTestsSleepWhileSetAndIsRealAfter)
     platform::SystemThread::sleepMilliseconds(20);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// The lowest priority is a nice value of 10 on the thread alone; while the
+// tests keep normal priorities (their shared main sets it), it stays put.
+TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepNormalOnes)
+{
+    if (getpriority(PRIO_PROCESS, 0) > 10)
+        GTEST_SKIP() << "the tests already run below nice 10";
+    const auto niceAfterLowest = [](bool keep) {
+        platform::testing::keepLowestAtNormal(keep);
+        std::promise<void> set;
+        std::promise<int> seen;
+        platform::SystemThread thread;
+        EXPECT_TRUE(thread.start([&] {
+            set.get_future().wait();
+            seen.set_value(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+        }));
+        thread.setPriority(-1);
+        set.set_value();
+        const int nice = seen.get_future().get();
+        thread.join();
+        return nice;
+    };
+    const int own = getpriority(PRIO_PROCESS, 0);
+    EXPECT_EQ(niceAfterLowest(false), 10);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), own);
+    EXPECT_EQ(niceAfterLowest(true), own);
 }
 
 } // namespace
