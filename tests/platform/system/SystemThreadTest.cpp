@@ -33,8 +33,6 @@ TEST(SystemThreadSleep, GoesToTheTestsSleepWhileSetAndIsRealAfter)
 // tests keep normal priorities (their shared main sets it), it stays put.
 TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepNormalOnes)
 {
-    if (getpriority(PRIO_PROCESS, 0) > 10)
-        GTEST_SKIP() << "the tests already run below nice 10";
     const auto niceAfterLowest = [](bool keep) {
         platform::testing::keepLowestAtNormal(keep);
         std::promise<void> set;
@@ -51,7 +49,9 @@ TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepNormalOnes
         return nice;
     };
     const int own = getpriority(PRIO_PROCESS, 0);
-    EXPECT_EQ(niceAfterLowest(false), 10);
+    // Tests started below nice 10 may lack the right to come back up to it.
+    const int lowest = niceAfterLowest(false);
+    EXPECT_TRUE(lowest == 10 || (own > 10 && lowest == own)) << lowest;
     EXPECT_EQ(getpriority(PRIO_PROCESS, 0), own);
     EXPECT_EQ(niceAfterLowest(true), own);
 }
