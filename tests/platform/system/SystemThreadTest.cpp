@@ -30,7 +30,7 @@ TEST(SystemThreadSleep, GoesToTheTestsSleepWhileSetAndIsRealAfter)
 }
 
 // The lowest priority is a nice value of 10 on the thread alone; while the
-// tests keep normal priorities (their shared main sets it), it stays put.
+// tests keep the lowest at normal (their shared main sets it), it stays put.
 TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepNormalOnes)
 {
     const auto niceAfterLowest = [](bool keep) {
