@@ -31,17 +31,20 @@ TEST(SystemThreadSleep, GoesToTheTestsSleepWhileSetAndIsRealAfter)
 
 // The lowest priority is a nice value of 10 on the thread alone; while the
 // tests keep the lowest at normal (their shared main sets it), it stays put.
-TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepNormalOnes)
+TEST(SystemThreadPriority, LowestIsNiceTenForThatThreadUnlessTestsKeepItAtNormal)
 {
     const auto niceAfterLowest = [](bool keep) {
         platform::testing::keepLowestAtNormal(keep);
         std::promise<void> set;
         std::promise<int> seen;
         platform::SystemThread thread;
-        EXPECT_TRUE(thread.start([&] {
-            set.get_future().wait();
-            seen.set_value(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
-        }));
+        if (!thread.start([&] {
+                set.get_future().wait();
+                seen.set_value(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+            })) {
+            ADD_FAILURE() << "no thread";
+            return -1;
+        }
         thread.setPriority(-1);
         set.set_value();
         const int nice = seen.get_future().get();
