@@ -2,8 +2,8 @@
 
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/SoftAffineArithmetic.h"
-#include "platform/d3d/SoftHooks.h"
 #include "platform/d3d/SoftSimd.h"
+#include "platform/d3d/SoftSimdWidth.h"
 
 #include <climits>
 #include <cmath>
@@ -499,12 +499,6 @@ K3_AVX512 void drawUpright8(const SoftAffineSpan::Texture& t, uint32_t scale, co
     _mm256_zeroupper();
 }
 
-bool cpuHasAvx512()
-{
-    static const bool found = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                              __builtin_cpu_supports("avx512vl");
-    return found;
-}
 #pragma GCC diagnostic pop
 #endif
 
@@ -528,7 +522,7 @@ void byColour(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (
 template <typename Fn>
 Fn chosen(uint32_t srcBlend, uint32_t destBlend, bool wide, Fn add, Fn over, Fn add8, Fn over8)
 {
-    const bool widest = wide && cpuHasAvx512() && hooks::widestSimdAllowed();
+    const bool widest = wide && SoftSimdWidth::chosen() == SimdWidth::Avx512;
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_ONE)
         return widest ? add8 : add;
     if (wide && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)

@@ -1,8 +1,8 @@
 #include "platform/d3d/SoftBlend.h"
 
 #include "platform/d3d/D3DTypes.h"
-#include "platform/d3d/SoftHooks.h"
 #include "platform/d3d/SoftSimd.h"
+#include "platform/d3d/SoftSimdWidth.h"
 
 #include <array>
 #include <utility>
@@ -522,7 +522,7 @@ void SoftBlend::copyOpaque(uint32_t* dst, const uint32_t* src, int32_t count, Si
 SoftBlend::Simd SoftBlend::best()
 {
 #if defined(__SSE2__)
-    return cpuHasAvx2() && hooks::wideSimdAllowed() ? Simd::Avx2 : Simd::Sse2;
+    return SoftSimdWidth::chosen() >= SimdWidth::Avx2 ? Simd::Avx2 : Simd::Sse2;
 #else
     return Simd::Sse2;
 #endif

@@ -1,6 +1,7 @@
 #include "platform/d3d/SoftTriangleSetup.h"
 
 #include "platform/d3d/SoftSimd.h"
+#include "platform/d3d/SoftSimdWidth.h"
 
 #include <algorithm>
 #include <climits>
@@ -365,18 +366,13 @@ K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&coun
     return int32_t(o - out);
 }
 
-bool cpuHasAvx2()
-{
-    static const bool found = __builtin_cpu_supports("avx2");
-    return found;
-}
 
 } // namespace
 
 bool SoftTriangleSetup::pairRows(SoftTriangleSetup& second, std::vector<SoftAffineSpan::PairSpan>& out,
                                  int32_t& count)
 {
-    if (!cpuHasAvx2() || !narrow() || !second.narrow())
+    if (SoftSimdWidth::chosen() < SimdWidth::Avx2 || !narrow() || !second.narrow())
         return false;
     const SoftTriangleSetup& b = second;
     const size_t most = size_t(y1_ - y0_ + 1) + size_t(b.y1_ - b.y0_ + 1);

@@ -3,6 +3,7 @@
 // for sprites small enough to be walkedSpans in 32 bits and for triangles whose
 // edges reach far beyond them.
 
+#include "platform/d3d/SoftSimdWidth.h"
 #include "platform/d3d/SoftTriangleSetup.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +138,8 @@ TEST(TriangleSetup, RandomSpritesMatchTheirPixelCentres)
 // the scissor, and triangles that overlap or lie apart, in either order.
 TEST(TriangleSetup, PairRowsAreTheJoinedSpansOfBothTriangles)
 {
-    if (!__builtin_cpu_supports("avx2"))
-        GTEST_SKIP() << "the pair loops need AVX2";
+    if (platform::d3d::SoftSimdWidth::chosen() < platform::d3d::SimdWidth::Avx2)
+        GTEST_SKIP() << "avx2: the pair loops need AVX2, and this run draws narrower";
     uint32_t seed = 7;
     auto next = [&seed](float range) {
         seed = seed * 1664525u + 1013904223u;
