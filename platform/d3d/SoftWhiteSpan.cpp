@@ -214,11 +214,11 @@ K3_AVX2 void pairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Tr
         if (i + kAhead < count)
             fetchAhead(target, spans[i + kAhead].y, spans[i + kAhead].x0, spans[i + kAhead].n);
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
-        const PairRow planes = {rowOf(pair[s.left], s.y), rowOf(pair[1 - s.left], s.y), s.split};
+        const Row4 left = rowOf(pair[s.left], s.y);
         if (s.split >= s.x0 + s.n)
-            drawRow<Add, false>(k, planes, s.x0, s.n, row);
+            drawRow<Add, false>(k, {left, left, s.split}, s.x0, s.n, row);
         else
-            drawRow<Add, true>(k, planes, s.x0, s.n, row);
+            drawRow<Add, true>(k, {left, rowOf(pair[1 - s.left], s.y), s.split}, s.x0, s.n, row);
     }
     _mm256_zeroupper();
 }
