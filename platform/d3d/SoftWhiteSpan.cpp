@@ -287,9 +287,10 @@ Fn chosen(uint32_t srcBlend, uint32_t destBlend, bool wide, Fn add, Fn over)
 
 SoftAffineSpan::PairFn SoftWhiteSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
 {
-    if (SoftSimdWidth::chosen() == SimdWidth::Avx512)
-        return nullptr;
-    return chosen<SoftAffineSpan::PairFn>(srcBlend, destBlend, wide, &pairRows<true>, &pairRows<false>);
+    const SoftAffineSpan::PairFn rows =
+        chosen<SoftAffineSpan::PairFn>(srcBlend, destBlend, wide, &pairRows<true>, &pairRows<false>);
+    // AVX-512 has pair rows of its own (SoftAffineSpan).
+    return rows && SoftSimdWidth::chosen() != SimdWidth::Avx512 ? rows : nullptr;
 }
 
 SoftWhiteSpan::RectangleFn SoftWhiteSpan::rectangleForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
