@@ -11,7 +11,8 @@
 // frame of each and, last, update plus the drawing on the software device
 // as a share of the 16.7 ms frame budget (bar 0.5 for each; exit status 2
 // above it). Arguments: the frames timed (default 300); "sparks" or "zone"
-// to run that scene alone.
+// to run that scene alone. It names the vector width the device drew with
+// (K3_SIMD narrows it), and refuses arguments it does not know (status 1).
 
 #include "bench/support/SoftwareScreen.h"
 #include "bench/support/WorkFolder.h"
@@ -19,12 +20,14 @@
 #include "framework/app/VelaAppBase.h"
 #include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
+#include "platform/d3d/SoftSimdWidth.h"
 #include "toolkit/particles/NSprayEffect.h"
 #include "ui/graphics/Graphics.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -195,11 +199,53 @@ Effects Start(const char* name, int count, float (*x)(int), float (*y)(int))
     return effects;
 }
 
+struct Arguments {
+    int frames = kDefaultFrames;
+    std::string only; // "sparks", "zone" or empty for both
+};
+
+// False, having said why, for anything but a frame count above zero and a
+// scene's name; a mistyped one would otherwise measure something else.
+bool Parse(int argc, char** argv, Arguments& arguments)
+{
+    if (argc > 3) {
+        std::fprintf(stderr, "usage: k3_spray_bench [frames] [sparks|zone]\n");
+        return false;
+    }
+    if (argc > 1) {
+        const std::string_view text = argv[1];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), arguments.frames);
+        if (error != std::errc() || end != text.data() + text.size() || arguments.frames < 1) {
+            std::fprintf(stderr, "k3_spray_bench: the frame count must be a whole number above 0, not \"%s\"\n",
+                         argv[1]);
+            return false;
+        }
+    }
+    if (argc > 2) {
+        arguments.only = argv[2];
+        if (arguments.only != "sparks" && arguments.only != "zone") {
+            std::fprintf(stderr, "k3_spray_bench: unknown scene \"%s\" (sparks or zone)\n", argv[2]);
+            return false;
+        }
+    }
+    bool valid = true;
+    platform::d3d::SoftSimdWidth::requested(&valid);
+    if (!valid) {
+        std::fprintf(stderr, "k3_spray_bench: K3_SIMD=%s is not a vector width (sse2, avx2 or avx512)\n",
+                     std::getenv("K3_SIMD"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int kFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
+    Arguments arguments;
+    if (!Parse(argc, argv, arguments))
+        return 1;
+    const int kFrames = arguments.frames;
     const std::filesystem::path folder = k3bench::WorkFolder() / "k3_spray_bench";
     try {
         std::filesystem::create_directories(folder / "res/fx");
@@ -222,9 +268,11 @@ int main(int argc, char** argv)
     app->StartParticleLibrary();
     const unsigned threads = platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config());
     std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n", threads);
+    std::printf("vector width: %s (K3_SIMD, else the processor's widest)\n",
+                platform::d3d::SoftSimdWidth::name(platform::d3d::SoftSimdWidth::chosen()));
     // A second argument, "sparks" or "zone", runs that scene alone (for a
     // profiler); both are measured otherwise.
-    const std::string only = argc > 2 ? argv[2] : "";
+    const std::string& only = arguments.only;
     double share = 0, zoneShare = 0;
     Timing sparkTiming, zoneTiming;
     if (only != "zone") {

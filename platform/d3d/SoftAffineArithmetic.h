@@ -3,8 +3,8 @@
 // The pixel arithmetic of SoftAffineSpan's loops, four and eight pixels at
 // a time: texel positions, bilinear weights, the filter and the blend
 // unit, each rounded as the general path rounds. Only SoftAffineSpan.cpp
-// includes it; that file is compiled without fused multiply-adds, which
-// the texel positions' rounding relies on.
+// and SoftWhiteSpan.cpp include it; they are compiled without fused
+// multiply-adds, which the texel positions' rounding relies on.
 
 #include "platform/d3d/SoftSimd.h"
 

@@ -81,10 +81,14 @@ bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources
     if (threads_ == 1)
         return drawing_ = rasterizers_[0]->begin(pipeline);
     guard(resources);
-    Command command;
+    // Made in place: a pipeline is a kilobyte, and a burning zone sends a
+    // draw for every few sprites.
+    Command& command = recording_.commands.emplace_back();
     command.pipeline = pipeline;
-    if (!SoftRasterizer::normalise(command.pipeline))
+    if (!SoftRasterizer::normalise(command.pipeline)) {
+        recording_.commands.pop_back();
         return drawing_ = false;
+    }
     recording_.written.insert(resources.target.get());
     if (command.pipeline.depth)
         recording_.written.insert(resources.depth.get());
@@ -94,7 +98,6 @@ bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources
                 recording_.read.insert(level.get());
     command.resources = std::move(resources);
     command.firstPrimitive = command.endPrimitive = uint32_t(recording_.primitives.size());
-    recording_.commands.push_back(std::move(command));
     return drawing_ = true;
 }
 

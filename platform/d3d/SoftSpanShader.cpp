@@ -109,6 +109,9 @@ void SoftSpanShader::begin()
     state_.affinePair = affine ? SoftAffineSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     state_.uprightBlend =
         affine ? SoftAffineSpan::uprightForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.whitePair = affine ? SoftWhiteSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.whiteRectangle =
+        affine ? SoftWhiteSpan::rectangleForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     SoftSurface& target = *pipe_.target;
     state_.affineTo = {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
     size_t width = size_t(pipe_.target->width());
@@ -147,7 +150,8 @@ void SoftSpanShader::shadePairRows(const SoftAffineSpan::Triangle& first, int32_
 {
     State& t = state_;
     const SoftAffineSpan::Triangle pair[2] = {first, affineTriangle()};
-    t.affinePair(t.affineTexture, pair, t.affineTo, t.pairSpans.data(), count);
+    const SoftAffineSpan::PairFn draw = t.affineTexture.quads && t.whitePair ? t.whitePair : t.affinePair;
+    draw(t.affineTexture, pair, t.affineTo, t.pairSpans.data(), count);
 }
 
 void SoftSpanShader::shadeSpans(const SoftAffineSpan::Span* spans, int32_t count)
@@ -323,16 +327,60 @@ void SoftSpanShader::sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t*
 bool SoftSpanShader::shadeUpright(int32_t y, int32_t x0, int32_t n)
 {
     const State& t = state_;
+    SoftAffineSpan::Steps steps;
+    if (!uprightSteps(y, x0, steps))
+        return false;
+    t.uprightSpan(t.affineTexture, t.scale, t.affineTo, {y, x0, n}, steps);
+    return true;
+}
+
+// The fixed-point steps of row y from pixel x0 on; false where they leave
+// their plain range.
+bool SoftSpanShader::uprightSteps(int32_t y, int32_t x0, SoftAffineSpan::Steps& steps) const
+{
+    const State& t = state_;
     const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
     const SoftTexels& lv = t.tex[0].level0;
     const double start = (t.u[set].row(y) + t.u[set].dx * double(x0)) * lv.w * 256.0 - 127.5;
     const double step = t.u[set].dx * lv.w * 256.0;
     if (!(std::fabs(start) < 1e9 && std::fabs(step) < 1e6))
         return false;
-    const SoftAffineSpan::Steps steps {SoftTriangleSetup::roundHalfAway(start * 65536.0),
-                                       SoftTriangleSetup::roundHalfAway(step * 65536.0),
-                                       toInt(t.v[set].row(y) * lv.h * 256.0 - 127.5)};
-    t.uprightSpan(t.affineTexture, t.scale, t.affineTo, {y, x0, n}, steps);
+    steps = {SoftTriangleSetup::roundHalfAway(start * 65536.0), SoftTriangleSetup::roundHalfAway(step * 65536.0),
+             uprightRow(y)};
+    return true;
+}
+
+int32_t SoftSpanShader::uprightRow(int32_t y) const
+{
+    const SoftTexels& lv = state_.tex[0].level0;
+    return toInt(state_.v[pipe_.stage[0].texCoordIndex & 1].row(y) * lv.h * 256.0 - 127.5);
+}
+
+// An upright particle of a white texture as one rectangle: u does not
+// change down the rows (the upright path's condition), so every row is
+// stepped alike along x. False, drawing nothing, where the rows would not
+// be upright spans.
+bool SoftSpanShader::shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    State& t = state_;
+    SoftAffineSpan::Steps first;
+    if (t.mode != State::Mode::Aligned || !t.uprightSpan || !t.whiteRectangle || !t.tex[0].level0.quads ||
+        t.u[pipe_.stage[0].texCoordIndex & 1].dy != 0.0 || !uprightSteps(y0, x0, first))
+        return false;
+    SoftWhiteSpan::Rectangle r;
+    r.y0 = y0;
+    r.rows = y1 - y0;
+    r.x0 = x0;
+    r.n = x1 - x0;
+    r.T = first.T;
+    r.dT = first.dT;
+    t.rowSteps.resize(size_t(r.rows));
+    for (int32_t y = y0; y < y1; ++y)
+        t.rowSteps[size_t(y - y0)] = uprightRow(y);
+    r.tv = t.rowSteps.data();
+    SoftAffineSpan::Texture texture = t.affineTexture;
+    texture.quads = t.tex[0].level0.quads;
+    t.whiteRectangle(texture, t.scale, t.affineTo, r);
     return true;
 }
 
@@ -519,7 +567,7 @@ void SoftSpanShader::shadeRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t 
         drawSprite(y0, y1, x0, x1);
     else if (blendsTexelsInPlace())
         blendRows(y0, y1, x0, x1);
-    else
+    else if (!shadeWhiteRectangle(y0, y1, x0, x1))
         for (int32_t y = y0; y < y1; ++y)
             shadeSpan(y, x0, x1);
 }

@@ -11,6 +11,7 @@
 #include "platform/d3d/SoftPlane.h"
 #include "platform/d3d/SoftSpriteSpan.h"
 #include "platform/d3d/SoftTexelFilter.h"
+#include "platform/d3d/SoftWhiteSpan.h"
 
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,11 @@ public:
         // one texel per pixel, blended likewise: their spans drawn start to
         // end by SoftAffineSpan in the sampler's fixed-point steps.
         SoftAffineSpan::UprightFn uprightBlend = nullptr, uprightSpan = nullptr;
+        // The same pair rows and upright rectangles where the texture is
+        // white in colour (its level has alpha quads).
+        SoftAffineSpan::PairFn whitePair = nullptr;
+        SoftWhiteSpan::RectangleFn whiteRectangle = nullptr;
+        std::vector<int32_t> rowSteps;
         SoftAffineSpan::Texture affineTexture;
         // The draw's target as the loops above write it.
         SoftAffineSpan::Target affineTo;
@@ -118,6 +124,9 @@ private:
     const uint32_t* shadeAligned(int32_t y, int32_t x0, int32_t n, uint32_t* out, GroupBits& clear);
     void sampleLinearRow(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     bool shadeUpright(int32_t y, int32_t x0, int32_t n);
+    bool uprightSteps(int32_t y, int32_t x0, SoftAffineSpan::Steps& steps) const;
+    int32_t uprightRow(int32_t y) const;
+    bool shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
     std::vector<uint8_t>* shadeGeneral(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,

@@ -135,10 +135,8 @@ void SoftTriangleSetup::add(int64_t a, int64_t m, int64_t step)
     const int kind = a > 0 ? 0 : (a < 0 ? 1 : 2);
     Walk& w = byKind_[kind][count_[kind]++];
     w.divisor = a > 0 ? a : (a < 0 ? -a : 1);
-    w.q = floorDiv(m, w.divisor);
-    w.r = m - w.q * w.divisor;
-    w.stepQ = floorDiv(step, w.divisor);
-    w.stepR = step - w.stepQ * w.divisor;
+    w.q = floorQuotient(m, w.divisor, w.r);
+    w.stepQ = floorQuotient(step, w.divisor, w.stepR);
 }
 
 namespace {
@@ -372,7 +370,7 @@ K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&coun
 bool SoftTriangleSetup::pairRows(SoftTriangleSetup& second, std::vector<SoftAffineSpan::PairSpan>& out,
                                  int32_t& count)
 {
-    if (SoftSimdWidth::chosen() < SimdWidth::Avx2 || !narrow() || !second.narrow())
+    if (SoftSimdWidth::processor() < SimdWidth::Avx2 || !narrow() || !second.narrow())
         return false;
     const SoftTriangleSetup& b = second;
     const size_t most = size_t(y1_ - y0_ + 1) + size_t(b.y1_ - b.y0_ + 1);

@@ -28,6 +28,28 @@ public:
         return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
     }
     static int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+    // floorDiv(a, b) for b > 0, with a - quotient * b in `rest`. A 64-bit
+    // integer division costs a sprite's corner more than the rest of its
+    // set-up together; below 2^52 (inside the guard square every value
+    // is) a and b are exact as doubles, and their quotient, rounded and
+    // cut to a whole number, lies within one of the floor: the remainder
+    // puts it right.
+    static int64_t floorQuotient(int64_t a, int64_t b, int64_t& rest)
+    {
+        constexpr int64_t kExact = int64_t(1) << 52;
+        if (a <= -kExact || a >= kExact || b >= kExact) {
+            const int64_t q = floorDiv(a, b);
+            rest = a - q * b;
+            return q;
+        }
+        int64_t q = int64_t(double(a) / double(b));
+        int64_t r = a - q * b;
+        // Whether a correction comes is not predictable: data, not a branch.
+        const int64_t under = r < 0, over = r >= b;
+        q += over - under;
+        rest = r + (b & -under) - (b & -over);
+        return q;
+    }
     // llround() for |v| < 2^52, without the library call: v less its whole
     // part is exact.
     static int64_t roundHalfAway(double v)

@@ -187,6 +187,29 @@ TEST(TriangleSetup, PairRowsAreTheJoinedSpansOfBothTriangles)
     EXPECT_GT(joined, 1000) << "the quads' rows must meet on their diagonals";
 }
 
+// The edges' quotients are divided in doubles where the values allow:
+// quotients just below, at and above whole numbers, of either sign, and
+// values past the doubles' exact range must give the integer floor.
+TEST(TriangleSetup, FloorQuotientIsTheIntegerFloorWithItsRemainder)
+{
+    constexpr int64_t kBig = int64_t(1) << 52, kEdge = int64_t(1) << 47;
+    const int64_t divisors[] = {1, 3, 256, 65535, int64_t(1) << 31, kEdge - 1, kBig - 1, kBig, kBig * 64 + 7};
+    const int64_t quotients[] = {0, 1, -1, 7, -7, 1000, -1000, kEdge, -kEdge, kBig - 1, -(kBig - 1)};
+    for (int64_t b : divisors)
+        for (int64_t m : quotients) {
+            if ((m < 0 ? -m : m) > (INT64_MAX >> 2) / b)
+                continue;
+            for (int64_t offset : {int64_t(-1), int64_t(0), int64_t(1), b / 2}) {
+                const int64_t a = m * b + offset;
+                int64_t rest = -1;
+                const int64_t q = SoftTriangleSetup::floorQuotient(a, b, rest);
+                const int64_t expected = SoftTriangleSetup::floorDiv(a, b);
+                ASSERT_EQ(q, expected) << a << " / " << b;
+                ASSERT_EQ(rest, a - expected * b) << a << " / " << b;
+            }
+        }
+}
+
 // Any of the twelve values not finite, or 1/w not positive, and the corner
 // is refused; the largest and the smallest finite values are taken.
 TEST(TriangleSetup, FiniteRefusesEveryNonFiniteValue)

@@ -1,0 +1,305 @@
+#include "platform/d3d/SoftWhiteSpan.h"
+
+#include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SoftAffineArithmetic.h"
+#include "platform/d3d/SoftSimd.h"
+#include "platform/d3d/SoftSimdWidth.h"
+
+#include <algorithm>
+
+namespace platform::d3d {
+
+#if defined(__SSE2__)
+namespace {
+
+using namespace affine;
+
+// The constants of a draw's pixels, eight lanes wide.
+struct WhiteLanes {
+    const uint32_t* quads;
+    int32_t pitch;
+    __m256d stepsU, stepsV, topU, topV;
+    __m256i lastU, lastV;
+    // The colour in 16-bit channels (two pixels a 128-bit lane), and its
+    // alpha in the low half of each 32-bit lane.
+    __m256i colour, tintAlpha;
+    bool tinted;
+    __m256i setAlpha;
+};
+
+K3_AVX2 inline WhiteLanes lanesOf(const SoftAffineSpan::Texture& t, uint32_t scale,
+                                  const SoftAffineSpan::Target& target)
+{
+    return {t.quads,
+            t.w,
+            _mm256_set1_pd(double(t.w) * 256.0),
+            _mm256_set1_pd(double(t.h) * 256.0),
+            _mm256_set1_pd(double(t.w - 1) * 256.0),
+            _mm256_set1_pd(double(t.h - 1) * 256.0),
+            _mm256_set1_epi32(t.w - 2),
+            _mm256_set1_epi32(t.h - 2),
+            _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(scale))),
+            _mm256_set1_epi32(int32_t(scale >> 24)),
+            scale != 0xFFFFFFFFu,
+            _mm256_set1_epi32(target.opaque ? int32_t(0xFF000000u) : 0)};
+}
+
+// The blend unit for eight pixels of a white texture whose filtered
+// alphas (times the colour's) are in the low halves of `alpha`'s lanes:
+// the source is the colour with that alpha. The pixels' channels are
+// spread as pixels 0, 1, 4, 5 and 2, 3, 6, 7, the order in which packing
+// the two halves puts them back in a row.
+template <bool Add>
+K3_AVX2 inline __m256i blendEight(const WhiteLanes& k, __m256i alpha, __m256i d)
+{
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
+                                         4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                          9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i saA = _mm256_shuffle_epi8(alpha, low), saB = _mm256_shuffle_epi8(alpha, high);
+    const __m256i source = _mm256_packus_epi16(mul8(whiteFiltered(k.colour, saA), saA),
+                                               mul8(whiteFiltered(k.colour, saB), saB));
+    if constexpr (Add)
+        return _mm256_adds_epu8(source, d);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i kept = _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, saA)),
+                                             mul8(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, saB)));
+    return _mm256_adds_epu8(source, kept);
+}
+
+// The first `count` of eight lanes.
+K3_AVX2 inline __m256i firstLanes(int32_t count)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight pixels whose texel pairs start at quad `where` (row times pitch
+// plus column) with weights fx and fy; `keep` marks the pixels a group cut
+// short stores.
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fx, __m256i fy, __m256i keep,
+                               uint32_t* dst)
+{
+    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
+    const __m256i alpha = quadAlpha(q, fx, fy, k.tinted, k.tintAlpha);
+    int* out = reinterpret_cast<int*>(dst);
+    const __m256i d =
+        Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i result = _mm256_or_si256(blendEight<Add>(k, alpha, d), k.setAlpha);
+    if (Short)
+        _mm256_maskstore_epi32(out, keep, result);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+}
+
+// Asks for the pixels of row y, [x0, x0 + n), of the target: each row of
+// a target of the screen's width lies on a page of its own, where the
+// processor does not fetch ahead by itself.
+inline void fetchAhead(const SoftAffineSpan::Target& target, int32_t y, int32_t x0, int32_t n)
+{
+    const char* row = reinterpret_cast<const char*>(target.bits + size_t(y) * target.pitch);
+    __builtin_prefetch(row + size_t(x0) * 4);
+    __builtin_prefetch(row + size_t(x0 + n) * 4 - 1);
+}
+
+// The texture coordinates' planes on a row of a pair, four lanes: the
+// values at x = 0 and the steps along x.
+struct Row4 {
+    __m256d u, v, du, dv;
+};
+
+K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
+{
+    return {_mm256_set1_pd(tri.u.row(y)), _mm256_set1_pd(tri.v.row(y)), _mm256_set1_pd(tri.u.dx),
+            _mm256_set1_pd(tri.v.dx)};
+}
+
+// A row of a pair: the pixels left of `split` take the left triangle's
+// planes.
+struct PairRow {
+    Row4 left, right;
+    int32_t split;
+};
+
+// The texel positions of four pixels at `x`, from pixel `first` on. Of a
+// row's groups of four one at most has both sides.
+template <bool Split>
+K3_AVX2 inline void stepsAt(const WhiteLanes& k, const PairRow& row, __m256d x, int32_t first, __m256d& u,
+                            __m256d& v)
+{
+    if (!Split || first + 4 <= row.split) {
+        u = texelSteps(row.left.u, row.left.du, x, k.stepsU);
+        v = texelSteps(row.left.v, row.left.dv, x, k.stepsV);
+        return;
+    }
+    if (first >= row.split) {
+        u = texelSteps(row.right.u, row.right.du, x, k.stepsU);
+        v = texelSteps(row.right.v, row.right.dv, x, k.stepsV);
+        return;
+    }
+    const __m256d l = _mm256_cmp_pd(x, _mm256_set1_pd(double(row.split)), _CMP_LT_OQ);
+    auto pick = [l](__m256d right, __m256d left) K3_AVX2 { return _mm256_blendv_pd(right, left, l); };
+    u = texelSteps(pick(row.right.u, row.left.u), pick(row.right.du, row.left.du), x, k.stepsU);
+    v = texelSteps(pick(row.right.v, row.left.v), pick(row.right.dv, row.left.dv), x, k.stepsV);
+}
+
+// Texel positions clamped to the level as SoftAffineSpan's side() clamps
+// them, four lanes at a time into eight; they are not negative, so cutting
+// them to whole steps is their floor.
+K3_AVX2 inline __m256i clampedSteps(__m256d low, __m256d high, __m256d top)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m128i a = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(low, zero), top));
+    const __m128i b = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(high, zero), top));
+    return _mm256_set_m128i(b, a);
+}
+
+// The first texel of each lane's pair along a side and the weight of the
+// second, from clamped positions.
+K3_AVX2 inline void sideOf(__m256i at, __m256i last, __m256i& first, __m256i& weight)
+{
+    first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), last);
+    weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
+}
+
+// Eight pixels of a pair's row, the first four at `xa` from pixel `first`
+// on, the second four at `xb`; these are looked up only where they are
+// drawn (`Half` off).
+template <bool Add, bool Split, bool Short, bool Half>
+K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d xa, __m256d xb, int32_t first,
+                              __m256i keep, uint32_t* dst)
+{
+    __m256d ua, va;
+    stepsAt<Split>(k, row, xa, first, ua, va);
+    __m256d ub = ua, vb = va;
+    if constexpr (!Half)
+        stepsAt<Split>(k, row, xb, first + 4, ub, vb);
+    __m256i xs, fx, ys, fy;
+    sideOf(clampedSteps(ua, ub, k.topU), k.lastU, xs, fx);
+    sideOf(clampedSteps(va, vb, k.topV), k.lastV, ys, fy);
+    const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
+    shadeEight<Add, Short>(k, where, fx, fy, keep, dst);
+}
+
+// A group cut short repeats its last pixel in the lanes past it.
+template <bool Add, bool Split>
+K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0, int32_t n, uint32_t* dst)
+{
+    const __m256d four = _mm256_set1_pd(4.0), eight = _mm256_set1_pd(8.0);
+    __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, x = _mm256_add_pd(x, eight))
+        drawEight<Add, Split, false, false>(k, row, x, _mm256_add_pd(x, four), x0 + i, _mm256_set1_epi32(-1),
+                                            dst + i);
+    if (i == n)
+        return;
+    const __m256d last = _mm256_set1_pd(double(x0 + n - 1)), xa = _mm256_min_pd(x, last);
+    if (n - i <= 4)
+        drawEight<Add, Split, true, true>(k, row, xa, xa, x0 + i, firstLanes(n - i), dst + i);
+    else
+        drawEight<Add, Split, true, false>(k, row, xa, _mm256_min_pd(_mm256_add_pd(x, four), last), x0 + i,
+                                           firstLanes(n - i), dst + i);
+}
+
+// Pair rows a few ahead have their target's pixels fetched.
+constexpr int32_t kAhead = 2;
+
+template <bool Add>
+K3_AVX2 void pairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
+                      const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const WhiteLanes k = lanesOf(t, pair[0].scale, target);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kAhead < count)
+            fetchAhead(target, spans[i + kAhead].y, spans[i + kAhead].x0, spans[i + kAhead].n);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+        const Row4 left = rowOf(pair[s.left], s.y);
+        if (s.split >= s.x0 + s.n)
+            drawRow<Add, false>(k, {left, left, s.split}, s.x0, s.n, row);
+        else
+            drawRow<Add, true>(k, {left, rowOf(pair[1 - s.left], s.y), s.split}, s.x0, s.n, row);
+    }
+    _mm256_zeroupper();
+}
+
+// Columns of a rectangle set up at a time: their texel pairs and weights
+// are the same on every row.
+constexpr int32_t kColumns = 64;
+
+// The texel pair and weight of an upright span's step `at` (1/256 steps
+// from the first texel's centre) along a side `size` texels long, clamped
+// as SoftAffineSpan clamps it.
+inline void stepOf(int32_t at, int32_t size, int32_t& first, int32_t& weight)
+{
+    const int32_t clamped = std::clamp(at, 0, (size - 1) * 256);
+    first = std::min(clamped >> 8, size - 2);
+    weight = clamped - first * 256;
+}
+
+template <bool Add>
+K3_AVX2 void rectangle(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
+                       const SoftWhiteSpan::Rectangle& r)
+{
+    const WhiteLanes k = lanesOf(t, scale, target);
+    alignas(32) int32_t xs[kColumns], fx[kColumns];
+    for (int32_t from = 0; from < r.n; from += kColumns) {
+        const int32_t width = std::min(kColumns, r.n - from);
+        // Lanes past the last column read inside the level all the same.
+        const int32_t lanes = (width + 7) & ~7;
+        for (int32_t i = 0; i < lanes; ++i)
+            stepOf(int32_t(uint64_t(r.T + int64_t(from + i) * r.dT) >> 16), t.w, xs[i], fx[i]);
+        for (int32_t row = 0; row < r.rows; ++row) {
+            const int32_t y = r.y0 + row;
+            if (row + kAhead < r.rows)
+                fetchAhead(target, y + kAhead, r.x0 + from, width);
+            int32_t ys = 0, fy = 0;
+            stepOf(r.tv[row], t.h, ys, fy);
+            const __m256i base = _mm256_set1_epi32(ys * t.w), weight = _mm256_set1_epi32(fy);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + r.x0 + from;
+            auto at = [&](int32_t i) K3_AVX2 {
+                return _mm256_add_epi32(base, _mm256_load_si256(reinterpret_cast<const __m256i*>(xs + i)));
+            };
+            auto weightAt = [&](int32_t i) K3_AVX2 {
+                return _mm256_load_si256(reinterpret_cast<const __m256i*>(fx + i));
+            };
+            int32_t i = 0;
+            for (; i + 8 <= width; i += 8)
+                shadeEight<Add, false>(k, at(i), weightAt(i), weight, _mm256_set1_epi32(-1), dst + i);
+            if (i < width)
+                shadeEight<Add, true>(k, at(i), weightAt(i), weight, firstLanes(width - i), dst + i);
+        }
+    }
+    _mm256_zeroupper();
+}
+
+// Source alpha with one (added light) or with inverse source alpha (laid
+// over), with AVX2.
+template <typename Fn>
+Fn chosen(uint32_t srcBlend, uint32_t destBlend, bool wide, Fn add, Fn over)
+{
+    if (!wide || srcBlend != D3DBLEND_SRCALPHA)
+        return nullptr;
+    return destBlend == D3DBLEND_ONE ? add : destBlend == D3DBLEND_INVSRCALPHA ? over : nullptr;
+}
+
+} // namespace
+
+SoftAffineSpan::PairFn SoftWhiteSpan::pairForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    const SoftAffineSpan::PairFn rows =
+        chosen<SoftAffineSpan::PairFn>(srcBlend, destBlend, wide, &pairRows<true>, &pairRows<false>);
+    // AVX-512 has pair rows of its own (SoftAffineSpan).
+    return rows && SoftSimdWidth::chosen() != SimdWidth::Avx512 ? rows : nullptr;
+}
+
+SoftWhiteSpan::RectangleFn SoftWhiteSpan::rectangleForBlend(uint32_t srcBlend, uint32_t destBlend, bool wide)
+{
+    return chosen<RectangleFn>(srcBlend, destBlend, wide, &rectangle<true>, &rectangle<false>);
+}
+#else
+SoftAffineSpan::PairFn SoftWhiteSpan::pairForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+SoftWhiteSpan::RectangleFn SoftWhiteSpan::rectangleForBlend(uint32_t, uint32_t, bool) { return nullptr; }
+#endif
+
+} // namespace platform::d3d
