@@ -18,6 +18,10 @@ constexpr const char* kResourceTaskPrefix = "resource_";
 // Combinations of spends tried before the worst found so far stands: far
 // more than any level offers.
 constexpr long kSearchBudget = 2000000;
+// A scheduled break without a count comes back this many times.
+constexpr int kEndlessBreaks = 10000;
+// More repairs than any level's resources pay for.
+constexpr int kRepairsWeighed = 64;
 
 using Values = std::map<std::string, std::string>;
 
@@ -87,6 +91,11 @@ void ResourceBudgetCheck::Run(FaultList& faults)
         supply[kind] = found == level.settings.end() ? 0 : std::max(0, found->second->AsInt());
     }
     ReadItems();
+    // A guard stands in the way and is paid, unless the board can never
+    // pay it: then it stands where it stands.
+    for (const Amounts& guard : guards)
+        if (Affordable(guard))
+            AddTo(tasks, guard);
     AddScheduledBreaks();
     TakeTaskSteps();
     restMost.assign(chains.size() + 1, Amounts {});
@@ -154,9 +163,13 @@ void ResourceBudgetCheck::ReadItem(const ItemTemplate& item, const ItemTemplate&
     const Amounts needs = Prefixed(values, "need_");
     if (!Any(needs))
         return;
-    // Gathering what the board gives costs what it costs; a road object, a
-    // guard or a task's item is on the way whatever the player does.
-    if (Any(gives) || ValueText(values, "road_object") == "true" || kind.GetType() == "guard" || counted) {
+    if (kind.GetType() == "guard" && !counted && ValueText(values, "road_object") != "true") {
+        guards.push_back(needs);
+        return;
+    }
+    // Gathering what the board gives costs what it costs; a road object or
+    // a task's item is on the way whatever the player does.
+    if (Any(gives) || ValueText(values, "road_object") == "true" || counted) {
         AddTo(tasks, needs);
         return;
     }
@@ -255,21 +268,21 @@ void ResourceBudgetCheck::AddScheduledBreaks()
         if (entry.attribute("index").as_int() != number)
             continue;
         for (pugi::xml_node breaks : entry.children("b"))
-            AddBreaks(breaks.attribute("building_tag").value(), std::max(1, breaks.attribute("count").as_int(1)));
+            AddBreaks(breaks.attribute("building_tag").value(), breaks.attribute("count").as_int(kEndlessBreaks));
     }
 }
 
+// The schedule breaks the first building with the tag, at most `count`
+// times.
 void ResourceBudgetCheck::AddBreaks(const std::string& tag, int count)
 {
-    const size_t placed = chains.size();
-    for (size_t each = 0; each < placed; each++) {
-        const Chain& building = chains[each];
-        const ItemTemplate* broken = building.tag == tag && !building.type.empty()
-            ? BrokenTemplate(building.type, building.subtype, building.firstLevel)
-            : nullptr;
-        for (int time = 0; broken && time < count; time++)
-            chains.push_back(OneSpend(Prefixed(broken->gameValues, "need_"), "repair after a break of " + tag, tag));
-    }
+    const auto building = std::find_if(chains.begin(), chains.end(),
+                                       [&](const Chain& chain) { return chain.tag == tag && !chain.type.empty(); });
+    if (building == chains.end())
+        return;
+    const ItemTemplate* broken = BrokenTemplate(building->type, building->subtype, building->firstLevel);
+    for (int time = 0; broken && time < std::min(count, kRepairsWeighed); time++)
+        chains.push_back(OneSpend(Prefixed(broken->gameValues, "need_"), "repair after a break of " + tag, tag));
 }
 
 // A task's count is met by the items it names, then by the first steps of

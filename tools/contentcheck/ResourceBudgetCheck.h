@@ -15,7 +15,7 @@ class LevelDescription;
 // spends on the way. The board gives a bounded amount of each resource no
 // building or generator makes (the starting stock and what its items give);
 // the tasks take their share (the stock targets, the items they count, the
-// road objects and what gathering costs). Everything else a click can buy
+// road objects, the guards it can pay and what gathering costs). Everything else a click can buy
 // is a spend the player may make or not: an upgrade past what a task
 // counts, a building no task names, a repair after a scheduled break, a
 // ladder off the way. The worst player buys, among the spends they can
@@ -79,6 +79,8 @@ private:
     Amounts tasks {};
     std::array<bool, kKinds> made {};
     std::vector<Chain> chains;
+    // What each guard no task names asks to let a worker by.
+    std::vector<Amounts> guards;
     // How many items that are no buildings each task's tag counts.
     std::map<std::string, int> taskItems;
     // The largest amount of each kind the optional spends after a chain can
