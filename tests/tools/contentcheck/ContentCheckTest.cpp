@@ -334,7 +334,7 @@ TEST_F(ContentCheckTest, EachSpendThatCanLeaveATaskShortIsOneFaultNamingIt)
 {
     constexpr const char* kShort = "res/xml/levels/level01.xml: its tasks need 10 wood of the ";
     const Case cases[] = {
-        { "one tree fewer than the spends need", "res/xml/levels/level01.xml", R"(<item name="tree" x="28" y="10"/>)",
+        { "one tree fewer than the spends need", "res/xml/levels/level01.xml", R"(<item name="tree" x="3" y="23"/>)",
           "", "res/xml/levels/level01.xml: its tasks need 10 wood of the 14 the board gives, and spends no task asks "
               "for can take 6 of it: house_1 at column 38, row 18: upgrade to house_2; house_1 at column 43, row 24: "
               "upgrade to house_2" },
@@ -360,7 +360,7 @@ TEST_F(ContentCheckTest, EachSpendThatCanLeaveATaskShortIsOneFaultNamingIt)
             found += line.find(kShort) == 0 ? line + "\n" : "";
         return found;
     };
-    Breakage firstTree("res/xml/levels/level01.xml", R"(<item name="tree" x="28" y="10"/>)", "");
+    Breakage firstTree("res/xml/levels/level01.xml", R"(<item name="tree" x="3" y="23"/>)", "");
     Breakage secondTree("res/xml/levels/level01.xml", R"(<item name="tree" x="24" y="10"/>)", "");
     Breakage firstCap("res/xml/levels/level01.xml", R"(<gamevalues broken_at_start="true"/>)",
                       R"(<gamevalues max_level="1" broken_at_start="true"/>)");
