@@ -17,6 +17,7 @@
 #include "tools/contentcheck/LevelGroundCheck.h"
 #include "tools/contentcheck/LevelRouteCheck.h"
 #include "tools/contentcheck/ManifestFileCheck.h"
+#include "tools/contentcheck/ResourceBudgetCheck.h"
 #include "tools/contentcheck/NumberFileCheck.h"
 #include "tools/contentcheck/StoryFileCheck.h"
 #include "tools/contentcheck/TextFitCheck.h"
@@ -83,8 +84,9 @@ void ContentCheck::CheckLevelFiles()
         faults.AddLine(line);
 }
 
-// Each level's ground against its map, its tasks walked from the castle,
-// and its board against the others of its episode.
+// Each level's ground against its map, its tasks walked from the castle
+// and paid for whatever else is bought, and its board against the others
+// of its episode.
 void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
 {
     BoardOverlapCheck overlap;
@@ -100,6 +102,8 @@ void ContentCheck::CheckLevelGrounds(const ContentIndex& index)
         }
         const bool drawn = LevelGroundCheck::Run(index, name, level, faults);
         LevelRouteCheck(level, "res/xml/levels/" + name + ".xml", CampaignNumber(name)).Run(drawn, faults, notes);
+        if (CampaignNumber(name) > 0)
+            ResourceBudgetCheck(level, "res/xml/levels/" + name + ".xml", CampaignNumber(name)).Run(faults);
         GroundMap ground;
         std::string problem; // the ground check reported it
         if (drawn && ground.Load(LevelGroundCheck::MapPath(name), problem))

@@ -140,7 +140,8 @@ void LevelManager::UpdateClockSlot(int dt)
 
 bool LevelManager::ClockRuns() const
 {
-    return CurrentMode() != PlayMode::Relaxed && !clockSlot.IsRunning() && board->GetLevelIndex() != 1;
+    return CurrentMode() != PlayMode::Relaxed && !clockSlot.IsRunning() && board->GetLevelIndex() != 1
+        && !StockMeetsEveryTask();
 }
 
 void LevelManager::StepLevelTime(int dt)

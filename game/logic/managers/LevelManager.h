@@ -93,6 +93,9 @@ private:
     void AnnounceTimeOver();
     PlayMode CurrentMode() const;
     bool ClockRuns() const;
+    // Every task left is a stock target the stock holds: only the tasks'
+    // flights are still to land.
+    bool StockMeetsEveryTask() const;
     // Events.
     void AddScore(const std::string& key);
     void ScoreBuildingDone(int32_t value);

@@ -87,6 +87,22 @@ void LevelManager::CheckTaskList()
         LaunchTaskComet(*lastResourceTask);
 }
 
+// A player whose stock covers every task has done the level: the flights
+// that tick the tasks off must not run the clock out under them.
+bool LevelManager::StockMeetsEveryTask() const
+{
+    bool anyOpen = false;
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        const LevelTask& entry = *task;
+        if (entry.done)
+            continue;
+        if (!entry.isResourceTask || entry.remaining != 0)
+            return false;
+        anyOpen = true;
+    }
+    return anyOpen;
+}
+
 void LevelManager::LaunchTaskComet(const LevelTask& task)
 {
     // Every stock change checks the list again; one comet per task is enough.

@@ -1,11 +1,13 @@
 // Every level of the episode as it ships, played by the automatic player
 // through the real board, managers, units and items with the real level
-// clock, at a machine's pace, a person's who knows the level and a
-// newcomer's: the first shows what the best play reaches, the second what
-// a practised player meets, the third whether someone who reads the
-// tutorials and tries things out gets through.
+// clock, at a machine's pace and a person's who knows the level: the first
+// shows what the best play reaches, the second what a practised player
+// meets. Whether someone who reads the tutorials and tries things out gets
+// through is the newcomer's test (tests/game/newcomer), played in the
+// optimised build.
 
 #include "tests/game/episode/ShippedLevelRig.h"
+#include "tests/game/episode/Stretches.h"
 #include "tests/support/AtSourceRoot.h"
 
 #include <gtest/gtest.h>
@@ -23,60 +25,12 @@
 namespace k3test {
 namespace {
 
-constexpr int kEpisodeLength = 10;
-
-// A run of levels played in one test: an episode of the campaign or the
-// bonus levels after it. Each runs on its own, so that a slow machine plays
-// them side by side and no one test plays the whole game.
-struct Stretch {
-    const char* name;
-    int first;
-    int last;
-    bool campaign;
-    // Tuned for a newcomer: every level won by a first-time player, the
-    // clock's share left falling steadily at a person's pace, and a score
-    // earned by work rather than by idle seconds. A stretch whose levels are
-    // not tuned yet is played and printed at that pace, not judged.
-    bool paced;
-};
-
-const Stretch kStretches[] = {
-    { "Episode1", 1, 10, true, true },  { "Episode2", 11, 20, true, true }, { "Episode3", 21, 30, true, true },
-    { "Episode4", 31, 40, true, true }, { "Bonus", 41, 43, false, true },
-};
-
-// K3_AUTOPLAY_LEVELS="10,27" plays only those levels (the table is printed,
-// the whole-episode checks skipped): a level being tuned takes seconds to
-// try, not the minutes of its episode. Empty when unset: every level.
-std::set<int> ChosenLevels()
-{
-    std::set<int> chosen;
-    const char* list = std::getenv("K3_AUTOPLAY_LEVELS");
-    std::istringstream in(list ? list : "");
-    for (std::string number; std::getline(in, number, ',');)
-        chosen.insert(std::atoi(number.c_str()));
-    return chosen;
-}
-
-void PrintTo(const Stretch& stretch, std::ostream* out)
-{
-    *out << stretch.name;
-}
-
 // One level played at each pace.
 struct PlayedPaces {
     int number = 0;
     PlayedLevel fast;
     PlayedLevel human;
-    PlayedLevel firstTime;
 };
-
-std::string Seconds(uint32_t ms)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u:%02u", ms / 60000, ms / 1000 % 60);
-    return text;
-}
 
 // The place of a campaign level in its episode, from 1 to 10.
 int PlaceInEpisode(int number)
@@ -84,14 +38,12 @@ int PlaceInEpisode(int number)
     return (number - 1) % kEpisodeLength + 1;
 }
 
-void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, bool mustWin, PlayedLevel& played)
+void PlayOnce(LevelRig& rig, const ShippedLevel& shipped, const Pace& pace, PlayedLevel& played)
 {
     rig.Load(shipped);
     ASSERT_FALSE(::testing::Test::HasFatalFailure()) << shipped.file;
     const size_t vikings = rig.CountKind("VIKING_UNIT");
     played = rig.Play(shipped, pace);
-    if (!mustWin)
-        return;
     EXPECT_TRUE(played.won) << played.file << " at the " << pace.name << " pace, open:" << played.open
                             << " after " << played.usedMs << " ms";
     // A viking vanishes only at the end of its walk: one still here found
@@ -166,10 +118,10 @@ void PrintPlay(const PlayedLevel& played)
 
 void PrintTable(const std::vector<PlayedPaces>& table)
 {
-    std::printf("%-8s | %-42s | %-42s | %-42s\n", "", "fast pace", "human pace", "first-time pace");
+    std::printf("%-8s | %-42s | %-42s\n", "", "fast pace", "human pace");
     const char* columns = "%-15s %5s %6s %6s %6s";
     std::printf("%-8s", "level");
-    for (int pace = 0; pace < 3; pace++) {
+    for (int pace = 0; pace < 2; pace++) {
         std::printf(" | ");
         std::printf(columns, "used / clock", "score", "expert", "left", "clicks");
     }
@@ -177,9 +129,9 @@ void PrintTable(const std::vector<PlayedPaces>& table)
     int bonus = 0, score = 0;
     for (const PlayedPaces& level : table) {
         std::printf("%-8s", level.fast.file.c_str());
-        for (const PlayedLevel* played : { &level.fast, &level.human, &level.firstTime })
+        for (const PlayedLevel* played : { &level.fast, &level.human })
             PrintPlay(*played);
-        std::printf("   (%d steps read)\n", level.firstTime.steps);
+        std::printf("\n");
         bonus += level.human.timeBonus;
         score += level.human.score;
     }
@@ -189,14 +141,13 @@ void PrintTable(const std::vector<PlayedPaces>& table)
 
 class AutomaticPlayer : public ::testing::TestWithParam<Stretch> {};
 
-// Every level as it ships, played in normal mode at three paces. A level
+// Every level as it ships, played in normal mode at two paces. A level
 // that needs more time than it gives, a task item no worker can reach or a
 // task nothing completes shows as a level not won. At the fast pace every
 // level is won as expert, so a good player can reach it everywhere (the
 // bonus levels open only after expert wins on the whole campaign); at a
 // person's pace every level is still won, but the later ones of each episode
-// without expert; a tuned stretch is won by a first-time player too. The
-// table is printed for whoever tunes the level clocks.
+// without expert. The table is printed for whoever tunes the level clocks.
 TEST_P(AutomaticPlayer, WinsEveryLevelWithExpertReachableButNotAutomatic)
 {
     const Stretch& stretch = GetParam();
@@ -214,9 +165,8 @@ TEST_P(AutomaticPlayer, WinsEveryLevelWithExpertReachableButNotAutomatic)
             continue;
         PlayedPaces level;
         level.number = shipped.index;
-        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, true, level.fast));
-        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kHumanPace, true, level.human));
-        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFirstTimePace, stretch.paced, level.firstTime));
+        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kFastPace, level.fast));
+        ASSERT_NO_FATAL_FAILURE(PlayOnce(rig, shipped, kHumanPace, level.human));
         EXPECT_TRUE(level.fast.expert) << shipped.file << " is not won as expert even at the fast pace";
         table.push_back(level);
     }

@@ -54,6 +54,9 @@ struct PlayedLevel {
     int score = 0;
     int timeBonus = 0;
     bool expert = false;
+    // Every task done, the clock standing: nothing can lose the level now,
+    // though the workers are still on their way home.
+    bool tasksDone = false;
     int clicks = 0;
     // The tutorial steps that opened, and the player's time spent reading
     // them while the level stood still.
@@ -166,14 +169,15 @@ public:
     // runs out (the first level's clock stands still: its own length is
     // the bar then). A tutorial step holds the level as the game's popup
     // does, for as long as the pace reads.
-    // With `until`, the play stops as soon as it holds.
+    // With `until`, the play stops as soon as it holds. The seed draws the
+    // player's stray clicks; 0 takes the level's number.
     PlayedLevel Play(const ShippedLevel& shipped, const Pace& pace = kFastPace,
-                     const std::function<bool()>& until = {})
+                     const std::function<bool()>& until = {}, uint32_t seed = 0)
     {
         PlayedLevel played;
         played.file = shipped.file;
         played.clockMs = uint32_t(shipped.index == 1 ? levelTimeMs : Clock().GetTotalTime());
-        AutoPlayer player(*board, pace, uint32_t(shipped.index));
+        AutoPlayer player(*board, pace, seed != 0 ? seed : uint32_t(shipped.index));
         uint32_t nextLook = 0;
         while (!board->IsWon() && played.usedMs < played.clockMs && !Clock().IsTimeOver() && !(until && until())) {
             if (ReadNewSteps(pace, played) && pace.readMs > 0)
@@ -229,6 +233,8 @@ public:
     using ShippedBoardBase::Tick;
     LevelBoard& Board() { return *board; }
 
+    LevelManager& Clock() { return dynamic_cast<LevelManager&>(*board->GetLevelManager()); }
+
     size_t CountKind(const std::string& kindTag)
     {
         size_t count = 0;
@@ -254,8 +260,6 @@ private:
         Clock().SetDefaultBonusTime(number("bonustime_ms"));
     }
 
-    LevelManager& Clock() { return dynamic_cast<LevelManager&>(*board->GetLevelManager()); }
-
     // Whether tutorial steps opened since the last call.
     bool ReadNewSteps(const Pace& pace, PlayedLevel& played)
     {
@@ -269,6 +273,7 @@ private:
     void Summarise(const ShippedLevel& shipped, PlayedLevel& played)
     {
         played.won = board->IsWon() && !Clock().IsTimeOver();
+        played.tasksDone = Clock().AreTasksComplete() && !Clock().IsTimeOver();
         const int32_t remaining = std::max(0, Clock().GetRemainingTime());
         if (Clock().GetTotalTime() > 0)
             played.leftShare = remaining / double(Clock().GetTotalTime());

@@ -326,6 +326,51 @@ TEST_F(ContentCheckTest, EachTaskOutOfReachIsOneFaultNamingIt)
     ExpectEachIsOneFaultNamingIt(cases);
 }
 
+// Each way a level's resources can fall short of its tasks once a curious
+// player has bought what no task asks for. Level 1's trees pay for its two
+// tasks and for building up both repaired houses; its castle's upgrade
+// wants more stones than the board gives, so it is no spend.
+TEST_F(ContentCheckTest, EachSpendThatCanLeaveATaskShortIsOneFaultNamingIt)
+{
+    constexpr const char* kShort = "res/xml/levels/level01.xml: its tasks need 10 wood of the ";
+    const Case cases[] = {
+        { "one tree fewer than the spends need", "res/xml/levels/level01.xml", R"(<item name="tree" x="3" y="23"/>)",
+          "", "res/xml/levels/level01.xml: its tasks need 10 wood of the 14 the board gives, and spends no task asks "
+              "for can take 6 of it: house_1 at column 38, row 18: upgrade to house_2; house_1 at column 43, row 24: "
+              "upgrade to house_2" },
+        { "a whole house no task needs", "res/xml/levels/level01.xml", "</items>",
+          R"(<item name="house_1" x="47" y="18"/></items>)", "house_1 at column 47, row 18: upgrade to house_2" },
+        { "stones enough for the castle's upgrade", "res/xml/levels/level01.xml", "</items>",
+          R"(<item name="stones" x="24" y="31"/></items>)", "castle at column 6, row 18: upgrade to castle_2" },
+        { "a break the houses must be mended after", "res/xml/broken.xml", "<broken>",
+          R"(<broken><level index="1"><b building_tag="restore_township" time_ms="1000" count="1"/></level>)",
+          "repair after a break of restore_township" },
+        { "a stock target over what the board gives", "res/xml/levels/level01.xml",
+          R"(<task complete_count="6" complete_tag="resource_wood")",
+          R"(<task complete_count="13" complete_tag="resource_wood")",
+          "res/xml/levels/level01.xml: its tasks need 17 wood, and the board gives only 16" },
+    };
+    ExpectEachIsOneFaultNamingIt(cases);
+    // Capped at its first level, a repaired house is no spend: two trees
+    // short, the level is at fault while one house can be built up, and
+    // sound once neither can.
+    const auto shortOfWood = [](const std::vector<std::string>& faults) {
+        std::string found;
+        for (const std::string& line : faults)
+            found += line.find(kShort) == 0 ? line + "\n" : "";
+        return found;
+    };
+    Breakage firstTree("res/xml/levels/level01.xml", R"(<item name="tree" x="3" y="23"/>)", "");
+    Breakage secondTree("res/xml/levels/level01.xml", R"(<item name="tree" x="24" y="10"/>)", "");
+    Breakage firstCap("res/xml/levels/level01.xml", R"(<gamevalues broken_at_start="true"/>)",
+                      R"(<gamevalues max_level="1" broken_at_start="true"/>)");
+    EXPECT_EQ(shortOfWood(Check()), std::string(kShort) + "12 the board gives, and spends no task asks for can take 3 "
+                                                          "of it: house_1 at column 43, row 24: upgrade to house_2\n");
+    Breakage secondCap("res/xml/levels/level01.xml", R"(<gamevalues broken_at_start="true"/>)",
+                       R"(<gamevalues max_level="1" broken_at_start="true"/>)");
+    EXPECT_EQ(shortOfWood(Check()), "");
+}
+
 // Stories, tutorial steps, click targets and numbers broken in turn.
 TEST_F(ContentCheckTest, EachBrokenStoryStepOrNumberIsOneFaultNamingIt)
 {

@@ -96,6 +96,35 @@ TEST_F(LiveLevel, CometsStillFlyingWhenALevelEndsNeverLandInTheNextOne)
     EXPECT_EQ(houses->remaining, houses->target) << "no house counts before one is repaired";
 }
 
+// The stock meets the last task a second before the clock's end; the task's
+// flight to its line lands later than that, and the level is still won: the
+// clock stands while only the flights are left.
+TEST_F(LiveLevel, AStockThatMeetsTheLastTaskInTimeWinsThoughItsFlightLandsAfterTheClock)
+{
+    counted::ptr<LevelDescription> level = Authored({ { "castle", 4, 18 } });
+    counted::ptr<LevelTask> gold(new LevelTask());
+    gold->Init(60, "TASK_GATHER_WOOD", "resource_gold");
+    level->tasks = { gold };
+    Play(level);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Clock().HasClock());
+    constexpr int32_t kLeftMs = 1000;
+    Clock().SetRemainingTime(kLeftMs);
+    const uint32_t met = now;
+    Resources::Instance().Add(0, 0, 0, 10, 0);
+    ASSERT_TRUE(FramesUntil([&] { return Scene().GetEffectsLayer().GetCometCount() > 0; }))
+        << "the met task launched no flight";
+    const int32_t standing = Clock().GetRemainingTime();
+    EXPECT_GT(standing, 0);
+    ASSERT_TRUE(FramesUntil([&] { return events.Count(GameEventId::kTaskCometArrived, "resource_gold") > 0; }));
+    EXPECT_GT(now - met, uint32_t(kLeftMs)) << "the flight landed before the clock would have run out";
+    EXPECT_TRUE(FramesUntil([&] { return Board().IsWon() || Clock().IsTimeOver(); }));
+    EXPECT_TRUE(Board().IsWon());
+    EXPECT_FALSE(Clock().IsTimeOver());
+    EXPECT_EQ(events.Count(GameEventId::kLevelTimeOver), 0);
+    EXPECT_EQ(Clock().GetRemainingTime(), standing) << "the clock stood from the moment the stock met the task";
+}
+
 // A wall across the board at row 12; the ladder stands in it, its foot on
 // the castle's side. The berries beyond are reached only over it.
 TEST_F(LiveLevel, ALadderInAWallIsBuildableThenCarriesWorkersOver)
