@@ -7,10 +7,14 @@
 // The sprites are drawn on one thread; the frame on one thread and on the
 // device's own choice (K3_DEVICE_THREADS, else one per core).
 // The peer runs before and after ours, and a run in which its speed changed
-// is refused (exit status 3). The last lines printed are the ratios the
+// is refused (exit status 3). The sprites' last frames are compared with
+// pixman's, channel by channel: a run whose pictures differ by more than a
+// stated tolerance (rounding of the blend and of the filter's weights) is
+// refused as well, since a faster wrong picture is no gain. The last lines printed are the ratios the
 // device is judged by; a ratio whose runs a benchmark filter left out is
 // said to be unmeasured, and a run that printed none fails (exit status 4).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -168,6 +173,31 @@ bool canReadVectorState()
     return __get_cpuid_count(13, 1, &a, &b, &c, &d) && (a & (1u << 2)) && __builtin_cpu_supports("avx");
 }
 
+// The sprites' last frame of each side, as A8R8G8B8 words.
+std::map<std::string, std::vector<uint32_t>> gFrames;
+
+std::vector<uint32_t> readTarget(IDirect3DDevice9* device, IDirect3DSurface9* target)
+{
+    std::vector<uint32_t> pixels;
+    IDirect3DTexture9* copy = nullptr;
+    if (FAILED(device->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)))
+        return pixels;
+    IDirect3DSurface9* level = nullptr;
+    copy->GetSurfaceLevel(0, &level);
+    D3DLOCKED_RECT lr;
+    if (SUCCEEDED(device->GetRenderTargetData(target, level)) &&
+        SUCCEEDED(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY))) {
+        pixels.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(pixels.data() + size_t(y) * kWidth, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
+                        size_t(kWidth) * 4);
+        copy->UnlockRect(0);
+    }
+    level->Release();
+    copy->Release();
+    return pixels;
+}
+
 bool upperHalvesDirty()
 {
     static const bool readable = canReadVectorState();
@@ -198,6 +228,7 @@ void deviceSprites(benchmark::State& state, bool bilinear)
         gLeftUpperHalvesDirty = gLeftUpperHalvesDirty || upperHalvesDirty();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
+    gFrames[bilinear ? "device bilinear" : "device nearest"] = readTarget(d, scene.targetSurface);
     sprite->Release();
 }
 
@@ -227,6 +258,7 @@ void pixmanSprites(benchmark::State& state, bool bilinear)
         benchmark::DoNotOptimize(targetPixels.data());
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
+    gFrames[bilinear ? "pixman bilinear" : "pixman nearest"] = targetPixels;
     pixman_image_unref(background);
     pixman_image_unref(sprite);
     pixman_image_unref(target);
@@ -380,6 +412,52 @@ struct SpriteRatio {
     }
 };
 
+// How far the device's sprites may lie from pixman's, in levels of one
+// channel: the blend's rounding (pixman divides by 255 exactly, the device
+// by shifts) and, filtered, the precision of the bilinear weights (pixman's
+// are 7 bits) and the sprites' rims, where the weights meet alpha near 0.
+struct PictureCheck {
+    const char* label;
+    const char* device;
+    const char* pixman;
+    int tolerance;
+};
+constexpr PictureCheck kPictureChecks[] = {
+    { "sprites nearest", "device nearest", "pixman nearest", 1 },
+    { "sprites bilinear", "device bilinear", "pixman bilinear", 4 },
+};
+
+// Prints the largest difference of each pair of frames that both ran;
+// false when one is over its tolerance.
+bool picturesAgree()
+{
+    bool agree = true;
+    for (const PictureCheck& check : kPictureChecks) {
+        const auto device = gFrames.find(check.device), pixman = gFrames.find(check.pixman);
+        if (device == gFrames.end() || pixman == gFrames.end())
+            continue;
+        if (device->second.size() != pixman->second.size()) {
+            std::printf("%s: the device's frame could not be read back\n", check.label);
+            agree = false;
+            continue;
+        }
+        int largest = 0;
+        size_t over = 0;
+        for (size_t i = 0; i < device->second.size(); i++) {
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(int((device->second[i] >> shift) & 255) -
+                                               int((pixman->second[i] >> shift) & 255)));
+            largest = std::max(largest, most);
+            over += most > check.tolerance;
+        }
+        std::printf("%s: largest difference from pixman %d levels of a channel (tolerance %d), %zu pixels over it\n",
+                    check.label, largest, check.tolerance, over);
+        agree = agree && over == 0;
+    }
+    return agree;
+}
+
 // Exit statuses: a refused run, and a run whose filter left no ratio to
 // print: a benchmark that prints no figure must not pass as one that met
 // its bar.
@@ -409,8 +487,16 @@ void printFrame(const k3bench::FastestReporter& reporter)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
+    k3bench::PrintSimdWidth(argv[0]);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!picturesAgree()) {
+        std::printf("REFUSED: the device's sprites differ from pixman's beyond the tolerance; no ratios are printed\n");
+        benchmark::Shutdown();
+        return kRefused;
+    }
     const SpriteRatio sprites[] = {
         { "sprites nearest", "BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest" },
         { "sprites bilinear", "BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear" },
