@@ -266,9 +266,12 @@ enum class Verdict { Within, OverBar, DigestsDiffer, NotDrawn };
 // The worst level on one screen with one, two and all device threads.
 Verdict MeasureScreen(Vela::VelaAppBase& app, const Screen& screen, const std::string& level, int frames)
 {
-    const uint32_t all = platform::d3d::SoftDevice::usableCores();
+    // All threads are two on two usable cores: that run is not repeated.
+    std::vector<uint32_t> counts { 1u, 2u };
+    if (const uint32_t all = platform::d3d::SoftDevice::usableCores(); all > 2)
+        counts.push_back(all);
     std::vector<std::pair<std::string, FrameTimes>> runs;
-    for (uint32_t threads : { 1u, 2u, all })
+    for (uint32_t threads : counts)
         runs.emplace_back(std::string(screen.name) + ", software, " + std::to_string(threads) + " thread" +
                               (threads == 1 ? ":" : "s:"),
                           MeasureLevel(app, kDirect3D9, screen, threads, level, frames));
