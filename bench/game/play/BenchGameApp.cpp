@@ -108,7 +108,12 @@ void BenchGameApp::UpdateFrames()
         }
         break;
     case Phase::Timing:
-        screensOver = std::max(screensOver, dialogs->GetKindStack().size() - 1);
+        if (const size_t over = dialogs->GetKindStack().size() - 1; over != screensNow) {
+            std::printf("at %.0f s: %zu screen%s over the level\n", SecondsBetween(timingStart, now), over,
+                        over == 1 ? "" : "s");
+            screensNow = over;
+            screensOver = std::max(screensOver, over);
+        }
         if (player && now >= nextClick) {
             player->Look(uint32_t(GetAppTime()));
             clicks = player->Clicks();

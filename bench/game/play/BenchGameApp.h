@@ -62,4 +62,5 @@ private:
     std::unique_ptr<k3test::AutoPlayer> player;
     int clicks = 0;
     size_t screensOver = 0;
+    size_t screensNow = 0;
 };
