@@ -9,6 +9,8 @@
 #include "game/board/scene/LevelScene.h"
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/flow/LoadLevelDlg.h"
+#include "game/frontend/flow/TutorialDlg.h"
+#include "ui/widgets/WidgetManager.h"
 #include "tests/support/AutoPlayer.h"
 #include "toolkit/hud/ClickWidget.h"
 
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr double kPhaseSeconds = 300.0; // the longest wait for one screen
+constexpr double kReadSeconds = 3.0;    // a tutorial step read before it is closed
 
 double SecondsBetween(BenchGameApp::Clock::time_point from, BenchGameApp::Clock::time_point to)
 {
@@ -113,7 +116,9 @@ void BenchGameApp::UpdateFrames()
                         over == 1 ? "" : "s");
             screensNow = over;
             screensOver = std::max(screensOver, over);
+            tutorialSince = now;
         }
+        CloseTutorial(now);
         if (player && now >= nextClick) {
             player->Look(uint32_t(GetAppTime()));
             clicks = player->Clicks();
@@ -126,6 +131,19 @@ void BenchGameApp::UpdateFrames()
     }
     if (phase != before)
         phaseStart = now;
+}
+
+// A tutorial step holds the level still: a player reads it and closes it
+// with Enter, the way its key handler takes it; other popups (the level
+// won or lost) stay, and the run says so.
+void BenchGameApp::CloseTutorial(Clock::time_point now)
+{
+    auto* tutorial = dynamic_cast<TutorialDlg*>(GetWidgets()->GetDialog(TutorialDlg::kLayout));
+    if (!tutorial || !tutorial->visible || SecondsBetween(tutorialSince, now) < kReadSeconds)
+        return;
+    std::printf("at %.0f s: a tutorial step closed\n", SecondsBetween(timingStart, now));
+    tutorial->OnEvent(nullptr, "keycode", "enter");
+    tutorialSince = now;
 }
 
 void BenchGameApp::StartTiming()

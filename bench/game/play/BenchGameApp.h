@@ -52,11 +52,12 @@ private:
     void StartTiming();
     void WhileTiming(Clock::time_point now);
     void PrintResident(Clock::time_point now);
+    void CloseTutorial(Clock::time_point now);
 
     Plan plan;
     Phase phase = Phase::Menu;
     Clock::time_point phaseStart;
-    Clock::time_point timingStart, timingEnd, nextClick, nextResident;
+    Clock::time_point timingStart, timingEnd, nextClick, nextResident, tutorialSince;
     double processorStart = 0, processorEnd = 0;
     std::vector<Clock::time_point> presents;
     std::unique_ptr<k3test::AutoPlayer> player;
