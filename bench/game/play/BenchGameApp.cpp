@@ -12,7 +12,10 @@
 #include "game/frontend/flow/TutorialDlg.h"
 #include "ui/widgets/WidgetManager.h"
 #include "tests/support/AutoPlayer.h"
+#include "platform/win32/Win32Api.h"
+#include "tests/support/SdlEvents.h"
 #include "toolkit/hud/ClickWidget.h"
+#include "ui/dialogs/NDialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,8 +55,7 @@ BenchGameApp::~BenchGameApp() = default;
 
 const char* BenchGameApp::PhaseName() const
 {
-    static const char* const names[] = { "main menu", "level loading", "level start", "level settling",
-                                         "timing", "done" };
+    static const char* const names[] = { "main menu", "level start", "level settling", "timing", "done" };
     return names[static_cast<int>(phase)];
 }
 
@@ -87,28 +89,12 @@ void BenchGameApp::UpdateFrames()
         }
         break;
     case Phase::Loading:
-        // Its own click handler, as a click anywhere on it calls: a click
-        // pushed as input would have to be placed on a scaled screen.
-        if (auto* loading = dynamic_cast<LoadLevelDlg*>(dialogs->GetCurrentScreen());
-            loading && !dialogs->IsFading() && loading->GetProgress() >= 1.0f) {
-            loading->MouseDown(0, 0, 1);
-            phase = Phase::Starting;
-        }
-        break;
-    case Phase::Starting:
-        if (auto* scene = board ? dynamic_cast<LevelScene*>(&board->GetScene()) : nullptr;
-            scene && scene->GetClickWidget() && board->HasWidget(scene->GetClickWidget()) && !dialogs->IsFading())
-            scene->GetClickWidget()->MouseDown(0, 0, 1);
-        if (board && board->IsRunning())
+        if (StartLevel(*dialogs, board))
             phase = Phase::Settling;
         break;
     case Phase::Settling:
-        if (SecondsBetween(phaseStart, now) >= plan.settleSeconds) {
+        if (SecondsBetween(phaseStart, now) >= plan.settleSeconds)
             StartTiming();
-            if (plan.clickEverySeconds > 0 && board)
-                player = std::make_unique<k3test::AutoPlayer>(
-                    *board, k3test::Pace { "bench", uint32_t(plan.clickEverySeconds * 1000), 1, 0 });
-        }
         break;
     case Phase::Timing:
         if (const size_t over = dialogs->GetKindStack().size() - 1; over != screensNow) {
@@ -116,14 +102,12 @@ void BenchGameApp::UpdateFrames()
                         over == 1 ? "" : "s");
             screensNow = over;
             screensOver = std::max(screensOver, over);
-            tutorialSince = now;
+            popupSince = now;
         }
         CloseTutorial(now);
-        if (player && now >= nextClick) {
-            player->Look(uint32_t(GetAppTime()));
-            clicks = player->Clicks();
-            nextClick += Seconds(plan.clickEverySeconds);
-        }
+        ReplayWhenTimedOut(now);
+        StartLevel(*dialogs, board);
+        PlayOn(board, now);
         WhileTiming(now);
         break;
     case Phase::Done:
@@ -133,17 +117,81 @@ void BenchGameApp::UpdateFrames()
         phaseStart = now;
 }
 
+// The level's loading screen, once ready, and then its click-to-start
+// layer take their own click handlers, as a click anywhere on them calls (a
+// click pushed as input would have to be placed on a scaled screen); true
+// once the board runs.
+bool BenchGameApp::StartLevel(DialogManager& dialogs, LevelBoard* board)
+{
+    if (auto* loading = dynamic_cast<LoadLevelDlg*>(dialogs.GetCurrentScreen());
+        loading && !dialogs.IsFading() && loading->GetProgress() >= 1.0f && loading != continued) {
+        loading->MouseDown(0, 0, 1);
+        continued = loading;
+    }
+    if (auto* scene = board ? dynamic_cast<LevelScene*>(&board->GetScene()) : nullptr;
+        scene && scene->GetClickWidget() && board->HasWidget(scene->GetClickWidget()) && !dialogs.IsFading())
+        scene->GetClickWidget()->MouseDown(0, 0, 1);
+    return board && board->IsRunning();
+}
+
+// A click now and then on the board that runs, by a player made anew for
+// each board (a replay brings a new one).
+void BenchGameApp::PlayOn(LevelBoard* board, Clock::time_point now)
+{
+    if (plan.clickEverySeconds <= 0 || !board || !board->IsRunning() || now < nextClick)
+        return;
+    if (!player || board != playedBoard) {
+        clicks += player ? player->Clicks() : 0;
+        player = std::make_unique<k3test::AutoPlayer>(
+            *board, k3test::Pace { "bench", uint32_t(plan.clickEverySeconds * 1000), 1, 0 });
+        playedBoard = board;
+    }
+    player->Look(uint32_t(GetAppTime()));
+    nextClick = now + Seconds(plan.clickEverySeconds);
+}
+
+int BenchGameApp::Clicks() const { return clicks + (player ? player->Clicks() : 0); }
+
+// A level whose clock ran out is played again, with the time-out
+// dialog's replay button clicked through the window's input queue (the
+// window shows the game 1:1 in a window; the memory runs use one).
+void BenchGameApp::ReplayWhenTimedOut(Clock::time_point now)
+{
+    auto* timeOut = dynamic_cast<Vela::NDialog*>(GetWidgets()->GetDialog("TimeOutMenu"));
+    if (!timeOut || !timeOut->visible || SecondsBetween(popupSince, now) < kReadSeconds)
+        return;
+    counted::ptr<Vela::NControl> control = timeOut->FindControl("idReplayBtn");
+    Vela::Widget* button = control.IsValid() ? control->AsWidget() : nullptr;
+    if (!button || !button->visible)
+        return;
+    const Vela::Point at = button->GetAbsolutePosition();
+    const int x = at.x + button->width / 2, y = at.y + button->height / 2;
+    const Uint32 window = SDL_GetWindowID(
+        static_cast<SDL_Window*>(platform::win32::nativeWindowOf(getGameWindow()->getWindowHandle())));
+    SDL_Event events[] = { k3test::motionEvent(window, x, y), k3test::buttonEvent(window, SDL_BUTTON_LEFT, true, x, y),
+                           k3test::buttonEvent(window, SDL_BUTTON_LEFT, false, x, y) };
+    for (SDL_Event& event : events)
+        SDL_PushEvent(&event);
+    // The board the player knew goes with the level.
+    clicks += player ? player->Clicks() : 0;
+    player.reset();
+    playedBoard = nullptr;
+    replays++;
+    std::printf("at %.0f s: the level's time ran out, replayed (%d)\n", SecondsBetween(timingStart, now), replays);
+    popupSince = now;
+}
+
 // A tutorial step holds the level still: a player reads it and closes it
 // with Enter, the way its key handler takes it; other popups (the level
 // won or lost) stay, and the run says so.
 void BenchGameApp::CloseTutorial(Clock::time_point now)
 {
     auto* tutorial = dynamic_cast<TutorialDlg*>(GetWidgets()->GetDialog(TutorialDlg::kLayout));
-    if (!tutorial || !tutorial->visible || SecondsBetween(tutorialSince, now) < kReadSeconds)
+    if (!tutorial || !tutorial->visible || SecondsBetween(popupSince, now) < kReadSeconds)
         return;
     std::printf("at %.0f s: a tutorial step closed\n", SecondsBetween(timingStart, now));
     tutorial->OnEvent(nullptr, "keycode", "enter");
-    tutorialSince = now;
+    popupSince = now;
 }
 
 void BenchGameApp::StartTiming()

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class DialogManager;
+class LevelBoard;
 namespace k3test {
 class AutoPlayer;
 }
@@ -40,28 +42,35 @@ public:
     const std::vector<Clock::time_point>& Presents() const { return presents; }
     double WallSeconds() const;
     double ProcessorSeconds() const { return processorEnd - processorStart; }
-    int Clicks() const { return clicks; }
+    int Clicks() const;
+    int Replays() const { return replays; }
     // The largest number of screens stacked over the level while timed: a
     // popup over the level stops its clock.
     size_t MostScreensOver() const { return screensOver; }
 
 private:
-    enum class Phase { Menu, Loading, Starting, Settling, Timing, Done };
+    enum class Phase { Menu, Loading, Settling, Timing, Done };
 
     bool MainMenuShown();
     void StartTiming();
     void WhileTiming(Clock::time_point now);
     void PrintResident(Clock::time_point now);
     void CloseTutorial(Clock::time_point now);
+    bool StartLevel(DialogManager& dialogs, LevelBoard* board);
+    void PlayOn(LevelBoard* board, Clock::time_point now);
+    void ReplayWhenTimedOut(Clock::time_point now);
 
     Plan plan;
     Phase phase = Phase::Menu;
     Clock::time_point phaseStart;
-    Clock::time_point timingStart, timingEnd, nextClick, nextResident, tutorialSince;
+    Clock::time_point timingStart, timingEnd, nextClick, nextResident, popupSince;
     double processorStart = 0, processorEnd = 0;
     std::vector<Clock::time_point> presents;
     std::unique_ptr<k3test::AutoPlayer> player;
-    int clicks = 0;
+    int clicks = 0; // of the players before the current one
+    int replays = 0;
+    LevelBoard* playedBoard = nullptr;
+    const void* continued = nullptr; // the loading screen last clicked on
     size_t screensOver = 0;
     size_t screensNow = 0;
 };

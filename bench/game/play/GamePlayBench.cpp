@@ -124,7 +124,7 @@ bool Report(const BenchGameApp& app)
     std::printf("processor: %.2f cores (%.1f s in %.1f s, every thread of the process)\n", cores,
                 app.ProcessorSeconds(), app.WallSeconds());
     if (app.Clicks() > 0)
-        std::printf("clicks: %d\n", app.Clicks());
+        std::printf("clicks: %d, replays after the time ran out: %d\n", app.Clicks(), app.Replays());
     if (app.MostScreensOver() > 0)
         std::printf("note: a popup stood over the level while timed (its clock stops under it)\n");
     const bool met = fps >= kFpsBar && cores <= kCoresBar;
