@@ -230,7 +230,7 @@ void BenchGameApp::WhileTiming(Clock::time_point now)
 void BenchGameApp::PrintResident(Clock::time_point now)
 {
     std::printf("resident at %6.0f s: %.1f MB (clicks %d)\n", SecondsBetween(timingStart, now),
-                double(ResidentKilobytes()) / 1024.0, clicks);
+                double(ResidentKilobytes()) / 1024.0, Clicks());
     std::fflush(stdout);
 }
 
