@@ -158,7 +158,12 @@ int BenchGameApp::Clicks() const { return clicks + (player ? player->Clicks() : 
 void BenchGameApp::ReplayWhenTimedOut(Clock::time_point now)
 {
     auto* timeOut = dynamic_cast<Vela::NDialog*>(GetWidgets()->GetDialog("TimeOutMenu"));
-    if (!timeOut || !timeOut->visible || SecondsBetween(popupSince, now) < kReadSeconds)
+    if (!timeOut || !timeOut->visible) {
+        timeOutGone = true;
+        return;
+    }
+    // Once clicked, the dialog fades out: it is not clicked again.
+    if (!timeOutGone || SecondsBetween(popupSince, now) < kReadSeconds)
         return;
     counted::ptr<Vela::NControl> control = timeOut->FindControl("idReplayBtn");
     Vela::Widget* button = control.IsValid() ? control->AsWidget() : nullptr;
@@ -177,6 +182,7 @@ void BenchGameApp::ReplayWhenTimedOut(Clock::time_point now)
     player.reset();
     playedBoard = nullptr;
     replays++;
+    timeOutGone = false;
     std::printf("at %.0f s: the level's time ran out, replayed (%d)\n", SecondsBetween(timingStart, now), replays);
     popupSince = now;
 }

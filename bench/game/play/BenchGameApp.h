@@ -69,6 +69,7 @@ private:
     std::unique_ptr<k3test::AutoPlayer> player;
     int clicks = 0; // of the players before the current one
     int replays = 0;
+    bool timeOutGone = true;
     LevelBoard* playedBoard = nullptr;
     const void* continued = nullptr; // the loading screen last clicked on
     size_t screensOver = 0;
