@@ -7,10 +7,14 @@
 // The sprites are drawn on one thread; the frame on one thread and on the
 // device's own choice (K3_DEVICE_THREADS, else one per core).
 // The peer runs before and after ours, and a run in which its speed changed
-// is refused (exit status 3). The last lines printed are the ratios the
+// is refused (exit status 3). The sprites' last frames are compared with
+// pixman's, channel by channel: a run whose pictures differ by more than a
+// stated tolerance (rounding of the blend and of the filter's weights) is
+// refused as well, since a faster wrong picture is no gain. The last lines printed are the ratios the
 // device is judged by; a ratio whose runs a benchmark filter left out is
 // said to be unmeasured, and a run that printed none fails (exit status 4).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "platform/d3d/D3DTesting.h"
 #include "platform/d3d/Direct3D9.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -168,6 +173,31 @@ bool canReadVectorState()
     return __get_cpuid_count(13, 1, &a, &b, &c, &d) && (a & (1u << 2)) && __builtin_cpu_supports("avx");
 }
 
+// The sprites' last frame of each side, as A8R8G8B8 words.
+std::map<std::string, std::vector<uint32_t>> gFrames;
+
+std::vector<uint32_t> readTarget(IDirect3DDevice9* device, IDirect3DSurface9* target)
+{
+    std::vector<uint32_t> pixels;
+    IDirect3DTexture9* copy = nullptr;
+    if (FAILED(device->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)))
+        return pixels;
+    IDirect3DSurface9* level = nullptr;
+    copy->GetSurfaceLevel(0, &level);
+    D3DLOCKED_RECT lr;
+    if (SUCCEEDED(device->GetRenderTargetData(target, level)) &&
+        SUCCEEDED(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY))) {
+        pixels.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(pixels.data() + size_t(y) * kWidth, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
+                        size_t(kWidth) * 4);
+        copy->UnlockRect(0);
+    }
+    level->Release();
+    copy->Release();
+    return pixels;
+}
+
 bool upperHalvesDirty()
 {
     static const bool readable = canReadVectorState();
@@ -198,6 +228,7 @@ void deviceSprites(benchmark::State& state, bool bilinear)
         gLeftUpperHalvesDirty = gLeftUpperHalvesDirty || upperHalvesDirty();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
+    gFrames[bilinear ? "device bilinear" : "device nearest"] = readTarget(d, scene.targetSurface);
     sprite->Release();
 }
 
@@ -210,6 +241,9 @@ void pixmanSprites(benchmark::State& state, bool bilinear)
     pixman_image_t* sprite =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spriteData.data(), kSprite * 4);
     pixman_image_set_filter(sprite, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // Beyond its edge the sprite repeats its outermost texels, as the
+    // device's clamped addressing does; both then draw the same pixels.
+    pixman_image_set_repeat(sprite, PIXMAN_REPEAT_PAD);
     pixman_color_t grey = {0x2020, 0x2020, 0x2020, 0xFFFF};
     pixman_image_t* background = pixman_image_create_solid_fill(&grey);
     std::vector<Placement> where = placements(bilinear);
@@ -227,6 +261,7 @@ void pixmanSprites(benchmark::State& state, bool bilinear)
         benchmark::DoNotOptimize(targetPixels.data());
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
+    gFrames[bilinear ? "pixman bilinear" : "pixman nearest"] = targetPixels;
     pixman_image_unref(background);
     pixman_image_unref(sprite);
     pixman_image_unref(target);
@@ -380,6 +415,65 @@ struct SpriteRatio {
     }
 };
 
+// How far the device's sprites may lie from pixman's, in levels of one
+// channel. Nearest: the blend's rounding alone (pixman divides by 255
+// exactly, the device by shifts). Bilinear: also the precision of the
+// filter's weights (pixman's are 7 bits), and on the sprites' outermost
+// pixels, where the two sample grids meet the alpha ramp at its steepest,
+// more: a few pixels in a thousand may go past the tolerance, none past the
+// limit.
+struct PictureCheck {
+    const char* label;
+    const char* device;
+    const char* pixman;
+    int tolerance;
+    double shareOver; // of the pixels, past the tolerance
+    int limit;
+};
+constexpr PictureCheck kPictureChecks[] = {
+    { "sprites nearest", "device nearest", "pixman nearest", 1, 0.0, 1 },
+    { "sprites bilinear", "device bilinear", "pixman bilinear", 3, 0.002, 12 },
+};
+
+// The largest difference of one channel between two A8R8G8B8 words.
+int channelDifference(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return most;
+}
+
+// Prints how far each pair of frames that both ran lie apart; false when
+// one is past what its check allows.
+bool picturesAgree()
+{
+    bool agree = true;
+    for (const PictureCheck& check : kPictureChecks) {
+        const auto device = gFrames.find(check.device), pixman = gFrames.find(check.pixman);
+        if (device == gFrames.end() || pixman == gFrames.end())
+            continue;
+        if (device->second.size() != pixman->second.size()) {
+            std::printf("%s: the device's frame could not be read back\n", check.label);
+            agree = false;
+            continue;
+        }
+        int largest = 0;
+        size_t over = 0;
+        for (size_t i = 0; i < device->second.size(); i++) {
+            const int difference = channelDifference(device->second[i], pixman->second[i]);
+            largest = std::max(largest, difference);
+            over += difference > check.tolerance;
+        }
+        const double share = double(over) / double(device->second.size());
+        std::printf("%s: against pixman's, %.4f%% of the pixels over %d levels of a channel (allowed %.2f%%), "
+                    "largest difference %d (limit %d)\n",
+                    check.label, share * 100.0, check.tolerance, check.shareOver * 100.0, largest, check.limit);
+        agree = agree && share <= check.shareOver && largest <= check.limit;
+    }
+    return agree;
+}
+
 // Exit statuses: a refused run, and a run whose filter left no ratio to
 // print: a benchmark that prints no figure must not pass as one that met
 // its bar.
@@ -409,8 +503,16 @@ void printFrame(const k3bench::FastestReporter& reporter)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
+    k3bench::PrintSimdWidth(argv[0]);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!picturesAgree()) {
+        std::printf("REFUSED: the device's sprites differ from pixman's beyond the tolerance; no ratios are printed\n");
+        benchmark::Shutdown();
+        return kRefused;
+    }
     const SpriteRatio sprites[] = {
         { "sprites nearest", "BM_PixmanSpritesNearest", "BM_DeviceSpritesNearest" },
         { "sprites bilinear", "BM_PixmanSpritesBilinear", "BM_DeviceSpritesBilinear" },

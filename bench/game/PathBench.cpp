@@ -25,6 +25,7 @@
 // made beforehand, against the board's search as it runs in the game) and
 // have no bar, since ours keeps no frozen mode for the game to never use.
 
+#include "bench/support/BenchArguments.h"
 #include "tests/game/board/path/PathScenarios.h"
 
 #include <boost/graph/astar_search.hpp>
@@ -428,8 +429,13 @@ constexpr double kBar = 1.2;
 
 int main(int argc, char** argv)
 {
-    const uint32_t nodesPerBlock = argc > 1 ? uint32_t(std::atoi(argv[1])) : PathSolver::kBoardNodesPerBlock;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 41;
+    constexpr const char* kUsage = "[nodes per block] [rounds (41)] [scenario-name filter]";
+    if (argc > 4)
+        k3bench::RefuseArgument(argv[0], "too many arguments", kUsage);
+    const uint32_t nodesPerBlock =
+        argc > 1 ? uint32_t(k3bench::CountArgument(argv[0], argv[1], 1, "the nodes per block", kUsage))
+                 : PathSolver::kBoardNodesPerBlock;
+    const int rounds = argc > 2 ? k3bench::CountArgument(argv[0], argv[2], 1, "the rounds", kUsage) : 41;
     const char* only = argc > 3 ? argv[3] : nullptr;
     std::printf("Median time per search, the store kept across searches; %u nodes per block\n", nodesPerBlock);
     std::vector<std::pair<std::string, Figures>> results;
@@ -441,6 +447,8 @@ int main(int argc, char** argv)
     std::printf("\nBoost astar_search time / ours   live graph          frozen graph"
                 "        (live: Boost / general solver, Boost / its graph calls alone)\n");
     std::printf("  %-30s %9s %9s %9s %9s\n", "", "search", "expansion", "search", "expansion");
+    if (results.empty())
+        k3bench::RefuseArgument(argv[0], std::string("no scenario's name holds \"") + only + "\"", kUsage);
     double worst = 1e9;
     for (const auto& [name, figures] : results) {
         const double ratios[] = { figures.LivePerSearch(), figures.LivePerExpansion(), figures.FrozenPerSearch(),

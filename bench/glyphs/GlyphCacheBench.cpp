@@ -6,6 +6,7 @@
 // memory and the cost of the typed letters against the peer. Run from the
 // source tree's root (it reads res/xml/).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "engine/text/KFontFile.h"
 #include "engine/text/KTextCharacterSet.h"
@@ -112,6 +113,8 @@ BENCHMARK(BM_CachesOfStartUp)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double peer = reporter.fastestProcessor("BM_CachesWithoutTypedLetters");
@@ -120,8 +123,12 @@ int main(int argc, char** argv)
                 peerBuilt.glyphs, peer * 1000.0, double(peerBuilt.bytes) / (1 << 20));
     std::printf("start-up set: %zu glyphs, %.1f ms, %.2f MiB of pages\n", gameBuilt.glyphs, game * 1000.0,
                 double(gameBuilt.bytes) / (1 << 20));
-    std::printf("start-up set / without typed letters: time %.2f, page memory %.2f\n", peer > 0 ? game / peer : 0.0,
-                peerBuilt.bytes ? double(gameBuilt.bytes) / double(peerBuilt.bytes) : 0.0);
+    const bool measured = peer > 0 && game > 0;
+    if (measured)
+        std::printf("start-up set / without typed letters: time %.2f, page memory %.2f\n", game / peer,
+                    peerBuilt.bytes ? double(gameBuilt.bytes) / double(peerBuilt.bytes) : 0.0);
+    else
+        std::printf("start-up set / without typed letters: not measured (the filter left out a run)\n");
     benchmark::Shutdown();
-    return 0;
+    return measured ? 0 : 4;
 }

@@ -10,6 +10,7 @@
 // pixels alone). Arguments: the frames timed (default 600), the content
 // folder (default: the source tree's).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/SoftwareScreen.h"
 #include "bench/support/WorkFolder.h"
 #include "engine/image/KImage.h"
@@ -81,8 +82,15 @@ struct Backdrop {
 
 int main(int argc, char** argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
+    constexpr const char* kUsage = "[frames] [content folder (the source tree)]";
+    if (argc > 3)
+        k3bench::RefuseArgument(argv[0], "too many arguments", kUsage);
+    const int frames = argc > 1 ? k3bench::CountArgument(argv[0], argv[1], 1, "the frame count", kUsage)
+                                : kDefaultFrames;
     const std::filesystem::path content = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path(K3_SOURCE_ROOT);
+    if (std::error_code error; !std::filesystem::is_directory(content, error))
+        k3bench::RefuseArgument(argv[0], "the content folder \"" + content.string() + "\" is not a folder", kUsage);
+    k3bench::PrintSimdWidth(argv[0]);
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     k3bench::SoftwareScreen screen(kWidth, kHeight, "menu frame bench");

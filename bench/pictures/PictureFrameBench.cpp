@@ -1,10 +1,18 @@
 // A typical frame drawn three times in one run: straight on the software
 // device, and through the engine's pictures and text batch (KGraphicD3D9,
 // KBatchD3D9) on the Direct3D 9 device and on the Direct3D 8 one (the
-// Direct3D 8 window's pictures and batches, bound as that window binds them). The frame: a full-screen background, 300 sprites of mixed
-// sizes with alpha, 2000 glyph quads. The last lines printed are the engine
-// frame's share of the 16.7 ms budget and its cost against the raw device.
+// Direct3D 8 window's pictures and batches, bound as that window binds
+// them). The frame: a full-screen background, 300 sprites of mixed sizes
+// with alpha, 2000 glyph quads. The raw frame sets the device as the
+// engine does for the same quads (clamped, filtered sprites take the
+// device's upright spans), so that engine/raw is the engine's own cost; a
+// frame of each is read back after its runs, and a run whose frames differ
+// is refused (exit status 3). The last lines printed are the engine frame's
+// share of the 16.7 ms budget and its cost against the raw device; a ratio
+// whose runs a filter left out is "not measured", and a run that measured
+// no ratio fails (exit status 4).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "bench/support/FrameScene.h"
 #include "engine/graphics/KBatchD3D9.h"
@@ -16,9 +24,11 @@
 #include "platform/d3d/Direct3D9.h"
 #include "platform/d3d/SoftAdapter.h"
 #include "platform/d3d/SoftDevice.h"
+#include "tests/support/PictureRig.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +60,22 @@ public:
         x = y = 0.0f;
     }
 };
+
+// The last frame each benchmark drew, read back: the frames must agree.
+std::map<std::string, std::vector<uint32_t>>& drawnFrames()
+{
+    static std::map<std::string, std::vector<uint32_t>> frames;
+    return frames;
+}
+
+void keepFrame(const char* name, IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back)
+        return;
+    drawnFrames()[name] = k3test::readSurface(device, back);
+    back->Release();
+}
 
 struct Scene {
     IDirect3D9* d3d = nullptr;
@@ -138,11 +164,16 @@ void BM_RawDeviceFrame(benchmark::State& state)
                           D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, &text, nullptr);
     const std::vector<Sprite> spriteList = sprites();
     const std::vector<Glyph> glyphList = glyphs();
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
         d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
         d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        // Clamped as the engine's pictures are: only then may the device
+        // take its upright spans for the scaled sprites.
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
         d->SetTexture(0, background);
         rawQuad(d, 0, 0, kWidth, kHeight, 0, 0, 1, 1, 0xFFFFFFFF);
         d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
@@ -150,6 +181,7 @@ void BM_RawDeviceFrame(benchmark::State& state)
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
         d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
         for (const Sprite& s : spriteList) {
             const float size = float(32 << s.kind);
             d->SetTexture(0, spriteTextures[s.kind]);
@@ -158,6 +190,7 @@ void BM_RawDeviceFrame(benchmark::State& state)
         d->SetTexture(0, page);
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
         d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
         d->SetStreamSource(0, text, 0, sizeof(RawVertex));
         for (size_t done = 0; done < glyphList.size(); done += kBatchQuads) {
             void* memory = nullptr;
@@ -174,8 +207,13 @@ void BM_RawDeviceFrame(benchmark::State& state)
             text->Unlock();
             d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kBatchQuads * 2);
         }
+    };
+    for (auto _ : state) {
+        drawFrame();
         d->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    drawFrame();
+    keepFrame("BM_RawDeviceFrame", d);
     text->Release();
     page->Release();
     for (IDirect3DTexture9* t : spriteTextures)
@@ -204,6 +242,10 @@ void engineFrame(benchmark::State& state, bool direct3D8)
             KBatchD3D9::rewindBatches();
             scene.device->Present(nullptr, nullptr, nullptr, nullptr);
         }
+        frame.draw();
+        KGraphicD3D9::closeOpenRenderTargets();
+        KBatchD3D9::rewindBatches();
+        keepFrame(direct3D8 ? "BM_EngineFrameD3D8" : "BM_EngineFrame", scene.device);
     }
     KGraphicD3D9::bindPictureDevice(nullptr, KDeviceD3D9 {});
     KBatchD3D9::bindBatchDevice(nullptr);
@@ -216,24 +258,50 @@ BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineFrameD3D8)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The engine frame against the raw one: its ratio, or "not measured" when a
+// filter left either run out; false when the frames drew different pixels.
+bool PrintRatio(const k3bench::FastestReporter& reporter, const char* name, const char* label, int& measured)
+{
+    const double raw = reporter.fastest("BM_RawDeviceFrame");
+    const double engine = reporter.fastest(name);
+    if (reporter.ran(name))
+        std::printf("%s: %.2f ms = %.2f of the 16.7 ms budget\n", label, engine * 1000.0, engine / (1.0 / 60.0));
+    if (!reporter.ran(name) || !reporter.ran("BM_RawDeviceFrame")) {
+        std::printf("%s / raw device frame: not measured\n", label);
+        return true;
+    }
+    const auto& frames = drawnFrames();
+    const auto rawFrame = frames.find("BM_RawDeviceFrame"), engineFrame = frames.find(name);
+    if (rawFrame == frames.end() || engineFrame == frames.end() || rawFrame->second != engineFrame->second) {
+        size_t differ = 0;
+        if (rawFrame != frames.end() && engineFrame != frames.end())
+            for (size_t i = 0; i < std::min(rawFrame->second.size(), engineFrame->second.size()); i++)
+                differ += rawFrame->second[i] != engineFrame->second[i];
+        std::printf("%s / raw device frame: refused, the frames differ (%zu pixels)\n", label, differ);
+        return false;
+    }
+    std::printf("%s / raw device frame: %.2f (bar 1.3; same pixels)\n", label, engine / raw);
+    measured++;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
+    k3bench::PrintSimdWidth(argv[0]);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.fastest("BM_RawDeviceFrame");
-    const double engine = reporter.fastest("BM_EngineFrame");
     std::printf("device threads: %u (K3_DEVICE_THREADS, else one per core)\n",
                 platform::d3d::SoftDevice::rasterThreads(platform::d3d::SoftAdapter::config()));
-    std::printf("engine frame: %.2f ms = %.2f of the 16.7 ms budget (bar 0.3 on 8 cores)\n", engine * 1000.0,
-                engine / (1.0 / 60.0));
-    std::printf("engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
-    const double eight = reporter.fastest("BM_EngineFrameD3D8");
-    std::printf("Direct3D 8 engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", eight * 1000.0,
-                eight / (1.0 / 60.0));
-    std::printf("Direct3D 8 engine frame / raw device frame: %.2f (bar 1.3)\n", raw > 0 ? eight / raw : 0.0);
+    int measured = 0;
+    bool same = PrintRatio(reporter, "BM_EngineFrame", "engine frame", measured);
+    same = PrintRatio(reporter, "BM_EngineFrameD3D8", "Direct3D 8 engine frame", measured) && same;
     benchmark::Shutdown();
-    return 0;
+    if (!same)
+        return 3;
+    return measured > 0 ? 0 : 4;
 }

@@ -7,6 +7,7 @@
 // the 16.7 ms budget and its cost against the raw frame. Without a display
 // it runs on SDL's offscreen driver (Mesa).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "bench/support/FrameScene.h"
 #include "engine/graphics/KBatchGL.h"
@@ -145,14 +146,18 @@ int main(int argc, char** argv)
     // Headless unless a display was chosen.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.fastest("BM_RawOpenGLFrame");
     const double engine = reporter.fastest("BM_EngineOpenGLFrame");
-    std::printf("OpenGL engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0,
-                engine / (1.0 / 60.0));
-    std::printf("OpenGL engine frame / raw OpenGL frame: %.2f (bar 1.3)\n", raw > 0 ? engine / raw : 0.0);
+    if (engine > 0)
+        std::printf("OpenGL engine frame: %.2f ms = %.2f of the 16.7 ms budget\n", engine * 1000.0,
+                    engine / (1.0 / 60.0));
+    const bool measured = reporter.printRatio("OpenGL engine frame / raw OpenGL frame", "BM_EngineOpenGLFrame",
+                                              "BM_RawOpenGLFrame", "bar 1.3");
+
     made.reset();
     benchmark::Shutdown();
-    return 0;
+    return measured ? 0 : 4;
 }

@@ -25,6 +25,7 @@
 // Arguments: runs (5), level loads per run (3), the content folder (the
 // game's build folder).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/startup/ProbeProcess.h"
 #include "bench/startup/StartupProbe.h"
 #include "game/board/levels/LevelDescription.h"
@@ -238,10 +239,14 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--probe")
         return RunProbe(argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int loads = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    constexpr const char* kUsage = "[runs (5)] [level loads per run (3)] [content folder (the built game's)]";
+    if (argc > 4)
+        k3bench::RefuseArgument(argv[0], "too many arguments", kUsage);
+    const int runs = argc > 1 ? k3bench::CountArgument(argv[0], argv[1], 1, "the runs", kUsage) : 5;
+    const int loads = argc > 2 ? k3bench::CountArgument(argv[0], argv[2], 1, "the level loads", kUsage) : 3;
     const std::string content = std::filesystem::absolute(argc > 3 ? argv[3] : K3_PROGRAM_FOLDER).string();
-    std::filesystem::current_path(content);
+    k3bench::EnterFolderArgument(argv[0], content.c_str(), "the content folder", kUsage);
+    k3bench::PrintSimdWidth(argv[0]);
     const Level level = LargestLevel();
     if (level.name.empty()) {
         std::fprintf(stderr, "no campaign level under %s/res/xml/levels\n", content.c_str());

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,24 @@ public:
     {
         auto found = processorSeconds.find(name);
         return found == processorSeconds.end() ? 0.0 : found->second;
+    }
+
+    // "<label>: <ratio> (<bar>)" of the two benchmarks' fastest times, or
+    // "<label>: not measured" when a filter left either out (a ratio of
+    // nothing must not read as one that met its bar); whether it printed a
+    // ratio.
+    bool printRatio(const char* label, const std::string& numerator, const std::string& denominator, const char* bar,
+                    bool processorTime = false) const
+    {
+        if (!ran(numerator) || !ran(denominator)) {
+            std::printf("%s: not measured (the filter left out %s or %s)\n", label, numerator.c_str(),
+                        denominator.c_str());
+            return false;
+        }
+        const double ratio = processorTime ? fastestProcessor(numerator) / fastestProcessor(denominator)
+                                           : fastest(numerator) / fastest(denominator);
+        std::printf("%s: %.2f (%s)\n", label, ratio, bar);
+        return true;
     }
 
 private:

@@ -8,6 +8,7 @@
 // refused (exit status 3). The last lines printed are the text's share of
 // the 16.7 ms frame budget and its cost against the bare batch.
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "engine/graphics/KBatchD3D9.h"
 #include "engine/graphics/KGraphicD3D9.h"
@@ -216,6 +217,9 @@ int main(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, interleave); // a later argument still wins
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return k3bench::kBadArgument;
+    k3bench::PrintSimdWidth(argv[0]);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.fastestProcessor("BM_BareBatchFrame");

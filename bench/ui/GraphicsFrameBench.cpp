@@ -5,6 +5,7 @@
 // Direct3D 9 software device. The last lines printed are the context frame's
 // share of the 16.7 ms budget and its cost against the raw frame.
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/FastestReporter.h"
 #include "bench/support/FrameScene.h"
 #include "engine/graphics/KGraphic.h"
@@ -207,13 +208,17 @@ int main(int argc, char** argv)
     if (const char* folder = std::getenv("K3_BENCH_SHOT"))
         SaveShots(folder);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return k3bench::kBadArgument;
+    k3bench::PrintSimdWidth(argv[0]);
     k3bench::FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.fastest("BM_RawFrame");
     const double context = reporter.fastest("BM_GraphicsFrame");
-    std::printf("300 images and 2000 glyphs through Graphics: %.2f ms = %.2f of the 16.7 ms frame budget\n",
-                context * 1000.0, context / (1.0 / 60.0));
-    std::printf("Graphics / raw KGraphic and text face: %.2f (bar 1.20)\n", raw > 0 ? context / raw : 0.0);
+    if (context > 0)
+        std::printf("300 images and 2000 glyphs through Graphics: %.2f ms = %.2f of the 16.7 ms frame budget\n",
+                    context * 1000.0, context / (1.0 / 60.0));
+    const bool measured =
+        reporter.printRatio("Graphics / raw KGraphic and text face", "BM_GraphicsFrame", "BM_RawFrame", "bar 1.20");
     benchmark::Shutdown();
-    return 0;
+    return measured ? 0 : 4;
 }

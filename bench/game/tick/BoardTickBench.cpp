@@ -4,6 +4,7 @@
 // across the board. Prints the mean update as a share of the 10 ms update
 // step (bar: 1%; exit status 2 above it).
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/LevelMedia.h"
 #include "engine/window/KRenderFactory.h"
 #include "framework/media/VelaEnginePicture.h"
@@ -68,7 +69,10 @@ bool KeepWalking(LevelBoard& board, UserUnit& worker, NCell castle, NCell goal)
 
 int main(int argc, char** argv)
 {
-    std::filesystem::current_path(argc > 1 ? argv[1] : K3_SOURCE_ROOT);
+    if (argc > 2)
+        k3bench::RefuseArgument(argv[0], "too many arguments", "[content folder (the source tree)]");
+    k3bench::EnterFolderArgument(argv[0], argc > 1 ? argv[1] : K3_SOURCE_ROOT, "the content folder",
+                                 "[content folder (the source tree)]");
     // The pictures are the game's, made for the software device's window.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -3,6 +3,7 @@
 // tick as a share of the 10 ms update step (bar: 1%). The workers walk
 // with pictures made in memory, so the animation clock runs as in play.
 
+#include "bench/support/BenchArguments.h"
 #include "framework/media/VelaImage.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/board/levels/LevelDescription.h"
@@ -125,7 +126,10 @@ bool KeepWalking(LevelBoard& board, UserUnit& worker, int lane)
 
 int main(int argc, char** argv)
 {
-    std::filesystem::current_path(argc > 1 ? argv[1] : K3_SOURCE_ROOT);
+    if (argc > 2)
+        k3bench::RefuseArgument(argv[0], "too many arguments", "[content folder (the source tree)]");
+    k3bench::EnterFolderArgument(argv[0], argc > 1 ? argv[1] : K3_SOURCE_ROOT, "the content folder",
+                                 "[content folder (the source tree)]");
     new EventsManager();
     new Resources();
     LevelBoardWorld world;
