@@ -179,13 +179,16 @@ std::vector<pid_t> Descendants(pid_t root)
     for (size_t next = 0; next < found.size(); next++) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
             std::ifstream stat(entry.path() / "stat");
             std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
             const size_t nameEnd = text.rfind(')');
             int parent = 0;
             if (nameEnd != std::string::npos && std::sscanf(text.c_str() + nameEnd + 1, " %*c %d", &parent) == 1
                 && parent == found[next])
-                found.push_back(std::atoi(entry.path().filename().c_str()));
+                found.push_back(std::atoi(name.c_str()));
         }
     }
     found.erase(found.begin());
