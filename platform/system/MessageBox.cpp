@@ -145,6 +145,12 @@ bool MessageBox::show(Kind kind, const std::string& caption, const std::string& 
     Uint32 flags = kind == Kind::Error     ? SDL_MESSAGEBOX_ERROR
                    : kind == Kind::Warning ? SDL_MESSAGEBOX_WARNING
                                            : SDL_MESSAGEBOX_INFORMATION;
+    // With the window system's video running, a copy of this process would
+    // share its display connection, and the window system's box touches
+    // the connection (cursor, keyboard) before it shows: the program's own
+    // requests would then be out of step. Such a box shows from here.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
     // One box at a time: the end signals' handler serves one waiting caller.
     static std::mutex showing;
     std::lock_guard<std::mutex> hold(showing);
