@@ -29,6 +29,7 @@ char gOsDescription[256];
 char gDataPath[kPathChars];
 std::atomic<KWindow*> gGameWindow { nullptr };
 char gClassName[256] = "__nuvar_default_wclass_";
+bool gInstanceLockBlocked = false;
 
 void startTimer()
 {
@@ -214,7 +215,14 @@ bool findRunningInstance(const char* tag)
     // The name becomes a file name: a separator in the title must not make it a path.
     std::replace(name.begin(), name.end(), '/', '_');
     std::snprintf(gClassName, sizeof(gClassName), "%s", name.c_str());
-    return platform::SingleInstance::claim(gClassName) == platform::SingleInstance::Result::AlreadyRunning;
+    const platform::SingleInstance::Result claimed = platform::SingleInstance::claim(gClassName);
+    gInstanceLockBlocked = claimed == platform::SingleInstance::Result::Blocked;
+    return claimed == platform::SingleInstance::Result::AlreadyRunning || gInstanceLockBlocked;
+}
+
+std::string getBlockedInstanceLock()
+{
+    return gInstanceLockBlocked ? platform::SingleInstance::lockPath(gClassName) : std::string();
 }
 
 const char* getWindowClassName()

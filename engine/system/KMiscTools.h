@@ -45,9 +45,13 @@ void setGameWindow(KWindow* window);
 KWindow* getGameWindow();
 
 // Single instance
-// True when an earlier process of the same program runs; it is asked to come
-// forward and this one should end.
+// True when an earlier process of the same program runs, or may run unseen;
+// this one should end. A running one is asked to come forward.
 bool findRunningInstance(const char* tag);
+// When findRunningInstance could not look because something other than a
+// file stands where its lock is kept (a folder, a symbolic link): that path,
+// for the player to remove; empty otherwise.
+std::string getBlockedInstanceLock();
 const char* getWindowClassName();
 // True when a later process asked this one to come forward (the window
 // raises itself when it sees it).

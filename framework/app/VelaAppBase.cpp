@@ -157,11 +157,23 @@ void VelaAppBase::OpenLog()
                 ConvertToString(version).c_str(), false);
 }
 
+// Running without the lock, a second copy started later could not see this
+// one, and both would write the same player files.
+void VelaAppBase::RefuseBlockedLock(const std::string& path)
+{
+    if (path.empty())
+        return;
+    lockRefusal = ConvertToString(title) + " cannot make sure it runs only once: \"" + path
+        + "\" is not a file it can lock. Remove it and start again.";
+    services->showWarningMessage(ConvertToString(title), lockRefusal);
+}
+
 bool VelaAppBase::Init()
 {
     std::string tag = ConvertToString(title) + "-" + kInstanceTag;
     if (findRunningInstance(tag.c_str())) {
-        foundRunningCopy = true;
+        RefuseBlockedLock(getBlockedInstanceLock());
+        foundRunningCopy = lockRefusal.empty();
         return false;
     }
 

@@ -150,6 +150,10 @@ public:
     // Init gave up because another copy of the program holds the instance
     // lock; that copy was asked to bring its window forward.
     bool FoundRunningCopy() const { return foundRunningCopy; }
+    // Init gave up because the instance lock could not be taken (something
+    // other than a file stands where it is kept): what the player was told;
+    // empty otherwise.
+    const std::string& LockRefusal() const { return lockRefusal; }
     // True once Shutdown was called (Init calls it when it gives up); any thread.
     virtual bool IsShutdown() const { return shutdown.load(std::memory_order_acquire); }
     // Asks the main loop to end after its current pass; any thread. A Start
@@ -342,6 +346,7 @@ public:
     int vsyncCheckCount = 0;
     bool debugMode = false;
     bool foundRunningCopy = false;
+    std::string lockRefusal;
     bool showRateCounters = false;
     int debugOverlayMode = 0;
     int rendererType = -1;
@@ -389,6 +394,9 @@ private:
     // Steps of Init: the first renderer whose window opens (false when none
     // does), the window's callbacks and cursor, the media managers.
     bool OpenRenderWindow();
+    // Tells the player that the lock at the path is in the way (nothing
+    // for an empty path).
+    void RefuseBlockedLock(const std::string& path);
     void ConnectWindow();
     void CreateManagers();
     void DispatchEvent(const EngineEvent& event);

@@ -8,8 +8,10 @@
 #include "framework/util/XmlFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace Vela {
 
@@ -38,6 +40,32 @@ int16_t Wrap16(double whole)
     if (!std::isfinite(whole))
         return 0;
     return static_cast<int16_t>(static_cast<int32_t>(std::fmod(whole, 65536.0)));
+}
+
+// A description's header numbers are pixels (its size is points). A font
+// taller or wider than four screens is no font, and within these the
+// ascent's two extra pixels and the line gap's difference stay far from the
+// 32-bit limits. A descent may be written with either sign.
+constexpr long long kMostPixels = 4096;
+
+struct HeaderNumber {
+    const char* key;
+    long long least;
+};
+constexpr HeaderNumber kHeaderNumbers[] = {
+    { "ascent", 0 }, { "descent", -kMostPixels }, { "height", 0 }, { "kerning", -kMostPixels }, { "size", 0 },
+};
+
+// The whole text is one C integer literal, as the description's integers
+// are read; no blanks, no trailing text.
+bool ReadWholeLiteral(const char* text, long long& value)
+{
+    if (!((*text >= '0' && *text <= '9') || *text == '-' || *text == '+'))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 0);
+    return errno == 0 && *end == '\0';
 }
 
 // One entry of the character table; attributes the element lacks stay 0.
@@ -179,15 +207,10 @@ bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
     pugi::xml_node root = document.child("NuvarFont");
     if (!root)
         return false;
-    if (ReadIntAttribute(root, "ascent", ascent))
-        ascent += 2;
-    ReadIntAttribute(root, "descent", descent);
-    ReadIntAttribute(root, "kerning", kerning);
-    ReadIntAttribute(root, "size", pointSize);
+    if (!ReadHeaderNumbers(root, narrow))
+        return false;
     ReadStringAttribute(root, "style", style);
     ReadStringAttribute(root, "name", name);
-    ReadIntAttribute(root, "height", height);
-    lineGap = height - descent - ascent;
 
     ImageManager* images = GetMediaHost()->GetImageManager();
     const size_t separator = descriptionPath.find_last_of(L"/\\");
@@ -217,6 +240,32 @@ bool VelaFont::ParseXMLFile(const std::wstring& descriptionPath)
     charEntries.clear();
     for (pugi::xml_node character : root.child("FontTable").children("Char"))
         charEntries.push_back(ReadCharEntry(character));
+    return true;
+}
+
+bool VelaFont::ReadHeaderNumbers(const pugi::xml_node& root, const std::string& where)
+{
+    // All are checked before any is taken: a refused description leaves the
+    // metrics as they were.
+    long long values[std::size(kHeaderNumbers)] = {};
+    for (size_t i = 0; i < std::size(kHeaderNumbers); i++) {
+        const HeaderNumber& number = kHeaderNumbers[i];
+        const pugi::xml_attribute attribute = root.attribute(number.key);
+        if (attribute
+            && (!ReadWholeLiteral(attribute.value(), values[i]) || values[i] < number.least
+                || values[i] > kMostPixels)) {
+            logMessage("Vela::VelaFont::ParseXMLFile :Warning: \"%s\": %s '%s' is not a whole number from %lld to %lld.",
+                       where.c_str(), number.key, attribute.value(), number.least, kMostPixels);
+            return false;
+        }
+    }
+    int* const fields[] = { &ascent, &descent, &height, &kerning, &pointSize };
+    for (size_t i = 0; i < std::size(kHeaderNumbers); i++)
+        if (root.attribute(kHeaderNumbers[i].key))
+            *fields[i] = static_cast<int>(values[i]);
+    if (root.attribute("ascent"))
+        ascent += 2;
+    lineGap = height - descent - ascent;
     return true;
 }
 

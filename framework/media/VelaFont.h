@@ -32,7 +32,8 @@ public:
     virtual int Reset();
     // Reads a bitmap font description: metrics, glyph pages (through the image
     // manager, also beside the description) and the character table; false,
-    // logged, for a file that cannot be parsed or a page that cannot be loaded.
+    // logged, for a file that cannot be parsed, a header number out of its
+    // range or a page that cannot be loaded.
     virtual bool ParseXMLFile(const std::wstring& path);
     // A UTF-8 path, as the wide form.
     virtual bool Load(const std::string& path);
@@ -119,6 +120,10 @@ public:
 
 private:
     void ReleasePages();
+    // The description's ascent, descent, height, kerning and size, each a
+    // whole number within the pixels a font can have; false, logged with the
+    // number and its range and nothing taken, when one is not.
+    bool ReadHeaderNumbers(const pugi::xml_node& root, const std::string& where);
     // Measures a line with inline codes; the collected characters go to
     // `measure`.
     template <typename Measure>

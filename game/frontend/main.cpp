@@ -20,6 +20,8 @@ int main(int argc, char** argv)
         // Without a line here a start with the game's window hidden or on
         // another desktop looks like nothing happened.
         std::printf("Kelvaro3 is already running: its window was asked to come to the front.\n");
+    } else if (!app->LockRefusal().empty()) {
+        std::printf("%s\n", app->LockRefusal().c_str());
     } else if (app->IsShutdown()) {
         std::printf("Kelvaro3: no renderer could open the game window. The log is %slog.txt.\n",
                     Vela::ConvertToString(Vela::GetAppDataFolder()).c_str());

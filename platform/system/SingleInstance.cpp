@@ -81,19 +81,49 @@ bool readRaiseRequest(int peer)
     ssize_t got = read(peer, request, sizeof(request) - 1);
     return got == static_cast<ssize_t>(sizeof(kRaise) - 1) && std::memcmp(request, kRaise, got) == 0;
 }
+
+
+// The lock file, opened; -1 when there is none. `blocked` tells whether
+// something stands at the path that is no file to lock: a folder or a
+// symbolic link cannot be opened as one, and a pipe or a device opens but
+// holds no lock another copy would see.
+int openLockFile(const std::string& path, bool& blocked)
+{
+    int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (file < 0) {
+        blocked = lstat(path.c_str(), &info) == 0;
+        return -1;
+    }
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
+        blocked = true;
+        return -1;
+    }
+    return file;
+}
 } // namespace
+
+std::string SingleInstance::lockPath(const std::string& name)
+{
+    std::string folder = FileSystem::runtimeDirectory();
+    if (folder.empty() || name.empty() || name.find('/') != std::string::npos)
+        return {};
+    return folder + "/" + name + ".lock";
+}
 
 SingleInstance::Result SingleInstance::claim(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(gLock);
-    std::string folder = FileSystem::runtimeDirectory();
-    if (folder.empty() || name.empty() || name.find('/') != std::string::npos)
+    const std::string lock = lockPath(name);
+    if (lock.empty())
         return Result::Unavailable;
-    std::string base = folder + "/" + name;
+    const std::string base = lock.substr(0, lock.size() - 5);
     if (gLockFile < 0) {
-        int file = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        bool blocked = false;
+        int file = openLockFile(lock, blocked);
         if (file < 0)
-            return Result::Unavailable;
+            return blocked ? Result::Blocked : Result::Unavailable;
         if (flock(file, LOCK_EX | LOCK_NB) != 0) {
             close(file);
             askHolderToRaise(base + ".sock");

@@ -56,8 +56,8 @@ GameProgram::GameProgram(const std::string& display, const std::string& program,
     envp.push_back(nullptr);
     std::string path = program;
     char* argv[] = { path.data(), nullptr };
-    // A group of its own: a message box runs in a child of the program,
-    // which must go with it.
+    // A group of its own: whatever the program leaves running goes with it
+    // (a message box ends with the program by itself).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

@@ -24,6 +24,8 @@ public:
     GameProgram& operator=(const GameProgram&) = delete;
 
     bool Started() const { return pid > 0; }
+    // The running program's process; 0 once it has ended.
+    pid_t Pid() const { return pid; }
     std::string DataFolder() const { return home.path() + "/Kelvaro3/"; }
     // The program's log as it stands; empty before it has one.
     std::string Log() const;

@@ -2,6 +2,7 @@
 
 #include "game/board/levels/ContentNumberRules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -15,26 +16,17 @@ namespace {
 
 using Place = ContentNumberRules::Place;
 
-// The places a level file or the template file writes numbers.
-bool InLevelFiles(Place place)
-{
-    return place == Place::Settings || place == Place::GameValues || place == Place::Task || place == Place::Animals;
-}
-
-// The element a key of the place is added to.
-const char* ElementOf(Place place)
-{
-    switch (place) {
-    case Place::Settings:
-        return "<settings ";
-    case Place::Task:
-        return "<task ";
-    case Place::Animals:
-        return "<animals ";
-    default:
-        return "<gamevalues ";
-    }
-}
+// The element each place's numbers stand in, in a level file or the
+// template file; an item's own attributes stand in both kinds of item.
+struct Home {
+    Place place;
+    const char* element;
+};
+constexpr Home kHomes[] = {
+    { Place::Settings, "settings" }, { Place::GameValues, "gamevalues" }, { Place::Task, "task" },
+    { Place::Animals, "animals" },   { Place::Item, "template" },        { Place::Item, "item" },
+    { Place::LevelItem, "item" },    { Place::Tile, "tile" },            { Place::Bounds, "bounds" },
+};
 
 // A rule's key as written ("repeat_count*" gets a number).
 std::string KeyOf(const ContentNumberRules::Rule& rule, std::minstd_rand& random)
@@ -46,7 +38,7 @@ std::string KeyOf(const ContentNumberRules::Rule& rule, std::minstd_rand& random
 }
 
 // Around the rule's limits, past the 32-bit ends, and no number at all.
-std::string ValueFor(const ContentNumberRules::Rule& rule, std::minstd_rand& random)
+std::string NumberFor(const ContentNumberRules::Rule& rule, std::minstd_rand& random)
 {
     static const char* const kFixed[] = { "-1",         "0",   "2147483647", "-2147483648", "4294967296",
                                           "1e309",      "nan", "x",          "",            "0x7fffffff",
@@ -65,23 +57,48 @@ std::string ValueFor(const ContentNumberRules::Rule& rule, std::minstd_rand& ran
     }
 }
 
-// The rule of a key in a level or the template file, if any.
-const ContentNumberRules::Rule* LevelRule(std::string_view key)
+// A point or a list gets a number of that kind in one of its places.
+std::string ValueFor(const ContentNumberRules::Rule& rule, std::minstd_rand& random)
+{
+    const std::string number = NumberFor(rule, random);
+    switch (rule.form) {
+    case ContentNumberRules::Form::Point:
+        return random() % 2 ? number + ";0" : "0;" + number;
+    case ContentNumberRules::Form::List:
+        return random() % 2 ? number : "1," + number;
+    default:
+        return number;
+    }
+}
+
+// The rule of a key written in an element of a level or the template file, if any.
+const ContentNumberRules::Rule* LevelRule(std::string_view element, std::string_view key)
 {
     // A level file writes a few hundred keys thousands of times, and each
-    // search of the rules reads them all four times: a key's answer is kept.
-    // Fuzzed keys are endless, so the memory is let go once it grows large.
+    // search of the rules reads them all: a key's answer is kept. Fuzzed
+    // keys are endless, so the memory is let go once it grows large.
     static std::map<std::string, const ContentNumberRules::Rule*, std::less<>> known;
-    if (const auto it = known.find(key); it != known.end())
+    std::string both = std::string(element) + ' ' + std::string(key);
+    if (const auto it = known.find(both); it != known.end())
         return it->second;
     const ContentNumberRules::Rule* found = nullptr;
-    for (Place place : { Place::Settings, Place::GameValues, Place::Task, Place::Animals })
-        if ((found = ContentNumberRules::Find(place, key)))
+    for (const Home& home : kHomes)
+        if (element == home.element && (found = ContentNumberRules::Find(home.place, key)))
             break;
     if (known.size() >= 4096)
         known.clear();
-    known.emplace(key, found);
+    known.emplace(std::move(both), found);
     return found;
+}
+
+// The name of the element whose attribute starts at `at`; empty outside a tag.
+std::string_view ElementAt(std::string_view text, size_t at)
+{
+    const size_t open = text.rfind('<', at);
+    if (open == std::string_view::npos || at - open > 4096 || text.find('>', open) < at)
+        return {};
+    const size_t end = text.find_first_of(" \t\r\n/>", open + 1);
+    return text.substr(open + 1, std::min(end, at) - open - 1);
 }
 
 // Replaces one written value of a ruled key; false when none is written.
@@ -93,7 +110,8 @@ bool ReplaceValue(std::string& text, std::minstd_rand& random)
         const size_t blank = text.rfind(' ', at);
         if (blank == std::string::npos || at - blank > 40)
             continue;
-        if (const ContentNumberRules::Rule* rule = LevelRule(view.substr(blank + 1, at - blank - 1)))
+        const std::string_view key = view.substr(blank + 1, at - blank - 1);
+        if (const ContentNumberRules::Rule* rule = LevelRule(ElementAt(view, blank), key))
             found.emplace_back(at + 2, rule);
     }
     if (found.empty())
@@ -109,18 +127,19 @@ bool ReplaceValue(std::string& text, std::minstd_rand& random)
 // Adds a ruled key to an element of its place; false when there is none.
 bool AddValue(std::string& text, std::minstd_rand& random)
 {
-    std::vector<const ContentNumberRules::Rule*> rules;
-    for (const ContentNumberRules::Rule& rule : ContentNumberRules::All())
-        if (InLevelFiles(rule.place))
-            rules.push_back(&rule);
-    const ContentNumberRules::Rule& rule = *rules[random() % rules.size()];
-    const std::string element = ElementOf(rule.place);
+    std::vector<std::pair<const ContentNumberRules::Rule*, const char*>> rules;
+    for (const Home& home : kHomes)
+        for (const ContentNumberRules::Rule& rule : ContentNumberRules::All())
+            if (rule.place == home.place)
+                rules.emplace_back(&rule, home.element);
+    const auto& [rule, name] = rules[random() % rules.size()];
+    const std::string element = std::string("<") + name + " ";
     std::vector<size_t> places;
     for (size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1))
         places.push_back(at + element.size());
     if (places.empty())
         return false;
-    text.insert(places[random() % places.size()], KeyOf(rule, random) + "=\"" + ValueFor(rule, random) + "\" ");
+    text.insert(places[random() % places.size()], KeyOf(*rule, random) + "=\"" + ValueFor(*rule, random) + "\" ");
     return true;
 }
 

@@ -2,10 +2,12 @@
 
 // A mutation the byte-level fuzzer would take long to find: one number of a
 // level or template file (a setting, a game value, a task's count, an
-// animal's timing) replaced by a value at or past a limit of its rule, or a
-// number the file lacks added to its <settings> or an item's <gamevalues>.
-// The keys and limits come from the content's own rules
-// (ContentNumberRules), so every number the game reads is met.
+// animal's timing, an item's cel, floor row, points and cell, a tile's
+// offset, a box) replaced by a value at or past a limit of its rule, or a
+// number the file lacks added to the element that holds such numbers. The
+// keys and limits come from the content's own rules (ContentNumberRules),
+// looked up by the element the key stands in, so every number the game
+// reads is met.
 
 #include <cstddef>
 #include <cstdint>

@@ -28,6 +28,12 @@ constexpr double kSpeed = 320;
 // pixels; the map's decorations stand on 16-pixel cells.
 constexpr double kBoardWidth = 1024;
 constexpr double kBoardHeight = 714;
+// What an item draws and is hit over lies near it: a point within twice the
+// board's width of the item, a cell offset within the widest grid (64 by
+// 44 cells), a cel within a thousand of a picture sheet. The hit tests square
+// the distances these make, which stays far from the 32-bit limits.
+constexpr double kOffsetPixels = 2048;
+constexpr double kOffsetCells = 64;
 
 constexpr Rule kRules[] = {
     // The opening stock, the level clock and the speeds of <settings>.
@@ -86,6 +92,41 @@ constexpr Rule kRules[] = {
     { Place::GameValues, "index", Form::Decimal, 0, kCount },
     { Place::GameValues, "level", Form::Decimal, 0, 100 },
     { Place::GameValues, "max_level", Form::Decimal, 0, 100 },
+    // Column and row offsets from the item's cell. A transport cell at -1000
+    // or less would stand for a cell of the board counted from its corner,
+    // which such a number never names.
+    { Place::GameValues, "start_cell", Form::Point, -kOffsetCells, kOffsetCells },
+    { Place::GameValues, "top_cell", Form::Point, -kOffsetCells, kOffsetCells },
+    { Place::GameValues, "transport_cell", Form::Point, -kOffsetCells, kOffsetCells },
+    // A spawner's weights are summed and drawn from.
+    { Place::GameValues, "probabilities", Form::List, 0, kCount },
+
+    // The picture's cels and rows, the row it is drawn in and the points
+    // the item draws and is clicked at, relative to its cell.
+    { Place::Item, "floor_y", Form::Decimal, -kOffsetCells, kOffsetCells },
+    { Place::Item, "frame", Form::Decimal, 0, kCount },
+    { Place::Item, "frame2", Form::Decimal, 0, kCount },
+    { Place::Item, "frames_seq", Form::Decimal, 0, kCount },
+    { Place::Item, "anim_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "bar_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "check_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "effect_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "gbar_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "image_spnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "mpoint1", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "sel_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    { Place::Item, "uanim_pnt", Form::Point, -kOffsetPixels, kOffsetPixels },
+    // A cell of the largest grid; the level's own grid is held to its items
+    // once it is read.
+    { Place::LevelItem, "x", Form::Decimal, 0, kOffsetCells - 1 },
+    { Place::LevelItem, "y", Form::Decimal, 0, 43 },
+    // Tiles and boxes are read as C literals, as every plain XML integer.
+    { Place::Tile, "sx", Form::CLiteral, -kOffsetCells, kOffsetCells },
+    { Place::Tile, "sy", Form::CLiteral, -kOffsetCells, kOffsetCells },
+    { Place::Bounds, "x", Form::CLiteral, -kOffsetPixels, kOffsetPixels },
+    { Place::Bounds, "y", Form::CLiteral, -kOffsetPixels, kOffsetPixels },
+    { Place::Bounds, "w", Form::CLiteral, 0, kOffsetPixels },
+    { Place::Bounds, "h", Form::CLiteral, 0, kOffsetPixels },
 
     // 0 or nothing counts to 1 for the game; written, a count says what it means.
     { Place::Task, "complete_count", Form::CLiteral, 1, 1000000 },
@@ -180,14 +221,70 @@ bool ReadFraction(std::string_view text, double& value)
 bool Read(Form form, std::string_view text, double& value)
 {
     switch (form) {
-    case Form::Decimal:
-        return ReadDecimal(text, value);
     case Form::CLiteral:
         return ReadCLiteral(text, value);
     case Form::Fraction:
         return ReadFraction(text, value);
+    default:
+        return ReadDecimal(text, value);
     }
-    return false;
+}
+
+bool FitsOne(const Rule& rule, std::string_view text)
+{
+    double value = 0;
+    return Read(rule.form, text, value) && value >= rule.least && value <= rule.most;
+}
+
+// Every piece between the separators, none empty, within the range.
+bool FitsEach(const Rule& rule, std::string_view text, char separator)
+{
+    for (;;) {
+        const size_t end = text.find(separator);
+        if (!FitsOne(rule, text.substr(0, end)))
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        text.remove_prefix(end + 1);
+    }
+}
+
+bool Fits(const Rule& rule, std::string_view text)
+{
+    switch (rule.form) {
+    case Form::Point: {
+        const size_t split = text.find(';');
+        return split != std::string_view::npos && FitsEach(rule, text, ';') && text.find(';', split + 1) == text.npos;
+    }
+    case Form::List:
+        return FitsEach(rule, text, ',');
+    default:
+        return FitsOne(rule, text);
+    }
+}
+
+const char* FormWords(Form form)
+{
+    switch (form) {
+    case Form::Fraction:
+        return "a number";
+    case Form::Point:
+        return "two whole numbers";
+    case Form::List:
+        return "whole numbers";
+    default:
+        return "a whole number";
+    }
+}
+
+const char* FormEnding(Form form)
+{
+    return form == Form::Point ? " written \"x;y\"" : form == Form::List ? " split by ','" : "";
+}
+
+std::string Prefixed(const std::string& what, const std::string& problem)
+{
+    return what.empty() ? problem : what + " " + problem;
 }
 
 std::string Shown(double bound)
@@ -216,12 +313,10 @@ const ContentNumberRules::Rule* ContentNumberRules::Find(Place place, std::strin
 
 std::string ContentNumberRules::Problem(const Rule& rule, std::string_view key, std::string_view text)
 {
-    double value = 0;
-    if (Read(rule.form, text, value) && value >= rule.least && value <= rule.most)
+    if (Fits(rule, text))
         return std::string();
-    const char* kind = rule.form == Form::Fraction ? "a number" : "a whole number";
-    return std::string(key) + " '" + std::string(text) + "' is not " + kind + " from " + Shown(rule.least) + " to "
-        + Shown(rule.most);
+    return std::string(key) + " '" + std::string(text) + "' is not " + FormWords(rule.form) + " from "
+        + Shown(rule.least) + " to " + Shown(rule.most) + FormEnding(rule.form);
 }
 
 std::vector<std::string> ContentNumberRules::CheckAttributes(Place place, const pugi::xml_node& element,
@@ -234,7 +329,7 @@ std::vector<std::string> ContentNumberRules::CheckAttributes(Place place, const 
             continue;
         std::string problem = Problem(*rule, attribute.name(), attribute.value());
         if (!problem.empty())
-            problems.push_back(what + " " + problem);
+            problems.push_back(Prefixed(what, problem));
     }
     return problems;
 }
@@ -249,8 +344,24 @@ std::vector<std::string> ContentNumberRules::CheckValues(Place place, const std:
             continue;
         std::string problem = Problem(*rule, key, text);
         if (!problem.empty())
-            problems.push_back(what + " " + problem);
+            problems.push_back(Prefixed(what, problem));
     }
+    return problems;
+}
+
+std::vector<std::string> ContentNumberRules::CheckItemElement(const pugi::xml_node& element, bool levelItem,
+                                                             const std::string& what)
+{
+    std::vector<std::string> problems = CheckAttributes(Place::Item, element, what);
+    auto add = [&problems](std::vector<std::string> more) {
+        problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    if (levelItem)
+        add(CheckAttributes(Place::LevelItem, element, what));
+    add(CheckAttributes(Place::GameValues, element.child("gamevalues"), Prefixed(what, "gamevalues")));
+    add(CheckAttributes(Place::Bounds, element.child("bounds"), Prefixed(what, "bounds")));
+    for (const pugi::xml_node& tile : element.child("tiles").children("tile"))
+        add(CheckAttributes(Place::Tile, tile, Prefixed(what, "tile")));
     return problems;
 }
 

@@ -20,6 +20,10 @@ public:
     enum class Place {
         Settings,     // a level's <settings>
         GameValues,   // a template's or a level item's <gamevalues>
+        Item,         // a template's or a level item's own attributes
+        LevelItem,    // a level item's cell ("x", "y")
+        Tile,         // a template's <tiles><tile>
+        Bounds,       // a template's <bounds>
         Task,         // a level's <taskslist><task>
         Animals,      // a level's <animals>
         Globals,      // "res/xml/globals.xml", by id
@@ -34,6 +38,8 @@ public:
         Decimal,  // a whole decimal number ("12")
         CLiteral, // a C integer literal, base by prefix ("0x1F", "017", "12")
         Fraction, // a decimal number with an optional fraction ("2.5")
+        Point,    // two whole decimal numbers split by ';' ("32;-8")
+        List,     // whole decimal numbers split by ',' ("2,1,1")
     };
     struct Rule {
         Place place;
@@ -51,15 +57,21 @@ public:
     static const Rule* Find(Place place, std::string_view key);
     // Empty when the text is a number of the rule's form within its range;
     // otherwise "<key> '<text>' is not a whole number from <least> to <most>"
-    // (or "not a number" for fractions).
+    // ("not a number" for fractions; points and lists name their form).
     static std::string Problem(const Rule& rule, std::string_view key, std::string_view text);
 
     // The problems of every attribute of the element with a rule at the
-    // place, each prefixed with `what` and a blank ("settings food '-1' ...").
+    // place, each prefixed with `what` and a blank ("settings food '-1' ...";
+    // no prefix for an empty `what`).
     static std::vector<std::string> CheckAttributes(Place place, const pugi::xml_node& element, const std::string& what);
     // The same for a map of values by key (an item's game values).
     static std::vector<std::string> CheckValues(Place place, const std::map<std::string, std::string>& values,
                                                 const std::string& what);
+    // Every number a template's element (or a level item's, with its cell)
+    // writes: its attributes, its game values, its tiles and its box, each
+    // problem prefixed with `what` ("template 'farm' gamevalues units ...").
+    static std::vector<std::string> CheckItemElement(const pugi::xml_node& element, bool levelItem,
+                                                     const std::string& what);
     // Every Integer and Float of a globals document's root, by id.
     static std::vector<std::string> CheckGlobals(const pugi::xml_node& globals);
     // The same for the globals file at the path; none when it cannot be read

@@ -21,36 +21,6 @@ const char* const kImageKeys[] = { "image",       "image2",        "image_shadow
                                    "doors_image", "animation",     "unit_animation" };
 const char* const kTextKeys[] = { "text", "road_text", "r_text", "extra_text" };
 
-// A whole number in the range, written as one: the game reads numbers by
-// their leading digits, so "12abc" and "abc" would silently be 12 and 0.
-bool WholeNumberIn(const std::string& text, long long least, long long most)
-{
-    // Built once: a check reads thousands of numbers, and building the
-    // pattern costs far more than matching it.
-    static const std::regex kWholeNumber("-?[0-9]{1,18}");
-    if (!std::regex_match(text, kWholeNumber))
-        return false;
-    const long long value = std::stoll(text);
-    return value >= least && value <= most;
-}
-
-// The box and tile offsets the game keeps within a board's reach.
-std::vector<std::string> GeometryProblems(const pugi::xml_node& element)
-{
-    std::vector<std::string> problems;
-    for (const char* key : { "x", "y", "w", "h" }) {
-        const pugi::xml_attribute number = element.child("bounds").attribute(key);
-        if (number && !WholeNumberIn(number.value(), -32768, 32768))
-            problems.push_back(std::string("bounds ") + key + " '" + number.value() + "' is not from -32768 to 32768");
-    }
-    for (pugi::xml_node tile = element.child("tiles").child("tile"); tile; tile = tile.next_sibling("tile"))
-        for (const char* key : { "sx", "sy" })
-            if (tile.attribute(key) && !WholeNumberIn(tile.attribute(key).value(), -64, 64))
-                problems.push_back(std::string("tile ") + key + " '" + tile.attribute(key).value()
-                                   + "' is not from -64 to 64");
-    return problems;
-}
-
 std::set<std::string> ReadStringIds(const std::string& path, std::string& problem)
 {
     std::set<std::string> ids;
@@ -160,10 +130,7 @@ void LevelContentCheck::CheckTemplateFile()
                 for (const char* key : kTextKeys)
                     if (!record.GetAttribute(key).empty())
                         CheckText(where, record.GetAttribute(key));
-                for (const std::string& problem : ContentNumberRules::CheckValues(
-                         ContentNumberRules::Place::GameValues, record.gameValues, "gamevalues"))
-                    Error(where, problem);
-                for (const std::string& problem : GeometryProblems(element))
+                for (const std::string& problem : ContentNumberRules::CheckItemElement(element, false, ""))
                     Error(where, problem);
                 const std::string particle = record.GetAttribute("effect_name");
                 if (!particle.empty() && !std::filesystem::is_regular_file("res/fx/" + particle + ".spray"))
@@ -262,8 +229,8 @@ void LevelContentCheck::CheckLevel(const std::string& name)
 }
 
 // What a level must hold beyond the numbers' rules (ContentNumberRules),
-// which the load itself reports: the clock of a campaign level, its tasks,
-// and its items on cells of the grid.
+// which the load itself reports with its items' cells: the clock of a
+// campaign level and its tasks.
 void LevelContentCheck::CheckNumbers(const std::string& where, const LevelDescription& level, bool campaign)
 {
     if (campaign && !level.settings.count("leveltime_ms"))
@@ -272,10 +239,4 @@ void LevelContentCheck::CheckNumbers(const std::string& where, const LevelDescri
     // at the first look, or as soon as its road is clear.
     if (campaign && level.tasks.empty())
         Error(where, "has no task in its taskslist");
-    for (const counted::ptr<ItemTemplate>& item : level.items) {
-        if (!WholeNumberIn(item->GetAttribute("x"), 0, LevelDescription::kDefaultColumns - 1)
-            || !WholeNumberIn(item->GetAttribute("y"), 0, LevelDescription::kDefaultRows - 1))
-            Error(where, "item '" + item->name + "' at x '" + item->GetAttribute("x") + "', y '"
-                             + item->GetAttribute("y") + "' is not on a cell of the grid");
-    }
 }

@@ -28,8 +28,11 @@ void LevelDescription::ReadLevelItems(const pugi::xml_node& node)
     for (pugi::xml_node element = node.child("item"); element; element = element.next_sibling()) {
         counted::ptr<ItemTemplate> record(new ItemTemplate);
         record->ReadItemElement(element);
-        ContentErrors(ContentNumberRules::CheckValues(ContentNumberRules::Place::GameValues, record->gameValues,
-                                                      "item '" + record->name + "' gamevalues"));
+        const std::string what = "item '" + record->name + "'";
+        // Without a cell the item would stand on the corner of the board.
+        if (!element.attribute("x") || !element.attribute("y"))
+            ContentError(what + " has no x or no y: it stands on no cell");
+        ContentErrors(ContentNumberRules::CheckItemElement(element, true, what));
         items.push_back(record);
     }
 }

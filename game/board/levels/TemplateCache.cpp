@@ -52,8 +52,8 @@ void TemplateCache::ReadSection(const pugi::xml_node& section, const std::string
         record->ReadTemplateElement(element);
         if (record->IsSkippedInEpisode(episode))
             continue;
-        for (std::string& problem : ContentNumberRules::CheckValues(
-                 ContentNumberRules::Place::GameValues, record->gameValues, "template '" + record->name + "' gamevalues"))
+        for (std::string& problem :
+             ContentNumberRules::CheckItemElement(element, false, "template '" + record->name + "'"))
             into.problems.push_back(std::move(problem));
         // Registered under the element's first name; the first registration wins.
         into.templates.emplace(element.attribute("name").value(), record);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -78,6 +79,13 @@ PlayerList::Status PlayerList::Read(const std::wstring& path, std::vector<std::w
     names.clear();
     if (path.empty() || !Vela::FileExists(path))
         return Status::kMissing;
+    // A folder (or a device) in the list's place holds no names; like a
+    // garbled list it moves aside, where reading it would fail at every start.
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), failure)) {
+        logMessage("PlayerList: \"%s\" is not a file.", Vela::ConvertToString(path).c_str());
+        return Status::kDamaged;
+    }
     Vela::Buffer buffer;
     if (!Vela::ReadBufferFromFile(path, buffer, true))
         return Status::kUnreadable;

@@ -16,7 +16,8 @@ public:
     // Reads the names of the file into `names` (emptied first). A missing
     // file is an empty list; an unreadable one leaves `names` empty. A file
     // holding something that is no name (see ReadName) is damaged: `names`
-    // keeps the names before it.
+    // keeps the names before it. Something other than a file in its place
+    // (a folder) is damaged too, with no names.
     static Status Read(const std::wstring& path, std::vector<std::wstring>& names);
     // Replaces the file as a whole with these names; false when it was not
     // written (the old file then stays as it was).

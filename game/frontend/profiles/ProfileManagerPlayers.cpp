@@ -148,13 +148,13 @@ bool ProfileManager::ReadPlayers(std::vector<std::wstring>& names)
     }
 }
 
-// The names before the damage may be cut or garbled ones: only those with a
-// profile are surely players.
+// Every name before the damage was read whole (its count of characters met,
+// its text a name a player may carry), so it stays, with or without a
+// profile yet: a player who has not finished a level has none. The players
+// with a profile come after them.
 bool ProfileManager::RebuildDamagedList(std::vector<std::wstring>& names)
 {
-    const std::vector<std::wstring> withProfiles = PlayersWithProfiles();
-    std::erase_if(names, [&](const std::wstring& name) { return !PlayerList::Contains(withProfiles, name); });
-    PlayerList::AddMissing(names, withProfiles);
+    PlayerList::AddMissing(names, PlayersWithProfiles());
     return RepairPlayerList(names);
 }
 

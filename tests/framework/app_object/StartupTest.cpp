@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -194,6 +195,21 @@ struct Probe {
             return -1;
         return child;
     }
+    // A start in "wait" mode once its start-up is complete; -1 when it
+    // never was.
+    pid_t startWaiting()
+    {
+        pid_t child = start("wait");
+        k3test::waitFor([&] { return log().find("Z -> App init complete") != std::string::npos; },
+                        std::chrono::milliseconds(10));
+        if (child > 0 && log().find("Z -> App init complete") != std::string::npos)
+            return child;
+        if (child > 0) {
+            kill(child, SIGKILL);
+            wait(child);
+        }
+        return -1;
+    }
     static int wait(pid_t child)
     {
         int status = 0;
@@ -271,11 +287,8 @@ TEST(StartupProcess, TheGameLoadsItsContentAndShutsDownCleanly)
 TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
 {
     Probe probe;
-    pid_t first = probe.start("wait");
+    pid_t first = probe.startWaiting();
     ASSERT_GT(first, 0);
-    k3test::waitFor([&] { return probe.log().find("Z -> App init complete") != std::string::npos; },
-                    std::chrono::milliseconds(10));
-    ASSERT_NE(probe.log().find("Z -> App init complete"), std::string::npos);
     std::string before = probe.log();
 
     EXPECT_EQ(Probe::wait(probe.start("wait")), 4) << "Init refused, knowing another copy runs";
@@ -284,6 +297,45 @@ TEST(StartupProcess, ASecondStartRaisesTheFirstAndEndsWithoutALog)
     std::string after = probe.log();
     EXPECT_EQ(after.find("Start log", 11), std::string::npos) << "the second start wrote a log";
     EXPECT_EQ(after.compare(0, before.size(), before), 0);
+}
+
+// Something other than a file where the lock is kept, put in place of a
+// running copy's lock: a folder, or a symbolic link to a file of the same
+// name elsewhere. A start could not see the running copy through it; it
+// ends before it writes anything, and leaves the path as it found it.
+TEST(StartupProcess, ALockPathThatIsNoFileLetsNoSecondCopyRun)
+{
+    namespace fs = std::filesystem;
+    Probe probe;
+    pid_t first = probe.startWaiting();
+    ASSERT_GT(first, 0);
+    const std::string before = probe.log();
+    std::string lock;
+    for (const fs::directory_entry& entry : fs::directory_iterator(probe.runtime.path()))
+        if (entry.path().extension() == ".lock")
+            lock = entry.path().string();
+    ASSERT_FALSE(lock.empty());
+    k3test::TempDir elsewhere;
+    const std::string target = elsewhere.file(fs::path(lock).filename().string());
+    k3test::writeTextFile(target, "");
+
+    for (const bool folder : { true, false }) {
+        SCOPED_TRACE(folder ? "a folder" : "a symbolic link");
+        fs::remove_all(lock);
+        if (folder)
+            fs::create_directory(lock);
+        else
+            fs::create_symlink(target, lock);
+        // "run" ends by itself once started: a start let through ends with 0.
+        EXPECT_EQ(Probe::wait(probe.start("run", {}, { "DISPLAY=", "WAYLAND_DISPLAY=" })), 5);
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(lock)), folder);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(lock)), !folder);
+    }
+    const std::string after = probe.log();
+    EXPECT_EQ(after.find("Start log", 11), std::string::npos) << "a refused start wrote a log";
+    EXPECT_EQ(after.compare(0, before.size(), before), 0);
+    kill(first, SIGKILL);
+    Probe::wait(first);
 }
 
 } // namespace

@@ -104,6 +104,49 @@ TEST_F(FontTest, ASecondDescriptionReplacesTheTableAndHugeNumbersWrap)
     EXPECT_EQ(font.CharWidth(L'A'), 3 + font.GetKerning()) << "measured by the new entry";
 }
 
+// The header's numbers at the ends of a 32-bit number and past it: the two
+// pixels added to the ascent and the line gap's difference overflowed. Each
+// such description is refused, logged with the number and its range, and
+// the font keeps the metrics it had.
+TEST_F(FontTest, HeaderNumbersOutsideAFontsPixelsRefuseTheDescription)
+{
+    const struct {
+        const char* header;
+        bool taken;
+    } cases[] = {
+        { R"(ascent="2147483647")", false },
+        { R"(ascent="-1")", false },
+        { R"(descent="-2147483648")", false },
+        { R"(height="-2147483648")", false },
+        { R"(height="99999999999999999999")", false },
+        { R"(kerning="-2147483648")", false },
+        { R"(size="2147483647")", false },
+        { R"(height="16x")", false },
+        { R"(height="")", false },
+        { R"(ascent="4096" descent="-4096" height="0")", true },
+        { R"(height="0x10" descent="010")", true }, // C literals, as before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        content.writeText("fonts/header.xml", std::string("<NuvarFont ") + c.header
+                                                  + R"(><FontTable><Char code="A" advance="3"/></FontTable></NuvarFont>)");
+        VelaFont font(L"fonts/small.xml");
+        k3test::LogCapture log;
+        EXPECT_EQ(font.Load(L"fonts/header.xml"), c.taken);
+        const std::string logged = log.text();
+        if (c.taken)
+            continue;
+        EXPECT_NE(logged.find("fonts/header.xml\": "), std::string::npos) << logged;
+        EXPECT_NE(logged.find("' is not a whole number from "), std::string::npos) << logged;
+        EXPECT_EQ(font.GetTextFace(), nullptr);
+        EXPECT_EQ((std::vector<int> { font.GetAscent(), font.GetDescent(), font.GetLineGap(), font.GetPointSize() }),
+                  (std::vector<int> { 12, 3, 1, 9 }));
+    }
+    VelaFont font(L"fonts/header.xml");
+    EXPECT_EQ((std::vector<int> { font.GetAscent(), font.GetDescent(), font.GetHeight() }),
+              (std::vector<int> { 0, 8, 16 }));
+}
+
 TEST_F(FontTest, MeasuresSkipColourCodesAndAddInlineImages)
 {
     content.writeImage("icon.png", 13, 2, std::vector<uint32_t>(26, 0));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +76,31 @@ TEST_F(SingleInstanceTest, AnythingButRaiseIsIgnored)
     // listener's queue: the poll reads them at once.
     waitpid(child, nullptr, 0);
     EXPECT_FALSE(platform::SingleInstance::pollRaiseRequest());
+}
+
+// Nothing but a file of its own can hold the lock: whatever else stands at
+// its path blocks the start rather than letting it run unseen.
+TEST_F(SingleInstanceTest, ALockPathThatIsNoFileBlocks)
+{
+    const std::string lock = platform::SingleInstance::lockPath("__nuvar_wclass_C__");
+    EXPECT_EQ(lock, runtime.file("__nuvar_wclass_C__.lock"));
+    const std::string target = runtime.file("elsewhere");
+    k3test::writeTextFile(target, "");
+    const struct {
+        const char* kind;
+        int (*make)(const std::string& path, const std::string& target);
+    } cases[] = {
+        { "a folder", [](const std::string& path, const std::string&) { return mkdir(path.c_str(), 0700); } },
+        { "a symbolic link", [](const std::string& path, const std::string& to) { return symlink(to.c_str(), path.c_str()); } },
+        { "a pipe", [](const std::string& path, const std::string&) { return mkfifo(path.c_str(), 0600); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.make(lock, target), 0);
+        EXPECT_EQ(claimInChild("__nuvar_wclass_C__"), static_cast<int>(platform::SingleInstance::Result::Blocked));
+        std::filesystem::remove(lock);
+    }
+    EXPECT_EQ(claimInChild("__nuvar_wclass_C__"), static_cast<int>(platform::SingleInstance::Result::First));
 }
 
 TEST_F(SingleInstanceTest, NamesThatWouldBePathsAreRefused)

@@ -11,7 +11,8 @@
 //          game   the game's application class as the program runs it, on
 //                 the offscreen engine window of "run"
 //   exit codes: 0 after Start, 3 when Init refused, 4 when it refused
-//   because another start holds the instance lock
+//   because another start holds the instance lock, 5 because something
+//   other than a file stands at the lock's path
 
 #include "engine/system/KLog.h"
 #include "engine/system/KObjectBase.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
         app.factories.createWidgetManager = [] { return new k3test::RecordingWidgetManager(); };
     app.ParseCommandLine(commandLine);
     if (!app.Init())
-        return app.FoundRunningCopy() ? 4 : 3;
+        return app.FoundRunningCopy() ? 4 : !app.LockRefusal().empty() ? 5 : 3;
     app.Start();
     return 0;
 }

@@ -47,6 +47,25 @@ TEST(ContentNumberRules, AcceptsOnlyNumbersOfTheFormAndRangeTheGameCanUse)
         { Place::Globals, "ROPE_COEFF", "0.5", true },
         { Place::Globals, "ROPE_COEFF", "0", false },
         { Place::Globals, "S_barbarian", "-5", false },
+        // Points are two plain decimals split by one ';', lists any number split by ','.
+        { Place::Item, "bar_pnt", "32;-8", true },
+        { Place::Item, "bar_pnt", "32", false },
+        { Place::Item, "bar_pnt", "32;", false },
+        { Place::Item, "bar_pnt", "32;-8;1", false },
+        { Place::Item, "bar_pnt", " 32;-8", false },
+        { Place::Item, "bar_pnt", "32;2049", false },
+        { Place::GameValues, "transport_cell", "-1000;-1000", false }, // no cell counted from the corner
+        { Place::GameValues, "probabilities", "2,1,1", true },
+        { Place::GameValues, "probabilities", "2,,1", false },
+        { Place::GameValues, "probabilities", "2,1,", false },
+        { Place::Item, "floor_y", "-64", true },
+        { Place::Item, "frame", "-1", false },
+        { Place::LevelItem, "x", "63", true },
+        { Place::LevelItem, "y", "44", false },
+        // Tiles and boxes are read as C literals: "010" is eight.
+        { Place::Tile, "sx", "010", true },
+        { Place::Tile, "sx", "0x41", false },
+        { Place::Bounds, "w", "-1", false },
         { Place::MapPoint, "x", "1024", true },
         { Place::MapPoint, "x", "x", false },
         { Place::MapPoint, "y", "-1", false },
@@ -57,6 +76,7 @@ TEST(ContentNumberRules, AcceptsOnlyNumbersOfTheFormAndRangeTheGameCanUse)
         EXPECT_EQ(ContentNumberRules::Problem(*rule, c.key, c.text).empty(), c.accepted) << c.key << "=" << c.text;
     }
     // Only the numbers the game reads have rules.
+    EXPECT_EQ(ContentNumberRules::Find(Place::Item, "x"), nullptr); // a template's cell is its item's
     EXPECT_EQ(ContentNumberRules::Find(Place::GameValues, "next_level"), nullptr);
     EXPECT_EQ(ContentNumberRules::Find(Place::GameValues, "repeat_count"), nullptr);
     EXPECT_EQ(ContentNumberRules::Find(Place::Settings, "need_wood"), nullptr);
@@ -75,6 +95,16 @@ TEST(ContentNumberRules, ProblemsNameTheElementAttributeAndRange)
     const std::map<std::string, std::string> values { { "need_gold", "-1" }, { "status", "broken" } };
     EXPECT_EQ(ContentNumberRules::CheckValues(Place::GameValues, values, "item 'farm' gamevalues"),
               (std::vector<std::string> { "item 'farm' gamevalues need_gold '-1' is not a whole number from 0 to 999" }));
+
+    ASSERT_TRUE(document.load_string(R"(<item name="farm" x="3" y="-1" frame="2" bar_pnt="1;x">
+        <gamevalues probabilities="1,-2" units="2"/><bounds w="4096"/><tiles><tile sx="0" sy="65"/></tiles></item>)"));
+    EXPECT_EQ(ContentNumberRules::CheckItemElement(document.child("item"), true, "item 'farm'"),
+              (std::vector<std::string> {
+                  "item 'farm' bar_pnt '1;x' is not two whole numbers from -2048 to 2048 written \"x;y\"",
+                  "item 'farm' y '-1' is not a whole number from 0 to 43",
+                  "item 'farm' gamevalues probabilities '1,-2' is not whole numbers from 0 to 1000 split by ','",
+                  "item 'farm' bounds w '4096' is not a whole number from 0 to 2048",
+                  "item 'farm' tile sy '65' is not a whole number from -64 to 64" }));
 
     ASSERT_TRUE(document.load_string(R"(<globals><Integer id="LAVA_ALPHA" value="300"/>
         <Float id="BOAT_COEFF" value="0.01"/><String id="S_name" value="x"/><Integer id="OTHER" value="-1"/></globals>)"));

@@ -1,4 +1,5 @@
 #include "LevelContentRig.h"
+#include "game/board/levels/ContentNumberRules.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelContentCheck.h"
 #include "game/board/managers/ManagerMakerTable.h"
@@ -97,7 +98,9 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
           "level03.xml: passabilities columns=\"-64\" rows=\"44\" is outside" },
         // Numbers the game would read otherwise than written, or not handle.
         { "levels/level01.xml", R"(x="16" y="10" tag="tree_first")", R"(x="16abc" y="10" tag="tree_first")",
-          "level01.xml: item 'tree' at x '16abc', y '10' is not on a cell of the grid" },
+          "level01.xml: item 'tree' x '16abc' is not a whole number from 0 to 63" },
+        { "levels/level01.xml", R"(x="16" y="10" tag="tree_first")", R"(y="10" tag="tree_first")",
+          "level01.xml: item 'tree' has no x or no y: it stands on no cell" },
         { "levels/templates.xml", R"(need_wood="4")", R"(need_wood="-2147483648")",
           "templates.xml: template 'house_2': gamevalues need_wood '-2147483648' is not a whole number from 0 to 999" },
         { "levels/level01.xml", R"(complete_count="6")", R"(complete_count="-6")",
@@ -121,7 +124,8 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         { "levels/level02.xml", R"(tag="farm"><gamevalues )", R"(tag="farm"><gamevalues need_wood="-2147483648" )",
           "level02.xml: item 'farm' gamevalues need_wood '-2147483648' is not a whole number from 0 to 999" },
         { "levels/templates.xml", R"(<tile sx="0" sy="0" pattern="11111"/>)",
-          R"(<tile sx="2147483647" sy="0" pattern="11111"/>)", "tile sx '2147483647' is not from -64 to 64" },
+          R"(<tile sx="2147483647" sy="0" pattern="11111"/>)",
+          "template 'valley_bridge': tile sx '2147483647' is not a whole number from -64 to 64" },
         { "levels/level02.xml", "passabilities", "closed_cells",
           "level02.xml: no passabilities" },
         { "levels/templates.xml", R"(level="2" max_level="2")", R"(level="2" max_level="2" next_level="house_1")",
@@ -163,6 +167,111 @@ TEST_F(LevelContentCheckTest, ABrokenCopyFailsWithAMessageNamingTheFault)
         check.CheckLevel(ReportingLevel(c));
         EXPECT_NE(Joined(check.Errors()).find(c.message), std::string::npos)
             << "expected: " << c.message << "\ngot:\n" << Joined(check.Errors());
+    }
+}
+
+// One written number of an item and whether its rule takes it.
+struct ItemNumber {
+    std::string file;    // the file whose report names it
+    std::string owner;   // "template 'probe7'", "item 'tree'"
+    std::string written; // "floor_y '-1'"
+    bool accepted;
+};
+
+// The report line about the number, from the written number on; empty
+// when no line names it.
+std::string ReportOf(const std::vector<std::string>& lines, const ItemNumber& number)
+{
+    for (const std::string& line : lines) {
+        const size_t at = line.find(number.written + " is not");
+        if (at != std::string::npos && line.find(number.file) != std::string::npos
+            && line.find(number.owner) != std::string::npos)
+            return line.substr(at);
+    }
+    return {};
+}
+
+// The element that writes the number: in the item's own attributes, its
+// game values, its tile or its box.
+std::string NumberElement(ContentNumberRules::Place place, const std::string& head, const std::string& attribute)
+{
+    using Place = ContentNumberRules::Place;
+    switch (place) {
+    case Place::GameValues:
+        return head + "><gamevalues " + attribute + "/></" + head.substr(1, head.find(' ') - 1) + ">";
+    case Place::Tile:
+        return head + "><tiles><tile " + attribute + " pattern=\"1\"/></tiles></template>";
+    case Place::Bounds:
+        return head + "><bounds " + attribute + "/></template>";
+    default:
+        return head + " " + attribute + "/>";
+    }
+}
+
+// Every number a template or a level item writes, at the extremes a damaged
+// or hostile file holds: the level's load, as the game plays it, and the
+// validator refuse the same values in the same words, and take the same.
+TEST_F(LevelContentCheckTest, ItemNumbersAtTheirExtremesAreRefusedAlikeByTheLoadAndTheCheck)
+{
+    using Place = ContentNumberRules::Place;
+    k3test::LevelContentFolder copy;
+    std::filesystem::copy(std::string(K3_SOURCE_ROOT) + "/res/xml", "res/xml",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::vector<ItemNumber> numbers;
+    std::string templates;
+    std::string items;
+    for (const ContentNumberRules::Rule& rule : ContentNumberRules::All()) {
+        const bool templateNumber = rule.place == Place::Item || rule.place == Place::GameValues
+            || rule.place == Place::Tile || rule.place == Place::Bounds;
+        const bool itemNumber = rule.place == Place::Item || rule.place == Place::GameValues
+            || rule.place == Place::LevelItem;
+        if (!templateNumber && !itemNumber)
+            continue;
+        std::string key = rule.key;
+        if (key.back() == '*')
+            key.back() = '1';
+        for (const std::string extreme : { "-2147483648", "-1", "2147483647", "99999999999999999999" }) {
+            const std::string text = rule.form == ContentNumberRules::Form::Point ? "0;" + extreme
+                : rule.form == ContentNumberRules::Form::List                     ? "1," + extreme
+                                                                                  : extreme;
+            const std::string attribute = key + "=\"" + text + "\"";
+            const bool accepted = extreme == "-1" && rule.least <= -1;
+            const std::string written = key + " '" + text + "'";
+            if (templateNumber) {
+                const std::string name = "probe" + std::to_string(numbers.size());
+                templates += NumberElement(rule.place, "<template name=\"" + name + "\" type=\"tree\"", attribute);
+                numbers.push_back({ "templates.xml", "template '" + name + "'", written, accepted });
+            }
+            if (itemNumber) {
+                const std::string cell = rule.place == Place::LevelItem ? (key == "x" ? "y=\"3\"" : "x=\"3\"")
+                                                                         : "x=\"3\" y=\"3\"";
+                items += NumberElement(rule.place, "<item name=\"tree\" " + cell, attribute);
+                numbers.push_back({ "level01.xml", "item 'tree'", written, accepted });
+            }
+        }
+    }
+    const std::string templatesPath = "res/xml/levels/templates.xml";
+    std::string text = k3test::readTextFile(templatesPath);
+    text.insert(text.rfind("</root>"), "<templates><different>" + templates + "</different></templates>");
+    k3test::writeTextFile(templatesPath, text);
+    const std::string levelPath = "res/xml/levels/level01.xml";
+    text = k3test::readTextFile(levelPath);
+    text.insert(text.find("<items>") + 7, items);
+    k3test::writeTextFile(levelPath, text);
+
+    LevelDescription level;
+    std::vector<std::string> loaded;
+    level.CollectContentErrors(&loaded);
+    ASSERT_TRUE(level.LoadLevelFile("level01"));
+    LevelContentCheck check;
+    ASSERT_TRUE(check.LoadReferences()) << Joined(check.Errors());
+    check.CheckTemplateFile();
+    check.CheckLevel("level01");
+    for (const ItemNumber& number : numbers) {
+        SCOPED_TRACE(number.owner + " " + number.written);
+        const std::string byLoad = ReportOf(loaded, number);
+        EXPECT_EQ(byLoad.empty(), number.accepted) << byLoad;
+        EXPECT_EQ(ReportOf(check.Errors(), number), byLoad);
     }
 }
 

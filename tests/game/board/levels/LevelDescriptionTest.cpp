@@ -242,13 +242,14 @@ TEST_F(LevelDescriptionDeathTest, BrokenGridsAndCoordinatesAreFatal)
     content.Put("res/xml/levels/level06.xml", Level("", ""));
     content.Put("res/xml/levels/level07.xml", Level("", R"(<items><item name="castle" x="-1" y="3"/></items>)"
                                                              + OpenPassabilities()));
-    content.Put("res/xml/levels/level08.xml", Level("", R"(<items><item name="castle" x="64" y="0"/></items>)"
-                                                             + OpenPassabilities()));
+    // Within the largest grid, outside the level's own.
+    content.Put("res/xml/levels/level08.xml", Level("", R"(<items><item name="castle" x="40" y="0"/></items>)"
+                                                             + OpenPassabilities(32, 44)));
     content.Put("res/xml/levels/level09.xml", Level("", R"(<animals><cell row="44" column="0"/></animals>)"
                                                              + OpenPassabilities()));
     EXPECT_DEATH(level.LoadLevel(6, "06"), "FATAL ERROR: LevelBoard: error in level06.xml - no passabilities");
-    EXPECT_DEATH(level.LoadLevel(7, "07"), "level07.xml - item 'castle' at column -1, row 3 lies outside the grid");
-    EXPECT_DEATH(level.LoadLevel(8, "08"), "level08.xml - item 'castle' at column 64, row 0 lies outside");
+    EXPECT_DEATH(level.LoadLevel(7, "07"), "level07.xml - item 'castle' x '-1' is not a whole number from 0 to 63");
+    EXPECT_DEATH(level.LoadLevel(8, "08"), "level08.xml - item 'castle' at column 40, row 0 lies outside");
     EXPECT_DEATH(level.LoadLevel(9, "09"), "level09.xml - animal cell at column 0, row 44 lies outside");
 }
 
@@ -272,6 +273,14 @@ TEST(ShippedLevelDeathTest, NumbersOutsideTheContentRulesAreRefusedAtLoad)
         { 43, "templates.xml", "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"6\"",
           "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"-2147483648\"",
           "error in templates.xml - template 'castle' gamevalues need_wood '-2147483648' is not a whole number" },
+        // The row a building is drawn in, the point its buttons are clicked
+        // at, the cel of a bridge: each overflowed the sums made of it.
+        { 43, "templates.xml", "tag=\"castle\" floor_y=\"2\"", "tag=\"castle\" floor_y=\"99999999999999999999\"",
+          "error in templates.xml - template 'castle' floor_y '99999999999999999999' is not a whole number from -64" },
+        { 43, "templates.xml", "bar_pnt=\"32;-8\"", "bar_pnt=\"32;2147483647\"",
+          "error in templates.xml - template 'castle' bar_pnt '32;2147483647' is not two whole numbers" },
+        { 3, "templates.xml", "image=\"IMG_BRIDGE\" frame=\"0\"", "image=\"IMG_BRIDGE\" frame=\"2147483647\"",
+          "error in templates.xml - template 'bridge' frame '2147483647' is not a whole number from 0 to 1000" },
     };
     for (const Case& c : cases) {
         k3test::LevelContentFolder content;
@@ -288,10 +297,11 @@ TEST(ShippedLevelDeathTest, NumbersOutsideTheContentRulesAreRefusedAtLoad)
             text.replace(at, std::strlen(c.find), c.replace);
         content.Put(path, text);
         LevelDescription level;
-        EXPECT_DEATH(level.LoadLevel(c.level, std::to_string(c.level)), c.message);
+        const std::string name = (c.level < 10 ? "0" : "") + std::to_string(c.level);
+        EXPECT_DEATH(level.LoadLevel(c.level, name), c.message);
         // Unbroken, the same level loads.
         content.Put(path, k3test::readTextFile(std::string(K3_SOURCE_ROOT) + "/" + path));
-        EXPECT_TRUE(level.LoadLevel(c.level, std::to_string(c.level)));
+        EXPECT_TRUE(level.LoadLevel(c.level, name));
     }
 }
 

@@ -1,13 +1,20 @@
 // The game program under a real X server, from its logo to the loading
 // screen: the log lines of the way, a clean end when the window is closed
-// while it loads, and the error box and the end when a picture is broken.
+// while it loads, the error box and the end when a picture is broken, and a
+// start-up box that ends with the program.
 
 #include "tests/support/GameProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/XDesktop.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,18 +144,24 @@ TEST(GameStartup, AMissingPictureOfADialogShowsTheResourceErrorNamingItsFileAndE
     EXPECT_TRUE(std::filesystem::exists(game.DataFolder() + "scores.dat")) << "the high scores were not saved";
 }
 
+// The shipped globals with LAVA_ALPHA at -90, outside its rule.
+std::string GlobalsOutsideTheirRule()
+{
+    std::ifstream shipped(std::string(K3_PROGRAM_FOLDER) + "/res/xml/globals.xml", std::ios::binary);
+    std::string globals((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string lava = "id=\"LAVA_ALPHA\" value=\"";
+    const size_t at = globals.find(lava);
+    if (at != std::string::npos)
+        globals.replace(at + lava.size(), globals.find('"', at + lava.size()) - at - lava.size(), "-90");
+    return globals;
+}
+
 // A global outside its rule ends the program at start-up with the fatal
 // error box naming it, before any screen reads it.
 TEST(GameStartup, AGlobalOutsideItsRuleShowsTheFatalErrorAndEnds)
 {
     K3_REQUIRE_XVFB_DISPLAY(display);
-    std::ifstream shipped(std::string(K3_PROGRAM_FOLDER) + "/res/xml/globals.xml", std::ios::binary);
-    std::string globals((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
-    const std::string lava = "id=\"LAVA_ALPHA\" value=\"";
-    const size_t at = globals.find(lava);
-    ASSERT_NE(at, std::string::npos);
-    globals.replace(at + lava.size(), globals.find('"', at + lava.size()) - at - lava.size(), "-90");
-    ChangedContent content("res/xml/globals.xml", globals);
+    ChangedContent content("res/xml/globals.xml", GlobalsOutsideTheirRule());
     k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
     ASSERT_TRUE(game.Started());
     bool boxShown = false;
@@ -157,6 +170,65 @@ TEST(GameStartup, AGlobalOutsideItsRuleShowsTheFatalErrorAndEnds)
     EXPECT_TRUE(InOrder(log, { "FATAL ERROR: GameApp: res/xml/globals.xml: Integer 'LAVA_ALPHA' value '-90' is not a "
                                "whole number from 0 to 255" }));
     EXPECT_EQ(log.find("resource group INIT loaded"), std::string::npos) << log;
+}
+
+// The processes below the given one, children first.
+std::vector<pid_t> Descendants(pid_t root)
+{
+    std::vector<pid_t> found { root };
+    for (size_t next = 0; next < found.size(); next++) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const size_t nameEnd = text.rfind(')');
+            int parent = 0;
+            if (nameEnd != std::string::npos && std::sscanf(text.c_str() + nameEnd + 1, " %*c %d", &parent) == 1
+                && parent == found[next])
+                found.push_back(std::atoi(name.c_str()));
+        }
+    }
+    found.erase(found.begin());
+    return found;
+}
+
+// Alive and not yet a zombie waiting for whoever adopted it.
+bool Runs(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t nameEnd = text.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < text.size() && text[nameEnd + 2] != 'Z'
+        && text[nameEnd + 2] != 'X';
+}
+
+// A box shown at start-up ends with the game: when the game is asked to end
+// and when it is killed outright, which leaves it no chance to close the box.
+TEST(GameStartup, AStartUpBoxEndsWithTheGame)
+{
+    K3_REQUIRE_XVFB_DISPLAY(display);
+    ChangedContent content("res/xml/globals.xml", GlobalsOutsideTheirRule());
+    for (const int signal : { SIGTERM, SIGKILL }) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        k3test::GameProgram game(display, content.path() + "/Kelvaro3", kWindowed);
+        ASSERT_TRUE(game.Started());
+        const pid_t program = game.Pid();
+        k3test::waitFor([&] { return findWindowByTitle(display.c_str(), "FATAL ERROR") != 0 || !Runs(program); },
+                        std::chrono::milliseconds(20));
+        if (!findWindowByTitle(display.c_str(), "FATAL ERROR"))
+            GTEST_SKIP() << "the desktop cannot show a box (no fonts): the program logged it instead";
+        const std::vector<pid_t> boxes = Descendants(program);
+        ASSERT_FALSE(boxes.empty()) << "the box runs in a process of its own";
+        kill(program, signal);
+        EXPECT_GE(game.WaitForExit(k3test::kPatienceSeconds * 1000), 0);
+        EXPECT_TRUE(k3test::waitFor([&] { return findWindowByTitle(display.c_str(), "FATAL ERROR") == 0; },
+                                    std::chrono::milliseconds(20)));
+        EXPECT_TRUE(k3test::waitFor(
+            [&] { return std::none_of(boxes.begin(), boxes.end(), Runs); }, std::chrono::milliseconds(20)));
+    }
 }
 
 } // namespace

@@ -174,6 +174,7 @@ std::vector<Case> playerListCases()
           hexBytes("04 00 41 4E 4E 41  07 00 42 4F 42  04 00 43 41 52 4C"), rebuilt, false },
         { "Garbage", "garbage", "users.dat", hexBytes("9A 31 FF 00 EE 12 07 80"), rebuilt, false },
         { "Empty", "empty", "users.dat", {}, rebuilt, false },
+        { "AFolder", "a folder", "users.dat", {}, rebuilt, false },
     };
 }
 INSTANTIATE_TEST_SUITE_P(PlayerList, DamagedPlayerFile, ::testing::ValuesIn(playerListCases()), caseId);
@@ -213,6 +214,29 @@ std::vector<Case> settingsCases()
     };
 }
 INSTANTIATE_TEST_SUITE_P(Settings, DamagedPlayerFile, ::testing::ValuesIn(settingsCases()), caseId);
+
+// A player added but not yet saved has no profile: a list damaged after that
+// player's whole entry still holds the player.
+TEST(DamagedPlayerFiles, AListedPlayerWithoutAProfileStaysWhenTheListIsDamagedAfterIt)
+{
+    RunningGame game;
+    writePlayers();
+    Vela::Buffer list;
+    for (const wchar_t* name : { L"ANNA", L"BOB", L"CARL", L"DAVE" })
+        list.WriteString(name);
+    std::vector<uint8_t> bytes(list.GetData(), list.GetData() + list.GetDataSize());
+    for (uint8_t byte : hexBytes("05 00 45 56"))
+        bytes.push_back(byte); // "EVELYN" cut short
+    writeBytes(dataPath("users.dat"), bytes);
+    ASSERT_FALSE(fs::exists(dataPath("profile_DAVE.dat")));
+    ASSERT_TRUE(game.Start());
+
+    EXPECT_EQ(readBytes(dataPath("users.dat.damaged")), bytes);
+    std::vector<std::wstring> listed;
+    PlayerList::Read(ProfileManager::DataFilePath(ProfileManager::kUsersFile), listed);
+    EXPECT_EQ(listed, (std::vector<std::wstring> { L"ANNA", L"BOB", L"CARL", L"DAVE" }));
+    EXPECT_TRUE(game.app->GetProfileManager()->IsUserNameTaken(L"DAVE"));
+}
 
 // Two damaged files: one message at a time, the next at the next screen,
 // each closed by its OK button.

@@ -82,7 +82,7 @@ TEST_F(Players, ReadingStopsAtTheFirstEntryThatIsNoName)
 // users.dat damaged (cut, a count's bit flipped, garbled, emptied, gone)
 // while the players' profiles are beside it: the file is kept aside, the
 // list made again from the profiles' file names and the player told once.
-// Names read before the damage keep their places when they are players.
+// Names read whole before the damage keep their places, with a profile or not.
 TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
 {
     const std::string list = "04 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F 42"; // CARL, ANNA, BOB
@@ -95,7 +95,9 @@ TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
         { "cut to one byte", "04", sorted },
         { "cut inside the last name", "04 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F", { L"CARL", L"ANNA", L"BOB" } },
         { "a count's bit flipped", "04 00 43 41 52 4C  00 00 41 4E 4E 41  03 00 42 4F 42", { L"CARL", L"ANNA", L"BOB" } },
-        { "a count made shorter", "02 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F 42", sorted }, // "CA" is nobody
+        // "CA" reads whole: a player without a profile yet, for all the list can tell.
+        { "a count made shorter", "02 00 43 41 52 4C  04 00 41 4E 4E 41  03 00 42 4F 42",
+          { L"CA", L"ANNA", L"BOB", L"CARL" } },
         { "garbage", "9A 31 FF 00 EE 12 07", sorted },
         { "empty", "", sorted },
         { "cut between two names", "04 00 43 41 52 4C  04 00 41 4E 4E 41", { L"CARL", L"ANNA", L"BOB" } },
@@ -119,7 +121,7 @@ TEST_F(Players, ADamagedListIsKeptAsideAndMadeAgainFromTheProfiles)
         else
             EXPECT_FALSE(fs::exists(dataPath("users.dat.damaged")));
         EXPECT_TRUE(manager.AddUser(L"DAVE"));
-        EXPECT_EQ(storedPlayers().size(), 4u);
+        EXPECT_EQ(storedPlayers().size(), c.names.size() + 1);
 
         // Told once: the next start finds a whole list.
         k3test::RecordingHost nextHost;

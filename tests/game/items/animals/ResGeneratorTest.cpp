@@ -78,28 +78,35 @@ TEST_F(ResGeneratorTest, NamesAndWeightsOfDifferentCountsStopTheGame)
 {
     level = MakeLevel();
     AddTemplates(*level, R"(<template name="broken" type="res_generator" subtype="spring">
-        <gamevalues resources="pile,,gold" probabilities="1,,2"/></template>)");
+        <gamevalues resources="pile,,pile" probabilities="1,2,2"/></template>)");
     AddItem(*level, "broken", 4, 4);
     EXPECT_DEATH(Init(level), "\"resources\" and \"probabilities\" MUST have same elements count");
 }
 
 // A product that is no template would fail at every drop, and weights that
-// are negative or sum past the int range would break the draw: both stop
-// the level as it starts, naming the generator and the value.
+// are negative or sum past the int range would break the draw: the level's
+// templates are refused as they are read (weights), or the level as it
+// starts, naming the generator and the value.
 TEST_F(ResGeneratorTest, ProductsThatAreNoTemplateAndBrokenWeightsStopTheGameAtTheStart)
 {
     const std::pair<const char*, const char*> cases[] = {
         { R"(resources="pile,nothing" probabilities="1,1")", "\"resources\" names \"nothing\", which is no template" },
-        { R"(resources="pile,pile" probabilities="2147483647,1")", "\"probabilities\" weight 1 is negative or makes" },
-        { R"(resources="pile" probabilities="-3")", "\"probabilities\" weight -3 is negative" },
+        { R"(resources="pile,pile" probabilities="2147483647,1")",
+          "template 'broken' gamevalues probabilities '2147483647,1' is not whole numbers from 0 to 1000" },
+        { R"(resources="pile" probabilities="-3")", "probabilities '-3' is not whole numbers from 0 to 1000" },
     };
     for (const auto& [values, message] : cases) {
         level = MakeLevel();
         AddTemplates(*level, kGeneratorTemplates);
-        AddTemplates(*level, std::string(R"(<template name="broken" type="res_generator" subtype="spring"><gamevalues )")
-                                 + values + "/></template>");
-        AddItem(*level, "broken", 4, 4);
-        EXPECT_DEATH(Init(level), message) << values;
+        EXPECT_DEATH(
+            {
+                AddTemplates(*level, std::string(R"(<template name="broken" type="res_generator" subtype="spring">)")
+                                         + "<gamevalues " + values + "/></template>");
+                AddItem(*level, "broken", 4, 4);
+                Init(level);
+            },
+            message)
+            << values;
     }
 }
 
