@@ -151,12 +151,23 @@ void FloatStones(CelSheet& s)
     }
 }
 
+// A short stack of coins seen from the side: their thick milled edges and
+// the top one's raised rim say "coin" even 16 pixels tall, where a flat
+// disc with a mark on it read as a sign.
 void FloatGold(CelSheet& s)
 {
-    s.Fill(Disc(12, 12, 9), palette::kGoldIcon);
-    s.Fill(Disc(12, 12, 6.3), { 255, 225, 100 });
-    s.Fill(Segment(12, 8, 12, 16, 1.2), Shade(palette::kGoldIcon, 0.8));
-    s.Fill(Segment(8.5, 8.5, 10, 7.5, 0.8), palette::kSignWhite);
+    const Rgb edge = Shade(palette::kGoldIcon, 0.7);
+    const Rgb seam = Shade(palette::kGoldIcon, 0.45);
+    for (int coin = 0; coin < 3; coin++) {
+        const double x = coin == 1 ? 11.0 : 12.0, y = 17.5 - coin * 4.5;
+        s.Fill(Ellipse(x, y + 3, 10, 4.4), seam);
+        s.Fill(Ellipse(x, y + 2.2, 10, 4.4), edge);
+        s.Fill(Rect(x - 10, y, x + 10, y + 2.2), edge);
+        s.Fill(Ellipse(x, y, 10, 4.4), palette::kGoldIcon);
+    }
+    s.Fill(Ellipse(12, 8.5, 7, 2.8), Shade(palette::kGoldIcon, 0.82));
+    s.Fill(Ellipse(12, 8.8, 6.2, 2.3), { 255, 225, 100 });
+    s.Fill(Ellipse(9.5, 7.6, 2.2, 0.8), palette::kSignWhite);
 }
 
 void FloatWater(CelSheet& s)
