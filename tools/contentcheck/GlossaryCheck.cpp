@@ -78,6 +78,15 @@ bool EndsWith(const std::wstring& word, const std::wstring& ending)
     return word.size() >= ending.size() && word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The tables write a line break as a backslash and "n": the word after it
+// starts a word, as it does on screen, not a word after the letter "n".
+std::wstring LineBreaksRead(std::wstring text)
+{
+    for (size_t at = text.find(L"\\n"); at != std::wstring::npos; at = text.find(L"\\n", at + 1))
+        text.replace(at, 2, L"\n");
+    return text;
+}
+
 // The cell's comma-separated phrases; none for "-".
 std::vector<std::wstring> Phrases(const std::string& cell)
 {
@@ -177,7 +186,7 @@ void GlossaryCheck::Run(const ContentIndex& index, const std::string& glossaryPa
             continue; // reported when the index was made
         Table table;
         for (const pugi::xml_node& entry : document.child("Properties").children("String"))
-            table[entry.attribute("id").value()] = Vela::ConvertToWString(entry.text().get());
+            table[entry.attribute("id").value()] = LineBreaksRead(Vela::ConvertToWString(entry.text().get()));
         check.CheckTable(tablePath, LanguageOf(tablePath), table);
     }
 }

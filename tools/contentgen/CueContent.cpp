@@ -156,18 +156,20 @@ void FloatStones(CelSheet& s)
 // disc with a mark on it read as a sign.
 void FloatGold(CelSheet& s)
 {
-    const Rgb edge = Shade(palette::kGoldIcon, 0.7);
-    const Rgb seam = Shade(palette::kGoldIcon, 0.45);
+    const Rgb edge = Shade(palette::kGoldIcon, 0.68);
+    const Rgb seam = Shade(palette::kGoldIcon, 0.4);
+    double top = 0;
     for (int coin = 0; coin < 3; coin++) {
-        const double x = coin == 1 ? 11.0 : 12.0, y = 17.5 - coin * 4.5;
-        s.Fill(Ellipse(x, y + 3, 10, 4.4), seam);
-        s.Fill(Ellipse(x, y + 2.2, 10, 4.4), edge);
-        s.Fill(Rect(x - 10, y, x + 10, y + 2.2), edge);
-        s.Fill(Ellipse(x, y, 10, 4.4), palette::kGoldIcon);
+        const double x = coin == 1 ? 11.0 : 12.0;
+        top = 16 - coin * 4.8;
+        s.Fill(Ellipse(x, top + 3.2, 9.6, 4.2), seam);
+        s.Fill(Ellipse(x, top + 2.4, 9.6, 4.2), edge);
+        s.Fill(Box(x - 9.6, top, x + 9.6, top + 2.4), edge);
+        s.Fill(Ellipse(x, top, 9.6, 4.2), palette::kGoldIcon);
     }
-    s.Fill(Ellipse(12, 8.5, 7, 2.8), Shade(palette::kGoldIcon, 0.82));
-    s.Fill(Ellipse(12, 8.8, 6.2, 2.3), { 255, 225, 100 });
-    s.Fill(Ellipse(9.5, 7.6, 2.2, 0.8), palette::kSignWhite);
+    s.Fill(Ellipse(12, top + 0.2, 6.8, 2.7), Shade(palette::kGoldIcon, 0.78));
+    s.Fill(Ellipse(12, top + 0.5, 6, 2.2), { 255, 228, 110 });
+    s.Fill(Ellipse(9.6, top - 0.4, 2.2, 0.8), palette::kSignWhite);
 }
 
 void FloatWater(CelSheet& s)

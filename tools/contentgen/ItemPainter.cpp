@@ -85,11 +85,14 @@ void ItemPainter::PaintRope(ShapeSheet& s)
 {
     const Rgb edge { 60, 38, 20 };
     const Rgb hemp = Shade(palette::kRope, 1.1);
-    s.Fill(Rect(5, 0, 19, 10), edge);
-    s.Fill(Rect(6, 1, 18, 9), palette::kWoodPole);
+    s.Fill(Segment(12, 10, 12, 39, 4.6), edge);
+    s.Fill(Segment(12, 10, 12, 39, 3.5), hemp);
+    // The stake over the rope's end, the rope lashed round it.
+    s.Fill(Rect(5, 0, 19, 11), edge);
+    s.Fill(Rect(6, 1, 18, 10), palette::kWoodPole);
     s.Fill(Rect(6, 1, 18, 3), Shade(palette::kWoodPole, 1.25));
-    s.Fill(Segment(12, 5, 12, 39, 4.6), edge);
-    s.Fill(Segment(12, 5, 12, 39, 3.5), hemp);
+    s.Fill(Rect(6, 5, 18, 8), hemp);
+    s.Fill(Segment(6, 8, 18, 5, 0.6), Shade(palette::kRope, 0.62));
     for (double y = 8; y < 38; y += 4)
         s.Fill(Segment(9, y + 2, 15, y - 1, 0.7), Shade(palette::kRope, 0.62));
     for (int i = 0; i < 3; i++) {

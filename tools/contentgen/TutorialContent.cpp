@@ -103,8 +103,8 @@ bool WriteFarm(const std::string& at)
 {
     ShapeSheet s = Scene();
     Farm(s);
-    TutorialScene::ShowItem(s, 98, 56, 16, 16, 1.5, paintFoodPile);
-    TutorialScene::ShowItem(s, 80, 70, 16, 16, 1.5, paintFoodPile);
+    TutorialScene::ShowItem(s, 34, 72, 16, 16, 1.5, paintFoodPile);
+    TutorialScene::ShowItem(s, 58, 72, 16, 16, 1.5, paintFoodPile);
     return s.Save(at + "tutorial_farm.png", false);
 }
 

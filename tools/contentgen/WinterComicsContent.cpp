@@ -149,12 +149,17 @@ bool WriteHarbourStorm(const std::string& path)
     s.Fill(Triangle(160, 364, 220, 318, 280, 364), { 70, 90, 130 });
     s.Fill(Triangle(226, 362, 240, 334, 262, 362), { 40, 34, 40 });
     s.Fill(Rect(210, 390, 230, 430), { 80, 54, 34 });
-    s.Fill(Ellipse(330, 452, 56, 14), { 90, 60, 36 });
-    s.Fill(Ellipse(330, 448, 50, 10), { 140, 95, 50 });
-    s.Fill(Triangle(318, 440, 336, 440, 326, 458), { 60, 40, 26 });
-    // Snow blown slant across everything.
-    for (int i = 0; i < 90; i++) {
-        const double x = (i * 97) % kBackW, y = (i * 61) % 460;
+    s.Fill(Triangle(270, 440, 390, 440, 372, 470), { 90, 60, 36 });
+    s.Fill(Triangle(270, 440, 290, 470, 372, 470), { 90, 60, 36 });
+    s.Fill(Rect(274, 440, 386, 448), { 140, 95, 50 });
+    s.Fill(Triangle(316, 448, 340, 448, 326, 466), { 40, 30, 24 });
+    // Snow blown slant across everything, scattered by a fixed sequence.
+    unsigned seed = 12345;
+    for (int i = 0; i < 110; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = (seed >> 8) % kBackW;
+        seed = seed * 1103515245u + 12345u;
+        const double y = (seed >> 8) % 470;
         s.Fill(Segment(x, y, x - 9, y + 5, 1.4), { 240, 244, 250 });
     }
     return s.Save(path, false);
