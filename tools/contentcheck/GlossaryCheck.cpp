@@ -211,7 +211,8 @@ bool GlossaryCheck::Load()
     return true;
 }
 
-// "rule | <kind> | <language or -> | <keys>", "<term> | keys | <title or -> | <keys>"
+// "rule | <kind> | <language or -> | <keys or words> [| <phrases>]",
+// "<term> | keys | <title or -> | <keys>"
 // or "<term> | <language> | <name> | <says> | <never>".
 void GlossaryCheck::ReadLine(const std::vector<std::string>& cells)
 {
@@ -351,14 +352,15 @@ void GlossaryCheck::CheckCounted(const Rule& rule, const std::string& tablePath,
     for (const std::string& word : rule.keys)
         numbers.insert(Folded(Vela::ConvertToWString(word)));
     auto isNumber = [&numbers](const std::wstring& word) {
-        return numbers.count(word) || std::all_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+        const bool figure = std::all_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+        return figure || numbers.count(word) > 0;
     };
     for (const auto& [key, value] : table) {
         const std::vector<std::wstring> words = FoldedWords(value);
         for (size_t i = 0; i + 1 < words.size(); i++)
             for (const std::wstring& noun : rule.phrases)
                 if (isNumber(words[i]) && Says(words[i + 1], noun))
-                    faults.Add(tablePath, "'" + key + "' counts \"" + Vela::ConvertToString(words[i] + L" " + words[i + 1])
-                               + "\": count it in units");
+                    faults.Add(tablePath, "'" + key + "' counts \""
+                               + Vela::ConvertToString(words[i] + L" " + words[i + 1]) + "\": count it in units");
     }
 }

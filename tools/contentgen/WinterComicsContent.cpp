@@ -43,6 +43,16 @@ void SnowyFir(ShapeSheet& s, double x, double base, double height)
     }
 }
 
+// The fishers' hut: plank walls, a slate roof and a door.
+void FishersHut(ShapeSheet& s, double left, double top, double right, double bottom)
+{
+    const double middle = (left + right) / 2;
+    s.Fill(Rect(left, top, right, bottom), { 110, 76, 48 });
+    s.Fill(Rect(left + 4, top + 4, right - 4, bottom - 2), { 150, 105, 65 });
+    s.Fill(Triangle(left - 10, top + 4, middle, top - 40, right + 10, top + 4), { 70, 90, 130 });
+    s.Fill(Rect(middle - 10, bottom - 34, middle + 10, bottom), { 80, 54, 34 });
+}
+
 void Floe(ShapeSheet& s, double cx, double cy, double rx)
 {
     s.Fill(Ellipse(cx, cy + 2, rx, rx * 0.22), { 120, 160, 190 });
@@ -73,11 +83,8 @@ bool WriteThaw(const std::string& path)
     for (int i = 0; i < 5; i++)
         SnowyFir(s, 20 + i * 55, 380 + (i % 2) * 20, 150 + (i % 3) * 20);
     // The fishers' hut with its net hung to dry.
-    s.Fill(Rect(250, 330, 340, 390), { 110, 76, 48 });
-    s.Fill(Rect(254, 334, 336, 388), { 150, 105, 65 });
-    s.Fill(Triangle(240, 334, 295, 290, 350, 334), { 70, 90, 130 });
+    FishersHut(s, 250, 330, 340, 390);
     s.Fill(Triangle(256, 322, 295, 292, 334, 322), { 236, 242, 250 });
-    s.Fill(Rect(285, 356, 305, 390), { 80, 54, 34 });
     for (int knot = 0; knot < 6; knot++) {
         s.Fill(Segment(350 + knot * 10, 340, 350 + knot * 10, 384, 0.8), { 215, 200, 160 });
         s.Fill(Segment(350, 342 + knot * 8, 400, 342 + knot * 8, 0.8), { 215, 200, 160 });
@@ -144,11 +151,8 @@ bool WriteHarbourStorm(const std::string& path)
     for (int i = 0; i < 3; i++)
         SnowyFir(s, 20 + i * 50, 430 + (i % 2) * 10, 140 + (i % 2) * 24);
     // The hut with a hole torn in its roof, its upturned boat stove in.
-    s.Fill(Rect(170, 360, 270, 430), { 110, 76, 48 });
-    s.Fill(Rect(174, 364, 266, 428), { 150, 105, 65 });
-    s.Fill(Triangle(160, 364, 220, 318, 280, 364), { 70, 90, 130 });
-    s.Fill(Triangle(226, 362, 240, 334, 262, 362), { 40, 34, 40 });
-    s.Fill(Rect(210, 390, 230, 430), { 80, 54, 34 });
+    FishersHut(s, 170, 360, 270, 430);
+    s.Fill(Triangle(226, 362, 240, 336, 262, 362), { 40, 34, 40 });
     s.Fill(Triangle(270, 440, 390, 440, 372, 470), { 90, 60, 36 });
     s.Fill(Triangle(270, 440, 290, 470, 372, 470), { 90, 60, 36 });
     s.Fill(Rect(274, 440, 386, 448), { 140, 95, 50 });
