@@ -98,9 +98,9 @@ TEST_F(GlossaryCheckTest, EachWordingFaultPutBackIsNamed)
         { "rus", ">Улучшите дома<", ">Отстройте дома<", "'TASK_UPGRADE_HOUSES' says \"отстро\" for upgrade" },
         { "rus", ">Для починки:<", ">Для ремонта:<", "'GAME_TIP_BUILD_NEED_FOR_REPAIR' says \"ремонт\" for repair" },
         { "rus", "две единицы золота: проход", "два золота: проход", "'TUT_L25_IDOL' counts \"два золота\"" },
-        { "rus", "стоит по две единицы еды", "стоит 2 еды", "'TUT_L07_GOLD' counts \"2 еды\"" },
+        { "rus", "(по две единицы еды", "(по 2 еды", "'TUT_L07_GOLD' counts \"2 еды\"" },
         { "eng", " (rocks give a stone, no points)", "", "'INGAME_SCORE_TIP' speaks of rocks without" },
-        { "rus", "знак ударного труда (на время", "знак спешки (на время", "'TUT_L10_TOWN' speaks of hard-work without" },
+        { "rus", "знак ударного труда. Принесите", "знак спешки. Принесите", "'TUT_L10_SMITHY' speaks of hard-work without" },
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.fault);
