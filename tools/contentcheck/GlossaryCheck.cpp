@@ -4,7 +4,9 @@
 #include "framework/util/XmlFile.h"
 #include "tools/contentcheck/ContentIndex.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -76,6 +78,55 @@ bool EndsWith(const std::wstring& word, const std::wstring& ending)
     return word.size() >= ending.size() && word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The tables write a line break as a backslash and "n": the word after it
+// starts a word, as it does on screen, not a word after the letter "n".
+std::wstring LineBreaksRead(std::wstring text)
+{
+    for (size_t at = text.find(L"\\n"); at != std::wstring::npos; at = text.find(L"\\n", at + 1))
+        text.replace(at, 2, L"\n");
+    return text;
+}
+
+// The cell's comma-separated phrases; none for "-".
+std::vector<std::wstring> Phrases(const std::string& cell)
+{
+    std::vector<std::wstring> phrases;
+    for (const std::string& phrase : Split(cell, ','))
+        if (phrase != "-")
+            phrases.push_back(Vela::ConvertToWString(phrase));
+    return phrases;
+}
+
+bool Matches(const std::vector<std::string>& patterns, const std::string& key)
+{
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&key](const std::string& pattern) { return KeyMatches(pattern, key); });
+}
+
+std::string Listed(const std::vector<std::string>& words)
+{
+    std::string list;
+    for (const std::string& word : words)
+        list += (list.empty() ? "" : " ") + word;
+    return list;
+}
+
+// The folded words of a text, in order.
+std::vector<std::wstring> FoldedWords(const std::wstring& text)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : GlossaryCheck::Folded(text) + L" ") {
+        if (IsLetter(c) || (c >= L'0' && c <= L'9')) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
 } // namespace
 
 std::wstring GlossaryCheck::Folded(const std::wstring& text)
@@ -128,13 +179,14 @@ void GlossaryCheck::Run(const ContentIndex& index, const std::string& glossaryPa
     GlossaryCheck check(glossaryPath, faults);
     if (!check.Load())
         return;
+    check.levels = LevelTexts::Load();
     for (const auto& [tablePath, keys] : index.StringTables()) {
         pugi::xml_document document;
         if (!Vela::LoadXmlFile(document, tablePath.c_str()))
             continue; // reported when the index was made
         Table table;
         for (const pugi::xml_node& entry : document.child("Properties").children("String"))
-            table[entry.attribute("id").value()] = Vela::ConvertToWString(entry.text().get());
+            table[entry.attribute("id").value()] = LineBreaksRead(Vela::ConvertToWString(entry.text().get()));
         check.CheckTable(tablePath, LanguageOf(tablePath), table);
     }
 }
@@ -159,13 +211,15 @@ bool GlossaryCheck::Load()
     return true;
 }
 
-// "rule | <kind> | <language or -> | <keys>", "<term> | keys | <title or -> | <keys>"
+// "rule | <kind> | <language or -> | <keys or words> [| <phrases>]",
+// "<term> | keys | <title or -> | <keys>"
 // or "<term> | <language> | <name> | <says> | <never>".
 void GlossaryCheck::ReadLine(const std::vector<std::string>& cells)
 {
     if (cells[0] == "rule") {
         rules.push_back({ cells[1], cells[2] == "-" ? std::string() : cells[2],
-                          cells.size() > 3 ? Words(cells[3]) : std::vector<std::string>() });
+                          cells.size() > 3 ? Words(cells[3]) : std::vector<std::string>(),
+                          cells.size() > 4 ? Phrases(cells[4]) : std::vector<std::wstring>() });
         return;
     }
     if (terms.empty() || terms.back().id != cells[0])
@@ -179,9 +233,8 @@ void GlossaryCheck::ReadLine(const std::vector<std::string>& cells)
     }
     term.names[cells[1]] = Vela::ConvertToWString(cells[2]);
     for (size_t column = 3; column < 5 && column < cells.size(); column++)
-        for (const std::string& phrase : Split(cells[column], ','))
-            if (phrase != "-")
-                (column == 3 ? term.says : term.never)[cells[1]].push_back(Vela::ConvertToWString(phrase));
+        for (const std::wstring& phrase : Phrases(cells[column]))
+            (column == 3 ? term.says : term.never)[cells[1]].push_back(phrase);
 }
 
 void GlossaryCheck::CheckTable(const std::string& tablePath, const std::string& language, const Table& table)
@@ -236,15 +289,22 @@ void GlossaryCheck::CheckRule(const Rule& rule, const std::string& tablePath, co
                                + Vela::ConvertToString(table.at(rule.keys[i])) + "\", for different things");
         return;
     }
-    if (rule.kind != "mood") {
+    if (rule.kind == "mood")
+        CheckMood(rule, tablePath, language, table);
+    else if (rule.kind == "verb")
+        CheckVerb(rule, tablePath, table);
+    else if (rule.kind == "counted")
+        CheckCounted(rule, tablePath, table);
+    else
         faults.Add(path, "no rule '" + rule.kind + "'");
-        return;
-    }
+}
+
+void GlossaryCheck::CheckMood(const Rule& rule, const std::string& tablePath, const std::string& language,
+                              const Table& table)
+{
     // Imperative: Russian "Почините", English "Repair" (no "To ...", no "...ing").
     for (const auto& [key, value] : table) {
-        bool ruled = false;
-        for (const std::string& pattern : rule.keys)
-            ruled = ruled || KeyMatches(pattern, key);
+        const bool ruled = Matches(rule.keys, key);
         const std::wstring verb = FirstWord(Folded(value));
         if (!ruled || verb.empty() || value.front() == L'(')
             continue;
@@ -252,5 +312,55 @@ void GlossaryCheck::CheckRule(const Rule& rule, const std::string& tablePath, co
         if (!imperative)
             faults.Add(tablePath, "'" + key + "' is no command (\"" + Vela::ConvertToString(value)
                        + "\"): task lines tell the player what to do");
+    }
+}
+
+// A verb for one kind of work (repair, build up) on a level that asks for
+// none of it sends the player to the wrong work, and a task line asking
+// for another kind of work must not say it either.
+void GlossaryCheck::CheckVerb(const Rule& rule, const std::string& tablePath, const Table& table)
+{
+    auto said = [&](const std::string& key) {
+        const auto found = table.find(key);
+        for (const std::wstring& phrase : rule.phrases)
+            if (found != table.end() && Says(found->second, phrase))
+                return Vela::ConvertToString(phrase);
+        return std::string();
+    };
+    std::set<std::string> taskLines;
+    for (const LevelTexts::Level& level : levels) {
+        taskLines.insert(level.tasks.begin(), level.tasks.end());
+        if (std::any_of(level.tasks.begin(), level.tasks.end(),
+                        [&rule](const std::string& task) { return Matches(rule.keys, task); }))
+            continue;
+        for (const std::string& key : level.shown)
+            if (const std::string phrase = said(key); !phrase.empty())
+                faults.Add(tablePath, "'" + key + "' says \"" + phrase + "\" on " + level.file
+                           + ", which sets none of the tasks it belongs to (" + Listed(rule.keys) + ")");
+    }
+    for (const std::string& key : taskLines)
+        if (const std::string phrase = said(key); !phrase.empty() && !Matches(rule.keys, key))
+            faults.Add(tablePath, "'" + key + "' says \"" + phrase + "\", the word of other tasks ("
+                       + Listed(rule.keys) + ")");
+}
+
+// "Два золота" is no Russian: a mass noun is counted in units ("две
+// единицы золота"), so a number word or figure never stands right before it.
+void GlossaryCheck::CheckCounted(const Rule& rule, const std::string& tablePath, const Table& table)
+{
+    std::set<std::wstring> numbers;
+    for (const std::string& word : rule.keys)
+        numbers.insert(Folded(Vela::ConvertToWString(word)));
+    auto isNumber = [&numbers](const std::wstring& word) {
+        const bool figure = std::all_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+        return figure || numbers.count(word) > 0;
+    };
+    for (const auto& [key, value] : table) {
+        const std::vector<std::wstring> words = FoldedWords(value);
+        for (size_t i = 0; i + 1 < words.size(); i++)
+            for (const std::wstring& noun : rule.phrases)
+                if (isNumber(words[i]) && Says(words[i + 1], noun))
+                    faults.Add(tablePath, "'" + key + "' counts \""
+                               + Vela::ConvertToString(words[i] + L" " + words[i + 1]) + "\": count it in units");
     }
 }

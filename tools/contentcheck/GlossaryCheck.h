@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/contentcheck/FaultList.h"
+#include "tools/contentcheck/LevelTexts.h"
 
 #include <map>
 #include <string>
@@ -11,8 +12,10 @@ class ContentIndex;
 // Holds the string tables to the game's glossary (glossary.txt): each term
 // has one name per language, said by the item's tooltip title and by the
 // tutorial steps and tasks that speak of it, and the words it replaced are
-// used by no text; task lines keep one grammatical mood per language, and
-// texts that name different things on one tooltip differ.
+// used by no text; task lines keep one grammatical mood per language,
+// texts that name different things on one tooltip differ, a verb for one
+// kind of work is said only on levels that ask for that work, and mass
+// nouns are counted in units.
 class GlossaryCheck {
 public:
     static void Run(const ContentIndex& index, const std::string& glossaryPath, FaultList& faults);
@@ -33,9 +36,10 @@ private:
         std::vector<std::string> uses;                               // keys that must say the term
     };
     struct Rule {
-        std::string kind; // "mood" or "distinct"
+        std::string kind; // "mood", "distinct", "verb" or "counted"
         std::string language;
-        std::vector<std::string> keys;
+        std::vector<std::string> keys;     // "counted": the number words
+        std::vector<std::wstring> phrases; // "verb": its words; "counted": the nouns
     };
     using Table = std::map<std::string, std::wstring>; // key -> text
 
@@ -45,9 +49,13 @@ private:
     void CheckTable(const std::string& tablePath, const std::string& language, const Table& table);
     void CheckTerm(const Term& term, const std::string& tablePath, const std::string& language, const Table& table);
     void CheckRule(const Rule& rule, const std::string& tablePath, const std::string& language, const Table& table);
+    void CheckMood(const Rule& rule, const std::string& tablePath, const std::string& language, const Table& table);
+    void CheckVerb(const Rule& rule, const std::string& tablePath, const Table& table);
+    void CheckCounted(const Rule& rule, const std::string& tablePath, const Table& table);
 
     std::string path;
     FaultList& faults;
     std::vector<Term> terms;
     std::vector<Rule> rules;
+    std::vector<LevelTexts::Level> levels;
 };

@@ -3,6 +3,7 @@
 #include "framework/util/StringUtils.h"
 #include "game/board/levels/ItemMakerTable.h"
 #include "game/board/levels/LevelDescription.h"
+#include "game/board/levels/LevelTask.h"
 #include "toolkit/events/GameEventIds.h"
 #include "ui/xml/XmlValues.h"
 
@@ -16,8 +17,6 @@ const char* const kResourceNames[] = { "food", "wood", "stones", "gold", "water"
 constexpr const char* kResourceTaskPrefix = "resource_";
 // The class of the guards that hold a cell shut until they are dealt with.
 constexpr const char* kHoldingGuardClass = "IdolGuard";
-// The last level whose level logic adds the task of clearing every road object.
-constexpr int kLastLevelWithRoadTask = 40;
 
 int RouteNumber(const std::string& text)
 {
@@ -64,7 +63,7 @@ void LevelRouteCheck::Run(bool roadNetwork, FaultList& faults, std::vector<std::
     const std::vector<bool> reachable = Reached(everyRoadObject);
     for (const counted::ptr<LevelTask>& task : level.tasks)
         CheckTask(task->tag, task->target, reachable, faults);
-    if (number > 0 && number <= kLastLevelWithRoadTask && !everyRoadObject.empty())
+    if (number > 0 && LevelTask::HasRoadTask(number) && !everyRoadObject.empty())
         CheckTask(GameEventId::kRoadObjectTag, static_cast<int>(everyRoadObject.size()), reachable, faults);
     CheckGuards(everyRoadObject, faults);
     if (!FindClosingRoadObject(everyRoadObject, notes) && roadNetwork)
@@ -95,6 +94,10 @@ LevelRouteCheck::Placed LevelRouteCheck::Place(const ItemTemplate& item, const I
         placed.cells.push_back({ placed.at.first + tile.column, placed.at.second + tile.row });
     if (placed.cells.empty())
         placed.cells.push_back(placed.at);
+    // A completed item (a bridge placed built) stands on nothing, as on the
+    // board.
+    if (PlacedGameValue(item, kind, "action_complete") == "true")
+        placed.cells.clear();
     placed.roadObject = PlacedGameValue(item, kind, "road_object") == "true";
     if (!kind.GetGameValue("transport_cell").empty())
         placed.rideTo = item.GetAttribute("dest_tag");

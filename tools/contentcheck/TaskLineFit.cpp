@@ -13,10 +13,6 @@
 
 namespace {
 
-// The level logic gives the first forty levels a task of its own over the
-// road objects that stand.
-constexpr int kLastRoadTaskLevel = 40;
-
 // Holds the stock at what leaves a resource task the count it is asked for.
 class StockHost : public LevelTaskHost {
 public:
@@ -46,7 +42,7 @@ TaskLineFit::TaskLineFit(const std::string& levelName)
     if (!loaded)
         return;
     number = CampaignLevelNumber(levelName);
-    if (number <= kLastRoadTaskLevel)
+    if (LevelTask::HasRoadTask(number))
         AddRoadTask();
     tasks.insert(tasks.end(), level.tasks.begin(), level.tasks.end());
     // The tasks keep their texts only: their ids are the level file's.
@@ -67,9 +63,7 @@ void TaskLineFit::AddRoadTask()
     }
     if (count == 0)
         return;
-    const std::string key = number == kLastRoadTaskLevel
-        ? "GAME_TASK_ROAD_OBJECTS_40"
-        : "GAME_TASK_ROAD_OBJECTS";
+    const std::string key = LevelTask::RoadTaskTextId(number);
     counted::ptr<LevelTask> road(new LevelTask());
     road->Init(count, key, GameEventId::kRoadObjectTag);
     tasks.push_back(road);

@@ -107,6 +107,7 @@ bool Building(const std::string& path, int w, int h, Rgb roof, const std::functi
 }
 
 constexpr Rgb kShoeRoof { 140, 80, 170 };
+constexpr Rgb kFarmThatch { 200, 180, 60 };
 
 bool Storehouse(const std::string& path)
 {
@@ -120,6 +121,11 @@ bool Storehouse(const std::string& path)
 void contentgen::paintShoemaker(ShapeSheet& s)
 {
     PaintBuilding(s, kShoeRoof, BootEmblem);
+}
+
+void contentgen::paintFarm(ShapeSheet& s)
+{
+    PaintBuilding(s, kFarmThatch, WheatEmblem);
 }
 
 void contentgen::paintFoodPile(ShapeSheet& s)
@@ -432,7 +438,7 @@ bool Buildings(const std::string& root)
     done &= Building(at + "b_blacksmith.png", 48, 48, { 70, 70, 80 }, AnvilEmblem);
     done &= Building(at + "b_workshop.png", 48, 48, { 70, 150, 110 }, GearEmblem);
     done &= Building(at + "b_barracks.png", 48, 48, { 180, 40, 40 }, SpearsEmblem);
-    done &= Building(at + "b_farm_sign.png", 48, 32, { 200, 180, 60 }, WheatEmblem);
+    done &= Building(at + "b_farm_sign.png", 48, 32, kFarmThatch, WheatEmblem);
     done &= Storehouse(at + "b_storehouse.png");
     done &= writeWorksContent(root);
     done &= writeDefenceContent(root);

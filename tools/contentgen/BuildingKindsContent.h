@@ -16,5 +16,7 @@ void paintFoodPile(ShapeSheet& s);
 void paintStonesPile(ShapeSheet& s);
 // The shoemaker's house with the boot on its plaque, 32 x 40.
 void paintShoemaker(ShapeSheet& s);
+// The farm, a thatched house with the wheat sheaf on its plaque, 48 x 32.
+void paintFarm(ShapeSheet& s);
 
 } // namespace contentgen

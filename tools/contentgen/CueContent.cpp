@@ -151,12 +151,25 @@ void FloatStones(CelSheet& s)
     }
 }
 
+// A short stack of coins seen from the side: their thick milled edges and
+// the top one's raised rim say "coin" even 16 pixels tall, where a flat
+// disc with a mark on it read as a sign.
 void FloatGold(CelSheet& s)
 {
-    s.Fill(Disc(12, 12, 9), palette::kGoldIcon);
-    s.Fill(Disc(12, 12, 6.3), { 255, 225, 100 });
-    s.Fill(Segment(12, 8, 12, 16, 1.2), Shade(palette::kGoldIcon, 0.8));
-    s.Fill(Segment(8.5, 8.5, 10, 7.5, 0.8), palette::kSignWhite);
+    const Rgb edge = Shade(palette::kGoldIcon, 0.68);
+    const Rgb seam = Shade(palette::kGoldIcon, 0.4);
+    double top = 0;
+    for (int coin = 0; coin < 3; coin++) {
+        const double x = coin == 1 ? 11.0 : 12.0;
+        top = 16 - coin * 4.8;
+        s.Fill(Ellipse(x, top + 3.2, 9.6, 4.2), seam);
+        s.Fill(Ellipse(x, top + 2.4, 9.6, 4.2), edge);
+        s.Fill(Box(x - 9.6, top, x + 9.6, top + 2.4), edge);
+        s.Fill(Ellipse(x, top, 9.6, 4.2), palette::kGoldIcon);
+    }
+    s.Fill(Ellipse(12, top + 0.2, 6.8, 2.7), Shade(palette::kGoldIcon, 0.78));
+    s.Fill(Ellipse(12, top + 0.5, 6, 2.2), { 255, 228, 110 });
+    s.Fill(Ellipse(9.6, top - 0.4, 2.2, 0.8), palette::kSignWhite);
 }
 
 void FloatWater(CelSheet& s)

@@ -78,19 +78,32 @@ void ItemPainter::PaintLadder(ShapeSheet& s, bool standing)
 
 // A thick rope with a dark edge and dark knots: a thin pale line was lost
 // on the pale rock of a ridge's face.
+// A thick, light climbing rope hung from a stake, its twist striped dark
+// and its knots standing out, coiled at the foot: at one cell across on a
+// brown cliff a thin rope read as a scratch.
 void ItemPainter::PaintRope(ShapeSheet& s)
 {
-    const Rgb edge { 70, 45, 25 };
-    s.Fill(Rect(7, 0, 17, 10), edge);
-    s.Fill(Rect(8, 1, 16, 9), palette::kWoodPole);
-    s.Fill(Segment(12, 6, 12, 40, 3.0), edge);
-    s.Fill(Segment(12, 6, 12, 40, 2.1), palette::kRope);
-    for (int i = 0; i < 5; i++) {
-        s.Fill(Disc(12, 12 + i * 6.5, 3.2), edge);
-        s.Fill(Disc(12, 12 + i * 6.5, 2.3), Shade(palette::kRope, 0.8));
+    const Rgb edge { 60, 38, 20 };
+    const Rgb hemp = Shade(palette::kRope, 1.1);
+    s.Fill(Segment(12, 10, 12, 39, 4.6), edge);
+    s.Fill(Segment(12, 10, 12, 39, 3.5), hemp);
+    // The stake over the rope's end, the rope lashed round it.
+    s.Fill(Rect(5, 0, 19, 11), edge);
+    s.Fill(Rect(6, 1, 18, 10), palette::kWoodPole);
+    s.Fill(Rect(6, 1, 18, 3), Shade(palette::kWoodPole, 1.25));
+    s.Fill(Rect(6, 5, 18, 8), hemp);
+    s.Fill(Segment(6, 8, 18, 5, 0.6), Shade(palette::kRope, 0.62));
+    for (double y = 8; y < 38; y += 4)
+        s.Fill(Segment(9, y + 2, 15, y - 1, 0.7), Shade(palette::kRope, 0.62));
+    for (int i = 0; i < 3; i++) {
+        const double y = 15 + i * 9.5;
+        s.Fill(Disc(12, y, 5.2), edge);
+        s.Fill(Disc(12, y, 4.2), hemp);
+        s.Fill(Segment(9, y + 1.5, 15, y - 1.5, 0.8), Shade(palette::kRope, 0.62));
     }
-    s.Fill(kinds::Without(Ellipse(12, 42, 9, 5), Ellipse(12, 42, 3, 1.5)), edge);
-    s.Fill(kinds::Without(Ellipse(12, 42, 8, 4), Ellipse(12, 42, 4, 2)), palette::kRope);
+    s.Fill(kinds::Without(Ellipse(12, 42, 11.5, 5.8), Ellipse(12, 42, 3, 1.4)), edge);
+    s.Fill(kinds::Without(Ellipse(12, 42, 10.5, 4.8), Ellipse(12, 42, 4, 2)), hemp);
+    s.Fill(kinds::Without(Ellipse(12, 42, 7.6, 3.3), Ellipse(12, 42, 6.8, 2.7)), Shade(palette::kRope, 0.62));
 }
 
 void ItemPainter::PaintOak(ShapeSheet& s)

@@ -2,6 +2,7 @@
 // first step's road picture, so the popups look alike from step to step.
 
 #include "tools/contentgen/TutorialContent.h"
+#include "tools/contentgen/BuildingKindsContent.h"
 #include "tools/contentgen/KindStrokes.h"
 #include "tools/contentgen/TutorialScene.h"
 #include "tools/palette/Palette.h"
@@ -49,18 +50,13 @@ void Hammer(ShapeSheet& s, double cx, double cy)
     s.Fill(Segment(cx - 2, cy - 12, cx + 12, cy + 2, 3.5), { 120, 120, 130 });
 }
 
-// A barn with its field of wheat rows to the right.
-void Farm(ShapeSheet& s, double dx, double dy)
+// The farm as the board shows it, the thatched house with the wheat sheaf
+// on its plaque, twice its size, and its field of wheat rows to the right.
+void Farm(ShapeSheet& s)
 {
     for (int row = 0; row < 4; row++)
-        s.Fill(Rect(70 + dx, 50 + dy + row * 9, 122 + dx, 55 + dy + row * 9), { 225, 190, 70 });
-    Shadow(s, 34 + dx, 80 + dy, 28, 4);
-    s.Fill(Rect(8 + dx, 44 + dy, 60 + dx, 80 + dy), { 80, 30, 25 });
-    s.Fill(Rect(9.5 + dx, 45.5 + dy, 58.5 + dx, 78.5 + dy), { 175, 55, 45 });
-    s.Fill(Rect(26 + dx, 56 + dy, 42 + dx, 79 + dy), { 235, 225, 200 });
-    s.Fill(Rect(28 + dx, 58 + dy, 40 + dx, 79 + dy), Shade(kWood, 0.8));
-    s.Fill(Triangle(4 + dx, 46 + dy, 34 + dx, 22 + dy, 64 + dx, 46 + dy), Shade(kWood, 0.7));
-    s.Fill(Triangle(7 + dx, 44.5 + dy, 34 + dx, 24.5 + dy, 61 + dx, 44.5 + dy), kWood);
+        s.Fill(Rect(102, 16 + row * 9, 126, 21 + row * 9), { 225, 190, 70 });
+    TutorialScene::ShowItem(s, 4, 14, 48, 32, 2.0, paintFarm);
 }
 
 bool WriteRocks(const std::string& at)
@@ -101,19 +97,23 @@ bool WriteClock(const std::string& at)
     return s.Save(at + "tutorial_clock.png", false);
 }
 
+// The farm and the food it has set out by its door, which a worker must
+// fetch before it counts.
 bool WriteFarm(const std::string& at)
 {
     ShapeSheet s = Scene();
-    Farm(s, 0, 0);
+    Farm(s);
+    TutorialScene::ShowItem(s, 34, 72, 16, 16, 1.5, paintFoodPile);
+    TutorialScene::ShowItem(s, 58, 72, 16, 16, 1.5, paintFoodPile);
     return s.Save(at + "tutorial_farm.png", false);
 }
 
-// The farm after a quake: a jagged crack through the ground and the barn,
+// The farm after a quake: a jagged crack through the ground and the house,
 // stones shaken loose around it.
 bool WriteQuake(const std::string& at)
 {
     ShapeSheet s = Scene();
-    Farm(s, 0, 0);
+    Farm(s);
     const double crack[][2] = { { 20, 96 }, { 30, 82 }, { 24, 70 }, { 38, 58 }, { 32, 44 }, { 46, 30 }, { 40, 18 } };
     for (size_t i = 0; i + 1 < std::size(crack); i++)
         s.Fill(Segment(crack[i][0], crack[i][1], crack[i + 1][0], crack[i + 1][1], 2.2), { 40, 25, 20 });

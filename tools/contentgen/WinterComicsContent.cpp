@@ -1,4 +1,5 @@
-// Painted scenes in the winter palette for the comics after episode 2:
+// Painted scenes in the winter palette for the comics after episodes 1
+// and 2 (the call to the coast, and the thaw):
 // backdrops as wide as the first episode's, in bands of colour for skies
 // and water, with hard-edged shapes over them.
 
@@ -42,6 +43,16 @@ void SnowyFir(ShapeSheet& s, double x, double base, double height)
     }
 }
 
+// The fishers' hut: plank walls, a slate roof and a door.
+void FishersHut(ShapeSheet& s, double left, double top, double right, double bottom)
+{
+    const double middle = (left + right) / 2;
+    s.Fill(Rect(left, top, right, bottom), { 110, 76, 48 });
+    s.Fill(Rect(left + 4, top + 4, right - 4, bottom - 2), { 150, 105, 65 });
+    s.Fill(Triangle(left - 10, top + 4, middle, top - 40, right + 10, top + 4), { 70, 90, 130 });
+    s.Fill(Rect(middle - 10, bottom - 34, middle + 10, bottom), { 80, 54, 34 });
+}
+
 void Floe(ShapeSheet& s, double cx, double cy, double rx)
 {
     s.Fill(Ellipse(cx, cy + 2, rx, rx * 0.22), { 120, 160, 190 });
@@ -72,11 +83,8 @@ bool WriteThaw(const std::string& path)
     for (int i = 0; i < 5; i++)
         SnowyFir(s, 20 + i * 55, 380 + (i % 2) * 20, 150 + (i % 3) * 20);
     // The fishers' hut with its net hung to dry.
-    s.Fill(Rect(250, 330, 340, 390), { 110, 76, 48 });
-    s.Fill(Rect(254, 334, 336, 388), { 150, 105, 65 });
-    s.Fill(Triangle(240, 334, 295, 290, 350, 334), { 70, 90, 130 });
+    FishersHut(s, 250, 330, 340, 390);
     s.Fill(Triangle(256, 322, 295, 292, 334, 322), { 236, 242, 250 });
-    s.Fill(Rect(285, 356, 305, 390), { 80, 54, 34 });
     for (int knot = 0; knot < 6; knot++) {
         s.Fill(Segment(350 + knot * 10, 340, 350 + knot * 10, 384, 0.8), { 215, 200, 160 });
         s.Fill(Segment(350, 342 + knot * 8, 400, 342 + knot * 8, 0.8), { 215, 200, 160 });
@@ -107,9 +115,64 @@ bool WriteBoat(const std::string& path)
     return s.Save(path, true);
 }
 
-// Far over the sea, in the heat: golden dunes under a white sun, a line of
-// palms and a ruined tower on the crest.
-bool WriteDesertShore(const std::string& path)
+// The fishers' harbour on the winter coast after the storms: a dark sky
+// full of blown snow over a rough grey sea, the jetty broken into posts
+// and loose planks, the hut's roof torn open and its boat stove in on the
+// snowy bank, where the workers come in from the right.
+bool WriteHarbourStorm(const std::string& path)
+{
+    ShapeSheet s(kBackW, kBackH);
+    s.Cel(0);
+    Bands(s, 0, 240, { 70, 80, 100 }, { 150, 160, 172 });
+    const double peaks[][3] = { { 150, 150, 200 }, { 420, 120, 240 }, { 700, 140, 220 }, { 900, 160, 160 } };
+    for (const auto& p : peaks) {
+        s.Fill(Triangle(p[0], p[1], p[0] - p[2], 250, p[0] + p[2], 250), { 104, 114, 134 });
+        s.Fill(Triangle(p[0], p[1], p[0] - p[2] * 0.3, p[1] + 40, p[0] + p[2] * 0.3, p[1] + 40), { 200, 208, 220 });
+    }
+    Bands(s, 240, 430, { 60, 90, 110 }, { 36, 60, 84 }, 16);
+    for (int i = 0; i < 14; i++) {
+        const double x = 40 + (i * 137) % 900, y = 258 + (i * 53) % 150;
+        s.Fill(Ellipse(x, y, 26 + (i % 3) * 8, 3), { 220, 232, 240 });
+    }
+    // The jetty: posts running out from the bank, planks left on a few.
+    for (int post = 0; post < 7; post++) {
+        const double x = 300 + post * 46, y = 410 - post * 18, h = 34 - post * 3;
+        s.Fill(Rect(x - 4, y - h, x + 4, y), { 70, 48, 30 });
+        s.Fill(Rect(x - 4, y - h, x + 4, y - h + 3), { 120, 86, 54 });
+        if (post == 1 || post == 2 || post == 5)
+            s.Fill(Segment(x - 20, y - h + 8, x + 26, y - h - 6, 3.5), { 150, 108, 66 });
+    }
+    s.Fill(Segment(560, 330, 610, 352, 3.5), { 150, 108, 66 });
+    s.Fill(Segment(660, 300, 700, 296, 3.0), { 150, 108, 66 });
+    // The snowy bank along the front, firs at its far end.
+    s.Fill(Rect(0, 440, kBackW, kBackH), { 228, 236, 246 });
+    for (int i = 0; i < 6; i++)
+        s.Fill(Ellipse(80 + i * 170, 438 + (i % 2) * 8, 130, 34), { 228, 236, 246 });
+    for (int i = 0; i < 3; i++)
+        SnowyFir(s, 20 + i * 50, 430 + (i % 2) * 10, 140 + (i % 2) * 24);
+    // The hut with a hole torn in its roof, its upturned boat stove in.
+    FishersHut(s, 170, 360, 270, 430);
+    s.Fill(Triangle(226, 362, 240, 336, 262, 362), { 40, 34, 40 });
+    s.Fill(Triangle(270, 440, 390, 440, 372, 470), { 90, 60, 36 });
+    s.Fill(Triangle(270, 440, 290, 470, 372, 470), { 90, 60, 36 });
+    s.Fill(Rect(274, 440, 386, 448), { 140, 95, 50 });
+    s.Fill(Triangle(316, 448, 340, 448, 326, 466), { 40, 30, 24 });
+    // Snow blown slant across everything, scattered by a fixed sequence.
+    unsigned seed = 12345;
+    for (int i = 0; i < 110; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = (seed >> 8) % kBackW;
+        seed = seed * 1103515245u + 12345u;
+        const double y = (seed >> 8) % 470;
+        s.Fill(Segment(x, y, x - 9, y + 5, 1.4), { 240, 244, 250 });
+    }
+    return s.Save(path, false);
+}
+
+// The desert where the snow ends, in the heat: golden dunes under a white
+// sun, a line of palms and a ruined tower on the crest, the last snow
+// melting into the sand in front.
+bool WriteDesertEdge(const std::string& path)
 {
     ShapeSheet s(kBackW, kBackH);
     s.Cel(0);
@@ -129,9 +192,13 @@ bool WriteDesertShore(const std::string& path)
             s.Fill(Segment(x + 10, base - 70, x + 10 + 30 * std::cos(leaf * 0.8 + 3.6), base - 70 + 20 * std::sin(leaf * 0.8 + 3.6) + 10, 3),
                    { 60, 120, 60 });
     }
-    Bands(s, 330, kBackH, { 60, 140, 170 }, { 30, 80, 130 }, 16);
-    for (int i = 0; i < 7; i++)
-        s.Fill(Rect(60 + i * 130, 360 + (i % 3) * 40, 130 + i * 130, 363 + (i % 3) * 40), { 150, 210, 220 });
+    Bands(s, 320, kBackH, { 226, 184, 110 }, { 200, 160, 96 }, 12);
+    s.Fill(Ellipse(150, 520, 420, 150), { 236, 240, 246 });
+    s.Fill(Ellipse(620, 540, 260, 90), { 236, 240, 246 });
+    for (int i = 0; i < 9; i++)
+        s.Fill(Ellipse(60 + i * 100, 380 + (i % 3) * 30, 30 + (i % 2) * 16, 8), { 236, 240, 246 });
+    for (int i = 0; i < 3; i++)
+        SnowyFir(s, 30 + i * 60, 470 + (i % 2) * 14, 130 + (i % 2) * 20);
     return s.Save(path, false);
 }
 
@@ -142,6 +209,7 @@ bool writeWinterComicsContent(const std::string& root)
     const std::string at = root + "images/";
     bool done = WriteThaw(at + "comics_thaw.png");
     done &= WriteBoat(at + "comics_boat.png");
-    done &= WriteDesertShore(at + "comics_desert_shore.png");
+    done &= WriteDesertEdge(at + "comics_desert_edge.png");
+    done &= WriteHarbourStorm(at + "comics_harbour_storm.png");
     return done;
 }

@@ -169,8 +169,8 @@ std::wstring LevelDescription::FormatTasksText() const
     static const std::wstring star = L"|IMAGE_II_STAR|  ";
     std::wstring text;
     // Early levels start with the level logic's own road task.
-    if (levelIndex <= 40) {
-        text = star + Vela::GetStringById("GAME_TASK_ROAD_OBJECTS");
+    if (LevelTask::HasRoadTask(levelIndex)) {
+        text = star + Vela::GetStringById(LevelTask::RoadTaskTextId(levelIndex));
         if (!tasks.empty())
             text += L"\n";
     }

@@ -12,6 +12,8 @@ namespace {
 constexpr const char kResourcePrefix[] = "resource_";
 constexpr size_t kResourcePrefixLength = sizeof(kResourcePrefix) - 1;
 
+constexpr int kLastLevelWithRoadTask = 40;
+
 LevelTaskHost plainHost;
 LevelTaskHost* currentHost = &plainHost;
 
@@ -38,6 +40,16 @@ void LevelTask::SetHost(LevelTaskHost* host)
 LevelTaskHost& LevelTask::Host()
 {
     return *currentHost;
+}
+
+bool LevelTask::HasRoadTask(int levelIndex)
+{
+    return levelIndex <= kLastLevelWithRoadTask;
+}
+
+const char* LevelTask::RoadTaskTextId(int levelIndex)
+{
+    return levelIndex == kLastLevelWithRoadTask ? "GAME_TASK_ROAD_OBJECTS_40" : "GAME_TASK_ROAD_OBJECTS";
 }
 
 void LevelTask::Init(int count, const std::string& textId, const std::string& completeTag)

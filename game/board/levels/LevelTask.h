@@ -28,6 +28,12 @@ public:
     static void SetHost(LevelTaskHost* host);
     static LevelTaskHost& Host();
 
+    // Levels up to the last campaign one open with the level logic's own
+    // task to clear the roads; the last words it as its own. The loading
+    // page and the task line both take the text from here.
+    static bool HasRoadTask(int levelIndex);
+    static const char* RoadTaskTextId(int levelIndex);
+
     bool done = false;
     int32_t lineHeight = 0;
     int32_t lineTop = 0;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kLastLevelWithRoadTask = 40;
 constexpr float kTaskCometY = 10.0f;
 
 } // namespace
@@ -16,12 +15,9 @@ void LevelManager::SetupTasks(const std::vector<counted::ptr<LevelTask>>& levelT
     tasks = levelTasks;
     cometsInFlight.clear();
     const int32_t roadObjects = board ? board->CountPendingRoadObjects() : 0;
-    if (roadObjects > 0 && board->GetLevelIndex() <= kLastLevelWithRoadTask) {
+    if (roadObjects > 0 && LevelTask::HasRoadTask(board->GetLevelIndex())) {
         counted::ptr<LevelTask> road(new LevelTask());
-        road->Init(roadObjects,
-                   board->GetLevelIndex() == kLastLevelWithRoadTask ? "GAME_TASK_ROAD_OBJECTS_40"
-                                                                    : "GAME_TASK_ROAD_OBJECTS",
-                   GameEventId::kRoadObjectTag);
+        road->Init(roadObjects, LevelTask::RoadTaskTextId(board->GetLevelIndex()), GameEventId::kRoadObjectTag);
         tasks.insert(tasks.begin(), road);
     }
     for (const counted::ptr<LevelTask>& task : tasks) {

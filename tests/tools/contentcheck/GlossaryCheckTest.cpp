@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -51,6 +52,15 @@ protected:
         return glossaryFaults.Lines();
     }
 
+    // Whether a fault of the table's file names the fault.
+    static bool Named(const std::vector<std::string>& faults, const std::string& table, const std::string& fault)
+    {
+        const std::string where = table + ": ";
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
+            return line.rfind(where, 0) == 0 && line.find(fault) != std::string::npos;
+        });
+    }
+
     TextTablesCopy copy;
 };
 
@@ -78,6 +88,19 @@ TEST_F(GlossaryCheckTest, EachWordingFaultPutBackIsNamed)
         { "eng", "Drifted sand blocks", "Quicksand blocks", "'TUT_L21_SANDS' says \"quicksand\" for sands" },
         { "eng", "Break the rock wall in the gully", "Break the ruin in the gully",
           "'TUT_L22_ACID' speaks of rock-wall without the glossary's word" },
+        // One verb for repair and another for build up: a level that asks
+        // only for repairs never invites the player to build up.
+        { "rus", "почините два её дома", "улучшите два её дома",
+          "'LEVEL4_PRETEXT' says \"улучш\" on res/xml/levels/level04.xml, which sets none of the tasks" },
+        { "eng", "repair its two houses", "build up its two houses",
+          "'LEVEL4_PRETEXT' says \"build up\" on res/xml/levels/level04.xml" },
+        { "rus", ">Почините склад<", ">Улучшите склад<", "'TASK_REPAIR_STOREHOUSE' says \"улучш\", the word of other tasks" },
+        { "rus", ">Улучшите дома<", ">Отстройте дома<", "'TASK_UPGRADE_HOUSES' says \"отстро\" for upgrade" },
+        { "rus", ">Для починки:<", ">Для ремонта:<", "'GAME_TIP_BUILD_NEED_FOR_REPAIR' says \"ремонт\" for repair" },
+        { "rus", "две единицы золота: проход", "два золота: проход", "'TUT_L25_IDOL' counts \"два золота\"" },
+        { "rus", "(по две единицы еды", "(по 2 еды", "'TUT_L07_GOLD' counts \"2 еды\"" },
+        { "eng", " (rocks give a stone, no points)", "", "'INGAME_SCORE_TIP' speaks of rocks without" },
+        { "rus", "знак ударного труда. Принесите", "знак спешки. Принесите", "'TUT_L10_SMITHY' speaks of hard-work without" },
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.fault);
@@ -86,12 +109,21 @@ TEST_F(GlossaryCheckTest, EachWordingFaultPutBackIsNamed)
         ASSERT_TRUE(copy.Replace(table, broken.find, broken.replace)) << broken.find;
         const std::vector<std::string> faults = Check();
         k3test::writeTextFile(copy.file(table), original);
-        const std::string where = table + ": ";
-        bool named = false;
-        for (const std::string& fault : faults)
-            named = named || (fault.rfind(where, 0) == 0 && fault.find(broken.fault) != std::string::npos);
-        EXPECT_TRUE(named) << TextTablesCopy::Joined(faults);
+        EXPECT_TRUE(Named(faults, table, broken.fault)) << TextTablesCopy::Joined(faults);
     }
+}
+
+// The verbs follow the level's tasks, not the key names: a level whose
+// building up is taken off its list leaves its opening page wrong in both
+// languages.
+TEST_F(GlossaryCheckTest, AVerbIsHeldToTheTasksTheLevelFileSets)
+{
+    ASSERT_TRUE(copy.Replace("res/xml/levels/level08.xml", "text=\"TASK_UPGRADE_HOUSES\"", "text=\"TASK_REPAIR_HOUSES\""));
+    const std::vector<std::string> faults = Check();
+    EXPECT_TRUE(Named(faults, "res/xml/string_rus.xml", "'LEVEL8_PRETEXT' says \"улучш\" on res/xml/levels/level08.xml"))
+        << TextTablesCopy::Joined(faults);
+    EXPECT_TRUE(Named(faults, "res/xml/string_eng.xml", "'LEVEL8_PRETEXT' says \"build up\" on res/xml/levels/level08.xml"))
+        << TextTablesCopy::Joined(faults);
 }
 
 } // namespace glossary

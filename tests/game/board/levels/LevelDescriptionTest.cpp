@@ -38,6 +38,7 @@ protected:
         strings.Set(L"TASK_HOUSES", L"Build houses");
         strings.Set(L"TASK_GOLD", L"Gather gold");
         strings.Set(L"GAME_TASK_ROAD_OBJECTS", L"Clear the roads");
+        strings.Set(L"GAME_TASK_ROAD_OBJECTS_40", L"Clear every road");
     }
 
     k3test::LevelContentFolder content;
@@ -227,8 +228,12 @@ TEST_F(LevelDescriptionTest, TaskTextHasTheRoadLineUpToLevel40)
     content.Put("res/xml/levels/level41.xml", Level("", R"(<taskslist>
         <task complete_tag="a" text="TASK_HOUSES"/><task complete_tag="b" text="TASK_GOLD"/></taskslist>)"
                                                              + OpenPassabilities()));
+    content.Put("res/xml/levels/level40.xml", Level("", OpenPassabilities()));
     ASSERT_TRUE(level.LoadLevel(12, "12"));
     EXPECT_EQ(level.FormatTasksText(), L"|IMAGE_II_STAR|  Clear the roads");
+    // The last level's loading page says what its task line says.
+    ASSERT_TRUE(level.LoadLevel(40, "40"));
+    EXPECT_EQ(level.FormatTasksText(), L"|IMAGE_II_STAR|  Clear every road");
     ASSERT_TRUE(level.LoadLevel(41, "41"));
     EXPECT_EQ(level.FormatTasksText(), L"|IMAGE_II_STAR|  Build houses\n|IMAGE_II_STAR|  Gather gold");
 }

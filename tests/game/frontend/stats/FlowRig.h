@@ -48,10 +48,10 @@ public:
                                    L"IMAGE_COMICS_VALLEY", L"IMAGE_COMICS_VILLAGE", L"IMAGE_COMICS_STORM",
                                    L"IMAGE_COMICS_BRIDGE_BROKEN", L"IMAGE_COMICS_HALL", L"IMAGE_COMICS_CHIEF",
                                    L"IMAGE_COMICS_WORKERS", L"IMAGE_COMICS_WORKERS_CHEER",
-                                   L"IMAGE_COMICS_BRIDGE_MENDED", L"IMAGE_COMICS_VOLCANO" })
+                                   L"IMAGE_COMICS_BRIDGE_MENDED", L"IMAGE_COMICS_VOLCANO", L"IMAGE_COMICS_HARBOUR_STORM" })
             AddSized(id, 160, 160);
         // The later episodes' comics.
-        for (const wchar_t* id : { L"IMAGE_COMICS_THAW", L"IMAGE_COMICS_BOAT", L"IMAGE_COMICS_DESERT_SHORE",
+        for (const wchar_t* id : { L"IMAGE_COMICS_THAW", L"IMAGE_COMICS_BOAT", L"IMAGE_COMICS_DESERT_EDGE",
                                    L"IMAGE_COMICS_DESERT_OASIS", L"IMAGE_COMICS_DESERT_HAZE",
                                    L"IMAGE_COMICS_DESERT_ROAD", L"IMAGE_COMICS_EP4_VOLCANO_CALM",
                                    L"IMAGE_COMICS_EP4_BALLOONS", L"IMAGE_COMICS_EP4_FIREWORKS" })
