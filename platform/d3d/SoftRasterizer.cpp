@@ -62,10 +62,16 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     shader_.begin();
     // Only the texture coordinates a stage samples with get planes.
     texSets_ = 0;
+    levelsFixed_ = true;
     StageSampler unused;
     for (int s = 0; s < 2; ++s)
-        if (bindStage(pipe_, s, unused))
+        if (bindStage(pipe_, s, unused)) {
             texSets_ |= uint8_t(1u << (pipe_.stage[s].texCoordIndex & 1));
+            const SoftSampler& ss = pipe_.sampler[s];
+            levelsFixed_ = levelsFixed_ && (pipe_.texture[s].count == 1 || ss.mipFilter == D3DTEXF_NONE) &&
+                           ss.magFilter == ss.minFilter;
+        }
+    chosen_.valid = false;
     return true;
 }
 
@@ -332,6 +338,54 @@ bool SoftRasterizer::planes(const SoftVertex& a, const SoftVertex& b, const Soft
 void SoftRasterizer::choosePath(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c)
 {
     SoftSpanShader::State& t = shader_.state();
+    const uint32_t set = pipe_.stage[0].texCoordIndex & 1;
+    const bool alignedPlanes = t.u[set].dy == 0.0 && t.v[set].dx == 0.0;
+    ChosenMode& m = chosen_;
+    // A solid triangle's pixel is its colour; otherwise the colour only
+    // scales what the stage gives.
+    if (levelsFixed_ && m.valid && m.perspective == t.perspective && m.diffuseConstant == t.diffuseConstant &&
+        m.alignedPlanes == alignedPlanes && (m.mode != Mode::Solid || m.constantDiffuse == t.constantDiffuse)) {
+        t.tex[0] = m.tex[0];
+        t.tex[1] = m.tex[1];
+        t.stage1 = m.stage1;
+        t.mode = m.mode;
+        t.solid = m.solid;
+        t.scaled = m.scaled;
+        t.scale = m.scaleFixed | (t.constantDiffuse & m.scaleFromDiffuse);
+        t.affine = m.affine;
+    } else {
+        chooseMode(a, b, c, alignedPlanes);
+        remember(alignedPlanes);
+    }
+    chooseSpanLoops(a, b, c);
+}
+
+void SoftRasterizer::remember(bool alignedPlanes)
+{
+    SoftSpanShader::State& t = shader_.state();
+    ChosenMode& m = chosen_;
+    m = {true, t.perspective, t.diffuseConstant, alignedPlanes, t.constantDiffuse, {t.tex[0], t.tex[1]},
+         t.stage1, t.scaled, t.affine, t.mode, t.solid, 0, 0};
+    if (!t.scaled)
+        return;
+    // Which channels of the multiply follow the colour: those that change
+    // with it.
+    const uint32_t colour = t.constantDiffuse;
+    uint32_t none = 0, all = 0;
+    t.constantDiffuse = 0;
+    t.stageScale(pipe_.stage[0], none);
+    t.constantDiffuse = 0xFFFFFFFFu;
+    t.stageScale(pipe_.stage[0], all);
+    t.constantDiffuse = colour;
+    m.scaleFixed = none;
+    m.scaleFromDiffuse = none ^ all;
+}
+
+// The mode of the triangle's pixels, its stages' levels and what its
+// spans may take as one multiply.
+void SoftRasterizer::chooseMode(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c, bool alignedPlanes)
+{
+    SoftSpanShader::State& t = shader_.state();
     bool anyTexture = false;
     for (int s = 0; s < 2; ++s)
         if (bindStage(pipe_, s, t.tex[s])) {
@@ -349,14 +403,13 @@ void SoftRasterizer::choosePath(const SoftVertex& a, const SoftVertex& b, const 
             cur = combine(pipe_.stage[1], kWhite, cur, d);
         t.solid = cur;
     } else if (t.diffuseConstant && !t.stage1 && !t.perspective && t.tex[0].bound && t.tex[0].mipFrac == 0 &&
-               t.u[pipe_.stage[0].texCoordIndex & 1].dy == 0.0 && t.v[pipe_.stage[0].texCoordIndex & 1].dx == 0.0)
+               alignedPlanes)
         t.mode = Mode::Aligned;
     else
         t.mode = Mode::General;
     t.scaled = t.diffuseConstant && t.stageScale(pipe_.stage[0], t.scale);
     t.affine = t.mode == Mode::General && !pipe_.zTest && !pipe_.zWrite && !t.perspective && t.diffuseConstant &&
                !t.stage1 && pipe_.stage[0].colorOp != D3DTOP_DISABLE && t.tex[0].bound;
-    chooseSpanLoops(a, b, c);
 }
 
 // The loops that take whole spans or rows of the path: SoftAffineSpan for

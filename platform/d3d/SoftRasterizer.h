@@ -69,6 +69,8 @@ private:
     bool planes(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseLevels(int stage, const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void choosePath(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+    void chooseMode(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c, bool alignedPlanes);
+    void remember(bool alignedPlanes);
     void chooseSpanLoops(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     void chooseUpright(bool unit);
 
@@ -81,6 +83,24 @@ private:
     std::vector<SoftAffineSpan::Span> held_;
     // Bit i set where a stage samples with texture coordinates i.
     uint8_t texSets_ = 0;
+    // Whether the stages' levels and filters follow from the pipeline
+    // alone, not from a triangle's footprint.
+    bool levelsFixed_ = false;
+    // The path of the draw's last triangle and what it was chosen for: a
+    // particle draw sends hundreds of triangles whose path is the same but
+    // for the colour each particle has.
+    struct ChosenMode {
+        bool valid = false;
+        bool perspective = false, diffuseConstant = false, alignedPlanes = false;
+        uint32_t constantDiffuse = 0;
+        filter::StageSampler tex[2];
+        bool stage1 = false, scaled = false, affine = false;
+        SoftSpanShader::State::Mode mode = SoftSpanShader::State::Mode::General;
+        uint32_t solid = 0;
+        // The stage's multiply: these channels fixed, those the colour's.
+        uint32_t scaleFixed = 0, scaleFromDiffuse = 0;
+    };
+    ChosenMode chosen_;
 };
 
 } // namespace platform::d3d

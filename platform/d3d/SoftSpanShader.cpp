@@ -97,6 +97,23 @@ bool SoftSpanShader::State::stageScale(const SoftStage& st, uint32_t& scale) con
 
 void SoftSpanShader::begin()
 {
+    // A burning zone sends thousands of draws a frame with a handful of
+    // blends: the loops are looked up once for each.
+    const Loops wanted = {true, SoftSimdWidth::chosen(), pipe_.blend, pipe_.srcBlend, pipe_.destBlend,
+                          pipe_.target->format()};
+    if (!(wanted == loops_)) {
+        loops_ = wanted;
+        chooseLoops();
+    }
+    SoftSurface& target = *pipe_.target;
+    state_.affineTo = {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
+    size_t width = size_t(pipe_.target->width());
+    span_.resize(width);
+    dstSpan_.resize(width);
+}
+
+void SoftSpanShader::chooseLoops()
+{
     SoftBlend::Simd simd = SoftBlend::best();
     state_.simd = simd;
     state_.wide = simd == SoftBlend::Simd::Avx2;
@@ -112,11 +129,6 @@ void SoftSpanShader::begin()
     state_.whitePair = affine ? SoftWhiteSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     state_.whiteRectangle =
         affine ? SoftWhiteSpan::rectangleForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
-    SoftSurface& target = *pipe_.target;
-    state_.affineTo = {target.row(0), target.pitch(), target.format() == D3DFMT_X8R8G8B8};
-    size_t width = size_t(pipe_.target->width());
-    span_.resize(width);
-    dstSpan_.resize(width);
 }
 
 

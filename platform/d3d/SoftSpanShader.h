@@ -9,6 +9,7 @@
 #include "platform/d3d/SoftBlend.h"
 #include "platform/d3d/SoftPipeline.h"
 #include "platform/d3d/SoftPlane.h"
+#include "platform/d3d/SoftSimdWidth.h"
 #include "platform/d3d/SoftSpriteSpan.h"
 #include "platform/d3d/SoftTexelFilter.h"
 #include "platform/d3d/SoftWhiteSpan.h"
@@ -137,8 +138,20 @@ private:
     void drawSprite(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
     void blendRows(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
 
+    // The blend's loops for the state they were chosen in.
+    struct Loops {
+        bool valid = false;
+        SimdWidth width = SimdWidth::Sse2;
+        bool blend = false;
+        uint32_t srcBlend = 0, destBlend = 0;
+        D3DFORMAT format = D3DFMT_UNKNOWN;
+        bool operator==(const Loops&) const = default;
+    };
+    void chooseLoops();
+
     const SoftPipeline& pipe_;
     State state_;
+    Loops loops_;
     std::vector<uint32_t> span_, dstSpan_;
 };
 

@@ -108,12 +108,21 @@ SoftVertexProcessor::Layout SoftVertexProcessor::layoutOf(uint32_t fvf)
     l.texOffset = offset;
     offset += 8 * l.texCount;
     l.size = offset;
+    l.screenQuad = l.rhw && !l.normal && l.diffuse && l.diffuseOffset == 16 && l.texCount == 1 && l.texOffset == 20;
     return l;
 }
 
 SoftVertex SoftVertexProcessor::attributes(const uint8_t* v, const Layout& layout)
 {
     SoftVertex a {};
+    if (layout.screenQuad) {
+        // Both stages read the one coordinate pair.
+        std::memcpy(&a.x, v, 4 * sizeof(float));
+        setColour(a, loadU32(v + 16));
+        a.u[0] = a.u[1] = loadFloat(v + 20);
+        a.v[0] = a.v[1] = loadFloat(v + 24);
+        return a;
+    }
     setColour(a, layout.diffuse ? loadU32(v + layout.diffuseOffset) : 0xFFFFFFFFu);
     for (uint32_t t = 0; t < 2; ++t) {
         uint32_t set = std::min(t, layout.texCount ? layout.texCount - 1 : 0);
@@ -141,6 +150,9 @@ bool SoftVertexProcessor::listedPair(const SoftVertex* q, uint32_t i, uint32_t p
 {
     if (i + 1 >= primitives)
         return false;
+    // Particles send a quad's halves as a, b, c and a, c, d.
+    if (std::memcmp(&q[0], &q[3], sizeof(SoftVertex)) == 0 && std::memcmp(&q[2], &q[4], sizeof(SoftVertex)) == 0)
+        return true;
     int shared = 0;
     for (int k = 3; k < 6; ++k)
         for (int j = 0; j < 3; ++j)

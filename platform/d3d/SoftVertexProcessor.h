@@ -24,6 +24,9 @@ public:
         bool diffuse = false;
         uint32_t texCount = 0;
         uint32_t normalOffset = 0, diffuseOffset = 0, texOffset = 0, size = 0;
+        // Position and 1/w, colour and one coordinate pair, packed: what
+        // the engine's batches send.
+        bool screenQuad = false;
     };
     // The lights and material of lit vertices (8 lights).
     struct Lighting {

@@ -200,6 +200,33 @@ TEST_F(Raster, AnUprightQuadThroughTheMatricesIsDrawnAsItsPretransformedRectangl
     t->Release();
 }
 
+// A draw's triangles share its path but each has its colour: one list of
+// triangles of other colours, plain and through a white texture, gives
+// each its own.
+TEST_F(Raster, EveryTriangleOfADrawKeepsItsOwnColour)
+{
+    const uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF2040C0, 0x80FFFFFF};
+    std::vector<TVertex> list;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float x0 = 4.0f + 14.0f * float(i), x1 = x0 + 12.0f;
+        list.push_back({x0, 4, 0, 1, colours[i], 0, 0});
+        list.push_back({x1, 4, 0, 1, colours[i], 1, 0});
+        list.push_back({x0, 40, 0, 1, colours[i], 0, 1});
+    }
+    IDirect3DTexture9* white = texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    for (IDirect3DTexture9* t : {static_cast<IDirect3DTexture9*>(nullptr), white}) {
+        SCOPED_TRACE(t ? "textured" : "plain");
+        device->SetTexture(0, t);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, list.data(), sizeof(TVertex)), D3D_OK);
+        std::vector<uint32_t> image = readBack();
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(at(image, 64, 5 + 14 * i, 6), colours[i] | 0xFF000000u) << i;
+    }
+    device->SetTexture(0, nullptr);
+    white->Release();
+}
+
 TEST_F(Raster, DegenerateAndNonFiniteTrianglesDrawNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
