@@ -34,8 +34,12 @@ bool NameDlg::IsMandatory() const
 void NameDlg::SetVisible(bool on)
 {
     NDialog::SetVisible(on);
-    if (IsMandatory())
-        RequireControl<Vela::NButton>(*this, "idCancelBtn").SetVisible(false);
+    if (!IsMandatory())
+        return;
+    RequireControl<Vela::NButton>(*this, "idCancelBtn").SetVisible(false);
+    // The layout places OK beside Cancel; alone it belongs in the middle.
+    Vela::NButton& ok = RequireControl<Vela::NButton>(*this, "idOkBtn");
+    ok.Resize((width - ok.width) / 2, ok.y, ok.width, ok.height);
 }
 
 void NameDlg::GotFocus()
