@@ -38,8 +38,9 @@ void NameDlg::SetVisible(bool on)
         return;
     RequireControl<Vela::NButton>(*this, "idCancelBtn").SetVisible(false);
     // The layout places OK beside Cancel; alone it belongs in the middle.
+    // The controls stand on the screen beside the dialog, not inside it.
     Vela::NButton& ok = RequireControl<Vela::NButton>(*this, "idOkBtn");
-    ok.Resize((width - ok.width) / 2, ok.y, ok.width, ok.height);
+    ok.Resize(x + (width - ok.width) / 2, ok.y, ok.width, ok.height);
 }
 
 void NameDlg::GotFocus()

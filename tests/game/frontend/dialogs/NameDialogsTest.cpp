@@ -96,7 +96,7 @@ TEST_F(NameDialogs, TheFirstPlayerIsAskedWithADefaultNameAndCannotCancel)
     EXPECT_EQ(Field(), Vela::GetStringById("DEFAULT_USER_NAME"));
     EXPECT_FALSE(rig.Find<Vela::NButton>("idCancelBtn")->visible);
     const Vela::NButton& ok = *rig.Find<Vela::NButton>("idOkBtn");
-    EXPECT_LE(std::abs(2 * ok.x + ok.width - dialog->width), 1) << "OK alone stands in the middle";
+    EXPECT_LE(std::abs(2 * (ok.x - dialog->x) + ok.width - dialog->width), 1) << "OK alone stands in the middle";
     rig.Press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(rig.Top(), dialog) << "Escape does nothing";
 
