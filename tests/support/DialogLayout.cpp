@@ -126,4 +126,14 @@ ScreenPoint DialogLayout::DialogCorner(const std::string& dialogId) const
     return { box.x, box.y };
 }
 
+ScreenPoint DialogLayout::DialogCentre(const std::string& dialogId) const
+{
+    const pugi::xml_node dialog
+        = document.child("root").child("dialogs").find_child_by_attribute("dialog", "id", dialogId.c_str());
+    if (!dialog)
+        return {};
+    const Box box = DialogBox(dialog);
+    return box.w < 0 || box.h < 0 ? ScreenPoint {} : ScreenPoint { box.x + box.w / 2, box.y + box.h / 2 };
+}
+
 } // namespace k3test

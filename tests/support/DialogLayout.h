@@ -29,6 +29,9 @@ public:
     ScreenPoint ControlCentre(const std::string& dialogId, const std::string& controlId) const;
     // The dialog's top left corner; invalid when the dialog is missing.
     ScreenPoint DialogCorner(const std::string& dialogId) const;
+    // The middle of the dialog; invalid when it is missing or its size is
+    // not a plain number.
+    ScreenPoint DialogCentre(const std::string& dialogId) const;
 
 private:
     struct Box {

@@ -123,6 +123,20 @@ void NDialog::ShowBlackWidget(bool show)
     blackWidget->SetVisible(show);
 }
 
+void NDialog::SetMouseThrough(bool on)
+{
+    mouseThrough = on;
+    // The controls and the black screen stand beside the dialog in the
+    // manager's list, not in it: each is taken off the hit search itself.
+    const auto apply = [on](Widget& widget) {
+        widget.flagsMod.remove = on ? widget.flagsMod.remove | kWidgetMouse : widget.flagsMod.remove & ~kWidgetMouse;
+    };
+    apply(*blackWidget);
+    for (const counted::ptr<NControl>& control : controls)
+        if (Widget* widget = control->AsWidget())
+            apply(*widget);
+}
+
 void NDialog::ListClicked(std::string listName, int index, int)
 {
     counted::ptr<NControl> control = FindControl(listName);

@@ -44,6 +44,11 @@ public:
     void Close();
     // Shows or hides only the black screen.
     void ShowBlackWidget(bool show);
+    // While on, the mouse goes through the dialog, its controls and its
+    // black screen to what lies beneath, and a modal dialog shuts nothing
+    // off (Widget::LetsMouseThrough); keys still come to it.
+    void SetMouseThrough(bool on);
+    bool LetsMouseThrough() override { return mouseThrough; }
 
     NDialog* GetNDialog() override { return this; }
     void OnEvent(NControl*, const std::string&, const std::string&) override {}
@@ -79,6 +84,8 @@ private:
     void RemoveControlsFrom(WidgetContainer* container);
     void AddControlsTo(WidgetContainer* container);
     [[noreturn]] void Fatal(const std::string& text) const;
+
+    bool mouseThrough = false;
 };
 
 } // namespace Vela

@@ -247,6 +247,11 @@ bool Widget::IsModal()
     return false;
 }
 
+bool Widget::LetsMouseThrough()
+{
+    return false;
+}
+
 int Widget::GetPreferredHeight(int)
 {
     return height;

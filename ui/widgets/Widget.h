@@ -71,6 +71,10 @@ public:
     // height for the width it gets.
     virtual bool IsModal();
     virtual int GetPreferredHeight(int forWidth);
+    // True while the widget, just come up, cannot have been seen yet: the
+    // mouse acts on what lies beneath as if it were not there, and a modal
+    // one shuts nothing off until then.
+    virtual bool LetsMouseThrough();
 
     std::string name;
     bool visible = true;

@@ -51,6 +51,8 @@ Widget* WidgetManager::SearchChildren(WidgetContainer* container, int px, int py
     bool below = false;
     for (auto it = container->children.rbegin(); it != container->children.rend(); ++it) {
         Widget* child = *it;
+        if (child->LetsMouseThrough())
+            continue;
         int32_t childFlags = child->flagsMod.Apply(inherited);
         if (below)
             childFlags = belowModalFlagsMod.Apply(childFlags);

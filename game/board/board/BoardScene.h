@@ -73,6 +73,8 @@ public:
     }
     // The tooltip starts fading out.
     virtual void HideTooltip() {}
+    // The tooltip is gone at once: for a board that stops stepping it.
+    virtual void ClearTooltip() {}
 
     virtual void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY)
     {

@@ -173,8 +173,9 @@ public:
     // Developer letters "B" to "V" (developer mode only).
     void KeyChar(int character) override;
     // Paused: the tick only redraws, the pointer does nothing and
-    // OpenGameMenu is refused. A new level starts unpaused.
-    void SetPaused(bool on) { paused = on; }
+    // OpenGameMenu is refused; the tooltip goes at once. A new level starts
+    // unpaused.
+    void SetPaused(bool on);
     bool IsPaused() const { return paused; } // Whether SetPaused(true) holds.
     // The level's clock runs: from the level-running event until time over,
     // the win or the level's start or end event.
@@ -295,6 +296,10 @@ public:
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text);
     // The scene's tooltip above a board pixel (beneath it near the top).
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text);
+    // The tooltip goes without its fade-out, which only a running board
+    // steps: left to it, the tip would stand frozen under a popup or over
+    // the ended level.
+    void DropTooltip();
     // The fog's tip, or the water's (EP02) or fire's (EP04): heading and
     // lines in their colours, on background 1.
     Vela::TooltipText GetEpisodeTip();

@@ -60,6 +60,7 @@ void LevelBoard::OnLevelTimeOver()
         host->SetBusyCursor(false);
     running = false;
     won = false;
+    DropTooltip();
     host->StopAllSounds();
     host->FadeOutMusic();
     host->OpenTimeOut();
@@ -88,6 +89,7 @@ void LevelBoard::OnLevelWon()
     host->PlaySound("SND_GAME_WIN");
     running = false;
     won = true;
+    DropTooltip();
     host->StopLoopSound();
     host->FadeOutMusic();
     scene->StartWinEffect();

@@ -2,6 +2,7 @@
 
 #include "game/board/levels/LevelDescription.h"
 #include "game/board/managers/IBuildingBoosts.h"
+#include "game/board/managers/IInteractionRules.h"
 #include "game/board/managers/ILevelClock.h"
 #include "game/board/managers/ILevelDataUser.h"
 
@@ -101,6 +102,20 @@ void LevelBoard::ShowTooltipOverRect(int x, int y, int width, int height, int ba
 void LevelBoard::ShowTooltipAt(int x, int y, int background, const std::wstring& text)
 {
     scene->ShowTooltipAt(x, y, background, text);
+}
+
+void LevelBoard::DropTooltip()
+{
+    scene->ClearTooltip();
+    if (auto* rules = dynamic_cast<IInteractionRules*>(RawPtr(GetManager(ManagerSlot::Interaction))))
+        rules->TooltipDropped();
+}
+
+void LevelBoard::SetPaused(bool on)
+{
+    paused = on;
+    if (on)
+        DropTooltip();
 }
 
 Vela::TooltipText LevelBoard::GetEpisodeTip()

@@ -11,4 +11,7 @@ public:
     virtual void OnMouseMove(int x, int y) = 0;
     // A click on the item would start something.
     virtual bool CanInteract(const BoardItem* item) = 0;
+    // The board took the tooltip away at once: the next hover shows one
+    // anew, over the same item too.
+    virtual void TooltipDropped() {}
 };

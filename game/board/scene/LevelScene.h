@@ -69,6 +69,7 @@ public:
     void ShowTooltipOverRect(int x, int y, int width, int height, int background, const std::wstring& text) override;
     void ShowTooltipAt(int x, int y, int background, const std::wstring& text) override;
     void HideTooltip() override { tooltip.Hide(); }
+    void ClearTooltip() override { tooltip.Clear(); }
 
     void LaunchTaskComet(const std::string& tag, float x, float y, float targetX, float targetY) override;
     void LaunchTeleportComet(const std::string& tag, float x, float y, float targetX, float targetY) override;

@@ -277,6 +277,23 @@ void DialogManager::PauseLevel()
     }
 }
 
+// A popup too new to have been seen leaves the level running beneath it:
+// the player's clicks on the board were aimed before it came up.
+void DialogManager::PauseUnder(Vela::NDialog* popup)
+{
+    unseenPopup = popup && popup->LetsMouseThrough() ? popup : nullptr;
+    if (!unseenPopup)
+        PauseLevel();
+}
+
+void DialogManager::PopupSeen(Vela::NDialog* dialog)
+{
+    if (!dialog || dialog != unseenPopup)
+        return;
+    unseenPopup = nullptr;
+    PauseLevel();
+}
+
 void DialogManager::ResumeLevel()
 {
     host.PauseGame(false);
@@ -301,6 +318,7 @@ void DialogManager::StopLevelScreen()
 
 void DialogManager::ClearStacks()
 {
+    unseenPopup = nullptr;
     dialogs.clear();
     kinds.clear();
     topKind = ScreenKind::None;
@@ -328,8 +346,8 @@ void DialogManager::PushDialog(ScreenKind kind, Vela::NDialog* dialog)
         ReleaseLevelSound();
         return;
     }
-    if (prev == ScreenKind::GameScreen && host.HasGameScreen())
-        PauseLevel();
+    if ((prev == ScreenKind::GameScreen && host.HasGameScreen()) || unseenPopup)
+        PauseUnder(dialog);
     switch (kind) {
     case ScreenKind::MainMenu:
         if (host.HasGameScreen())
@@ -375,6 +393,8 @@ void DialogManager::BackToPrevDialog()
     Vela::NDialog* popped = dialogs.back();
     kinds.pop_back();
     dialogs.pop_back();
+    if (unseenPopup == popped)
+        unseenPopup = nullptr;
     // The closed dialog is deleted at the end of the frame: nothing here may
     // keep pointing at it.
     if (topDialog == popped)
@@ -416,6 +436,8 @@ void DialogManager::ForgetDialog(Vela::NDialog* dialog)
     }
     if (topDialog == dialog)
         topDialog = dialogs.empty() ? nullptr : dialogs.back();
+    if (unseenPopup == dialog)
+        unseenPopup = nullptr;
     if (currentScreen == dialog)
         currentScreen = nullptr;
     if (beneath == dialog)

@@ -37,7 +37,8 @@ enum class ScreenKind : int {
 // next screen's dialog is made at the request. Popups open at once; closing
 // one (NDialog::Close -> BackToPrevDialog) shows what lies below, and one
 // opened over a running level pauses it and silences its looping sounds
-// until the level is shown again or ends. Main thread only.
+// until the level is shown again or ends; one that lets the mouse through
+// while it is new does so once it takes the mouse. Main thread only.
 class DialogManager : public Vela::IDialogManager, public tween::TweenListener {
 public:
     static constexpr int kFadeMs = 250;
@@ -92,6 +93,9 @@ public:
     // at it once it is deleted at the end of the frame. What lay below is
     // not shown again, and a paused level stays paused.
     void ForgetDialog(Vela::NDialog* dialog);
+    // A popup that let the mouse through until it could be seen
+    // (Widget::LetsMouseThrough) now takes it: the level below it pauses.
+    void PopupSeen(Vela::NDialog* dialog);
 
     void OnStart(TweenTrack&) override {}
     void OnStep(TweenTrack&) override {}
@@ -144,6 +148,7 @@ private:
     void ClearStacks();
     void Push(ScreenKind kind, Vela::NDialog* dialog);
     void PauseLevel();
+    void PauseUnder(Vela::NDialog* popup);
     void ResumeLevel();
     void ReleaseLevelSound();
     void StopLevelScreen();
@@ -174,4 +179,7 @@ private:
     // Whether this manager holds one count of the looping sounds' silence;
     // never more than one, so the count comes back to 0 with the level.
     bool levelSoundMuted = false;
+    // The popup over the level that cannot have been seen yet: the level
+    // runs on under it, taking the clicks meant for it, until it is seen.
+    Vela::NDialog* unseenPopup = nullptr;
 };

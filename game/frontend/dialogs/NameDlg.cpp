@@ -34,8 +34,13 @@ bool NameDlg::IsMandatory() const
 void NameDlg::SetVisible(bool on)
 {
     NDialog::SetVisible(on);
-    if (IsMandatory())
-        RequireControl<Vela::NButton>(*this, "idCancelBtn").SetVisible(false);
+    if (!IsMandatory())
+        return;
+    RequireControl<Vela::NButton>(*this, "idCancelBtn").SetVisible(false);
+    // The layout places OK beside Cancel; alone it belongs in the middle.
+    // The controls stand on the screen beside the dialog, not inside it.
+    Vela::NButton& ok = RequireControl<Vela::NButton>(*this, "idOkBtn");
+    ok.Resize(x + (width - ok.width) / 2, ok.y, ok.width, ok.height);
 }
 
 void NameDlg::GotFocus()

@@ -9,7 +9,9 @@ public:
 
     // The popup has been on screen this much longer.
     void Shown(int ms) { shownMs += ms; }
-    void Pressed() { pressSeen = shownMs >= kGuardMs; }
+    // Long enough on screen for a press to be meant for the popup.
+    bool Seen() const { return shownMs >= kGuardMs; }
+    void Pressed() { pressSeen = Seen(); }
     // Whether the release ends a press made at the popup; the press is used up.
     bool Released()
     {

@@ -2,6 +2,7 @@
 
 #include "engine/system/KLog.h"
 #include "framework/media/NPlayer.h"
+#include "framework/resources/ResourceAccess.h"
 #include "game/board/board/LevelBoard.h"
 #include "game/frontend/dialogs/ControlLookup.h"
 #include "game/frontend/dialogs/DialogManager.h"
@@ -68,9 +69,12 @@ StatisticsDlg::StatisticsDlg(Vela::VelaAppBase* application, int level)
     AddControl(madeField, NStatisticsField::kId);
     FindValueTexts();
     QueueSignals();
+    // The panel's picture keeps the help line's place between its rules:
+    // where no bonus is added, the line says what the score is instead of
+    // leaving a hole.
     ProfileManager* profiles = CurrentProfiles();
     if (profiles && !LevelBoard::EarnsTimeBonus(profiles->GetRecord().timed, level))
-        RequireControl<Vela::NText>(*this, "idHelpText").SetText(L"");
+        RequireControl<Vela::NText>(*this, "idHelpText").SetText(Vela::GetStringById(kNoBonusHelp));
     StartStampWhenEarned();
 }
 

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kGenerator = "final";
     static constexpr const char* kStampEffect = "stamp_effect";
     static constexpr const char* kStampImage = "IMAGE_STAT_STAMP";
+    // The help line where the level earns no time bonus.
+    static constexpr const char* kNoBonusHelp = "STAT_HELP_NO_BONUS";
     static constexpr int kStepMs = 10;
     // From the first signal to the last value shown.
     static constexpr int kCountUpMs = 1151;

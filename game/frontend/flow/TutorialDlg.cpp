@@ -1,6 +1,7 @@
 #include "game/frontend/flow/TutorialDlg.h"
 
 #include "framework/resources/ResourceAccess.h"
+#include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
 #include "ui/controls/ButtonWidget.h"
 #include "ui/dialogs/XmlDialogManager.h"
@@ -40,6 +41,9 @@ TutorialDlg::TutorialDlg(Vela::VelaAppBase* application, const std::string& imag
         const Vela::Rect placed = PlaceClearOf(Vela::Rect(x, y, width, height), keepClear, screen);
         Resize(placed.x, placed.y, placed.width, placed.height);
     }
+    // It came up in the middle of the player's clicks on the board: until
+    // it can have been seen, those go on to the board.
+    SetMouseThrough(true);
 }
 
 Vela::Rect TutorialDlg::PlaceClearOf(const Vela::Rect& popup, const Vela::Rect& keepClear, const Vela::Rect& screen)
@@ -66,8 +70,15 @@ Vela::Rect TutorialDlg::PlaceClearOf(const Vela::Rect& popup, const Vela::Rect& 
 void TutorialDlg::Update()
 {
     NDialog::Update();
-    if (visible)
-        guard.Shown(kUpdateStepMs);
+    if (!visible)
+        return;
+    const bool seen = guard.Seen();
+    guard.Shown(kUpdateStepMs);
+    if (seen || !guard.Seen())
+        return;
+    SetMouseThrough(false);
+    if (DialogManager* dialogs = DialogManager::Instance())
+        dialogs->PopupSeen(this);
 }
 
 void TutorialDlg::ButtonPressed(Vela::ButtonWidget* button)

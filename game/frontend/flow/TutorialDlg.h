@@ -7,8 +7,9 @@
 #include <string>
 
 // One tutorial step over the level: a picture and a text; the button, Enter
-// or Escape closes it and the level goes on. Presses the click guard takes
-// for the board's never close it. The popup stands aside from what the
+// or Escape closes it and the level goes on. Until the click guard has
+// passed the mouse goes through it to the board, which runs on, and
+// presses the guard takes for the board's never close it. The popup stands aside from what the
 // step's arrows point at: a step that hid its own subject would teach
 // nothing.
 class TutorialDlg : public Vela::NDialog {

@@ -275,8 +275,18 @@ void MainWidget::Update()
     Vela::Widget::Update();
     previousTick = tick;
     tick++;
+    // The bar's tip is drawn over everything, popups too: one pauses the
+    // level, and the tip goes with it.
+    const auto showing = [this] {
+        return tooltip.GetState() != Vela::Tooltip::kNone && tooltip.GetState() != Vela::Tooltip::kHidden;
+    };
+    if (board.IsValid() && board->IsPaused() && showing()) {
+        topTip.clear();
+        tooltip.Clear();
+        MarkDirty();
+    }
     tooltip.Update(kStepMs);
-    if (tooltip.GetState() != Vela::Tooltip::kNone && tooltip.GetState() != Vela::Tooltip::kHidden)
+    if (showing())
         MarkDirty();
     if (!board.IsValid())
         return;

@@ -2,9 +2,14 @@
 
 #include "game/frontend/profiles/SaveFileFields.h"
 
-bool LevelProgress::IsBetterThan(const LevelProgress& old) const
+#include <algorithm>
+
+LevelProgress LevelProgress::KeptOver(const LevelProgress& old) const
 {
-    return state > old.state || (state == old.state && score > old.score);
+    const bool betterScore = score > old.score || (score == old.score && state > old.state);
+    LevelProgress kept = betterScore ? *this : old;
+    kept.state = std::max(state, old.state);
+    return kept;
 }
 
 void LevelProgress::Read(Vela::Buffer& buffer)

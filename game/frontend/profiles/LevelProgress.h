@@ -14,9 +14,11 @@ struct LevelProgress : LevelResultFields {
     uint8_t reserved = 0;          // kept as read; nothing sets it
 
     void Reset() { *this = LevelProgress(); }
-    // True when this result should replace `old`: a higher state, or the same
-    // state with a higher score.
-    bool IsBetterThan(const LevelProgress& old) const;
+    // The entry to keep once this result is in over `old`: the best score,
+    // with the lines that made it, and the highest state ever reached. A
+    // replay may win at a lower state with a higher score, and neither the
+    // expert mark nor that score may be lost.
+    LevelProgress KeptOver(const LevelProgress& old) const;
 
     void Read(Vela::Buffer& buffer);
     void Write(Vela::Buffer& buffer) const;

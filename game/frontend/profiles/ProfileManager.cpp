@@ -226,8 +226,7 @@ bool ProfileManager::CommitLevelResult()
         return false;
     }
     LevelProgress& old = record.CurrentMode().levels[currentLevel];
-    if (currentResult.IsBetterThan(old))
-        old = currentResult;
+    old = currentResult.KeptOver(old);
     return SaveProfile();
 }
 

@@ -98,8 +98,8 @@ public:
     bool ApplyNewPlayerMode(const std::wstring& name, bool timed, bool hard, bool easy);
 
     // Level results. Begin copies the level's entry of the current mode for
-    // the caller to fill; Commit keeps the better of the old and the new
-    // entry and saves. A level outside 0 to 43 is never recorded.
+    // the caller to fill; Commit keeps the best score and the highest state
+    // of the old and the new entry (LevelProgress::KeptOver) and saves. A level outside 0 to 43 is never recorded.
     LevelProgress& BeginLevelResult(int level);
     bool CommitLevelResult();
     // The last level result begun, as the board filled it, and its level.

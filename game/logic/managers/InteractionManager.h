@@ -27,6 +27,7 @@ public:
     void OnMouseDown(int x, int y) override;
     void OnMouseMove(int x, int y) override;
     bool CanInteract(const BoardItem* item) override;
+    void TooltipDropped() override { ForgetTooltip(); }
     void OnEvent(Event* event) override;
 
     // The over-image's item at the point, else the topmost visible item hit;

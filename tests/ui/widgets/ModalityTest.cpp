@@ -110,6 +110,35 @@ TEST_F(Modality, SecondDialogStaysModalWhenTheFirstClosesAndClosingItUnwindsBoth
     EXPECT_EQ(callsOf(input.log, "S down"), (CallLog { "S down 20,20 0 1" }));
 }
 
+// A dialog too new to have been seen: the mouse acts on what lies beneath,
+// over the dialog too, until the dialog takes it and shuts it off below.
+TEST_F(Modality, ADialogThatLetsTheMouseThroughShutsNothingOffUntilItTakesIt)
+{
+    struct NewDialog : LoggingWidget {
+        using LoggingWidget::LoggingWidget;
+        bool LetsMouseThrough() override { return fresh; }
+        bool fresh = true;
+    };
+    auto* dialog = new NewDialog(input.log, "D", 100, 100, 200, 100);
+    dialog->modal = true;
+    input.manager->AddDialog(dialog);
+    input.log.clear();
+    input.Click(120, 120); // over the dialog
+    input.Click(50, 50);
+    input.Flush();
+    EXPECT_EQ(callsOf(input.log, "S down"), (CallLog { "S down 120,120 0 1", "S down 50,50 0 1" }));
+    EXPECT_EQ(callsOf(input.log, "D"), CallLog {});
+
+    dialog->fresh = false;
+    input.log.clear();
+    input.Click(120, 120);
+    input.Click(50, 50);
+    input.Flush();
+    EXPECT_EQ(callsOf(input.log, "S"), (CallLog { "S leave" }));
+    EXPECT_EQ(callsOf(input.log, "D down"), (CallLog { "D down 20,20 0 1" }));
+    EXPECT_TRUE(input.manager->KillDialog("D"));
+}
+
 TEST_F(Modality, WidgetsRemovedWhileModalAreNeverRestored)
 {
     LoggingWidget* other = input.Add("O", 600, 0, 10, 10);

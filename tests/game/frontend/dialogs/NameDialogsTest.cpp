@@ -18,6 +18,7 @@
 #include "ui/dialogs/controls/NText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,6 +95,8 @@ TEST_F(NameDialogs, TheFirstPlayerIsAskedWithADefaultNameAndCannotCancel)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Field(), Vela::GetStringById("DEFAULT_USER_NAME"));
     EXPECT_FALSE(rig.Find<Vela::NButton>("idCancelBtn")->visible);
+    const Vela::NButton& ok = *rig.Find<Vela::NButton>("idOkBtn");
+    EXPECT_LE(std::abs(2 * (ok.x - dialog->x) + ok.width - dialog->width), 1) << "OK alone stands in the middle";
     rig.Press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(rig.Top(), dialog) << "Escape does nothing";
 

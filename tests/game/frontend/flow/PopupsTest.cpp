@@ -175,8 +175,9 @@ TEST_F(LevelPopups, TheTimeOutIsNotAnsweredByClicksMadeBeforeItCouldBeSeen)
 }
 
 // A step opens while the player is clicking on the board: the clicks that
-// land on its button before anyone could have read it leave it open, and
-// the first click after that closes it.
+// land on its button before anyone could have read it leave it open and the
+// level runs on beneath it; once it can be seen the level pauses and the
+// first click closes it.
 TEST_F(LevelPopups, ATutorialStepIsNotClosedByClicksMadeBeforeItCouldBeSeen)
 {
     rig.dialogs->OpenTutorial("IMG_TUT_ROADS", "TUT_L01_WOOD");
@@ -185,13 +186,14 @@ TEST_F(LevelPopups, ATutorialStepIsNotClosedByClicksMadeBeforeItCouldBeSeen)
     ASSERT_NE(step, nullptr);
     int clicks = 0;
     for (int shown = 10; shown + 10 < TutorialDlg::kClickGuardMs; shown += 10 * 10, clicks++) {
+        EXPECT_FALSE(rig.host->paused) << "the level stopped under a step nobody could see yet, at " << shown;
         rig.Click(*step, "idContinueBtn");
         rig.Tick(9);
     }
     EXPECT_GE(clicks, 3);
     EXPECT_EQ(rig.Top<TutorialDlg>(), step) << "the run of clicks closed the step";
-    EXPECT_TRUE(rig.host->paused);
     rig.Tick(TutorialDlg::kClickGuardMs / 10);
+    EXPECT_TRUE(rig.host->paused);
     rig.Click(*step, "idContinueBtn");
     EXPECT_EQ(rig.Shown(), ScreenKind::GameScreen);
     EXPECT_FALSE(rig.host->paused);

@@ -93,6 +93,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TurnOnDeveloperKeys());
         play->Checkpoint("level10-running");
         for (int press = 1; press <= 4; press++) {
+            // The level's second opening step comes at the first event
+            // after the first step: the stock's, as likely as any.
+            play->CloseTutorials();
             ASSERT_TRUE(play->Input()->Key("R"));
             ASSERT_TRUE(play->WaitForCount("CHEAT: add resources (R)", press, kScreenSeconds)) << play->Game().Log();
         }

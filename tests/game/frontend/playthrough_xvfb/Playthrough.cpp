@@ -333,8 +333,12 @@ int Playthrough::CloseTutorials()
         const k3test::ScreenPoint button = TutorialButton();
         if (!WaitForButtonAt(button, true, 30))
             break;
+        // The first step over the board, as the player meets it.
+        if (tutorialsClosed == 0)
+            Checkpoint("first-tutorial-step");
         // A click the moment the step shows is taken for one meant for the
-        // board and leaves it open: click again until it closes.
+        // board: it goes through to the board and leaves the step open, so
+        // click again until it closes.
         bool closedNow = false;
         for (int attempt = 0; attempt < 5 && !closedNow; attempt++)
             closedNow = Click(button.x, button.y) && WaitForCount("::BackToPrevDialog()", backs + 1, 6);

@@ -47,6 +47,9 @@ public:
     bool WaitForCount(const std::string& line, int times, int seconds) const;
     // The game's window as it shows now; empty when it cannot be read.
     Capture Shoot() const;
+    // A button drawn (or gone) with its middle at the point, for one the
+    // game moves from the layout's place.
+    bool WaitForButtonAt(k3test::ScreenPoint centre, bool shown, int seconds);
     // True once the control's button shows in full on the window: the wood
     // of both its ends has come up through the fade.
     bool WaitForButton(const std::string& dialog, const std::string& control, int seconds);
@@ -87,7 +90,6 @@ public:
 
 private:
     bool WaitForButtonState(const std::string& dialog, const std::string& control, bool shown, int seconds);
-    bool WaitForButtonAt(k3test::ScreenPoint centre, bool shown, int seconds);
     // The middle of the last tutorial popup's button: the layout's place,
     // moved as far as the log says the popup went to leave its subject in
     // sight.

@@ -78,10 +78,16 @@ void PlaythroughRig::AnswerPopup(const std::string& dialog, const std::string& b
 void PlaythroughRig::EnterTheFirstName()
 {
     ASSERT_TRUE(play->Game().Window(kStartSeconds * 1000)) << "the game showed no window\n" << play->Game().Log();
-    Arrive("Open EnterFirstName dialog", 1, "EnterFirstNameMenu", "idOkBtn");
+    // The first player cannot cancel: OK stands alone in the middle of the
+    // dialog, not beside Cancel where the layout sets it.
+    const k3test::DialogLayout& layout = play->Layout();
+    const k3test::ScreenPoint ok { layout.DialogCentre("EnterFirstNameMenu").x,
+                                   layout.ControlCentre("EnterFirstNameMenu", "idOkBtn").y };
+    ASSERT_TRUE(play->WaitForCount("Open EnterFirstName dialog", 1, kScreenSeconds)) << play->Game().Log();
+    ASSERT_TRUE(play->WaitForButtonAt(ok, true, kScreenSeconds)) << "no OK in the middle of the first-name dialog";
     ASSERT_TRUE(play->Input()->Type(kPlayer));
     play->Checkpoint("first-name");
-    PressButton("EnterFirstNameMenu", "idOkBtn");
+    ASSERT_TRUE(play->Click(ok.x, ok.y));
     ASSERT_TRUE(play->WaitForCount("::BackToPrevDialog()", 1, kScreenSeconds)) << play->Game().Log();
     ASSERT_TRUE(play->WaitForButton("MainMenu", "idStartGame", kScreenSeconds));
     play->Checkpoint("main-menu");

@@ -234,20 +234,26 @@ TEST_F(ProfileFile, AFailedSaveIsToldKeptAndTriedAgain)
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
-TEST_F(ProfileFile, BetterResultRule)
+// A replay keeps the best score with the lines that made it, and the
+// highest state ever reached: an expert win, or the developer key's mark,
+// followed by a plain win with a higher score raises the player's total.
+TEST_F(ProfileFile, AReplayKeepsTheBestScoreAndTheHighestState)
 {
     struct Case {
         int oldState, oldScore, newState, newScore;
-        bool replaced;
+        int keptState;
+        bool linesOfNew; // the kept score and its lines are the new result's
     };
     const Case cases[] = {
-        { 0, 0, 1, 10, true },      // first win
-        { 1, 500, 1, 400, false },  // same state, lower score: old entry kept whole
-        { 1, 500, 1, 500, false },  // equal score
-        { 1, 500, 1, 501, true },
-        { 1, 500, 2, 100, true },   // a higher state wins even with a lower score
-        { 2, 100, 1, 900, false },  // a lower state never does
-        { 1, -10, 1, -5, true },    // signed comparison
+        { 0, 0, 1, 10, 1, true },      // first win
+        { 1, 500, 1, 400, 1, false },  // lower score: old entry kept whole
+        { 1, 500, 1, 500, 1, false },  // equal score
+        { 1, 500, 1, 501, 1, true },
+        { 1, 500, 2, 100, 2, false },  // expert now, the better score stays
+        { 2, 100, 1, 900, 2, true },   // the expert mark stays, the better score comes in
+        { 2, 0, 1, 700, 2, true },     // over the developer key's mark
+        { 1, 300, 2, 300, 2, true },   // equal score: the expert result's lines
+        { 1, -10, 1, -5, 1, true },    // signed comparison
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.oldState << "/" << c.oldScore << " -> " << c.newState << "/"
@@ -264,8 +270,11 @@ TEST_F(ProfileFile, BetterResultRule)
         result = fresh;
         ASSERT_TRUE(manager.CommitLevelResult());
 
+        LevelProgress expected = c.linesOfNew ? fresh : old;
+        expected.state = c.keptState;
         const LevelProgress& kept = manager.GetRecord().modes[ProfileRecord::kNormal].levels[7];
-        EXPECT_EQ(kept, c.replaced ? fresh : old);
+        EXPECT_EQ(kept, expected);
+        EXPECT_EQ(manager.GetTotalScore(), expected.score);
         // Saved in both cases: the entry's bytes at 9 + 28 * 7.
         const std::vector<uint8_t> bytes = readBytes(dataPath("profile_ANNA.dat"));
         ASSERT_EQ(bytes.size(), kProfileBytes);

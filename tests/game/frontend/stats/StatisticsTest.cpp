@@ -2,12 +2,14 @@
 // a press that shows everything at once, the stamp for an expert result in
 // a timed mode, and where Continue leads for each kind of result.
 
+#include "framework/resources/ResourceAccess.h"
 #include "game/frontend/flow/NStatisticsField.h"
 #include "game/frontend/flow/StatisticsDlg.h"
 #include "tests/game/frontend/stats/FlowRig.h"
 #include "toolkit/machines/NSignalsGenerator.h"
 #include "toolkit/scripts/XmlEffect.h"
 #include "ui/dialogs/controls/NText.h"
+#include "ui/xml/TextReplace.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +122,9 @@ TEST_F(Statistics, APressShowsEveryValueAtOnceAndStopsTheCountUp)
     EXPECT_EQ(Value("idTotalValue"), L"300") << "a later press fills them again";
 }
 
-// The help line explains the time bonus, so it shows only where the board
-// adds one: in timed mode, and not on the first level.
+// The help line explains the time bonus only where the board adds one: in
+// timed mode, and not on the first level; elsewhere it says the score is
+// the work's.
 TEST_F(Statistics, TheStampComesOnlyForAnExpertResultInATimedMode)
 {
     const struct {
@@ -129,7 +132,7 @@ TEST_F(Statistics, TheStampComesOnlyForAnExpertResultInATimedMode)
         int level;
         int32_t state;
         bool stamp;
-        bool helpShown;
+        bool bonusHelp;
     } cases[] = {
         { true, 2, LevelProgress::kExpert, true, true },
         { true, 2, LevelProgress::kWon, false, true },
@@ -143,7 +146,9 @@ TEST_F(Statistics, TheStampComesOnlyForAnExpertResultInATimedMode)
         StatisticsDlg* dialog = Open(c.level);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->GetStamp() != nullptr, c.stamp);
-        EXPECT_EQ(!Value("idHelpText").empty(), c.helpShown);
+        std::wstring help = Vela::GetStringById(c.bonusHelp ? "STAT_HELP" : StatisticsDlg::kNoBonusHelp);
+        Vela::ReplaceAll(help, L"\\n", L"\n");
+        EXPECT_EQ(Value("idHelpText"), help);
         if (c.stamp) {
             rig.Tick(40);
             EXPECT_TRUE(dialog->GetStamp()->IsVisible());

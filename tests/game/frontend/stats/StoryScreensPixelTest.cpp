@@ -32,10 +32,13 @@
 #include "ui/dialogs/controls/NList.h"
 #include "ui/dialogs/controls/NText.h"
 #include "ui/widgets/WidgetManager.h"
+#include "ui/xml/TextReplace.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,8 @@ protected:
         result.playTime = 83500;
         profiles->CommitLevelResult();
     }
+    // The statistics popup of the level, drawn; each value on its line.
+    void CheckLines(int level);
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame.at(size_t(y) * kWidth + x); }
     // Pixels of the box much darker than the parchment under texts.
     static int Ink(const std::vector<uint32_t>& frame, int x1, int y1, int x2, int y2)
@@ -250,19 +255,33 @@ int Baseline(const std::vector<uint32_t>& frame, int x1, int x2, int y1, int y2)
     return -1;
 }
 
-// Each counted value stands on the line of the label before it.
+// Each counted value stands on the line of the label before it. Level 1
+// earns no time bonus: its help line says what its score is, so no hole
+// stands between the panel's rules where the bonus is explained elsewhere.
 TEST_F(StoryScreens, EachValueOfThePopupStandsOnItsLabelsLine)
 {
     ASSERT_NO_FATAL_FAILURE(WinLevelThree());
-    StatisticsDlg statistics(nullptr, 3);
+    for (int level : { 3, 1 })
+        ASSERT_NO_FATAL_FAILURE(CheckLines(level));
+}
+
+void StoryScreens::CheckLines(int level)
+{
+    SCOPED_TRACE(level);
+    StatisticsDlg statistics(nullptr, level);
     manager.AddDialog(&statistics);
     Steps(130);
-    const auto frame = Shot("statistics-lines");
+    const auto frame = Shot("statistics-lines-level" + std::to_string(level));
     const std::pair<const char*, const char*> rows[] = { { "idResText", "idResValue" },
                                                          { "idBuildingsText", "idBuildingsValue" },
                                                          { "idTimeText", "idTimeBonusValue" },
                                                          { "idLevelScoreText", "idLevelScoreValue" },
                                                          { "idTotalText", "idTotalValue" } };
+    const Vela::NText& help = RequireControl<Vela::NText>(statistics, "idHelpText");
+    std::wstring said = Vela::GetStringById(level == 1 ? StatisticsDlg::kNoBonusHelp : "STAT_HELP");
+    Vela::ReplaceAll(said, L"\\n", L"\n");
+    EXPECT_EQ(help.text, said);
+    EXPECT_GT(Ink(frame, help.x, help.y, help.x + help.width, help.y + help.height), 200) << "a hole for the help";
     for (const auto& [labelId, valueId] : rows) {
         SCOPED_TRACE(valueId);
         const Vela::NText& label = RequireControl<Vela::NText>(statistics, labelId);
