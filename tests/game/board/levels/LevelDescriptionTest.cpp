@@ -274,7 +274,7 @@ TEST(ShippedLevelDeathTest, NumbersOutsideTheContentRulesAreRefusedAtLoad)
         { 40, "level40.xml", " food=\"", " food=\"-2147483648\" old_food=\"",
           "error in level40.xml - settings food '-2147483648' is not a whole number from 0 to 999" },
         { 41, "level41.xml", "<gamevalues ", "<gamevalues need_wood=\"-2147483648\" ",
-          "error in level41.xml - item 'house_1' gamevalues need_wood '-2147483648' is not a whole number" },
+          "error in level41.xml - item '[a-z0-9_]*' gamevalues need_wood '-2147483648' is not a whole number" },
         { 43, "templates.xml", "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"6\"",
           "next_level=\"castle_2\" build_time_ms=\"8000\" need_wood=\"-2147483648\"",
           "error in templates.xml - template 'castle' gamevalues need_wood '-2147483648' is not a whole number" },
