@@ -96,6 +96,10 @@ private:
     // What the next task items and the open gathering tasks want that the
     // stock does not hold.
     ResourceAmounts Shortfall() const;
+    // What the open gathering tasks still count up to.
+    ResourceAmounts GatheringWants() const;
+    // A broken building whose product those tasks want.
+    static bool FeedsGathering(const LevelItem& item, const ResourceAmounts& gathering);
     // Whether fog or burning zones still hide cells of the board.
     bool FogShown() const;
     // Whether haze or fire zones cover the item's cell.
