@@ -32,7 +32,7 @@ constexpr uint32_t kSlowerLookMs = 2500;
 // that person. They wait for their layouts and tasks to change, so that
 // fewer clicks win them. Printed, not judged; a listed level that no draw
 // loses any more at that look is a fault, so that the lists only shrink.
-const std::set<int> kStillLostAtTheFirstLook = { 18, 19, 20 };
+const std::set<int> kStillLostAtTheFirstLook = { 20 };
 const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 17, 18, 19, 20, 30, 38, 39 };
 
 // A newcomer's play of one stretch: the first-time pace, its board looked at
