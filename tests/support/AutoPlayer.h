@@ -61,7 +61,8 @@ constexpr Pace kFirstTimePace{ "first time", 2000, 1, 0, 8, 6000 };
 // tooltips), which ones take a click (the pointer), which ones no worker
 // can reach yet, the task list, the stock, the fog or burning zones and
 // whether a worker is free. It is greedy with a look ahead: task items
-// (buildings and finds) first, the guard that quenches burning zones while
+// (buildings and finds, and a broken building whose product an open
+// gathering task wants) first, the guard that quenches burning zones while
 // they hide the board, the road objects while something the tasks want
 // lies out of reach behind them, and the resources the next task items, the
 // road objects and the open gathering tasks will want before any others,
