@@ -152,6 +152,10 @@ int AutoPlayer::Rate(LevelItem& item)
     if (kind == "BUILDING") {
         if (!item.GetTag().empty() && IsOpenTask(item.GetTag()))
             return IsBroken(item) || !seenBroken.count(&item) ? kTask : kSkip;
+        // A broken farm is mended for the food an open task wants, though
+        // no task names the farm.
+        if (FeedsGathering(item, GatheringWants()))
+            return kTask;
         // A building's finished product waits to be taken; nothing else of
         // a building is worth the stock.
         return IsBroken(item) ? kSkip : (Overlaps(item.GetGives(), shortfall) ? kWanted : kSkip);
@@ -198,25 +202,41 @@ bool AutoPlayer::WantedOutOfReach() const
     return false;
 }
 
-ResourceAmounts AutoPlayer::Shortfall() const
+ResourceAmounts AutoPlayer::GatheringWants() const
 {
     ResourceAmounts wanted;
+    auto* clock = dynamic_cast<LevelManager*>(RawPtr(board.GetLevelManager()));
+    if (!clock)
+        return wanted;
+    for (const counted::ptr<LevelTask>& task : clock->GetTasks())
+        if (!task->done && task->tag.rfind(kResourceTask, 0) == 0) {
+            const std::string name = task->tag.substr(std::string(kResourceTask).size());
+            ResourceAmounts more;
+            int32_t* slot = name == "food" ? &more.food : name == "wood" ? &more.wood
+                : name == "stones"        ? &more.stones
+                : name == "gold"          ? &more.gold
+                                          : &more.water;
+            *slot = std::max(1, task->target);
+            wanted.Add(more);
+        }
+    return wanted;
+}
+
+bool AutoPlayer::FeedsGathering(const LevelItem& item, const ResourceAmounts& gathering)
+{
+    return item.GetKindTag() == "BUILDING" && IsBroken(item) && Overlaps(item.GetGives(), gathering);
+}
+
+ResourceAmounts AutoPlayer::Shortfall() const
+{
+    const ResourceAmounts gathering = GatheringWants();
+    ResourceAmounts wanted = gathering;
     for (const LevelBoard::ItemPtr& item : board.GetItems())
-        if (const LevelItem* levelItem = AsPlayerItem(item); levelItem && !levelItem->GetTag().empty()
-            && IsOpenTask(levelItem->GetTag()) && (IsBroken(*levelItem) || !seenBroken.count(levelItem)))
+        if (const LevelItem* levelItem = AsPlayerItem(item); levelItem
+            && ((!levelItem->GetTag().empty() && IsOpenTask(levelItem->GetTag())
+                 && (IsBroken(*levelItem) || !seenBroken.count(levelItem)))
+                || FeedsGathering(*levelItem, gathering)))
             wanted.Add(levelItem->GetNeeds());
-    if (auto* clock = dynamic_cast<LevelManager*>(RawPtr(board.GetLevelManager())))
-        for (const counted::ptr<LevelTask>& task : clock->GetTasks())
-            if (!task->done && task->tag.rfind(kResourceTask, 0) == 0) {
-                const std::string name = task->tag.substr(std::string(kResourceTask).size());
-                ResourceAmounts more;
-                int32_t* slot = name == "food" ? &more.food : name == "wood" ? &more.wood
-                    : name == "stones"        ? &more.stones
-                    : name == "gold"          ? &more.gold
-                                              : &more.water;
-                *slot = std::max(1, task->target);
-                wanted.Add(more);
-            }
     // What the road objects want, to clear the way ahead, and the guards
     // while zones burn.
     for (const LevelBoard::ItemPtr& item : board.GetItems())

@@ -61,7 +61,8 @@ constexpr Pace kFirstTimePace{ "first time", 2000, 1, 0, 8, 6000 };
 // tooltips), which ones take a click (the pointer), which ones no worker
 // can reach yet, the task list, the stock, the fog or burning zones and
 // whether a worker is free. It is greedy with a look ahead: task items
-// (buildings and finds) first, the guard that quenches burning zones while
+// (buildings and finds, and a broken building whose product an open
+// gathering task wants) first, the guard that quenches burning zones while
 // they hide the board, the road objects while something the tasks want
 // lies out of reach behind them, and the resources the next task items, the
 // road objects and the open gathering tasks will want before any others,
@@ -96,6 +97,10 @@ private:
     // What the next task items and the open gathering tasks want that the
     // stock does not hold.
     ResourceAmounts Shortfall() const;
+    // What the open gathering tasks still count up to.
+    ResourceAmounts GatheringWants() const;
+    // A broken building whose product those tasks want.
+    static bool FeedsGathering(const LevelItem& item, const ResourceAmounts& gathering);
     // Whether fog or burning zones still hide cells of the board.
     bool FogShown() const;
     // Whether haze or fire zones cover the item's cell.

@@ -4,6 +4,7 @@
 // the building fall and to mend it, not in the last seconds before the win
 // or after it.
 
+#include "game/board/levels/LevelTask.h"
 #include "game/board/stock/Resources.h"
 #include "game/items/buildings/Building.h"
 #include "game/logic/companions/BrokeManager.h"
@@ -146,6 +147,43 @@ TEST(ScheduledBreak, MendingWhatBrokeAsTheStepAsksStillWins)
         EXPECT_TRUE(mended.won) << shipped.file << " is lost once " << broken->GetTag() << " is mended again, open:"
                                 << mended.open;
     }
+}
+
+// The tags of the tasks ticked done whose building now stands broken.
+std::string TickedButBroken(LevelRig& rig)
+{
+    std::string tags;
+    for (const counted::ptr<LevelTask>& task : rig.Clock().GetTasks())
+        for (const LevelBoard::ItemPtr& item : rig.Board().GetItems())
+            if (item->GetTag() == task->tag && task->done && item->GetType() == "building"
+                && item->GetBuildingStatus() == int32_t(BuildingStatus::Broken))
+                tags += " " + task->tag;
+    return tags;
+}
+
+// Level 2 teaches the quake on its farm a second after the farm is mended.
+// The task line must not report done what the quake has just broken: the
+// farm is mended for the food task, not for a task of its own, so the
+// player sees the farm fall, reads the step and mends it again for food.
+TEST(ScheduledBreak, LevelTwosQuakeUndoesNoTickedTask)
+{
+    AtSourceRoot root;
+    LevelRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    const ShippedLevel level2 { "level02", 2 };
+    ASSERT_NO_FATAL_FAILURE(rig.Load(level2));
+    QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
+    rig.Play(level2, kHumanPace, [&] { return watch.spentShare.has_value(); });
+    ASSERT_TRUE(watch.spentShare) << "level 2 never shook";
+    LevelItem* farm = rig.ItemTagged("farm");
+    ASSERT_NE(farm, nullptr);
+    EXPECT_EQ(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "the quake struck something else";
+    EXPECT_EQ(TickedButBroken(rig), "") << "ticked tasks whose building the quake broke";
+    const PlayedLevel played = rig.Play(level2, kHumanPace);
+    EXPECT_TRUE(played.won) << "open:" << played.open;
+    EXPECT_TRUE(rig.StepOpened("TUT_L02_QUAKE"));
+    EXPECT_NE(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "won with the farm never mended again";
 }
 
 } // namespace

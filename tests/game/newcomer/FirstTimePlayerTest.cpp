@@ -27,11 +27,16 @@ constexpr uint32_t kSlowerLookMs = 2500;
 // Levels some draws of the stray clicks still lose, by the look that loses
 // them. A longer clock would win them, but would leave a person at their
 // place in the episode more time than the curve allows (tests/game/episode):
-// they wait for their layouts and tasks to change. Printed, not judged; a
-// listed level that no draw loses any more at that look is a fault, so that
-// the lists only shrink.
-const std::set<int> kStillLostAtTheFirstLook = { 10, 17, 18, 19, 20, 30 };
-const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 17, 18, 19, 20, 28, 30, 38, 39, 40 };
+// at places 8 to 10 a person keeps under 24.6% of the clock, or expert
+// comes to them unasked; the newcomer here needs half as long again as
+// that person. They wait for their layouts and tasks to change, so that
+// fewer clicks win them. Printed, not judged; a listed level that no draw
+// loses any more at that look is a fault, so that the lists only shrink.
+// Level 20 at the first look needs up to 1:36 of its 1:02 on the worst
+// draws, its stray clicks leaving the far shore's temple or pump to mend
+// last; two more wood or stones at the start win no more draws.
+const std::set<int> kStillLostAtTheFirstLook = { 20 };
+const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 17, 18, 19, 20, 30, 38, 39 };
 
 // A newcomer's play of one stretch: the first-time pace, its board looked at
 // every so often.
