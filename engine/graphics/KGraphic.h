@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/graphics/KAlphaCoverage.h"
 #include "engine/graphics/TileRecord.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KObjectListable.h"
@@ -328,8 +329,14 @@ public:
     int getTileCount() const { return tileCount; }
     // The records themselves, getTileCount of them, in picture pixels.
     const TileRecord* getTiles() const { return tiles; }
+    // Where the uploaded pixels have alpha and where they are opaque, in
+    // picture pixels; unknown (nothing built) for a picture whose pixels
+    // did not reach its textures as they are (a mask, a colour key, a
+    // compressed or drawn-into picture).
+    const KAlphaCoverage& alphaCoverage() const { return coverage; }
 
 protected:
+    KAlphaCoverage coverage;
     // The picture's tiles and texture sizes as the shared upload describes them.
     KUploadLayout uploadLayout() const;
     // The one transformed blit and the one tiled blit every back end draws;

@@ -391,6 +391,12 @@ bool KGraphicD3D9::uploadPixels(const uint32_t* pixels, const uint32_t* mask, in
     }
     tileCount = layout.tileCount;
     std::copy(layout.tiles, layout.tiles + kMaxTileRecords, tiles);
+    // Only pixels that reach one texture as they are: a mask or a colour
+    // key changes the alpha, a resize or tiles the mapping.
+    coverage.forget();
+    if (ok && hasAlpha && !mask && compression == 0 && !colorKeyOn && textureCount == 1 && tileCount == 0
+        && textureWidth[0] >= float(pictureWidth) && textureHeight[0] >= float(pictureHeight))
+        coverage.build(pixels, pictureWidth, pictureHeight);
     return ok;
 }
 
@@ -519,6 +525,7 @@ void KGraphicD3D9::refreshPicture()
 
 void KGraphicD3D9::freePicture()
 {
+    coverage.forget();
     releaseDeviceObjects();
     decoded.freePixels();
     decodedMask.freePixels();

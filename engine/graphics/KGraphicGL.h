@@ -118,7 +118,6 @@ private:
     KTexturesGL textures;
     bool filterPending[kMaxPictureTextures] = {};
     bool wrapPending[kMaxPictureTextures] = {};
-    KAlphaCoverage coverage;
     float brightness = 1.0f;
     platform::gl::HPBUFFERARB pbuffer = nullptr;
     platform::gl::HDC pbufferDC = nullptr;

@@ -9,9 +9,6 @@ namespace platform::d3d {
 
 namespace {
 
-// Above this much recorded work a draw flushes on its own, so that a frame
-// that never reads back still keeps its memory bounded.
-constexpr size_t kMaxVertices = size_t(1) << 18;
 // Bands per thread: more than one so that a thread that drew an empty band
 // takes another while the busy ones are still at it.
 constexpr int32_t kBandsPerThread = 4;
@@ -32,6 +29,19 @@ int32_t ceilRow(double y)
     return double(whole) < held ? whole + 1 : whole;
 }
 
+// An emptied vector's room down to `need` elements when it holds more than
+// twice that (and more than is worth keeping anyway).
+template <typename Vector>
+void giveBackRoom(Vector& vector, size_t need)
+{
+    const size_t element = sizeof(typename Vector::value_type);
+    if (vector.capacity() <= 2 * need || vector.capacity() * element <= SoftFrameQueue::kKeptRoomBytes)
+        return;
+    Vector smaller;
+    smaller.reserve(need);
+    vector.swap(smaller);
+}
+
 } // namespace
 
 SoftFrameQueue::SoftFrameQueue(uint32_t threads, uint32_t launchVertices)
@@ -45,11 +55,35 @@ SoftFrameQueue::~SoftFrameQueue() { settle(); }
 
 void SoftFrameQueue::Batch::clear()
 {
+    peakCommands = std::max(peakCommands, commands.size());
+    peakPrimitives = std::max(peakPrimitives, primitives.size());
+    peakVertices = std::max(peakVertices, vertices.size());
     commands.clear();
     primitives.clear();
     vertices.clear();
     written.clear();
     read.clear();
+    if (++usesSinceTrim < kTrimUses)
+        return;
+    giveBackRoom(commands, peakCommands);
+    giveBackRoom(primitives, peakPrimitives);
+    giveBackRoom(vertices, peakVertices);
+    peakCommands = peakPrimitives = peakVertices = 0;
+    usesSinceTrim = 0;
+}
+
+size_t SoftFrameQueue::Batch::roomBytes() const
+{
+    return commands.capacity() * sizeof(Command) + primitives.capacity() * sizeof(Primitive) +
+           vertices.capacity() * sizeof(SoftVertex);
+}
+
+size_t SoftFrameQueue::roomBytes() const
+{
+    size_t bytes = recording_.roomBytes();
+    for (const Batch& batch : flight_)
+        bytes += batch.roomBytes();
+    return bytes;
 }
 
 bool SoftFrameQueue::conflicts(const Batch& batch, const Resources& r)

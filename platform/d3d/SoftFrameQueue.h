@@ -79,6 +79,21 @@ public:
 
     // Batches handed to the workers and not yet drawn, at the most.
     static constexpr uint32_t kAhead = 16;
+    // Each batch keeps the room of the largest need among its recent uses,
+    // so that a steady game allocates nothing per frame; every kTrimUses
+    // uses of a batch, room above twice the largest need of those uses is
+    // given back (unless it is under kKeptRoomBytes). The queue thus holds
+    // kAhead + 1 batches of at most twice the largest need among their last
+    // 2 * kTrimUses uses, and a batch needs little more than kMaxVertices
+    // vertices, where a draw flushes.
+    static constexpr uint32_t kTrimUses = 64;
+    static constexpr size_t kKeptRoomBytes = size_t(64) << 10;
+    // Above this many recorded vertices a draw flushes on its own, so that
+    // a frame that never reads back still keeps its memory bounded.
+    static constexpr size_t kMaxVertices = size_t(1) << 18;
+    // The bytes held by the recorded commands, primitives and vertices of
+    // every batch, in use or not.
+    size_t roomBytes() const;
 
     // Whether a recorded command, or one being rasterized, still reads or
     // writes `surface`.
@@ -141,8 +156,14 @@ private:
         std::vector<SoftVertex, UnclearedRoom<SoftVertex>> vertices;
         std::unordered_set<const SoftSurface*> written, read;
         int32_t rows = 0, bandRows = 0;
+        // The largest sizes of the vectors since the last trimming, and
+        // the uses since then.
+        size_t peakCommands = 0, peakPrimitives = 0, peakVertices = 0;
+        uint32_t usesSinceTrim = 0;
         bool uses(const SoftSurface* surface) const { return written.count(surface) || read.count(surface); }
+        // Empties it, keeping the room its recent uses needed.
         void clear();
+        size_t roomBytes() const;
     };
 
     void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);

@@ -284,6 +284,18 @@ void Graphics::IntersectClip(int x, int y, int width, int height)
     clipRect = wanted.Intersection(clipRect);
 }
 
+bool Graphics::ClipFallsOnWholePixels(int step)
+{
+    KWindow* window = GetGraphicsHost()->GetEngineWindow();
+    if (destImage || !window)
+        return true;
+    const int viewWidth = window->getWindowWidth(), viewHeight = window->getWindowHeight();
+    return viewWidth > 0 && viewHeight > 0 && static_cast<int>(translateX) % step == 0
+        && static_cast<int>(translateY) % step == 0
+        && int64_t(step) * window->getActualWindowWidth() % viewWidth == 0
+        && int64_t(step) * window->getActualWindowHeight() % viewHeight == 0;
+}
+
 // Render target and device state
 
 void Graphics::PrepareDraw()

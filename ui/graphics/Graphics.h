@@ -105,6 +105,12 @@ public:
     // In translated coordinates, cut to the current clip (it never grows).
     virtual void IntersectClip(const Rect& rect);
     virtual void IntersectClip(int x, int y, int width, int height); // As IntersectClip(Rect).
+    // Whether a clip whose edges lie on multiples of `step` pixels (before
+    // translation) falls on whole pixels of the target, so that what is
+    // drawn inside it is exactly what the unclipped drawing puts there: on
+    // a window scaled to the screen, only when `step` pixels scale to a
+    // whole number of screen pixels.
+    bool ClipFallsOnWholePixels(int step);
 
     // Primitives in the current colour, in translated pixels, cut to the
     // clip; nothing when its alpha is 0 or less.
@@ -179,6 +185,11 @@ public:
     // there (a tint alpha, another mode, a render target, a device matrix,
     // a cut-out image).
     void CoverAhead(VelaImage* image, int x, int y);
+    // Whether an image drawn now lands one image pixel to one pixel of the
+    // untransformed drawing and blends by its own alpha alone: no device
+    // matrix, the normal mode, no tint alpha below full, no cut-out
+    // target. Its opaque pixels then hide whatever lies under them.
+    bool DrawsImagesAsTheyAre() const;
     // 3 x 3 box: corners keep their size, edges and centre stretch; an
     // empty source or image draws nothing.
     virtual void DrawImageBox(const Rect& source, const Rect& dest, VelaImage* image);

@@ -142,11 +142,15 @@ void Graphics::DrawImageBrightened(VelaImage* image, int x, int y, int added)
     PopState();
 }
 
+bool Graphics::DrawsImagesAsTheyAre() const
+{
+    return !destImage && deviceMatrices.empty() && drawMode == kDrawModeNormal && !(tintImages && color.alpha < 255);
+}
+
 void Graphics::CoverAhead(VelaImage* image, int x, int y)
 {
     KGraphic* picture = VelaEnginePicture::GraphicOf(image);
-    if (!picture || destImage || !deviceMatrices.empty() || drawMode != kDrawModeNormal
-        || (tintImages && color.alpha < 255))
+    if (!picture || !DrawsImagesAsTheyAre())
         return;
     if (image->GetX() != 0 || image->GetY() != 0 || float(image->GetWidth()) != picture->getWidth()
         || float(image->GetHeight()) != picture->getHeight())

@@ -104,17 +104,23 @@ void NMainField::Draw(Vela::Graphics* graphics)
 {
     if (!OwnerVisible())
         return;
+    if (!layersTried)
+        layers.Plan(sky, { persons, front });
+    layersTried = true;
+    const bool inParts = layers.Applies(graphics);
     // The persons and the front hide half the sky, and the front the
     // persons' feet: said first, what they hide is not shaded only to be
     // painted over.
     graphics->CoverAhead(persons, 0, 0);
     graphics->CoverAhead(front, 0, 0);
     // The sky with itself added on top, in a brightness that drifts.
-    graphics->DrawImageBrightened(sky, 0, 0, static_cast<int>(shimmer * 0.5f));
-    graphics->DrawImage(persons, 0, 0);
+    BackdropLayers::Draw(graphics, inParts ? &layers.BackParts() : nullptr,
+                         [&] { graphics->DrawImageBrightened(sky, 0, 0, static_cast<int>(shimmer * 0.5f)); });
+    BackdropLayers::Draw(graphics, inParts ? &layers.CoverParts(0) : nullptr,
+                         [&] { graphics->DrawImage(persons, 0, 0); });
     modeRibbon.Draw(graphics);
     greetingRibbon.Draw(graphics);
-    graphics->DrawImage(front, 0, 0);
+    BackdropLayers::Draw(graphics, inParts ? &layers.CoverParts(1) : nullptr, [&] { graphics->DrawImage(front, 0, 0); });
 }
 
 void NMainField::RefreshTexts()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/frontend/dialogs/BackdropLayers.h"
 #include "ui/dialogs/NControl.h"
 #include "ui/hud/RibbonTip.h"
 #include "ui/widgets/Widget.h"
@@ -57,6 +58,10 @@ private:
     Vela::VelaImage* front;
     Vela::RibbonTip modeRibbon;
     Vela::RibbonTip greetingRibbon;
+    // The sky only where the persons and the front leave it seen, they only
+    // where they have alpha: planned on the first frame.
+    BackdropLayers layers;
+    bool layersTried = false;
     float shimmer = 0;
     float shimmerStep = 0;
     int updateCount = 81;

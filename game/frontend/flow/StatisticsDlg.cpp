@@ -50,7 +50,8 @@ std::wstring Number(int value)
     return std::to_wstring(value);
 }
 
-void PlaySound(const char* id)
+// Named apart from the map's own helper: unity builds may join the files.
+void PlayStatisticsSound(const char* id)
 {
     Vela::NPlayer::Instance()->PlaySound(id, false, 0);
 }
@@ -63,7 +64,7 @@ StatisticsDlg::StatisticsDlg(Vela::VelaAppBase* application, int level)
     Build();
     // A press anywhere on the panel skips the count-up.
     mouseVisible = true;
-    PlaySound("SND_STATISTICS");
+    PlayStatisticsSound("SND_STATISTICS");
     auto madeField = counted::ptr<Vela::NControl>(new NStatisticsField(NStatisticsField::kId, this));
     field = static_cast<NStatisticsField*>(madeField.operator->());
     AddControl(madeField, NStatisticsField::kId);
@@ -197,7 +198,7 @@ std::wstring StatisticsDlg::FormatTime(int ms)
 void StatisticsDlg::OnXmlEffectEvent(std::string effectName, std::string, std::string)
 {
     if (effectName == kStampEffect)
-        PlaySound("SND_STAMP");
+        PlayStatisticsSound("SND_STAMP");
 }
 
 void StatisticsDlg::ButtonPressed(Vela::ButtonWidget* button)

@@ -84,5 +84,62 @@ TEST_F(D3D9EngineModules, RenderTargetRequirementIsProbedWithAPicture)
     EXPECT_EQ(logLines("D3D9: render targets are supported").size(), 1u);
 }
 
+// A picture of every alpha, in KImage words, as a noise.
+std::vector<uint32_t> noisePicture(int width, int height)
+{
+    std::vector<uint32_t> words(size_t(width) * size_t(height));
+    uint32_t seed = 77;
+    for (uint32_t& word : words) {
+        seed = seed * 1664525u + 1013904223u;
+        word = seed;
+    }
+    return words;
+}
+
+// The game scaled to the desktop (800 x 600 to 1440 x 1080 here, 1.8 times):
+// a clip whose edges land on whole screen pixels leaves each pixel inside
+// it as the whole drawing makes it, so a picture may be drawn in parts;
+// edges between screen pixels would shift the parts.
+TEST_F(D3D9EngineModules, AScaledPictureDrawnInPartsThroughClipsOnWholePixelsIsThePictureDrawnWhole)
+{
+    ASSERT_TRUE(open(1920, 1080, false));
+    const std::vector<uint32_t> words = noisePicture(160, 120);
+    KGraphicD3D9 picture;
+    ASSERT_TRUE(picture.makePictureFromArray(words.data(), 160, 120, true, true, false, nullptr));
+    picture.setSmoothFiltering(true);
+    auto drawn = [&](int step) {
+        window->setClipRect(true, 0, 0, 800, 600);
+        picture.drawRect(0, 0, 800, 600, 0.2f, 0.4f, 0.6f, 1);
+        for (int y = 40; y < 160; y += step)
+            for (int x = 80; x < 240; x += step) {
+                window->setClipRect(true, float(x), float(y), float(x + step), float(y + step));
+                picture.blendRegion(0, 0, 160, 120, 80, 40, false, false);
+            }
+        return backBuffer();
+    };
+    const std::vector<uint32_t> whole = drawn(160);
+    EXPECT_EQ(drawn(40), whole) << "40 game pixels are 72 screen pixels";
+    EXPECT_NE(drawn(32), whole) << "32 game pixels are 57.6 screen pixels";
+}
+
+// The coverage of an uploaded picture: where it has alpha and where it is
+// opaque, in its own pixels, for a picture that reached its texture as it is.
+TEST_F(D3D9EngineModules, AnUploadedPictureKnowsWhereItIsOpaqueAndWhereClear)
+{
+    ASSERT_TRUE(open(1024, 768, true));
+    std::vector<uint32_t> words(128 * 64, 0xFF336699u);
+    for (int y = 0; y < 64; y++)
+        for (int x = 64; x < 128; x++)
+            words[size_t(y) * 128 + size_t(x)] = 0;
+    KGraphicD3D9 picture;
+    ASSERT_TRUE(picture.makePictureFromArray(words.data(), 128, 64, true, true, false, nullptr));
+    const KAlphaCoverage& coverage = picture.alphaCoverage();
+    ASSERT_TRUE(coverage.known());
+    ASSERT_EQ(coverage.rectangles().size(), 1u);
+    EXPECT_EQ(coverage.rectangles()[0].x2, 96) << "the clear half less the filtering margin's block";
+    ASSERT_EQ(coverage.opaqueRectangles().size(), 1u);
+    EXPECT_EQ(coverage.opaqueRectangles()[0].x2, 32) << "opaque blocks whose margin is opaque too";
+}
+
 } // namespace
 } // namespace k3test
