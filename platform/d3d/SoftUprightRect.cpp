@@ -43,41 +43,29 @@ void columnsOf(const SoftAffineSpan::Texture& t, const SoftWhiteSpan::Rectangle&
         s.weights[i] = p.weight;
     }
     s.rows.resize(2 * room);
-    s.groups.resize(2 * room / 4);
-}
-
-// What SoftUprightRect::Scratch::groups says of a group of four pixels.
-constexpr uint8_t kOpaque = 1, kClear = 2;
-
-K3_AVX2 inline uint8_t groupOf(__m128i pixels)
-{
-    const __m128i alpha = _mm_srli_epi32(pixels, 24);
-    const int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
-    const int clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
-    return uint8_t((opaque == 0xF ? kOpaque : 0) | (clear == 0xF ? kClear : 0));
 }
 
 // Texture row `row` filtered along x at every column, as the upright
 // spans' first step of the filter rounds it.
 K3_AVX2 void filterRow(const SoftAffineSpan::Texture& t, int32_t row, const SoftUprightRect::Scratch& s,
-                       uint32_t* out, uint8_t* groups)
+                       uint32_t* out)
 {
     const uint32_t* texels = t.px + size_t(row) * size_t(t.w);
+    const int32_t* columns = s.columns.data();
+    const int32_t* weights = s.weights.data();
     const size_t room = s.columns.size();
     for (size_t i = 0; i < room; i += 4) {
         auto pair = [&](size_t k) K3_AVX2 {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + s.columns[i + k]));
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + columns[i + k]));
         };
         const __m128i p01 = _mm_unpacklo_epi64(pair(0), pair(1)), p23 = _mm_unpacklo_epi64(pair(2), pair(3));
         const __m128i firsts =
             _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(2, 0, 2, 0)));
         const __m128i seconds =
             _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128i fx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.weights.data() + i));
+        const __m128i fx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
         const __m256i filtered = lerp16(_mm256_cvtepu8_epi16(firsts), _mm256_cvtepu8_epi16(seconds), spread(fx));
-        const __m128i pixels = packed(filtered);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
-        groups[i / 4] = groupOf(pixels);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed(filtered));
     }
 }
 
@@ -91,24 +79,20 @@ public:
     {
     }
 
-    struct Row {
-        const uint32_t* pixels;
-        const uint8_t* groups;
-    };
     // Row `row`, not overwriting row `keep`.
-    K3_AVX2 Row row(int32_t row, int32_t keep)
+    K3_AVX2 const uint32_t* row(int32_t row, int32_t keep)
     {
         for (int slot = 0; slot < 2; ++slot)
             if (held_[slot] == row)
                 return at(slot);
         const int slot = held_[0] == keep ? 1 : 0;
-        filterRow(t_, row, s_, s_.rows.data() + size_t(slot) * room_, s_.groups.data() + size_t(slot) * room_ / 4);
+        filterRow(t_, row, s_, at(slot));
         held_[slot] = row;
         return at(slot);
     }
 
 private:
-    Row at(int slot) { return {s_.rows.data() + size_t(slot) * room_, s_.groups.data() + size_t(slot) * room_ / 4}; }
+    uint32_t* at(int slot) { return s_.rows.data() + size_t(slot) * room_; }
 
     const SoftAffineSpan::Texture& t_;
     SoftUprightRect::Scratch& s_;
@@ -144,39 +128,39 @@ K3_AVX2 inline void shadeFour(const Blend& k, const uint32_t* top, const uint32_
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
-// A whole group whose pixels are all clear leaves the target as it is
-// (either blend adds nothing); one all opaque, laid over, is the source.
+// Four pixels whose texels above and below are all clear leave the
+// target as it is (either blend adds nothing); all opaque, laid over, they
+// are the filtered source.
 template <bool Add>
-K3_AVX2 inline void shadeGroup(const Blend& k, const uint32_t* top, const uint32_t* bottom, uint8_t group,
-                               __m256i fy, uint32_t* dst)
+K3_AVX2 inline void shadeGroup(const Blend& k, const uint32_t* top, const uint32_t* bottom, __m256i fy, uint32_t* dst)
 {
     __m128i* out = reinterpret_cast<__m128i*>(dst);
-    if (group & kClear) {
+    const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    if (_mm_testz_si128(_mm_or_si128(above, below), alpha)) {
         if (k.setsAlpha)
             _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), k.setAlpha));
         return;
     }
-    if (Add || !(group & kOpaque) || !k.opaqueStays) {
+    if (Add || !k.opaqueStays || !_mm_testc_si128(_mm_and_si128(above, below), alpha)) {
         shadeFour<Add, false>(k, top, bottom, fy, _mm_set1_epi32(-1), dst);
         return;
     }
-    const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)));
-    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)));
-    const __m256i s = lerp16(a, b, fy);
+    const __m256i s = lerp16(_mm256_cvtepu8_epi16(above), _mm256_cvtepu8_epi16(below), fy);
     _mm_storeu_si128(out, _mm_or_si128(packed(k.tinted ? mul8(s, k.colour) : s), k.setAlpha));
 }
 
 template <bool Add>
-K3_AVX2 void drawRow(const Blend& k, FilteredRows::Row top, FilteredRows::Row bottom, int32_t fy, int32_t n,
+K3_AVX2 void drawRow(const Blend& k, const uint32_t* top, const uint32_t* bottom, int32_t fy, int32_t n,
                      uint32_t* dst)
 {
     const __m256i weight = _mm256_set1_epi16(int16_t(fy));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4)
-        shadeGroup<Add>(k, top.pixels + i, bottom.pixels + i, top.groups[i / 4] & bottom.groups[i / 4], weight,
-                        dst + i);
+        shadeGroup<Add>(k, top + i, bottom + i, weight, dst + i);
     if (i < n)
-        shadeFour<Add, true>(k, top.pixels + i, bottom.pixels + i, weight,
+        shadeFour<Add, true>(k, top + i, bottom + i, weight,
                              _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3)), dst + i);
 }
 
@@ -194,8 +178,8 @@ K3_AVX2 void draw(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAf
         const Pair v = pairAt(r.tv[i], t.h);
         // A row on a texel row's centre reads it alone: the weight of the
         // one below is nought.
-        const FilteredRows::Row top = rows.row(v.first, v.weight ? v.first + 1 : v.first);
-        const FilteredRows::Row bottom = v.weight ? rows.row(v.first + 1, v.first) : top;
+        const uint32_t* top = rows.row(v.first, v.weight ? v.first + 1 : v.first);
+        const uint32_t* bottom = v.weight ? rows.row(v.first + 1, v.first) : top;
         uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(r.y0 + i) * target.pitch) + r.x0;
         drawRow<Add>(k, top, bottom, v.weight, r.n, dst);
     }

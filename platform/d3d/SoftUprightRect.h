@@ -24,9 +24,6 @@ public:
     struct Scratch {
         std::vector<int32_t> columns, weights;
         std::vector<uint32_t> rows;
-        // Of each filtered row, per group of four pixels, whether all four
-        // are opaque or all clear.
-        std::vector<uint8_t> groups;
     };
     using DrawFn = void (*)(const SoftAffineSpan::Texture& texture, uint32_t scale,
                             const SoftAffineSpan::Target& target, const SoftWhiteSpan::Rectangle& rectangle,
