@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::d3d {
@@ -407,12 +408,15 @@ bool SoftSpanShader::shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int
 }
 
 // Any other upright rectangle the upright spans would draw: the same
-// pixels, each texture row filtered along x once.
+// pixels, each texture row filtered along x once. Drawn smaller than its
+// texture, its rows share no texture rows: the spans filter less.
 bool SoftSpanShader::shadeUprightRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
 {
     State& t = state_;
     SoftWhiteSpan::Rectangle r;
     if (!t.uprightRect || !uprightRectangle(y0, y1, x0, x1, r))
+        return false;
+    if (r.rows > 1 && std::abs(int64_t(r.tv[r.rows - 1]) - r.tv[0]) >= 256 * int64_t(r.rows - 1))
         return false;
     t.uprightRect(t.affineTexture, t.scale, t.affineTo, r, t.uprightScratch);
     return true;
