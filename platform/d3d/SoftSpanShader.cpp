@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::d3d {
@@ -129,6 +130,7 @@ void SoftSpanShader::chooseLoops()
     state_.whitePair = affine ? SoftWhiteSpan::pairForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
     state_.whiteRectangle =
         affine ? SoftWhiteSpan::rectangleForBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
+    state_.uprightRect = affine ? SoftUprightRect::forBlend(pipe_.srcBlend, pipe_.destBlend, state_.wide) : nullptr;
 }
 
 
@@ -368,18 +370,16 @@ int32_t SoftSpanShader::uprightRow(int32_t y) const
     return toInt(state_.v[pipe_.stage[0].texCoordIndex & 1].row(y) * lv.h * 256.0 - 127.5);
 }
 
-// An upright particle of a white texture as one rectangle: u does not
+// Rows [y0, y1) of columns [x0, x1) as one upright rectangle: u does not
 // change down the rows (the upright path's condition), so every row is
-// stepped alike along x. False, drawing nothing, where the rows would not
-// be upright spans.
-bool SoftSpanShader::shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+// stepped alike along x. False where the rows would not be upright spans.
+bool SoftSpanShader::uprightRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1, SoftWhiteSpan::Rectangle& r)
 {
     State& t = state_;
     SoftAffineSpan::Steps first;
-    if (t.mode != State::Mode::Aligned || !t.uprightSpan || !t.whiteRectangle || !t.tex[0].level0.quads ||
-        t.u[pipe_.stage[0].texCoordIndex & 1].dy != 0.0 || !uprightSteps(y0, x0, first))
+    if (t.mode != State::Mode::Aligned || !t.uprightSpan || t.u[pipe_.stage[0].texCoordIndex & 1].dy != 0.0 ||
+        !uprightSteps(y0, x0, first))
         return false;
-    SoftWhiteSpan::Rectangle r;
     r.y0 = y0;
     r.rows = y1 - y0;
     r.x0 = x0;
@@ -390,9 +390,35 @@ bool SoftSpanShader::shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int
     for (int32_t y = y0; y < y1; ++y)
         t.rowSteps[size_t(y - y0)] = uprightRow(y);
     r.tv = t.rowSteps.data();
+    return true;
+}
+
+// An upright particle of a white texture as one rectangle; false, drawing
+// nothing, where it is not one.
+bool SoftSpanShader::shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    State& t = state_;
+    SoftWhiteSpan::Rectangle r;
+    if (!t.whiteRectangle || !t.tex[0].level0.quads || !uprightRectangle(y0, y1, x0, x1, r))
+        return false;
     SoftAffineSpan::Texture texture = t.affineTexture;
     texture.quads = t.tex[0].level0.quads;
     t.whiteRectangle(texture, t.scale, t.affineTo, r);
+    return true;
+}
+
+// Any other upright rectangle the upright spans would draw: the same
+// pixels, each texture row filtered along x once. Drawn smaller than its
+// texture, its rows share no texture rows: the spans filter less.
+bool SoftSpanShader::shadeUprightRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    State& t = state_;
+    SoftWhiteSpan::Rectangle r;
+    if (!t.uprightRect || !uprightRectangle(y0, y1, x0, x1, r))
+        return false;
+    if (r.rows > 1 && std::abs(int64_t(r.tv[r.rows - 1]) - r.tv[0]) >= 256 * int64_t(r.rows - 1))
+        return false;
+    t.uprightRect(t.affineTexture, t.scale, t.affineTo, r, t.uprightScratch);
     return true;
 }
 
@@ -579,7 +605,7 @@ void SoftSpanShader::shadeRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t 
         drawSprite(y0, y1, x0, x1);
     else if (blendsTexelsInPlace())
         blendRows(y0, y1, x0, x1);
-    else if (!shadeWhiteRectangle(y0, y1, x0, x1))
+    else if (!shadeWhiteRectangle(y0, y1, x0, x1) && !shadeUprightRectangle(y0, y1, x0, x1))
         for (int32_t y = y0; y < y1; ++y)
             shadeSpan(y, x0, x1);
 }

@@ -12,6 +12,7 @@
 #include "platform/d3d/SoftSimdWidth.h"
 #include "platform/d3d/SoftSpriteSpan.h"
 #include "platform/d3d/SoftTexelFilter.h"
+#include "platform/d3d/SoftUprightRect.h"
 #include "platform/d3d/SoftWhiteSpan.h"
 
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
         // white in colour (its level has alpha quads).
         SoftAffineSpan::PairFn whitePair = nullptr;
         SoftWhiteSpan::RectangleFn whiteRectangle = nullptr;
+        // Upright rectangles of other textures, each texture row filtered
+        // along x once for all the rows that read it.
+        SoftUprightRect::DrawFn uprightRect = nullptr;
+        SoftUprightRect::Scratch uprightScratch;
         std::vector<int32_t> rowSteps;
         SoftAffineSpan::Texture affineTexture;
         // The draw's target as the loops above write it.
@@ -127,7 +132,9 @@ private:
     bool shadeUpright(int32_t y, int32_t x0, int32_t n);
     bool uprightSteps(int32_t y, int32_t x0, SoftAffineSpan::Steps& steps) const;
     int32_t uprightRow(int32_t y) const;
+    bool uprightRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1, SoftWhiteSpan::Rectangle& r);
     bool shadeWhiteRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
+    bool shadeUprightRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
     std::vector<uint8_t>* shadeGeneral(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void shadeAffine(int32_t y, int32_t x0, int32_t n, uint32_t* out);
     void writeSpan(int32_t y, int32_t x0, int32_t n, const uint32_t* source, std::vector<uint8_t>* mask,

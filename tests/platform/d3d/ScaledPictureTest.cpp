@@ -1,0 +1,113 @@
+// Pictures scaled as full-screen play scales every one of them (1.25 on a
+// 1280 x 1024 desktop, 1440/1024 on a 1920 x 1080 one), filtered
+// bilinearly and blended as upright rectangles. With AVX2 they take the
+// rectangle loop that filters each texture row along x once for all the
+// rows that read it; it must give the pixels of the row-by-row path (SSE2,
+// one thread) for runs of clear, opaque and translucent texels, white,
+// tinted and translucent colours, pictures across the target's edges and
+// reading past the texture's sides, either blend and either 32-bit target,
+// on one thread and in bands.
+
+#include "DeviceRig.h"
+
+namespace k3test {
+namespace {
+
+uint32_t pictureRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+class ScaledPictures : public DeviceRig {
+protected:
+    static constexpr uint32_t kWidth = 200, kHeight = 150, kTexW = 48, kTexH = 36;
+
+    // Runs of clear and of opaque texels beside random alpha, so that the
+    // loop's whole groups and its arithmetic both show.
+    IDirect3DTexture9* picture()
+    {
+        std::vector<uint32_t> pixels(kTexW * kTexH);
+        uint32_t seed = 77;
+        for (uint32_t y = 0; y < kTexH; ++y)
+            for (uint32_t x = 0; x < kTexW; ++x) {
+                const uint32_t noise = pictureRandom(seed);
+                const uint32_t alpha = x < 12 ? 255 : (x + y / 8) % 19 < 6 ? 0 : (x % 13 < 4 ? 255 : noise >> 16);
+                pixels[y * kTexW + x] = (alpha << 24) | (noise & 0xFFFFFF);
+            }
+        return texture(kTexW, kTexH, pixels);
+    }
+
+    void drawPictures()
+    {
+        const float scales[] = {1.25f, 1440.0f / 1024.0f, 0.8f, 2.5f, 1.0f};
+        uint32_t seed = 2024;
+        for (int i = 0; i < 60; ++i) {
+            const float sx = scales[i % 5], sy = scales[(i / 5) % 5];
+            const float x = float(int(pictureRandom(seed) % (kWidth + 40)) - 40) - 0.5f + float(i % 4) * 0.3f;
+            const float y = float(int(pictureRandom(seed) % (kHeight + 40)) - 40) - 0.5f + float(i % 3) * 0.2f;
+            // Most read inside the texture; every seventh past its sides.
+            const float u0 = i % 7 == 0 ? -0.2f : float(pictureRandom(seed) % 8) / kTexW;
+            const float v0 = i % 7 == 0 ? -0.1f : float(pictureRandom(seed) % 6) / kTexH;
+            const float u1 = i % 7 == 0 ? 1.2f : 1.0f, v1 = i % 7 == 0 ? 1.1f : 1.0f;
+            const float w = (u1 - u0) * kTexW * sx, h = (v1 - v0) * kTexH * sy;
+            const uint32_t colours[] = {0xFFFFFFFFu, 0xFF000000u | pictureRandom(seed), pictureRandom(seed) << 7};
+            quad(x, y, x + w, y + h, u0, v0, u1, v1, colours[i % 3]);
+        }
+    }
+
+    struct Case {
+        D3DFORMAT format;
+        uint32_t destBlend;
+    };
+
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
+    {
+        TearDown();
+        create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        platform::testing::allowD3DWideSimd(wide);
+        IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
+        IDirect3DTexture9* t = picture();
+        device->SetTexture(0, t);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, c.destBlend);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        drawPictures();
+        std::vector<uint32_t> image = readBack(target);
+        t->Release();
+        platform::testing::allowD3DWideSimd(true);
+        return image;
+    }
+};
+
+TEST_F(ScaledPictures, TheRectangleLoopGivesTheRowPathsPixelsForEitherBlendAndTarget)
+{
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA},
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend);
+        const std::vector<uint32_t> reference = render(c, 1, false);
+        size_t drawn = 0;
+        for (uint32_t p : reference)
+            drawn += (p & 0xFFFFFF) != 0x203040;
+        ASSERT_GT(drawn, reference.size() / 2) << "the pictures must cover most of the target";
+        for (uint32_t threads : {1u, 3u}) {
+            const std::vector<uint32_t> image = render(c, threads, true);
+            ASSERT_EQ(image.size(), reference.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+        }
+    }
+}
+
+} // namespace
+} // namespace k3test
