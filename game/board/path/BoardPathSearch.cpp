@@ -20,7 +20,7 @@ PathResult BoardPathSearch::Solve(BoardPathGraph& graph, int32_t startState, int
     // Cells left open must leave the list before the next search, also
     // when the board raises.
     struct ClearAfterSearch {
-        BoardOpenList& open;
+        OpenList<BoardOpenEntries>& open;
         ~ClearAfterSearch() { open.Clear(); }
     } clearOpen{ open };
     expanded = 0;

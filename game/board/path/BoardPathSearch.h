@@ -1,6 +1,7 @@
 #pragma once
 
-#include "game/board/path/BoardOpenList.h"
+#include "game/board/path/BoardOpenEntries.h"
+#include "game/board/path/OpenList.h"
 #include "game/board/path/PathSolver.h"
 
 #include <cstdint>
@@ -11,8 +12,8 @@ class BoardPathGraph;
 // The board's own A*: the same order, ties, costs, estimate and no-reopen
 // rule as PathSolver over the board's graph, so it finds the same routes, but
 // it steps from a cell to the cells around it in place, with a 16-byte record
-// per cell in a flat table and its open cells in the general open list's
-// order on cell indexes (BoardOpenList). A cell's facts
+// per cell in a flat table and its open cells in the general solver's open
+// list on cell indexes (OpenList<BoardOpenEntries>). A cell's facts
 // (kind, walkable, enterable) are asked of the board once per search: the
 // board's cells change between searches.
 class BoardPathSearch {
@@ -54,10 +55,10 @@ private:
     void Relax(int32_t from, float fromCost, int32_t cell, int32_t row, int32_t column, float stepCost);
     void BuildPath(int32_t startState, int32_t goalState, std::vector<int32_t>& pathOut) const;
 
-    // A cell's record (BoardOpenList::Record): `mark` holds the search's
+    // A cell's record (BoardOpenEntries::Record): `mark` holds the search's
     // number above the two flags, so that an older search's record reads as
     // untouched.
-    using CellRecord = BoardOpenList::Record;
+    using CellRecord = BoardOpenEntries::Record;
     static constexpr uint32_t kOpen = 1;
     static constexpr uint32_t kClosed = 2;
     bool Touched(const CellRecord& record) const { return (record.mark >> 2) == search; }
@@ -65,7 +66,7 @@ private:
     std::vector<uint32_t> facts;
     // The index step to each of the eight cells around, for this grid.
     int32_t offsets[8] = {};
-    BoardOpenList open;
+    OpenList<BoardOpenEntries> open;
     std::vector<StateCost> listed;
     int32_t columns = 0;
     int32_t rows = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class IBoardQueries;
 class LevelBoard;
 class LevelDescription;
 namespace Vela {
@@ -18,9 +19,10 @@ public:
     ~BaseManager() override = default;
 
     virtual std::string GetName() const { return "Manager"; }
-    // Keeps the board (not owned). A manager that wants game events registers
-    // itself here; the base does not.
-    virtual void Init(LevelBoard* owner) { board = owner; }
+    // Keeps the board (not owned), and its questions' face for the managers
+    // that only ask it. A manager that wants game events registers itself
+    // here; the base does not.
+    virtual void Init(LevelBoard* owner);
     virtual void Draw(Vela::Graphics* graphics) { (void)graphics; }
     // Elapsed milliseconds of the board tick.
     virtual void Update(int dt) { (void)dt; }
@@ -36,4 +38,6 @@ public:
     }
 
     LevelBoard* board = nullptr;
+    // The same board as IBoardQueries.
+    IBoardQueries* queries = nullptr;
 };

@@ -4,7 +4,8 @@
 #include "framework/media/VelaImage.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/util/MersenneTwister.h"
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/IBoardQueries.h"
+#include "game/board/levels/ItemTemplate.h"
 #include "game/board/levels/LevelDescription.h"
 #include "ui/graphics/Graphics.h"
 #include "ui/graphics/Transform.h"
@@ -39,12 +40,12 @@ void BirdManager::Init(LevelBoard* owner)
     birds.clear();
     image = nullptr;
     std::string name = "bird";
-    if (board->GetEpisode() == "EP01")
-        name = board->GetLevelIndex() == 6 ? "" : "bird_first";
-    else if (board->GetEpisode() == "EP02")
+    if (queries->GetEpisode() == "EP01")
+        name = queries->GetLevelIndex() == 6 ? "" : "bird_first";
+    else if (queries->GetEpisode() == "EP02")
         name.clear();
     if (!name.empty())
-        Setup(name, board->GetTemplate(name));
+        Setup(name, queries->GetTemplate(name));
 }
 
 void BirdManager::InitWithLevel(const LevelDescription& description)

@@ -1,7 +1,7 @@
 #include "game/logic/companions/HelpManager.h"
 
 #include "framework/resources/ResourceAccess.h"
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/IBoardQueries.h"
 #include "game/board/levels/LevelDescription.h"
 #include "game/logic/companions/BrokeManager.h"
 #include "game/logic/companions/EventTextOf.h"
@@ -36,7 +36,7 @@ void HelpManager::SetHelpKinds(const std::vector<std::string>& tags)
     helpTags = tags;
     helpItems.clear();
     for (const std::string& tag : helpTags)
-        if (counted::ptr<BoardItem> item = BrokeManager::FindItemByTag(*board, tag); item.IsValid())
+        if (counted::ptr<BoardItem> item = BrokeManager::FindItemByTag(*queries, tag); item.IsValid())
             helpItems.push_back(item);
 }
 

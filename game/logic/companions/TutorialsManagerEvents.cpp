@@ -1,6 +1,6 @@
 // How the game events become the tutorial's queued records.
 
-#include "game/board/board/LevelBoard.h"
+#include "game/board/levels/BoardItem.h"
 #include "game/board/stock/Resources.h"
 #include "game/logic/companions/EventTextOf.h"
 #include "game/logic/companions/TutorialsManager.h"
@@ -46,7 +46,7 @@ void TutorialsManager::OnEvent(Event* event)
     case GameEventId::kAnimalArrived: PushFront({"on_animal", "", 0, {}}); break;
     case GameEventId::kBonusGenerated: PushFront({"bonus_generated", EventTextOf(*event), 0, {}}); break;
     case GameEventId::kItemAccessible:
-        PushBack({"is_accessible", EventTextOf(*event), 0, EventSenderItem(*event, board)});
+        PushBack({"is_accessible", EventTextOf(*event), 0, EventSenderItem(*event, queries)});
         break;
     case GameEventId::kBuildingUpgraded: PushBack({"building_complete", EventTextOf(*event), 0, {}}); break;
     case GameEventId::kItemActionComplete: PushBack({"clicks_action_complete", "", clickCount, {}}); break;

@@ -1,7 +1,8 @@
 #include "game/logic/managers/BuildingsManager.h"
 
 #include "framework/app/GlobalValues.h"
-#include "game/board/board/LevelBoard.h"
+#include "game/board/board/IBoardQueries.h"
+#include "game/board/levels/BoardItem.h"
 #include "game/items/buildings/Building.h"
 #include "game/logic/managers/LogicGlobals.h"
 #include "toolkit/events/Event.h"
@@ -29,7 +30,7 @@ void BuildingsManager::Init(LevelBoard* owner)
     storehouses.clear();
     blacksmith.Release();
     workshop.Release();
-    for (const LevelBoard::ItemPtr& item : board->GetItems()) {
+    for (const counted::ptr<BoardItem>& item : queries->GetItems()) {
         if (item->GetType() != "building" || !dynamic_cast<Building*>(RawPtr(item)))
             continue;
         counted::ptr<Building> building(item);
