@@ -1,6 +1,7 @@
 #include "ImageRig.h"
 
 #include "engine/image/KImage.h"
+#include "tests/support/PgfFileRig.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,9 @@ namespace {
 
 using namespace k3test;
 
-// A lossless PGF written by libpgf itself from RGB(A) words.
 Bytes libpgfFile(const Picture& picture, bool alpha)
 {
-    CPGFImage pgf;
-    PGFHeader header;
-    header.width = picture.width;
-    header.height = picture.height;
-    header.nLevels = 0;
-    header.quality = 0;
-    header.bpp = alpha ? 32 : 24;
-    header.channels = alpha ? 4 : 3;
-    header.mode = alpha ? ImageModeRGBA : ImageModeRGBColor;
-    pgf.SetHeader(header);
-    Pixels words = picture.pixels;
-    int channelMap[4] = { 2, 1, 0, 3 };
-    pgf.ImportBitmap(4 * picture.width, reinterpret_cast<UINT8*>(words.data()), 32, channelMap);
-    Bytes out(size_t(picture.width) * picture.height * 8 + 65536);
-    CPGFMemoryStream stream(out.data(), out.size());
-    pgf.Write(&stream);
-    out.resize(stream.GetPos());
-    return out;
+    return k3test::libpgfFile(picture.width, picture.height, picture.pixels, alpha);
 }
 
 TEST(KImageHandlerPgf, DecodesWhatLibpgfWrote)
