@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Api.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XDesktop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -166,6 +167,12 @@ TEST_F(RealInput, SameSequencesAsTheWindowProcedureMakes)
     EXPECT_EQ(keys[upOfA].keyCode, 65);
     EXPECT_EQ(keys[9 - upOfA].virtualKey, 16);
 
+    // Ж (Cyrillic_ZHE) on a keycode of its own for the while: a keysym the
+    // keymap lacks is bound by xdotool only for the moment of its key, and a
+    // window that reads the key after that moment reads nothing.
+    const std::string display = k3test::xvfbDisplay();
+    const int zhe = bindSpareKeycode(display.c_str(), 0x6F6);
+    ASSERT_NE(zhe, 0) << "no spare keycode on " << display;
     send("type --delay 300 \xD0\x96", [] {
         for (const EngineEvent& event : gEvents)
             if (event.type == kEventCharacter)
@@ -178,6 +185,7 @@ TEST_F(RealInput, SameSequencesAsTheWindowProcedureMakes)
         if (event.type == kEventCharacter)
             characters.push_back(event.character);
     }
+    unbindKeycode(display.c_str(), zhe);
     EXPECT_EQ(characters, (std::vector<int> { 0x0416 }));
 
     send("click 5", [] { return !withoutMoves().empty(); });
