@@ -154,24 +154,11 @@ TEST(KImageHandlerPgf, EveryModeLibpgfWritesDecodesToItsColoursOrIsRefused)
                     native[pitch * y + x % pitch] = static_cast<uint8_t>(r);
             }
         }
-        CPGFImage pgf;
-        PGFHeader header;
-        header.width = width;
-        header.height = height;
-        header.nLevels = 0;
-        header.quality = 0;
-        header.bpp = c.bitsPerPixel;
-        header.channels = c.channels;
-        header.mode = c.mode;
-        header.usedBitsPerChannel = c.usedBits;
-        pgf.SetHeader(header);
-        if (c.mode == ImageModeIndexedColor)
-            pgf.SetColorTable(0, 4, modes::kTable);
-        pgf.ImportBitmap(static_cast<int>(pitch), native.data(), c.bitsPerPixel);
-        Bytes file(native.size() * 4 + 65536);
-        CPGFMemoryStream stream(file.data(), file.size());
-        pgf.Write(&stream);
-        file.resize(stream.GetPos());
+        const PgfLayout layout { int32_t(width), int32_t(height), c.mode, c.bitsPerPixel, c.channels, c.usedBits };
+        Bytes file = writePgf(layout, native.data(), static_cast<int>(pitch), c.bitsPerPixel, nullptr, [&](CPGFImage& pgf) {
+            if (c.mode == ImageModeIndexedColor)
+                pgf.SetColorTable(0, 4, modes::kTable);
+        });
 
         LogCapture log;
         bool ok = !c.put;
