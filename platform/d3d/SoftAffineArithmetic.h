@@ -169,9 +169,12 @@ K3_AVX2 inline __m128i blended(__m256i s, __m128i d)
 }
 
 // GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
-// its own flow analysis takes for uninitialised values.
+// its own flow analysis takes for uninitialised values: a "maybe" in most
+// builds, a certain one where ThreadSanitizer's instrumentation changes the
+// inlining (GCC 13 stopped reporting either).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The same arithmetic eight pixels at a time with AVX-512, each pixel's
 // four 16-bit channels one 64-bit lane, its texel pairs gathered. The file

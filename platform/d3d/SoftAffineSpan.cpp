@@ -274,9 +274,12 @@ K3_AVX2 void drawUpright(const SoftAffineSpan::Texture& t, uint32_t scale, const
 }
 
 // GCC 12's AVX-512 intrinsics pass "undefined" registers through, which
-// its own flow analysis takes for uninitialised values.
+// its own flow analysis takes for uninitialised values: a "maybe" in most
+// builds, a certain one where ThreadSanitizer's instrumentation changes the
+// inlining (GCC 13 stopped reporting either).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The constants of a triangle's spans, eight pixels wide.
 struct Lanes8 {

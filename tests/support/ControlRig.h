@@ -37,8 +37,15 @@ public:
         text = *stored;
         return true;
     }
+    // The pauses asked for, in order; they are still taken.
+    void waitMilliseconds(uint32_t milliseconds) override
+    {
+        waits.push_back(milliseconds);
+        AppServices::waitMilliseconds(milliseconds);
+    }
     // Outlives the services, which the application owns.
     std::shared_ptr<std::string> stored = std::make_shared<std::string>();
+    std::vector<uint32_t> waits;
 };
 
 // One listener for every control kind; each call becomes a log line.

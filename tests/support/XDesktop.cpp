@@ -219,3 +219,37 @@ bool saveCapture(const std::string& path, const std::vector<uint32_t>& pixels, i
     delete[] bytes;
     return bool(out);
 }
+
+int bindSpareKeycode(const char* displayName, unsigned long keysym)
+{
+    Connection connection(displayName);
+    if (!connection.display)
+        return 0;
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(connection.display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(connection.display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (!map)
+        return 0;
+    int spare = 0;
+    for (int code = high; code >= low && !spare; code--)
+        if (std::all_of(map + (code - low) * perCode, map + (code - low + 1) * perCode,
+                        [](KeySym bound) { return bound == NoSymbol; }))
+            spare = code;
+    XFree(map);
+    if (spare) {
+        KeySym both[2] = { keysym, keysym };
+        XChangeKeyboardMapping(connection.display, spare, 2, both, 1);
+        XSync(connection.display, False);
+    }
+    return spare;
+}
+
+void unbindKeycode(const char* displayName, int keycode)
+{
+    Connection connection(displayName);
+    if (!connection.display || !keycode)
+        return;
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(connection.display, keycode, 1, &none, 1);
+    XSync(connection.display, False);
+}

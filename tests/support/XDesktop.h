@@ -29,3 +29,9 @@ bool sendDeleteRequest(const char* displayName, unsigned long window);
 std::vector<uint32_t> captureWindow(const char* displayName, unsigned long window, int& width, int& height);
 // Writes a capture as a PNG file (kept as a test artefact); false on failure.
 bool saveCapture(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);
+// Binds the keysym to the highest keycode that has none, so that an input
+// tool types it through the keymap rather than binding a keycode only for the
+// moment of the key; the keycode, or 0 when none is free.
+int bindSpareKeycode(const char* displayName, unsigned long keysym);
+// Takes every keysym off the keycode again.
+void unbindKeycode(const char* displayName, int keycode);

@@ -5,9 +5,6 @@
 #include "framework/app/VelaAppBase.h"
 #include "ui/controls/ButtonWidget.h"
 
-#include <chrono>
-#include <thread>
-
 ExitDlg::ExitDlg(Vela::VelaAppBase* application) : NDialog(application, kLayout, nullptr)
 {
     Build();
@@ -18,9 +15,10 @@ void ExitDlg::ButtonReleased(Vela::ButtonWidget* button)
     NDialog::ButtonReleased(button);
     if (button->name == "idYesBtn") {
         // The click sound gets its moment before the loop ends.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (application)
+        if (application) {
+            application->services->waitMilliseconds(100);
             application->Shutdown();
+        }
     } else if (button->name == "idNoBtn") {
         CloseDialog(*this);
     }

@@ -2,10 +2,9 @@
 
 #include "game/frontend/dialogs/DialogManager.h"
 #include "game/frontend/dialogs/FrontEnd.h"
-#include "ui/controls/ButtonWidget.h"
 
-#include <chrono>
-#include <thread>
+#include "framework/app/VelaAppBase.h"
+#include "ui/controls/ButtonWidget.h"
 
 TimeOutDlg::TimeOutDlg(Vela::VelaAppBase* application) : NDialog(application, kLayout, nullptr)
 {
@@ -35,7 +34,8 @@ void TimeOutDlg::ButtonReleased(Vela::ButtonWidget* button)
         RemoveDialog(*this);
         Dialogs().ReplayLevel();
     } else if (id == "idExitBtn") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kExitPauseMs));
+        if (application)
+            application->services->waitMilliseconds(kExitPauseMs);
         RemoveDialog(*this);
         Dialogs().OpenMap(true);
     }

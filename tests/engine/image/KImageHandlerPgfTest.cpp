@@ -1,6 +1,7 @@
 #include "ImageRig.h"
 
 #include "engine/image/KImage.h"
+#include "tests/support/PgfFileRig.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,9 @@ namespace {
 
 using namespace k3test;
 
-// A lossless PGF written by libpgf itself from RGB(A) words.
 Bytes libpgfFile(const Picture& picture, bool alpha)
 {
-    CPGFImage pgf;
-    PGFHeader header;
-    header.width = picture.width;
-    header.height = picture.height;
-    header.nLevels = 0;
-    header.quality = 0;
-    header.bpp = alpha ? 32 : 24;
-    header.channels = alpha ? 4 : 3;
-    header.mode = alpha ? ImageModeRGBA : ImageModeRGBColor;
-    pgf.SetHeader(header);
-    Pixels words = picture.pixels;
-    int channelMap[4] = { 2, 1, 0, 3 };
-    pgf.ImportBitmap(4 * picture.width, reinterpret_cast<UINT8*>(words.data()), 32, channelMap);
-    Bytes out(size_t(picture.width) * picture.height * 8 + 65536);
-    CPGFMemoryStream stream(out.data(), out.size());
-    pgf.Write(&stream);
-    out.resize(stream.GetPos());
-    return out;
+    return k3test::libpgfFile(picture.width, picture.height, picture.pixels, alpha);
 }
 
 TEST(KImageHandlerPgf, DecodesWhatLibpgfWrote)
@@ -171,24 +154,11 @@ TEST(KImageHandlerPgf, EveryModeLibpgfWritesDecodesToItsColoursOrIsRefused)
                     native[pitch * y + x % pitch] = static_cast<uint8_t>(r);
             }
         }
-        CPGFImage pgf;
-        PGFHeader header;
-        header.width = width;
-        header.height = height;
-        header.nLevels = 0;
-        header.quality = 0;
-        header.bpp = c.bitsPerPixel;
-        header.channels = c.channels;
-        header.mode = c.mode;
-        header.usedBitsPerChannel = c.usedBits;
-        pgf.SetHeader(header);
-        if (c.mode == ImageModeIndexedColor)
-            pgf.SetColorTable(0, 4, modes::kTable);
-        pgf.ImportBitmap(static_cast<int>(pitch), native.data(), c.bitsPerPixel);
-        Bytes file(native.size() * 4 + 65536);
-        CPGFMemoryStream stream(file.data(), file.size());
-        pgf.Write(&stream);
-        file.resize(stream.GetPos());
+        const PgfLayout layout { int32_t(width), int32_t(height), c.mode, c.bitsPerPixel, c.channels, c.usedBits };
+        Bytes file = writePgf(layout, native.data(), static_cast<int>(pitch), c.bitsPerPixel, nullptr, [&](CPGFImage& pgf) {
+            if (c.mode == ImageModeIndexedColor)
+                pgf.SetColorTable(0, 4, modes::kTable);
+        });
 
         LogCapture log;
         bool ok = !c.put;

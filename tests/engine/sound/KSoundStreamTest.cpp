@@ -1,10 +1,12 @@
 #include "engine/sound/KSound.h"
 #include "tests/support/SoundRig.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -63,8 +65,9 @@ TEST_F(KSoundStreamTest, LoopingStreamIsContinuousAcrossRefillsAndTheLoopPoint)
     EXPECT_EQ(pull(1)[0], 0);
 }
 
-// A sample's file is read and decoded without the sound lock: the service
-// passes go on meanwhile and the music stays what it should be.
+// A sample loads without the sound lock: the service passes go on meanwhile
+// and the music stays what it should be. The load is held where its buffer is
+// filled, its last step before it takes the lock, until the passes are made.
 TEST_F(KSoundStreamTest, StreamKeepsItsRefillsWhileALongSampleLoadsOnAnotherThread)
 {
     std::vector<int16_t> reference;
@@ -74,26 +77,48 @@ TEST_F(KSoundStreamTest, StreamKeepsItsRefillsWhileALongSampleLoadsOnAnotherThre
         file("long.ogg", k3test::encodeVorbis(k3test::makeTone(44100 * 8, 2, 44100, 500.0, 5000.0), 2, 44100));
     music.playStream(true);
 
-    std::atomic<bool> loading { true };
+    std::mutex state;
+    std::condition_variable changed;
+    std::thread::id loaderId;
+    bool held = false, released = false, gaveUp = false;
+    platform::testing::onSecondaryUnlock([&] {
+        std::unique_lock<std::mutex> lock(state);
+        if (std::this_thread::get_id() != loaderId || held)
+            return;
+        held = true;
+        changed.notify_all();
+        gaveUp = !changed.wait_for(lock, std::chrono::seconds(k3test::kPatienceSeconds), [&] { return released; });
+    });
     KSound sample;
     bool loaded = false;
     std::thread loader([&] {
+        {
+            std::lock_guard<std::mutex> lock(state);
+            loaderId = std::this_thread::get_id();
+        }
         loaded = sample.loadSample(longSample.c_str(), 100, false, 1);
-        loading = false;
     });
+    bool reached = false;
+    {
+        std::unique_lock<std::mutex> lock(state);
+        reached = changed.wait_for(lock, std::chrono::seconds(k3test::kPatienceSeconds), [&] { return held; });
+    }
     std::vector<int16_t> out;
-    int passesWhileLoading = 0;
-    while (loading && passesWhileLoading < 5) {
+    for (int pass = 0; pass < 5; pass++) {
         std::vector<int16_t> mixed = pull(2048);
         out.insert(out.end(), mixed.begin(), mixed.end());
         KSound::serviceStreams();
-        if (loading)
-            passesWhileLoading++;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    {
+        std::lock_guard<std::mutex> lock(state);
+        released = true;
+    }
+    changed.notify_all();
     loader.join();
+    platform::testing::onSecondaryUnlock({});
+    EXPECT_TRUE(reached) << "the load never filled its buffer";
+    EXPECT_FALSE(gaveUp) << "the service passes waited for the load";
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(passesWhileLoading, 5) << "the service passes waited for the load";
     std::vector<int16_t> rest = playOut(20000);
     out.insert(out.end(), rest.begin(), rest.end());
     expectSound(out, 0, reference, 0, out.size(), "music while a sample loads");

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -349,18 +350,22 @@ TEST_F(WindowEvents, FlipWaitsInTheBackgroundUntilTheWindowComesBack)
     window.flipBackBuffer(true);
     window.flipBackBuffer(false);
     Uint32 id = sdlId;
-    std::thread comeBack([id] {
+    // The flip must come back only after the focus did. The pause only
+    // gives a flip that does not wait the time to show it; nothing is
+    // measured, so a slow machine cannot fail the test.
+    std::atomic<bool> focusSent { false };
+    std::thread comeBack([id, &focusSent] {
         SDL_Delay(100);
         SDL_Event event {};
         event.type = SDL_WINDOWEVENT;
         event.window.windowID = id;
         event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        focusSent = true;
         SDL_PushEvent(&event);
     });
-    Uint32 before = SDL_GetTicks();
     window.flipBackBuffer(true);
+    EXPECT_TRUE(focusSent) << "the flip came back before the window had its focus";
     comeBack.join();
-    EXPECT_GE(SDL_GetTicks() - before, 90u);
     EXPECT_TRUE(window.hasFocus());
     EXPECT_EQ(typesOf(gEvents), (std::vector<int> { 14, 13 }));
     // Waiting is not a frame: the timing starts again.

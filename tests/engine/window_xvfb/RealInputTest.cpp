@@ -5,11 +5,14 @@
 #include "engine/system/KMiscTools.h"
 #include "platform/win32/Win32Api.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/XDesktop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -83,8 +86,20 @@ protected:
         xid = xid.substr(0, xid.find('\n'));
         ASSERT_FALSE(xid.empty()) << "no X window of class " << getWindowClassName();
         run("xdotool windowfocus --sync " + xid);
+        // The focus's own events must not count as the first input's.
+        ASSERT_TRUE(pumpUntil([this] { return window.hasFocus(); })) << "the window never had the focus";
         pumpFor(200);
         gEvents.clear();
+    }
+
+    // Pumps until the condition holds; false if it still does not after the
+    // tests' patience.
+    bool pumpUntil(const std::function<bool()>& condition)
+    {
+        return k3test::waitFor([&] {
+            window.processEvents();
+            return condition();
+        }, std::chrono::milliseconds(2));
     }
 
     void pumpFor(int milliseconds)
@@ -96,8 +111,9 @@ protected:
         }
     }
 
-    // Sends input, then pumps until `done` holds (at most 3 s) and a little
-    // longer, so that anything extra would show.
+    // Sends input, then pumps until xdotool has finished and `done` holds,
+    // and a little longer, so that anything extra would show (that last
+    // pump only widens the net: nothing waits on it).
     void send(const std::string& arguments, const std::function<bool()>& done)
     {
         gEvents.clear();
@@ -110,12 +126,9 @@ protected:
             run("xdotool " + arguments);
             finished = true;
         });
-        uint32_t end = SDL_GetTicks() + 5000;
-        while ((!finished || !done()) && SDL_GetTicks() < end) {
-            window.processEvents();
-            SDL_Delay(2);
-        }
+        bool arrived = pumpUntil([&] { return finished && done(); });
         sender.join();
+        EXPECT_TRUE(arrived) << "the window never read what xdotool " << arguments << " sent";
         pumpFor(150);
     }
 
@@ -154,6 +167,12 @@ TEST_F(RealInput, SameSequencesAsTheWindowProcedureMakes)
     EXPECT_EQ(keys[upOfA].keyCode, 65);
     EXPECT_EQ(keys[9 - upOfA].virtualKey, 16);
 
+    // Ж (Cyrillic_ZHE) on a keycode of its own for the while: a keysym the
+    // keymap lacks is bound by xdotool only for the moment of its key, and a
+    // window that reads the key after that moment reads nothing.
+    const std::string display = k3test::xvfbDisplay();
+    const int zhe = bindSpareKeycode(display.c_str(), 0x6F6);
+    ASSERT_NE(zhe, 0) << "no spare keycode on " << display;
     send("type --delay 300 \xD0\x96", [] {
         for (const EngineEvent& event : gEvents)
             if (event.type == kEventCharacter)
@@ -166,6 +185,7 @@ TEST_F(RealInput, SameSequencesAsTheWindowProcedureMakes)
         if (event.type == kEventCharacter)
             characters.push_back(event.character);
     }
+    unbindKeycode(display.c_str(), zhe);
     EXPECT_EQ(characters, (std::vector<int> { 0x0416 }));
 
     send("click 5", [] { return !withoutMoves().empty(); });

@@ -1,3 +1,4 @@
+#include "framework/util/StringUtils.h"
 #include "tests/tools/contentcheck/TextTablesCopy.h"
 #include "tools/contentcheck/ContentIndex.h"
 #include "tools/contentcheck/GlossaryCheck.h"
@@ -33,7 +34,7 @@ TEST(GlossaryWords, APhraseIsSaidByWordsThatBeginWithItsStems)
     };
     for (const auto& entry : cases)
         EXPECT_EQ(GlossaryCheck::Says(entry.text, entry.phrase), entry.said)
-            << fs::path(entry.text).string() << " / " << fs::path(entry.phrase).string();
+            << Vela::ConvertToString(entry.text) << " / " << Vela::ConvertToString(entry.phrase);
 }
 
 // The game's string tables checked against the glossary, in a copy.

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Popups : public ::testing::Test {
@@ -156,8 +158,12 @@ TEST_F(Popups, TheQuitQuestion)
 
     rig.dialogs->OpenExit();
     rig.Tick();
+    const std::vector<uint32_t>& waits = dynamic_cast<k3test::MemoryClipboard&>(*rig.App()->services).waits;
+    const size_t before = waits.size();
     rig.Click("idYesBtn");
     EXPECT_TRUE(rig.App()->IsShutdown());
+    EXPECT_EQ(std::count(waits.begin() + static_cast<std::ptrdiff_t>(before), waits.end(), 100u), 1)
+        << "the click sound's pause, taken through the application's services";
     rig.App()->shutdown = false;
 }
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 
 namespace {
 
@@ -63,9 +63,12 @@ TEST_F(LevelPopups, TimeOutGoesBackToTheMap)
     auto* timeOut = rig.Top<TimeOutDlg>();
     ASSERT_NE(timeOut, nullptr);
     rig.Tick(ClickGuard::kGuardMs / 10);
-    const auto before = std::chrono::steady_clock::now();
+    const std::vector<uint32_t>& waits = dynamic_cast<k3test::MemoryClipboard&>(*rig.App()->services).waits;
+    const size_t before = waits.size();
     rig.Click(*timeOut, "idExitBtn");
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(TimeOutDlg::kExitPauseMs));
+    EXPECT_EQ(std::count(waits.begin() + static_cast<std::ptrdiff_t>(before), waits.end(),
+                         static_cast<uint32_t>(TimeOutDlg::kExitPauseMs)), 1)
+        << "one pause, taken through the application's services";
     EXPECT_EQ(rig.host->musicFades, 1) << "the level's music fades out";
     rig.Fade();
     EXPECT_NE(rig.Current<MapDlg>(), nullptr);
