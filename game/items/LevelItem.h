@@ -246,6 +246,8 @@ public:
     bool shaded = false;
     bool brokenAtStart = false;
     bool taskReported = false;
+    // Unlike the flag above, kept when a building takes its next template.
+    bool countedForTask = false;
     bool interactive = true;
     bool mapLook = false;
     int32_t animationClock = 0;

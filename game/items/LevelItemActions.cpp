@@ -121,8 +121,12 @@ void LevelItem::NotifyActionComplete()
             LaunchTaskCometFor(GameEventId::kRoadObjectTag);
     }
     taskReported = true;
-    if (!tag.empty() && world.HasOpenTask(board, tag))
+    // A building reports again at each new level, and a quake can break it
+    // so it is mended once more: it still stands for one of its task's count.
+    if (!tag.empty() && !countedForTask && world.HasOpenTask(board, tag)) {
         LaunchTaskCometFor(tag);
+        countedForTask = true;
+    }
 }
 
 void LevelItem::LaunchTaskCometFor(const std::string& taskTag)

@@ -109,6 +109,20 @@ LevelItem* BrokenBuilding(LevelBoard& board)
     return nullptr;
 }
 
+// Clicked every few seconds while the play goes on, as a person does who
+// waits for a worker to come free and for the wood to mend it (each stretch
+// long enough for the player to notice a free worker and send it).
+void SendWorkerToMend(LevelRig& rig, const ShippedLevel& shipped, LevelItem& broken)
+{
+    for (int tries = 0; tries < 20 && broken.GetBuildingStatus() == int32_t(BuildingStatus::Broken)
+                        && !broken.IsWorkInProgress() && !rig.Board().IsWon();
+         tries++) {
+        rig.Click(broken);
+        uint32_t played = 0;
+        rig.Play(shipped, kHumanPace, [&] { return (played += kStepMs) > 2500; });
+    }
+}
+
 // The quake's step tells the player to mend what broke. A person who does
 // so at once, with the stock the level gave for its tasks, must still have
 // enough left to win: the automatic player, which leaves a building alone
@@ -128,17 +142,7 @@ TEST(ScheduledBreak, MendingWhatBrokeAsTheStepAsksStillWins)
         rig.Play(shipped, kHumanPace, [&] { return watch.spentShare.has_value(); });
         LevelItem* broken = BrokenBuilding(rig.Board());
         ASSERT_NE(broken, nullptr) << shipped.file << " broke nothing";
-        // Clicked every few seconds while the play goes on, as a person does
-        // who waits for a worker to come free and for the wood to mend it
-        // (each stretch long enough for the player to notice a free worker
-        // and send it).
-        for (int tries = 0; tries < 20 && broken->GetBuildingStatus() == int32_t(BuildingStatus::Broken)
-                            && !broken->IsWorkInProgress() && !rig.Board().IsWon();
-             tries++) {
-            rig.Click(*broken);
-            uint32_t played = 0;
-            rig.Play(shipped, kHumanPace, [&] { return (played += kStepMs) > 2500; });
-        }
+        SendWorkerToMend(rig, shipped, *broken);
         ASSERT_TRUE(broken->IsWorkInProgress() || broken->GetBuildingStatus() != int32_t(BuildingStatus::Broken)
                     || rig.Board().IsWon())
             << shipped.file << ": no worker went to mend " << broken->GetTag() << " (wood " << Resources::Instance().wood
@@ -184,6 +188,57 @@ TEST(ScheduledBreak, LevelTwosQuakeUndoesNoTickedTask)
     EXPECT_TRUE(played.won) << "open:" << played.open;
     EXPECT_TRUE(rig.StepOpened("TUT_L02_QUAKE"));
     EXPECT_NE(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "won with the farm never mended again";
+}
+
+// The tags of the tasks that read more of their buildings done than stand
+// whole now.
+std::string CountedPastWhole(LevelRig& rig)
+{
+    std::string tags;
+    for (const counted::ptr<LevelTask>& task : rig.Clock().GetTasks()) {
+        int whole = 0;
+        int buildings = 0;
+        for (const LevelBoard::ItemPtr& item : rig.Board().GetItems())
+            if (item->GetTag() == task->tag && item->GetType() == "building") {
+                buildings++;
+                whole += item->GetBuildingStatus() != int32_t(BuildingStatus::Broken);
+            }
+        if (buildings > 0 && task->target - task->remaining > whole)
+            tags += " " + task->tag;
+    }
+    return tags;
+}
+
+// Level 33 breaks the first of its two houses soon after one is mended.
+// Mended again, that house still stands for one house of the task: from
+// then on the task never reads more houses done than stand whole, so not
+// done while the other house is still broken.
+TEST(ScheduledBreak, AHouseMendedAgainCountsOnce)
+{
+    AtSourceRoot root;
+    LevelRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    const ShippedLevel level33 { "level33", 33 };
+    ASSERT_NO_FATAL_FAILURE(rig.Load(level33));
+    QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
+    rig.Play(level33, kHumanPace, [&] { return watch.spentShare.has_value(); });
+    LevelItem* broken = BrokenBuilding(rig.Board());
+    ASSERT_NE(broken, nullptr) << "level 33 broke nothing";
+    ASSERT_EQ(broken->GetTag(), "restore_township");
+    SendWorkerToMend(rig, level33, *broken);
+    rig.Play(level33, kHumanPace, [&] {
+        return broken->GetBuildingStatus() != int32_t(BuildingStatus::Broken) && !broken->IsWorkInProgress();
+    });
+    ASSERT_FALSE(rig.Board().IsWon()) << "won before the house was mended again";
+    std::string overCounted = CountedPastWhole(rig);
+    const PlayedLevel played = rig.Play(level33, kHumanPace, [&] {
+        if (overCounted.empty())
+            overCounted = CountedPastWhole(rig) + TickedButBroken(rig);
+        return false;
+    });
+    EXPECT_EQ(overCounted, "") << "tasks read done past their whole buildings";
+    EXPECT_TRUE(played.won) << "open:" << played.open;
 }
 
 } // namespace
