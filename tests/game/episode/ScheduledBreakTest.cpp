@@ -165,6 +165,18 @@ std::string TickedButBroken(LevelRig& rig)
     return tags;
 }
 
+// Loads a shipped level with its break schedule and plays it at a person's
+// pace until the earth shakes.
+void PlayUntilTheQuake(LevelRig& rig, const ShippedLevel& level)
+{
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    ASSERT_NO_FATAL_FAILURE(rig.Load(level));
+    QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
+    rig.Play(level, kHumanPace, [&] { return watch.spentShare.has_value(); });
+    ASSERT_TRUE(watch.spentShare) << level.file << " never shook";
+}
+
 // Level 2 teaches the quake on its farm a second after the farm is mended.
 // The task line must not report done what the quake has just broken: the
 // farm is mended for the food task, not for a task of its own, so the
@@ -173,13 +185,8 @@ TEST(ScheduledBreak, LevelTwosQuakeUndoesNoTickedTask)
 {
     AtSourceRoot root;
     LevelRig rig;
-    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
-    UseBreakSchedule(true);
     const ShippedLevel level2 { "level02", 2 };
-    ASSERT_NO_FATAL_FAILURE(rig.Load(level2));
-    QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
-    rig.Play(level2, kHumanPace, [&] { return watch.spentShare.has_value(); });
-    ASSERT_TRUE(watch.spentShare) << "level 2 never shook";
+    ASSERT_NO_FATAL_FAILURE(PlayUntilTheQuake(rig, level2));
     LevelItem* farm = rig.ItemTagged("farm");
     ASSERT_NE(farm, nullptr);
     EXPECT_EQ(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "the quake struck something else";
@@ -217,12 +224,8 @@ TEST(ScheduledBreak, AHouseMendedAgainCountsOnce)
 {
     AtSourceRoot root;
     LevelRig rig;
-    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
-    UseBreakSchedule(true);
     const ShippedLevel level33 { "level33", 33 };
-    ASSERT_NO_FATAL_FAILURE(rig.Load(level33));
-    QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
-    rig.Play(level33, kHumanPace, [&] { return watch.spentShare.has_value(); });
+    ASSERT_NO_FATAL_FAILURE(PlayUntilTheQuake(rig, level33));
     LevelItem* broken = BrokenBuilding(rig.Board());
     ASSERT_NE(broken, nullptr) << "level 33 broke nothing";
     ASSERT_EQ(broken->GetTag(), "restore_township");

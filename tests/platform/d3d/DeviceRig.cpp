@@ -60,4 +60,20 @@ void DeviceRig::quad(float x0, float y0, float x1, float y1, float u0, float v0,
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TVertex)), D3D_OK);
 }
 
+size_t DeviceRig::drawnPixels(const std::vector<uint32_t>& frame, uint32_t backgroundRgb)
+{
+    size_t drawn = 0;
+    for (uint32_t p : frame)
+        drawn += (p & 0xFFFFFF) != (backgroundRgb & 0xFFFFFF);
+    return drawn;
+}
+
+void DeviceRig::expectSameFrame(const std::vector<uint32_t>& image, const std::vector<uint32_t>& reference,
+                                uint32_t width, const std::string& what)
+{
+    ASSERT_EQ(image.size(), reference.size()) << what;
+    for (size_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(image[i], reference[i]) << what << ", pixel " << i % width << "," << i / width;
+}
+
 } // namespace k3test

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace k3test {
@@ -68,6 +69,13 @@ protected:
     // `stored` the 32-bit words as they are stored (an opaque target's
     // unused byte too, which a lock hands out).
     std::vector<uint32_t> readBack(IDirect3DSurface9* surface = nullptr, bool stored = false);
+    // How many of a frame's pixels differ from the background it was
+    // cleared to (compared by colour, not alpha).
+    static size_t drawnPixels(const std::vector<uint32_t>& frame, uint32_t backgroundRgb);
+    // Fails at the first pixel of `image` that differs from `reference`,
+    // naming it with `what` and its place in a row of `width`.
+    static void expectSameFrame(const std::vector<uint32_t>& image, const std::vector<uint32_t>& reference,
+                                uint32_t width, const std::string& what);
     // Draws a quad as a triangle strip with the D3D9 half-pixel shift
     // applied by the caller's coordinates.
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,

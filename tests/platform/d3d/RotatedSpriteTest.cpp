@@ -353,17 +353,12 @@ protected:
         SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend << " address "
                                         << c.address << " texture " << c.texW << "x" << c.texH);
         const std::vector<uint32_t> reference = render(c, 1, false);
-        size_t drawn = 0;
-        for (uint32_t p : reference)
-            drawn += (p & 0xFFFFFF) != 0x203040;
-        ASSERT_GT(drawn, reference.size() / 2) << "the quads must cover most of the target";
+        ASSERT_GT(drawnPixels(reference, 0x203040), reference.size() / 2)
+            << "the quads must cover most of the target";
         for (uint32_t threads : {1u, 3u})
             for (bool widest : {true, false}) {
-                const std::vector<uint32_t> image = render(c, threads, true, widest);
-                ASSERT_EQ(image.size(), reference.size());
-                for (size_t i = 0; i < image.size(); ++i)
-                    ASSERT_EQ(image[i], reference[i]) << threads << " threads, widest " << widest << ", pixel "
-                                                      << i % kWidth << "," << i / kWidth;
+                expectSameFrame(render(c, threads, true, widest), reference, kWidth,
+                                std::to_string(threads) + " threads, widest " + std::to_string(widest));
             }
     }
 };
@@ -497,15 +492,10 @@ TEST_F(UprightSprites, TheSpriteRectanglesGiveTheRowPathsPixelsForEveryBlendTarg
         SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.blend << " " << c.srcBlend << "/"
                                         << c.destBlend << " address " << c.address);
         const std::vector<uint32_t> reference = render(c, 1, false);
-        size_t drawn = 0;
-        for (uint32_t p : reference)
-            drawn += (p & 0xFFFFFF) != 0x203040;
-        ASSERT_GT(drawn, reference.size() / 2) << "the sprites must cover most of the target";
+        ASSERT_GT(drawnPixels(reference, 0x203040), reference.size() / 2)
+            << "the sprites must cover most of the target";
         for (uint32_t threads : {1u, 3u}) {
-            const std::vector<uint32_t> image = render(c, threads, true);
-            ASSERT_EQ(image.size(), reference.size());
-            for (size_t i = 0; i < image.size(); ++i)
-                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+            expectSameFrame(render(c, threads, true), reference, kWidth, std::to_string(threads) + " threads");
         }
     }
 }

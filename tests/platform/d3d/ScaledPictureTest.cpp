@@ -96,15 +96,10 @@ TEST_F(ScaledPictures, TheRectangleLoopGivesTheRowPathsPixelsForEitherBlendAndTa
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " blend " << c.destBlend);
         const std::vector<uint32_t> reference = render(c, 1, false);
-        size_t drawn = 0;
-        for (uint32_t p : reference)
-            drawn += (p & 0xFFFFFF) != 0x203040;
-        ASSERT_GT(drawn, reference.size() / 2) << "the pictures must cover most of the target";
+        ASSERT_GT(drawnPixels(reference, 0x203040), reference.size() / 2)
+            << "the pictures must cover most of the target";
         for (uint32_t threads : {1u, 3u}) {
-            const std::vector<uint32_t> image = render(c, threads, true);
-            ASSERT_EQ(image.size(), reference.size());
-            for (size_t i = 0; i < image.size(); ++i)
-                ASSERT_EQ(image[i], reference[i]) << threads << " threads, pixel " << i % kWidth << "," << i / kWidth;
+            expectSameFrame(render(c, threads, true), reference, kWidth, std::to_string(threads) + " threads");
         }
     }
 }
