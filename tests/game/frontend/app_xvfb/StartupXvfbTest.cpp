@@ -218,8 +218,11 @@ TEST(GameStartup, AStartUpBoxEndsWithTheGame)
         const pid_t program = game.Pid();
         k3test::waitFor([&] { return findWindowByTitle(display.c_str(), "FATAL ERROR") != 0 || !Runs(program); },
                         std::chrono::milliseconds(20));
-        if (!findWindowByTitle(display.c_str(), "FATAL ERROR"))
-            GTEST_SKIP() << "the desktop cannot show a box (no fonts): the program logged it instead";
+        // The display draws the box in its own fonts (xfonts-base, which
+        // scripts/test installs): without them no box shows and nothing here
+        // would be tested.
+        ASSERT_NE(findWindowByTitle(display.c_str(), "FATAL ERROR"), 0u)
+            << "no box on the display: are the X server's fonts (xfonts-base) installed?";
         const std::vector<pid_t> boxes = Descendants(program);
         ASSERT_FALSE(boxes.empty()) << "the box runs in a process of its own";
         kill(program, signal);
