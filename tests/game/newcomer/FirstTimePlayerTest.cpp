@@ -32,11 +32,8 @@ constexpr uint32_t kSlowerLookMs = 2500;
 // that person. They wait for their layouts and tasks to change, so that
 // fewer clicks win them. Printed, not judged; a listed level that no draw
 // loses any more at that look is a fault, so that the lists only shrink.
-// Level 20 at the first look needs up to 1:36 of its 1:02 on the worst
-// draws, its stray clicks leaving the far shore's temple or pump to mend
-// last; two more wood or stones at the start win no more draws.
-const std::set<int> kStillLostAtTheFirstLook = { 20 };
-const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 17, 18, 19, 20, 30, 38, 39 };
+const std::set<int> kStillLostAtTheFirstLook = {};
+const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 30, 38, 39 };
 
 // A newcomer's play of one stretch: the first-time pace, its board looked at
 // every so often.
