@@ -244,5 +244,63 @@ TEST(ScheduledBreak, AHouseMendedAgainCountsOnce)
     EXPECT_TRUE(played.won) << "open:" << played.open;
 }
 
+// What a task read at one moment.
+struct TaskReading {
+    int32_t remaining = 0;
+    bool done = false;
+};
+
+TaskReading ReadTask(LevelRig& rig, const std::string& tag)
+{
+    for (const counted::ptr<LevelTask>& task : rig.Clock().GetTasks())
+        if (task->tag == tag)
+            return { task->remaining, task->done };
+    ADD_FAILURE() << "no task " << tag;
+    return {};
+}
+
+// Level 33's quake breaks a house the houses task has counted. The task
+// takes it back: one more house to mend, its box open again, the level not
+// won over the broken house; mended again, the house counts again.
+TEST(ScheduledBreak, AQuakeTakesBackWhatItsHouseCounted)
+{
+    AtSourceRoot root;
+    LevelRig rig;
+    const ShippedLevel level33 { "level33", 33 };
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    ASSERT_NO_FATAL_FAILURE(rig.Load(level33));
+    // The quake breaks the first house of the tag once it stands whole.
+    LevelItem* house = rig.ItemTagged("restore_township");
+    ASSERT_NE(house, nullptr);
+    bool stoodWhole = false;
+    TaskReading before;
+    rig.Play(level33, kHumanPace, [&] {
+        const bool whole = house->GetBuildingStatus() == int32_t(BuildingStatus::Normal);
+        if (stoodWhole && !whole)
+            return true;
+        stoodWhole = whole;
+        before = ReadTask(rig, "restore_township");
+        return false;
+    });
+    ASSERT_EQ(house->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "level 33 never broke its house";
+    const TaskReading after = ReadTask(rig, "restore_township");
+    EXPECT_EQ(after.remaining, before.remaining + 1);
+    EXPECT_FALSE(after.done);
+    SendWorkerToMend(rig, level33, *house);
+    // Its mending's flight lands a moment after the house stands again.
+    bool wonOverBrokenHouse = false;
+    rig.Play(level33, kHumanPace, [&] {
+        const bool broken = house->GetBuildingStatus() == int32_t(BuildingStatus::Broken);
+        wonOverBrokenHouse = wonOverBrokenHouse || (broken && rig.Board().IsWon());
+        return !broken && ReadTask(rig, "restore_township").remaining == before.remaining;
+    });
+    EXPECT_FALSE(wonOverBrokenHouse);
+    EXPECT_NE(house->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "the house was never mended again";
+    const TaskReading mended = ReadTask(rig, "restore_township");
+    EXPECT_EQ(mended.remaining, before.remaining) << "the mended house did not count again";
+    EXPECT_EQ(mended.done, before.done);
+}
+
 } // namespace
 } // namespace k3test
