@@ -176,6 +176,8 @@ int32_t ItemWorld::GetTaskPanelX(LevelBoard*, const std::string&)
 
 void ItemWorld::MarkTaskComet(LevelBoard*, const std::string&) {}
 
+void ItemWorld::WithdrawTaskCount(LevelBoard*, const std::string&) {}
+
 counted::ptr<BoardCell> ItemWorld::GetCell(LevelBoard*, int32_t, int32_t)
 {
     return counted::ptr<BoardCell>();

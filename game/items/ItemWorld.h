@@ -111,6 +111,8 @@ public:
     virtual bool HasOpenTask(LevelBoard* board, const std::string& tag);
     virtual int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag);
     virtual void MarkTaskComet(LevelBoard* board, const std::string& tag);
+    // A building that counted toward the task of the tag broke again.
+    virtual void WithdrawTaskCount(LevelBoard* board, const std::string& tag);
 
     // Transport links and guarded passages.
     // The board's record of cell (row, column); empty off the grid or

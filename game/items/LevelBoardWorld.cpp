@@ -298,6 +298,12 @@ void LevelBoardWorld::MarkTaskComet(LevelBoard* board, const std::string& tag)
         clock->ClaimTask(tag);
 }
 
+void LevelBoardWorld::WithdrawTaskCount(LevelBoard* board, const std::string& tag)
+{
+    if (ILevelClock* clock = LevelClockOf(board))
+        clock->WithdrawTaskCount(tag);
+}
+
 counted::ptr<BoardCell> LevelBoardWorld::GetCell(LevelBoard* board, int32_t row, int32_t column)
 {
     return board ? board->GetCellByRowCol(row, column) : counted::ptr<BoardCell>();

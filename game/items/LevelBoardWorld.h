@@ -54,6 +54,7 @@ public:
     bool HasOpenTask(LevelBoard* board, const std::string& tag) override;
     int32_t GetTaskPanelX(LevelBoard* board, const std::string& tag) override;
     void MarkTaskComet(LevelBoard* board, const std::string& tag) override;
+    void WithdrawTaskCount(LevelBoard* board, const std::string& tag) override;
     counted::ptr<BoardCell> GetCell(LevelBoard* board, int32_t row, int32_t column) override;
     counted::ptr<BoardItem> FindItemRef(LevelBoard* board, const LevelItem* item) override;
     counted::ptr<BoardItem> FindItemByTag(LevelBoard* board, const std::string& tag) override;

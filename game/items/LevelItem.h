@@ -160,6 +160,9 @@ public:
     void RestartBlink() override;
     // Reports the item's completion to the level tasks, once.
     void NotifyActionComplete();
+    // The item no longer stands for what its task counted (a quake broke
+    // it): the task counts one more to do, and mending it counts it again.
+    void WithdrawTaskCount();
     void SetMapLook(bool flag);
     int32_t GetImageCentreX() const;
     int32_t GetImageCentreY() const;

@@ -121,12 +121,21 @@ void LevelItem::NotifyActionComplete()
             LaunchTaskCometFor(GameEventId::kRoadObjectTag);
     }
     taskReported = true;
-    // A building reports again at each new level, and a quake can break it
-    // so it is mended once more: it still stands for one of its task's count.
+    // One count per building: a quake that breaks it takes the count back,
+    // and only then does its next repair count again.
     if (!tag.empty() && !countedForTask && world.HasOpenTask(board, tag)) {
         LaunchTaskCometFor(tag);
         countedForTask = true;
     }
+}
+
+void LevelItem::WithdrawTaskCount()
+{
+    if (!countedForTask)
+        return;
+    countedForTask = false;
+    taskReported = false;
+    GetItemWorld().WithdrawTaskCount(board, tag);
 }
 
 void LevelItem::LaunchTaskCometFor(const std::string& taskTag)

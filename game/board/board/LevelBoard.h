@@ -184,6 +184,8 @@ public:
     bool IsWon() const { return won; }
     // The tasks are done and the win waits for every worker to be home.
     bool IsWaitingForUnits() const { return waitingForUnits; }
+    // A task opened again before every worker was home: no win yet.
+    void StopWaitingForUnits() { waitingForUnits = false; }
     // Running ms not yet handed to the managers: kept when a tick was cut
     // short, 0 after a whole running step.
     int32_t GetPendingRunningTime() const { return pendingRunningMs; }

@@ -107,4 +107,7 @@ public:
     // An item's comet flies to the open task of the tag: a single-count task
     // is taken by it and no other item claims it.
     virtual void ClaimTask(const std::string& tag) { (void)tag; }
+    // A building counted for the task of the tag broke: the task needs one
+    // more again, and a level whose tasks were all done is no longer.
+    virtual void WithdrawTaskCount(const std::string& tag) { (void)tag; }
 };

@@ -249,6 +249,7 @@ void Building::Break()
         return;
     if (!TurnBroken(level))
         return;
+    WithdrawTaskCount();
     if (!tag.empty())
         PostTagEvent(GameEventId::kBuildingBroken, tag, 0);
     StartBrokenEffects();

@@ -70,6 +70,7 @@ public:
     void SetTaskPanelX(const std::string& tag, float x) override { taskPanelX[tag] = x; }
     float GetTaskPanelX(const std::string& tag) override;
     void ClaimTask(const std::string& tag) override;
+    void WithdrawTaskCount(const std::string& tag) override;
 
     // The first open task of the tag that still needs progress; empty when none.
     counted::ptr<LevelTask> FindTask(const std::string& tag);
@@ -108,6 +109,7 @@ private:
     void OnLevelStarted();
     void OnLevelRunning();
     void LaunchTaskComet(const LevelTask& task);
+    void ReopenTaskList();
     void Post(int32_t id, int32_t value);
     static void SetSlotTime(BonusSlot& slot, int32_t ms);
 
@@ -129,4 +131,7 @@ private:
     std::map<std::string, float> taskPanelX;
     // Tags whose comet is in flight: one comet per task.
     std::set<std::string> cometsInFlight;
+    // Per tag, the flights still to land whose building broke meanwhile:
+    // they land without counting.
+    std::map<std::string, int32_t> withdrawnFlights;
 };

@@ -14,6 +14,7 @@ void LevelManager::SetupTasks(const std::vector<counted::ptr<LevelTask>>& levelT
 {
     tasks = levelTasks;
     cometsInFlight.clear();
+    withdrawnFlights.clear();
     const int32_t roadObjects = board ? board->CountPendingRoadObjects() : 0;
     if (roadObjects > 0 && LevelTask::HasRoadTask(board->GetLevelIndex())) {
         counted::ptr<LevelTask> road(new LevelTask());
@@ -32,6 +33,7 @@ void LevelManager::ClearTasks()
 {
     tasks.clear();
     cometsInFlight.clear();
+    withdrawnFlights.clear();
     tasksComplete = false;
 }
 
@@ -111,6 +113,10 @@ void LevelManager::LaunchTaskComet(const LevelTask& task)
 void LevelManager::OnTaggedCompletion(const std::string& tag)
 {
     cometsInFlight.erase(tag);
+    if (auto withdrawn = withdrawnFlights.find(tag); withdrawn != withdrawnFlights.end() && withdrawn->second > 0) {
+        withdrawn->second--;
+        return;
+    }
     for (const counted::ptr<LevelTask>& task : tasks) {
         if (task->tag != tag)
             continue;
@@ -130,4 +136,33 @@ void LevelManager::ClaimTask(const std::string& tag)
 {
     if (counted::ptr<LevelTask> task = FindTask(tag); task.IsValid())
         task->claimed = true;
+}
+
+void LevelManager::WithdrawTaskCount(const std::string& tag)
+{
+    if (board && board->IsWon())
+        return;
+    for (const counted::ptr<LevelTask>& task : tasks) {
+        LevelTask& entry = *task;
+        if (entry.tag != tag)
+            continue;
+        // Its flight has not landed yet when nothing was counted.
+        if (entry.remaining < entry.target)
+            entry.remaining++;
+        else
+            withdrawnFlights[tag]++;
+        entry.done = false;
+        entry.claimed = false;
+        ReopenTaskList();
+        return;
+    }
+}
+
+// The win waited for the workers to come home over tasks no longer done.
+void LevelManager::ReopenTaskList()
+{
+    if (!tasksComplete)
+        return;
+    tasksComplete = false;
+    board->StopWaitingForUnits();
 }

@@ -165,36 +165,63 @@ std::string TickedButBroken(LevelRig& rig)
     return tags;
 }
 
+// The tags of the tasks ticked done now.
+std::set<std::string> TickedTasks(LevelRig& rig)
+{
+    std::set<std::string> tags;
+    for (const counted::ptr<LevelTask>& task : rig.Clock().GetTasks())
+        if (task->done)
+            tags.insert(task->tag);
+    return tags;
+}
+
 // Loads a shipped level with its break schedule and plays it at a person's
-// pace until the earth shakes.
-void PlayUntilTheQuake(LevelRig& rig, const ShippedLevel& level)
+// pace until the earth shakes; `tickedBefore` gets the tasks ticked as the
+// quake began to end.
+void PlayUntilTheQuake(LevelRig& rig, const ShippedLevel& level, std::set<std::string>* tickedBefore = nullptr)
 {
     ASSERT_NO_FATAL_FAILURE(rig.SetUp());
     UseBreakSchedule(true);
     ASSERT_NO_FATAL_FAILURE(rig.Load(level));
     QuakeWatch watch(dynamic_cast<ILevelClock&>(*rig.Board().GetLevelManager()));
-    rig.Play(level, kHumanPace, [&] { return watch.spentShare.has_value(); });
+    rig.Play(level, kHumanPace, [&] {
+        if (watch.spentShare)
+            return true;
+        if (tickedBefore)
+            *tickedBefore = TickedTasks(rig);
+        return false;
+    });
     ASSERT_TRUE(watch.spentShare) << level.file << " never shook";
 }
 
-// Level 2 teaches the quake on its farm a second after the farm is mended.
-// The task line must not report done what the quake has just broken: the
-// farm is mended for the food task, not for a task of its own, so the
-// player sees the farm fall, reads the step and mends it again for food.
-TEST(ScheduledBreak, LevelTwosQuakeUndoesNoTickedTask)
+// Levels 2 and 14 break their farm soon after it is mended. The task line
+// must not report done what the quake has just broken: each farm is mended
+// for the food task, not for a task of its own, so the player sees the farm
+// fall and mends it again for food. Level 2 teaches the quake with a step.
+TEST(ScheduledBreak, AFarmsQuakeUndoesNoTickedTask)
 {
-    AtSourceRoot root;
-    LevelRig rig;
-    const ShippedLevel level2 { "level02", 2 };
-    ASSERT_NO_FATAL_FAILURE(PlayUntilTheQuake(rig, level2));
-    LevelItem* farm = rig.ItemTagged("farm");
-    ASSERT_NE(farm, nullptr);
-    EXPECT_EQ(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "the quake struck something else";
-    EXPECT_EQ(TickedButBroken(rig), "") << "ticked tasks whose building the quake broke";
-    const PlayedLevel played = rig.Play(level2, kHumanPace);
-    EXPECT_TRUE(played.won) << "open:" << played.open;
-    EXPECT_TRUE(rig.StepOpened("TUT_L02_QUAKE"));
-    EXPECT_NE(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "won with the farm never mended again";
+    struct Case {
+        ShippedLevel level;
+        const char* step;
+    };
+    for (const Case& c : { Case { { "level02", 2 }, "TUT_L02_QUAKE" }, Case { { "level14", 14 }, nullptr } }) {
+        AtSourceRoot root;
+        LevelRig rig;
+        std::set<std::string> tickedBefore;
+        ASSERT_NO_FATAL_FAILURE(PlayUntilTheQuake(rig, c.level, &tickedBefore));
+        LevelItem* farm = rig.ItemTagged("farm");
+        ASSERT_NE(farm, nullptr) << c.level.file;
+        EXPECT_EQ(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << c.level.file << ": the quake struck something else";
+        EXPECT_EQ(TickedButBroken(rig), "") << c.level.file << ": ticked tasks whose building the quake broke";
+        EXPECT_EQ(TickedTasks(rig), tickedBefore) << c.level.file << ": the quake unticked a task";
+        const PlayedLevel played = rig.Play(c.level, kHumanPace);
+        EXPECT_TRUE(played.won) << c.level.file << " open:" << played.open;
+        if (c.step) {
+            EXPECT_TRUE(rig.StepOpened(c.step)) << c.level.file;
+        }
+        EXPECT_NE(farm->GetBuildingStatus(), int32_t(BuildingStatus::Broken))
+            << c.level.file << ": won with the farm never mended again";
+    }
 }
 
 // The tags of the tasks that read more of their buildings done than stand
@@ -242,6 +269,64 @@ TEST(ScheduledBreak, AHouseMendedAgainCountsOnce)
     });
     EXPECT_EQ(overCounted, "") << "tasks read done past their whole buildings";
     EXPECT_TRUE(played.won) << "open:" << played.open;
+}
+
+// What a task read at one moment.
+struct TaskReading {
+    int32_t remaining = 0;
+    bool done = false;
+};
+
+TaskReading ReadTask(LevelRig& rig, const std::string& tag)
+{
+    for (const counted::ptr<LevelTask>& task : rig.Clock().GetTasks())
+        if (task->tag == tag)
+            return { task->remaining, task->done };
+    ADD_FAILURE() << "no task " << tag;
+    return {};
+}
+
+// Level 33's quake breaks a house the houses task has counted. The task
+// takes it back: one more house to mend, its box open again, the level not
+// won over the broken house; mended again, the house counts again.
+TEST(ScheduledBreak, AQuakeTakesBackWhatItsHouseCounted)
+{
+    AtSourceRoot root;
+    LevelRig rig;
+    const ShippedLevel level33 { "level33", 33 };
+    ASSERT_NO_FATAL_FAILURE(rig.SetUp());
+    UseBreakSchedule(true);
+    ASSERT_NO_FATAL_FAILURE(rig.Load(level33));
+    // The quake breaks the first house of the tag once it stands whole.
+    LevelItem* house = rig.ItemTagged("restore_township");
+    ASSERT_NE(house, nullptr);
+    bool stoodWhole = false;
+    TaskReading before;
+    rig.Play(level33, kHumanPace, [&] {
+        const bool whole = house->GetBuildingStatus() == int32_t(BuildingStatus::Normal);
+        if (stoodWhole && !whole)
+            return true;
+        stoodWhole = whole;
+        before = ReadTask(rig, "restore_township");
+        return false;
+    });
+    ASSERT_EQ(house->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "level 33 never broke its house";
+    const TaskReading after = ReadTask(rig, "restore_township");
+    EXPECT_EQ(after.remaining, before.remaining + 1);
+    EXPECT_FALSE(after.done);
+    SendWorkerToMend(rig, level33, *house);
+    // Its mending's flight lands a moment after the house stands again.
+    bool wonOverBrokenHouse = false;
+    rig.Play(level33, kHumanPace, [&] {
+        const bool broken = house->GetBuildingStatus() == int32_t(BuildingStatus::Broken);
+        wonOverBrokenHouse = wonOverBrokenHouse || (broken && rig.Board().IsWon());
+        return !broken && ReadTask(rig, "restore_township").remaining == before.remaining;
+    });
+    EXPECT_FALSE(wonOverBrokenHouse);
+    EXPECT_NE(house->GetBuildingStatus(), int32_t(BuildingStatus::Broken)) << "the house was never mended again";
+    const TaskReading mended = ReadTask(rig, "restore_township");
+    EXPECT_EQ(mended.remaining, before.remaining) << "the mended house did not count again";
+    EXPECT_EQ(mended.done, before.done);
 }
 
 } // namespace

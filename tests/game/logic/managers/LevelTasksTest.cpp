@@ -167,3 +167,65 @@ TEST_F(LevelTasksTest, ItemsReachTheTaskListThroughTheirWorld)
 
 } // namespace
 } // namespace k3test
+
+namespace k3test {
+namespace {
+
+// A quake broke a building that counted toward its task: the task needs it
+// again, and with it the win and the clock wait for its mending.
+TEST_F(LevelTasksTest, AWithdrawnCountReopensTheTaskTheClockAndTheWin)
+{
+    counted::ptr<LevelTask> township = MakeTask("township", 1);
+    counted::ptr<LevelTask> wood = MakeTask("resource_wood", 5);
+    StartLevel({township, wood});
+    level->SetLevelTime(100000);
+    stock->AddWood(5);
+    units->count = 3;
+    units->freeCount = 2; // a worker is still out when the last task is done
+    LevelBoardWorld world;
+    world.MarkTaskComet(board.get(), "township");
+    EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, "township", 0);
+    EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, "resource_wood", 0);
+    Run(50);
+    ASSERT_TRUE(level->AreTasksComplete());
+    ASSERT_TRUE(board->IsWaitingForUnits());
+
+    world.WithdrawTaskCount(board.get(), "township");
+    EXPECT_FALSE(township->done);
+    EXPECT_EQ(township->remaining, 1);
+    EXPECT_TRUE(world.HasOpenTask(board.get(), "township")) << "its mending must be able to count again";
+    EXPECT_FALSE(level->AreTasksComplete());
+    EXPECT_FALSE(board->IsWaitingForUnits());
+    const int32_t before = level->GetRemainingTime();
+    units->freeCount = 3;
+    Run(200);
+    EXPECT_LT(level->GetRemainingTime(), before) << "the clock stood over an open task";
+    EXPECT_EQ(TaskEvents(), std::vector<int32_t>{GameEventId::kTasksDone}) << "won over the broken building";
+
+    world.MarkTaskComet(board.get(), "township");
+    EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, "township", 0);
+    Run(50);
+    EXPECT_TRUE(township->done);
+    EXPECT_EQ(TaskEvents(),
+              (std::vector<int32_t>{GameEventId::kTasksDone, GameEventId::kTasksDone, GameEventId::kLevelWon}));
+}
+
+// The building broke while its flight was still on the way: that flight
+// lands without counting, and only the flight of its mending counts.
+TEST_F(LevelTasksTest, AFlightWhoseBuildingBrokeLandsWithoutCounting)
+{
+    counted::ptr<LevelTask> houses = MakeTask("restore_township", 2);
+    StartLevel({houses});
+    LevelBoardWorld world;
+    world.WithdrawTaskCount(board.get(), "restore_township");
+    EXPECT_EQ(houses->remaining, 2);
+    EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, "restore_township", 0);
+    Run(30);
+    EXPECT_EQ(houses->remaining, 2);
+    EventsManager::Instance()->PostCompleteEvent(GameEventId::kTaskCometArrived, nullptr, "restore_township", 0);
+    Run(30);
+    EXPECT_EQ(houses->remaining, 1);
+}
+
+} // namespace
+} // namespace k3test
