@@ -26,7 +26,7 @@ struct WhiteLanes {
     // A texture unit in 1/256 steps of a texel, along each side.
     double unitU, unitV;
     __m256d stepsU, stepsV;
-    __m256i topU, topV, lastU, lastV;
+    __m256i topU, topV;
     // The colour in 16-bit channels (two pixels a 128-bit lane), and its
     // alpha in the low half of each 32-bit lane.
     __m256i colour, tintAlpha;
@@ -47,8 +47,6 @@ K3_AVX2 inline WhiteLanes lanesOf(const SoftAffineSpan::Texture& t, uint32_t sca
             _mm256_set1_pd(unitV),
             _mm256_set1_epi32((t.w - 1) * 256),
             _mm256_set1_epi32((t.h - 1) * 256),
-            _mm256_set1_epi32(t.w - 2),
-            _mm256_set1_epi32(t.h - 2),
             _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(scale))),
             _mm256_set1_epi32(int32_t(scale >> 24)),
             scale != 0xFFFFFFFFu,
@@ -85,14 +83,14 @@ K3_AVX2 inline __m256i firstLanes(int32_t count)
 }
 
 // Eight pixels whose texel pairs start at quad `where` (row times pitch
-// plus column) with weights fx and fy; `keep` marks the pixels a group cut
-// short stores.
+// plus column) with weights fx (in both 16-bit halves of a lane) and fy;
+// `keep` marks the pixels a group cut short stores.
 template <bool Add, bool Short>
-K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fx, __m256i fy, __m256i keep,
+K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                uint32_t* dst)
 {
     const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
-    const __m256i alpha = quadAlpha(q, fx, fy, k.tinted, k.tintAlpha);
+    const __m256i alpha = quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha);
     int* out = reinterpret_cast<int*>(dst);
     const __m256i d =
         Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
@@ -181,12 +179,23 @@ K3_AVX2 inline __m256i clampedSteps(__m256d low, __m256d high, __m256i top)
     return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), top);
 }
 
-// The first texel of each lane's pair along a side and the weight of the
-// second, from clamped positions.
-K3_AVX2 inline void sideOf(__m256i at, __m256i last, __m256i& first, __m256i& weight)
+// The quad of each lane's texel pairs and their weights, from clamped
+// positions. The general path reads a position on the last texel of a
+// side as the pair before it with all the weight on its second texel; the
+// alpha quads repeat the edge texels past the last ones, so the quad of
+// that last texel with no weight on the next gives the same alpha, and
+// the weight is the position's fraction alone.
+K3_AVX2 inline void quadsOf(const WhiteLanes& k, __m256i atU, __m256i atV, __m256i& where, __m256i& fxBoth,
+                            __m256i& fy, bool powerOfTwo)
 {
-    first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), last);
-    weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
+    const __m256i ys = _mm256_srli_epi32(atV, 8);
+    const __m256i rows = powerOfTwo ? _mm256_sllv_epi32(ys, k.pitchShift) : _mm256_mullo_epi32(ys, k.pitch);
+    where = _mm256_add_epi32(rows, _mm256_srli_epi32(atU, 8));
+    // The low byte of each lane in the low byte of both its halves.
+    const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
+                                          -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    fxBoth = _mm256_shuffle_epi8(atU, both);
+    fy = _mm256_and_si256(atV, _mm256_set1_epi32(255));
 }
 
 // Eight pixels of a pair's row, the first four at `xa` from pixel `first`
@@ -201,13 +210,11 @@ K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d x
     __m256d ub = ua, vb = va;
     if constexpr (!Half)
         stepsAt<Split, Scaled>(k, row, xb, first + 4, ub, vb);
-    __m256i xs, fx, ys, fy;
-    sideOf(clampedSteps(ua, ub, k.topU), k.lastU, xs, fx);
-    sideOf(clampedSteps(va, vb, k.topV), k.lastV, ys, fy);
+    __m256i where, fxBoth, fy;
     // Texture rows a power of two apart (as scaled planes have them) are
     // a shift apart.
-    const __m256i rows = Scaled ? _mm256_sllv_epi32(ys, k.pitchShift) : _mm256_mullo_epi32(ys, k.pitch);
-    shadeEight<Add, Short>(k, _mm256_add_epi32(rows, xs), fx, fy, keep, dst);
+    quadsOf(k, clampedSteps(ua, ub, k.topU), clampedSteps(va, vb, k.topV), where, fxBoth, fy, Scaled);
+    shadeEight<Add, Short>(k, where, fxBoth, fy, keep, dst);
 }
 
 // A group cut short repeats its last pixel in the lanes past it.
@@ -297,8 +304,10 @@ K3_AVX2 void rectangle(const SoftAffineSpan::Texture& t, uint32_t scale, const S
         const int32_t width = std::min(kColumns, r.n - from);
         // Lanes past the last column read inside the level all the same.
         const int32_t lanes = (width + 7) & ~7;
-        for (int32_t i = 0; i < lanes; ++i)
+        for (int32_t i = 0; i < lanes; ++i) {
             stepOf(int32_t(uint64_t(r.T + int64_t(from + i) * r.dT) >> 16), t.w, xs[i], fx[i]);
+            fx[i] |= fx[i] << 16; // in both halves, as shadeEight() takes it
+        }
         for (int32_t row = 0; row < r.rows; ++row) {
             const int32_t y = r.y0 + row;
             if (row + kAhead < r.rows)
