@@ -118,12 +118,52 @@ struct Row4 {
     __m256d u, v, du, dv;
 };
 
+// The u and v planes of both triangles of a pair, in lanes u, v of the
+// first then u, v of the second, so that a row's four values are worked
+// out at once, each lane with SoftPlane::row()'s products and sums in its
+// order; the steps along x are the same on every row.
+struct PairPlanes {
+    __m256d base, dy, oy, dxOx, scale;
+    __m256d du[2], dv[2];
+};
+
 template <bool Scaled>
-K3_AVX2 inline Row4 rowOf(const WhiteLanes& k, const SoftAffineSpan::Triangle& tri, int32_t y)
+K3_AVX2 inline PairPlanes planesOf(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair)[2])
 {
     const double su = Scaled ? k.unitU : 1.0, sv = Scaled ? k.unitV : 1.0;
-    return {_mm256_set1_pd(tri.u.row(y) * su), _mm256_set1_pd(tri.v.row(y) * sv), _mm256_set1_pd(tri.u.dx * su),
-            _mm256_set1_pd(tri.v.dx * sv)};
+    auto lanes = [&pair](double (*of)(const SoftPlane&)) K3_AVX2 {
+        return _mm256_setr_pd(of(pair[0].u), of(pair[0].v), of(pair[1].u), of(pair[1].v));
+    };
+    PairPlanes p;
+    p.base = lanes([](const SoftPlane& q) { return q.base; });
+    p.dy = lanes([](const SoftPlane& q) { return q.dy; });
+    p.oy = lanes([](const SoftPlane& q) { return q.oy; });
+    p.dxOx = lanes([](const SoftPlane& q) { return q.dx * q.ox; });
+    p.scale = _mm256_setr_pd(su, sv, su, sv);
+    for (int t = 0; t < 2; ++t) {
+        p.du[t] = _mm256_set1_pd(pair[t].u.dx * su);
+        p.dv[t] = _mm256_set1_pd(pair[t].v.dx * sv);
+    }
+    return p;
+}
+
+// Row y's planes of triangle `left` and of the other.
+template <bool Scaled>
+K3_AVX2 inline void rowsOf(const PairPlanes& p, int32_t y, int32_t left, Row4& first, Row4& other)
+{
+    __m256d at = _mm256_mul_pd(p.dy, _mm256_sub_pd(_mm256_set1_pd(double(y)), p.oy));
+    at = _mm256_sub_pd(_mm256_add_pd(p.base, at), p.dxOx);
+    if constexpr (Scaled)
+        at = _mm256_mul_pd(at, p.scale);
+    // Lane j of `at` in every lane: its two halves picked four times.
+    auto lane = [at](int32_t j) K3_AVX2 {
+        const __m256i halves = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
+        const __m256i pick = _mm256_add_epi32(halves, _mm256_set1_epi32(2 * j));
+        return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(at), pick));
+    };
+    const int32_t right = 1 - left;
+    first = {lane(2 * left), lane(2 * left + 1), p.du[left], p.dv[left]};
+    other = {lane(2 * right), lane(2 * right + 1), p.du[right], p.dv[right]};
 }
 
 // A row of a pair: the pixels left of `split` take the left triangle's
@@ -241,19 +281,22 @@ K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0,
 constexpr int32_t kAhead = 2;
 
 template <bool Add, bool Scaled>
-K3_AVX2 void rowsOf(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair)[2],
-                    const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+K3_AVX2 void drawRows(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair)[2],
+                      const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
 {
+    const PairPlanes planes = planesOf<Scaled>(k, pair);
     for (int32_t i = 0; i < count; ++i) {
         const SoftAffineSpan::PairSpan& s = spans[i];
         if (i + kAhead < count)
             fetchAhead(target, spans[i + kAhead].y, spans[i + kAhead].x0, spans[i + kAhead].n);
         uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
-        const Row4 left = rowOf<Scaled>(k, pair[s.left], s.y);
+        PairRow r;
+        r.split = s.split;
+        rowsOf<Scaled>(planes, s.y, s.left, r.left, r.right);
         if (s.split >= s.x0 + s.n)
-            drawRow<Add, false, Scaled>(k, {left, left, s.split}, s.x0, s.n, row);
+            drawRow<Add, false, Scaled>(k, r, s.x0, s.n, row);
         else
-            drawRow<Add, true, Scaled>(k, {left, rowOf<Scaled>(k, pair[1 - s.left], s.y), s.split}, s.x0, s.n, row);
+            drawRow<Add, true, Scaled>(k, r, s.x0, s.n, row);
     }
 }
 
@@ -274,9 +317,9 @@ K3_AVX2 void pairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Tr
 {
     const WhiteLanes k = lanesOf(t, pair[0].scale, target);
     if (scalesExactly(t, pair))
-        rowsOf<Add, true>(k, pair, target, spans, count);
+        drawRows<Add, true>(k, pair, target, spans, count);
     else
-        rowsOf<Add, false>(k, pair, target, spans, count);
+        drawRows<Add, false>(k, pair, target, spans, count);
     _mm256_zeroupper();
 }
 
