@@ -318,21 +318,28 @@ K3_AVX2 inline __m256i lanes(int from, int to, int from2, int to2)
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
 }
 
+// The masks of each kind only where `kinds` (rowSpans() reads them).
 K3_AVX2 inline PairEdges edgesOf(const SoftTriangleSetup::Lanes& a, const int (&countA)[3],
-                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3])
+                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3], bool kinds)
 {
-    const int leftA = countA[0], rightA = leftA + countA[1], flatA = rightA + countA[2];
-    const int leftB = countB[0], rightB = leftB + countB[1], flatB = rightB + countB[2];
     const __m256i divisor = both(a.divisor, b.divisor);
-    return {both(a.q, b.q),
-            both(a.r, b.r),
-            both(a.stepQ, b.stepQ),
-            both(a.stepR, b.stepR),
-            divisor,
-            _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)),
-            lanes(0, leftA, 0, leftB),
-            lanes(leftA, rightA, leftB, rightB),
-            lanes(rightA, flatA, rightB, flatB)};
+    PairEdges e {both(a.q, b.q),
+                 both(a.r, b.r),
+                 both(a.stepQ, b.stepQ),
+                 both(a.stepR, b.stepR),
+                 divisor,
+                 _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)),
+                 {},
+                 {},
+                 {}};
+    if (kinds) {
+        const int leftA = countA[0], rightA = leftA + countA[1], flatA = rightA + countA[2];
+        const int leftB = countB[0], rightB = leftB + countB[1], flatB = rightB + countB[2];
+        e.left = lanes(0, leftA, 0, leftB);
+        e.right = lanes(leftA, rightA, leftB, rightB);
+        e.flat = lanes(rightA, flatA, rightB, flatB);
+    }
+    return e;
 }
 
 // Where neither triangle has a flat edge (every turned sprite), each has
@@ -384,7 +391,7 @@ K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&coun
                          const SoftTriangleSetup::Lanes& second, const int (&countSecond)[3], const PairBounds& b,
                          SoftAffineSpan::PairSpan* out)
 {
-    PairEdges e = edgesOf(first, countFirst, second, countSecond);
+    PairEdges e = edgesOf(first, countFirst, second, countSecond, !Paired);
     PairedEnds ends {};
     if constexpr (Paired)
         ends = pairLanes(e, countFirst, countSecond, b);
