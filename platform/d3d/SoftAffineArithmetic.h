@@ -124,13 +124,20 @@ K3_AVX2 inline __m256i filtered(const Corners& c, __m128i fx, __m128i fy, bool t
 // SoftSurface::alphaQuads()), times the colour's alpha unless `tinted` is
 // off. Here and below go in the lanes' low and high halves, so that both
 // rows filter at once.
-K3_AVX2 inline __m256i quadAlpha(__m256i q, __m256i fx, __m256i fy, bool tinted, __m256i tintAlpha)
+//
+// quadAlphaBoth() takes fx already in both 16-bit halves of each lane.
+K3_AVX2 inline __m256i quadAlphaBoth(__m256i q, __m256i fxBoth, __m256i fy, bool tinted, __m256i tintAlpha)
 {
     const __m256i low = _mm256_set1_epi32(0x00FF00FF);
     const __m256i left = _mm256_and_si256(q, low), right = _mm256_and_si256(_mm256_srli_epi32(q, 8), low);
-    const __m256i rows = lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+    const __m256i rows = lerp16(left, right, fxBoth);
     const __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
     return tinted ? mul8(alpha, tintAlpha) : alpha;
+}
+
+K3_AVX2 inline __m256i quadAlpha(__m256i q, __m256i fx, __m256i fy, bool tinted, __m256i tintAlpha)
+{
+    return quadAlphaBoth(q, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), fy, tinted, tintAlpha);
 }
 
 // The alpha filtered() gives four pixels of a texture white in colour, in

@@ -318,28 +318,83 @@ K3_AVX2 inline __m256i lanes(int from, int to, int from2, int to2)
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
 }
 
+// The masks of each kind only where `kinds` (rowSpans() reads them).
 K3_AVX2 inline PairEdges edgesOf(const SoftTriangleSetup::Lanes& a, const int (&countA)[3],
-                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3])
+                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3], bool kinds)
 {
-    const int leftA = countA[0], rightA = leftA + countA[1], flatA = rightA + countA[2];
-    const int leftB = countB[0], rightB = leftB + countB[1], flatB = rightB + countB[2];
     const __m256i divisor = both(a.divisor, b.divisor);
-    return {both(a.q, b.q),
-            both(a.r, b.r),
-            both(a.stepQ, b.stepQ),
-            both(a.stepR, b.stepR),
-            divisor,
-            _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)),
-            lanes(0, leftA, 0, leftB),
-            lanes(leftA, rightA, leftB, rightB),
-            lanes(rightA, flatA, rightB, flatB)};
+    PairEdges e {both(a.q, b.q),
+                 both(a.r, b.r),
+                 both(a.stepQ, b.stepQ),
+                 both(a.stepR, b.stepR),
+                 divisor,
+                 _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)),
+                 {},
+                 {},
+                 {}};
+    if (kinds) {
+        const int leftA = countA[0], rightA = leftA + countA[1], flatA = rightA + countA[2];
+        const int leftB = countB[0], rightB = leftB + countB[1], flatB = rightB + countB[2];
+        e.left = lanes(0, leftA, 0, leftB);
+        e.right = lanes(leftA, rightA, leftB, rightB);
+        e.flat = lanes(rightA, flatA, rightB, flatB);
+    }
+    return e;
 }
 
+// Where neither triangle has a flat edge (every turned sprite), each has
+// two left and two right edges in its lanes [0, 2) and [2, 4), its one
+// edge of a kind twice: a row's ends are then a max and a min of
+// neighbouring lanes, with the bounds in the same lanes.
+struct PairedEnds {
+    __m256i low, high;
+};
+
+K3_AVX2 inline PairedEnds pairLanes(PairEdges& e, const int (&countA)[3], const int (&countB)[3], const PairBounds& b)
+{
+    alignas(32) int32_t order[8], low[8], high[8];
+    for (int t = 0; t < 2; ++t) {
+        const int twoLeft = (t == 0 ? countA : countB)[0] == 2 ? 1 : 0;
+        const int32_t lanes[4] = {0, twoLeft, 1 + twoLeft, 2};
+        for (int i = 0; i < 4; ++i) {
+            order[4 * t + i] = 4 * t + lanes[i];
+            low[4 * t + i] = i < 2 ? b.x0[t] : INT32_MIN;
+            high[4 * t + i] = i < 2 ? INT32_MAX : b.x1[t];
+        }
+    }
+    const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
+    for (__m256i* v : {&e.q, &e.r, &e.stepQ, &e.stepR, &e.divisor, &e.below})
+        *v = _mm256_permutevar8x32_epi32(*v, pick);
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(low)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(high))};
+}
+
+// rowSpans() for paired lanes.
+K3_AVX2 inline void pairedRowSpans(const PairEdges& e, const PairedEnds& bounds, bool (&has)[2], int32_t (&lo)[2],
+                                   int32_t (&hi)[2])
+{
+    const __m256i minusQ = _mm256_sub_epi32(_mm256_setzero_si256(), e.q);
+    const __m256i l = _mm256_max_epi32(minusQ, _mm256_shuffle_epi32(minusQ, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256i h = _mm256_min_epi32(e.q, _mm256_shuffle_epi32(e.q, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256i ends = _mm256_min_epi32(_mm256_max_epi32(_mm256_blend_epi32(l, h, 0xCC), bounds.low), bounds.high);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), ends);
+    for (int i = 0; i < 2; ++i) {
+        lo[i] = at[4 * i];
+        hi[i] = at[4 * i + 2];
+        has[i] = lo[i] <= hi[i];
+    }
+}
+
+template <bool Paired>
 K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&countFirst)[3],
                          const SoftTriangleSetup::Lanes& second, const int (&countSecond)[3], const PairBounds& b,
                          SoftAffineSpan::PairSpan* out)
 {
-    PairEdges e = edgesOf(first, countFirst, second, countSecond);
+    PairEdges e = edgesOf(first, countFirst, second, countSecond, !Paired);
+    PairedEnds ends {};
+    if constexpr (Paired)
+        ends = pairLanes(e, countFirst, countSecond, b);
     SoftAffineSpan::PairSpan* o = out;
     const __m256i steps[4] = {_mm256_setzero_si256(), _mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0),
                               _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1), _mm256_set1_epi32(-1)};
@@ -347,7 +402,10 @@ K3_AVX2 int32_t walkPair(const SoftTriangleSetup::Lanes& first, const int (&coun
         const bool in[2] = {y >= b.y0[0] && y <= b.y1[0], y >= b.y0[1] && y <= b.y1[1]};
         bool has[2];
         int32_t lo[2], hi[2];
-        rowSpans(e, b, has, lo, hi);
+        if constexpr (Paired)
+            pairedRowSpans(e, ends, has, lo, hi);
+        else
+            rowSpans(e, b, has, lo, hi);
         has[0] = has[0] && in[0];
         has[1] = has[1] && in[1];
         o = joinRow(y, has, lo, hi, o);
@@ -377,7 +435,8 @@ bool SoftTriangleSetup::pairRows(SoftTriangleSetup& second, std::vector<SoftAffi
     if (out.size() < most)
         out.resize(most);
     const PairBounds bounds = {{x0_, b.x0_}, {x1_, b.x1_}, {y0_, b.y0_}, {y1_, b.y1_}};
-    count = walkPair(lanes_, count_, b.lanes_, b.count_, bounds, out.data());
+    const bool paired = count_[2] == 0 && b.count_[2] == 0;
+    count = (paired ? walkPair<true> : walkPair<false>)(lanes_, count_, b.lanes_, b.count_, bounds, out.data());
     return true;
 }
 

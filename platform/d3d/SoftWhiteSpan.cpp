@@ -6,6 +6,9 @@
 #include "platform/d3d/SoftSimdWidth.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace platform::d3d {
 
@@ -17,9 +20,13 @@ using namespace affine;
 // The constants of a draw's pixels, eight lanes wide.
 struct WhiteLanes {
     const uint32_t* quads;
-    int32_t pitch;
-    __m256d stepsU, stepsV, topU, topV;
-    __m256i lastU, lastV;
+    // Texels from one texture row to the next, and for a width that is a
+    // power of two, its logarithm.
+    __m256i pitch, pitchShift;
+    // A texture unit in 1/256 steps of a texel, along each side.
+    double unitU, unitV;
+    __m256d stepsU, stepsV;
+    __m256i topU, topV;
     // The colour in 16-bit channels (two pixels a 128-bit lane), and its
     // alpha in the low half of each 32-bit lane.
     __m256i colour, tintAlpha;
@@ -30,14 +37,16 @@ struct WhiteLanes {
 K3_AVX2 inline WhiteLanes lanesOf(const SoftAffineSpan::Texture& t, uint32_t scale,
                                   const SoftAffineSpan::Target& target)
 {
+    const double unitU = double(t.w) * 256.0, unitV = double(t.h) * 256.0;
     return {t.quads,
-            t.w,
-            _mm256_set1_pd(double(t.w) * 256.0),
-            _mm256_set1_pd(double(t.h) * 256.0),
-            _mm256_set1_pd(double(t.w - 1) * 256.0),
-            _mm256_set1_pd(double(t.h - 1) * 256.0),
-            _mm256_set1_epi32(t.w - 2),
-            _mm256_set1_epi32(t.h - 2),
+            _mm256_set1_epi32(t.w),
+            _mm256_set1_epi32(std::countr_zero(uint32_t(t.w))),
+            unitU,
+            unitV,
+            _mm256_set1_pd(unitU),
+            _mm256_set1_pd(unitV),
+            _mm256_set1_epi32((t.w - 1) * 256),
+            _mm256_set1_epi32((t.h - 1) * 256),
             _mm256_cvtepu8_epi16(_mm_set1_epi32(int32_t(scale))),
             _mm256_set1_epi32(int32_t(scale >> 24)),
             scale != 0xFFFFFFFFu,
@@ -74,14 +83,14 @@ K3_AVX2 inline __m256i firstLanes(int32_t count)
 }
 
 // Eight pixels whose texel pairs start at quad `where` (row times pitch
-// plus column) with weights fx and fy; `keep` marks the pixels a group cut
-// short stores.
+// plus column) with weights fx (in both 16-bit halves of a lane) and fy;
+// `keep` marks the pixels a group cut short stores.
 template <bool Add, bool Short>
-K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fx, __m256i fy, __m256i keep,
+K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                uint32_t* dst)
 {
     const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
-    const __m256i alpha = quadAlpha(q, fx, fy, k.tinted, k.tintAlpha);
+    const __m256i alpha = quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha);
     int* out = reinterpret_cast<int*>(dst);
     const __m256i d =
         Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
@@ -103,15 +112,58 @@ inline void fetchAhead(const SoftAffineSpan::Target& target, int32_t y, int32_t 
 }
 
 // The texture coordinates' planes on a row of a pair, four lanes: the
-// values at x = 0 and the steps along x.
+// values at x = 0 and the steps along x, in texture units, or already in
+// texel steps where `Scaled`.
 struct Row4 {
     __m256d u, v, du, dv;
 };
 
-K3_AVX2 inline Row4 rowOf(const SoftAffineSpan::Triangle& tri, int32_t y)
+// The u and v planes of both triangles of a pair, in lanes u, v of the
+// first then u, v of the second, so that a row's four values are worked
+// out at once, each lane with SoftPlane::row()'s products and sums in its
+// order; the steps along x are the same on every row.
+struct PairPlanes {
+    __m256d base, dy, oy, dxOx, scale;
+    __m256d du[2], dv[2];
+};
+
+template <bool Scaled>
+K3_AVX2 inline PairPlanes planesOf(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair)[2])
 {
-    return {_mm256_set1_pd(tri.u.row(y)), _mm256_set1_pd(tri.v.row(y)), _mm256_set1_pd(tri.u.dx),
-            _mm256_set1_pd(tri.v.dx)};
+    const double su = Scaled ? k.unitU : 1.0, sv = Scaled ? k.unitV : 1.0;
+    auto lanes = [&pair](double (*of)(const SoftPlane&)) K3_AVX2 {
+        return _mm256_setr_pd(of(pair[0].u), of(pair[0].v), of(pair[1].u), of(pair[1].v));
+    };
+    PairPlanes p;
+    p.base = lanes([](const SoftPlane& q) { return q.base; });
+    p.dy = lanes([](const SoftPlane& q) { return q.dy; });
+    p.oy = lanes([](const SoftPlane& q) { return q.oy; });
+    p.dxOx = lanes([](const SoftPlane& q) { return q.dx * q.ox; });
+    p.scale = _mm256_setr_pd(su, sv, su, sv);
+    for (int t = 0; t < 2; ++t) {
+        p.du[t] = _mm256_set1_pd(pair[t].u.dx * su);
+        p.dv[t] = _mm256_set1_pd(pair[t].v.dx * sv);
+    }
+    return p;
+}
+
+// Row y's planes of triangle `left` and of the other.
+template <bool Scaled>
+K3_AVX2 inline void rowsOf(const PairPlanes& p, int32_t y, int32_t left, Row4& first, Row4& other)
+{
+    __m256d at = _mm256_mul_pd(p.dy, _mm256_sub_pd(_mm256_set1_pd(double(y)), p.oy));
+    at = _mm256_sub_pd(_mm256_add_pd(p.base, at), p.dxOx);
+    if constexpr (Scaled)
+        at = _mm256_mul_pd(at, p.scale);
+    // Lane j of `at` in every lane: its two halves picked four times.
+    auto lane = [at](int32_t j) K3_AVX2 {
+        const __m256i halves = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
+        const __m256i pick = _mm256_add_epi32(halves, _mm256_set1_epi32(2 * j));
+        return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(at), pick));
+    };
+    const int32_t right = 1 - left;
+    first = {lane(2 * left), lane(2 * left + 1), p.du[left], p.dv[left]};
+    other = {lane(2 * right), lane(2 * right + 1), p.du[right], p.dv[right]};
 }
 
 // A row of a pair: the pixels left of `split` take the left triangle's
@@ -121,105 +173,153 @@ struct PairRow {
     int32_t split;
 };
 
+// texelSteps() of planes that are, where `Scaled`, already in texel steps.
+// A power of two scales a rounded product or sum exactly while neither
+// falls below the normal doubles, so scaling the planes once per row
+// gives every position the same bits as scaling each of them.
+template <bool Scaled>
+K3_AVX2 inline __m256d positionsOf(__m256d base, __m256d d, __m256d x, __m256d steps)
+{
+    if constexpr (Scaled)
+        return _mm256_sub_pd(_mm256_add_pd(base, _mm256_mul_pd(d, x)), _mm256_set1_pd(127.5));
+    return texelSteps(base, d, x, steps);
+}
+
 // The texel positions of four pixels at `x`, from pixel `first` on. Of a
 // row's groups of four one at most has both sides.
-template <bool Split>
+template <bool Split, bool Scaled>
 K3_AVX2 inline void stepsAt(const WhiteLanes& k, const PairRow& row, __m256d x, int32_t first, __m256d& u,
                             __m256d& v)
 {
     if (!Split || first + 4 <= row.split) {
-        u = texelSteps(row.left.u, row.left.du, x, k.stepsU);
-        v = texelSteps(row.left.v, row.left.dv, x, k.stepsV);
+        u = positionsOf<Scaled>(row.left.u, row.left.du, x, k.stepsU);
+        v = positionsOf<Scaled>(row.left.v, row.left.dv, x, k.stepsV);
         return;
     }
     if (first >= row.split) {
-        u = texelSteps(row.right.u, row.right.du, x, k.stepsU);
-        v = texelSteps(row.right.v, row.right.dv, x, k.stepsV);
+        u = positionsOf<Scaled>(row.right.u, row.right.du, x, k.stepsU);
+        v = positionsOf<Scaled>(row.right.v, row.right.dv, x, k.stepsV);
         return;
     }
     const __m256d l = _mm256_cmp_pd(x, _mm256_set1_pd(double(row.split)), _CMP_LT_OQ);
     auto pick = [l](__m256d right, __m256d left) K3_AVX2 { return _mm256_blendv_pd(right, left, l); };
-    u = texelSteps(pick(row.right.u, row.left.u), pick(row.right.du, row.left.du), x, k.stepsU);
-    v = texelSteps(pick(row.right.v, row.left.v), pick(row.right.dv, row.left.dv), x, k.stepsV);
+    u = positionsOf<Scaled>(pick(row.right.u, row.left.u), pick(row.right.du, row.left.du), x, k.stepsU);
+    v = positionsOf<Scaled>(pick(row.right.v, row.left.v), pick(row.right.dv, row.left.dv), x, k.stepsV);
 }
 
-// Texel positions clamped to the level as SoftAffineSpan's side() clamps
-// them, four lanes at a time into eight; they are not negative, so cutting
-// them to whole steps is their floor.
-K3_AVX2 inline __m256i clampedSteps(__m256d low, __m256d high, __m256d top)
+// Texel positions cut to whole steps, then clamped to the level as
+// SoftAffineSpan's side() clamps them, four lanes at a time into eight.
+// Pair rows draw only triangles that fit everywhere, whose positions lie
+// far inside 32 bits: a position below zero cuts to zero or less and one
+// past the last texel to `top` or more, so clamping the whole steps gives
+// the floor of the clamped positions.
+K3_AVX2 inline __m256i clampedSteps(__m256d low, __m256d high, __m256i top)
 {
-    const __m256d zero = _mm256_setzero_pd();
-    const __m128i a = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(low, zero), top));
-    const __m128i b = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(high, zero), top));
-    return _mm256_set_m128i(b, a);
+    const __m256i at = _mm256_set_m128i(_mm256_cvttpd_epi32(high), _mm256_cvttpd_epi32(low));
+    return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), top);
 }
 
-// The first texel of each lane's pair along a side and the weight of the
-// second, from clamped positions.
-K3_AVX2 inline void sideOf(__m256i at, __m256i last, __m256i& first, __m256i& weight)
+// The quad of each lane's texel pairs and their weights, from clamped
+// positions. The general path reads a position on the last texel of a
+// side as the pair before it with all the weight on its second texel; the
+// alpha quads repeat the edge texels past the last ones, so the quad of
+// that last texel with no weight on the next gives the same alpha, and
+// the weight is the position's fraction alone.
+K3_AVX2 inline void quadsOf(const WhiteLanes& k, __m256i atU, __m256i atV, __m256i& where, __m256i& fxBoth,
+                            __m256i& fy, bool powerOfTwo)
 {
-    first = _mm256_min_epi32(_mm256_srai_epi32(at, 8), last);
-    weight = _mm256_sub_epi32(at, _mm256_slli_epi32(first, 8));
+    const __m256i ys = _mm256_srli_epi32(atV, 8);
+    const __m256i rows = powerOfTwo ? _mm256_sllv_epi32(ys, k.pitchShift) : _mm256_mullo_epi32(ys, k.pitch);
+    where = _mm256_add_epi32(rows, _mm256_srli_epi32(atU, 8));
+    // The low byte of each lane in the low byte of both its halves.
+    const __m256i both = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
+                                          -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    fxBoth = _mm256_shuffle_epi8(atU, both);
+    fy = _mm256_and_si256(atV, _mm256_set1_epi32(255));
 }
 
 // Eight pixels of a pair's row, the first four at `xa` from pixel `first`
 // on, the second four at `xb`; these are looked up only where they are
 // drawn (`Half` off).
-template <bool Add, bool Split, bool Short, bool Half>
+template <bool Add, bool Split, bool Scaled, bool Short, bool Half>
 K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d xa, __m256d xb, int32_t first,
                               __m256i keep, uint32_t* dst)
 {
     __m256d ua, va;
-    stepsAt<Split>(k, row, xa, first, ua, va);
+    stepsAt<Split, Scaled>(k, row, xa, first, ua, va);
     __m256d ub = ua, vb = va;
     if constexpr (!Half)
-        stepsAt<Split>(k, row, xb, first + 4, ub, vb);
-    __m256i xs, fx, ys, fy;
-    sideOf(clampedSteps(ua, ub, k.topU), k.lastU, xs, fx);
-    sideOf(clampedSteps(va, vb, k.topV), k.lastV, ys, fy);
-    const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(k.pitch)), xs);
-    shadeEight<Add, Short>(k, where, fx, fy, keep, dst);
+        stepsAt<Split, Scaled>(k, row, xb, first + 4, ub, vb);
+    __m256i where, fxBoth, fy;
+    // Texture rows a power of two apart (as scaled planes have them) are
+    // a shift apart.
+    quadsOf(k, clampedSteps(ua, ub, k.topU), clampedSteps(va, vb, k.topV), where, fxBoth, fy, Scaled);
+    shadeEight<Add, Short>(k, where, fxBoth, fy, keep, dst);
 }
 
 // A group cut short repeats its last pixel in the lanes past it.
-template <bool Add, bool Split>
+template <bool Add, bool Split, bool Scaled>
 K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0, int32_t n, uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0), eight = _mm256_set1_pd(8.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8, x = _mm256_add_pd(x, eight))
-        drawEight<Add, Split, false, false>(k, row, x, _mm256_add_pd(x, four), x0 + i, _mm256_set1_epi32(-1),
-                                            dst + i);
+        drawEight<Add, Split, Scaled, false, false>(k, row, x, _mm256_add_pd(x, four), x0 + i,
+                                                    _mm256_set1_epi32(-1), dst + i);
     if (i == n)
         return;
     const __m256d last = _mm256_set1_pd(double(x0 + n - 1)), xa = _mm256_min_pd(x, last);
     if (n - i <= 4)
-        drawEight<Add, Split, true, true>(k, row, xa, xa, x0 + i, firstLanes(n - i), dst + i);
+        drawEight<Add, Split, Scaled, true, true>(k, row, xa, xa, x0 + i, firstLanes(n - i), dst + i);
     else
-        drawEight<Add, Split, true, false>(k, row, xa, _mm256_min_pd(_mm256_add_pd(x, four), last), x0 + i,
-                                           firstLanes(n - i), dst + i);
+        drawEight<Add, Split, Scaled, true, false>(k, row, xa, _mm256_min_pd(_mm256_add_pd(x, four), last), x0 + i,
+                                                   firstLanes(n - i), dst + i);
 }
 
 // Pair rows a few ahead have their target's pixels fetched.
 constexpr int32_t kAhead = 2;
+
+template <bool Add, bool Scaled>
+K3_AVX2 void drawRows(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair)[2],
+                      const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
+{
+    const PairPlanes planes = planesOf<Scaled>(k, pair);
+    for (int32_t i = 0; i < count; ++i) {
+        const SoftAffineSpan::PairSpan& s = spans[i];
+        if (i + kAhead < count)
+            fetchAhead(target, spans[i + kAhead].y, spans[i + kAhead].x0, spans[i + kAhead].n);
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
+        PairRow r;
+        r.split = s.split;
+        rowsOf<Scaled>(planes, s.y, s.left, r.left, r.right);
+        if (s.split >= s.x0 + s.n)
+            drawRow<Add, false, Scaled>(k, r, s.x0, s.n, row);
+        else
+            drawRow<Add, true, Scaled>(k, r, s.x0, s.n, row);
+    }
+}
+
+// Whether the pair's planes can be scaled to texel steps once per row
+// (positionsOf()): both sides a power of two long, and no step along x so
+// small that its products with x fall below the normal doubles.
+bool scalesExactly(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2])
+{
+    auto power = [](int32_t n) { return (n & (n - 1)) == 0; };
+    auto normal = [](double d) { return d == 0.0 || std::fabs(d) >= std::numeric_limits<double>::min(); };
+    return power(t.w) && power(t.h) &&
+           std::all_of(pair, pair + 2, [&](const auto& tri) { return normal(tri.u.dx) && normal(tri.v.dx); });
+}
 
 template <bool Add>
 K3_AVX2 void pairRows(const SoftAffineSpan::Texture& t, const SoftAffineSpan::Triangle (&pair)[2],
                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
 {
     const WhiteLanes k = lanesOf(t, pair[0].scale, target);
-    for (int32_t i = 0; i < count; ++i) {
-        const SoftAffineSpan::PairSpan& s = spans[i];
-        if (i + kAhead < count)
-            fetchAhead(target, spans[i + kAhead].y, spans[i + kAhead].x0, spans[i + kAhead].n);
-        uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(s.y) * target.pitch) + s.x0;
-        const Row4 left = rowOf(pair[s.left], s.y);
-        if (s.split >= s.x0 + s.n)
-            drawRow<Add, false>(k, {left, left, s.split}, s.x0, s.n, row);
-        else
-            drawRow<Add, true>(k, {left, rowOf(pair[1 - s.left], s.y), s.split}, s.x0, s.n, row);
-    }
+    if (scalesExactly(t, pair))
+        drawRows<Add, true>(k, pair, target, spans, count);
+    else
+        drawRows<Add, false>(k, pair, target, spans, count);
     _mm256_zeroupper();
 }
 
@@ -247,8 +347,10 @@ K3_AVX2 void rectangle(const SoftAffineSpan::Texture& t, uint32_t scale, const S
         const int32_t width = std::min(kColumns, r.n - from);
         // Lanes past the last column read inside the level all the same.
         const int32_t lanes = (width + 7) & ~7;
-        for (int32_t i = 0; i < lanes; ++i)
+        for (int32_t i = 0; i < lanes; ++i) {
             stepOf(int32_t(uint64_t(r.T + int64_t(from + i) * r.dT) >> 16), t.w, xs[i], fx[i]);
+            fx[i] |= fx[i] << 16; // in both halves, as shadeEight() takes it
+        }
         for (int32_t row = 0; row < r.rows; ++row) {
             const int32_t y = r.y0 + row;
             if (row + kAhead < r.rows)

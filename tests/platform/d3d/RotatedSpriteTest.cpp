@@ -380,13 +380,15 @@ TEST_F(ParticleQuads, TheQuickestPathGivesTheGeneralPathsPixelsForEveryBlendTarg
 // Textures white in colour have the quads' rows filter their alpha alone;
 // one texel of colour must keep a texture on the full filter. The quads
 // are turned and upright, cross the target's edges and read past the
-// texture's sides; their colours are white (untinted) and tinted.
+// texture's sides, near them and thousands of texels beyond; their
+// colours are white (untinted) and tinted.
 TEST_F(ParticleQuads, WhiteTexturesGiveTheGeneralPathsPixelsAndOneColouredTexelKeepsTheFullFilter)
 {
     const Case cases[] = {
         {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
         {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 24, 20, -0.3f, 1.3f, false, Colour::White},
         {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 2, 2, -0.3f, 1.3f, false, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -3e3f, 3e3f, false, Colour::White},
         {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true, Colour::White},
         {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, 0.0f, 1.0f, false, Colour::WhiteButOne},
         {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true, Colour::WhiteButOne},

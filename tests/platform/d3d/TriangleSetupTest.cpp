@@ -134,8 +134,9 @@ TEST(TriangleSetup, RandomSpritesMatchTheirPixelCentres)
 }
 
 // Two triangles walked together give the rows pairUp() joins from their
-// spans: a turned quad's halves (meeting on the diagonal), halves cut by
-// the scissor, and triangles that overlap or lie apart, in either order.
+// spans: a turned quad's halves (meeting on the diagonal), an upright
+// one's (with flat edges), halves cut by the scissor, and triangles that
+// overlap or lie apart, in either order.
 TEST(TriangleSetup, PairRowsAreTheJoinedSpansOfBothTriangles)
 {
     if (platform::d3d::SoftSimdWidth::chosen() < platform::d3d::SimdWidth::Avx2)
@@ -152,7 +153,7 @@ TEST(TriangleSetup, PairRowsAreTheJoinedSpansOfBothTriangles)
     for (int i = 0; i < 400; ++i) {
         SCOPED_TRACE(testing::Message() << "pair " << i);
         const float cx = next(kScissorWidth + 40) - 20, cy = next(kScissorHeight + 40) - 20, half = 1 + next(30);
-        const float angle = next(6.3f);
+        const float angle = i % 8 == 5 ? 0.0f : next(6.3f);
         const float c = std::cos(angle) * half, s = std::sin(angle) * half;
         SoftVertex a[3] = {corner(cx - c + s, cy - s - c), corner(cx + c + s, cy + s - c),
                            corner(cx + c - s, cy + s + c)};
