@@ -33,7 +33,7 @@ constexpr uint32_t kSlowerLookMs = 2500;
 // fewer clicks win them. Printed, not judged; a listed level that no draw
 // loses any more at that look is a fault, so that the lists only shrink.
 const std::set<int> kStillLostAtTheFirstLook = {};
-const std::set<int> kStillLostAtTheSlowerLook = { 8, 10, 38, 39 };
+const std::set<int> kStillLostAtTheSlowerLook = { 8, 10 };
 
 // A newcomer's play of one stretch: the first-time pace, its board looked at
 // every so often.
