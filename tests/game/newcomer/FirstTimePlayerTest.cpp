@@ -36,7 +36,7 @@ constexpr uint32_t kSlowerLookMs = 2500;
 // draws, its stray clicks leaving the far shore's temple or pump to mend
 // last; two more wood or stones at the start win no more draws.
 const std::set<int> kStillLostAtTheFirstLook = { 20 };
-const std::set<int> kStillLostAtTheSlowerLook = { 10, 17, 18, 19, 20, 30, 38, 39 };
+const std::set<int> kStillLostAtTheSlowerLook = { 17, 18, 19, 20, 30, 38, 39 };
 
 // A newcomer's play of one stretch: the first-time pace, its board looked at
 // every so often.
