@@ -24,17 +24,6 @@ namespace {
 // A newcomer slower than the first-time pace to take in the board.
 constexpr uint32_t kSlowerLookMs = 2500;
 
-// Levels some draws of the stray clicks still lose, by the look that loses
-// them. A longer clock would win them, but would leave a person at their
-// place in the episode more time than the curve allows (tests/game/episode):
-// at places 8 to 10 a person keeps under 24.6% of the clock, or expert
-// comes to them unasked; the newcomer here needs half as long again as
-// that person. They wait for their layouts and tasks to change, so that
-// fewer clicks win them. Printed, not judged; a listed level that no draw
-// loses any more at that look is a fault, so that the lists only shrink.
-const std::set<int> kStillLostAtTheFirstLook = {};
-const std::set<int> kStillLostAtTheSlowerLook = { 8, 10 };
-
 // A newcomer's play of one stretch: the first-time pace, its board looked at
 // every so often.
 struct Newcomer {
@@ -85,8 +74,6 @@ TEST_P(FirstTimePlayer, WinsEveryLevelWhateverItClicksOnTheWay)
     Pace pace = kFirstTimePace;
     pace.lookEveryMs = newcomer.lookEveryMs;
     const std::vector<uint32_t> seeds = ChosenSeeds();
-    const std::set<int>& stillLost =
-        newcomer.lookEveryMs == kSlowerLookMs ? kStillLostAtTheSlowerLook : kStillLostAtTheFirstLook;
     std::printf("%-8s | look every %u ms over %zu draws: lost, least clock left, most used\n", "level",
                 newcomer.lookEveryMs, seeds.size());
     for (const ShippedLevel& shipped : ShippedLevels()) {
@@ -100,7 +87,7 @@ TEST_P(FirstTimePlayer, WinsEveryLevelWhateverItClicksOnTheWay)
             rig.Load(shipped);
             ASSERT_FALSE(::testing::Test::HasFatalFailure()) << shipped.file;
             const PlayedLevel played = rig.Play(shipped, pace, [&] { return rig.Clock().AreTasksComplete(); }, seed);
-            EXPECT_TRUE(played.tasksDone || stillLost.count(shipped.index))
+            EXPECT_TRUE(played.tasksDone)
                 << played.file << " lost with stray clicks of seed " << seed << ", open:" << played.open << " after "
                 << played.usedMs << " ms";
             lost += played.tasksDone ? 0 : 1;
@@ -109,10 +96,6 @@ TEST_P(FirstTimePlayer, WinsEveryLevelWhateverItClicksOnTheWay)
         }
         std::printf("%-8s | %2d lost  %5.1f%%  %6s / %s\n", shipped.file.c_str(), lost, 100.0 * least,
                     Seconds(most).c_str(), Seconds(uint32_t(rig.Clock().GetTotalTime())).c_str());
-        // Every draw played: a listed level won on each of them is done.
-        if (stillLost.count(shipped.index) && seeds.size() >= kStraySeeds) {
-            EXPECT_GT(lost, 0) << shipped.file << " is won on every draw: take it off the list of levels still lost";
-        }
     }
 }
 

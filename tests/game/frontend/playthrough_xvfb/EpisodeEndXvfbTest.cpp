@@ -85,6 +85,22 @@ protected:
         play->Checkpoint("map-level10-selected");
     }
 
+    // The key pressed until the game has logged its line `times` times: a
+    // step that opens as the key goes down takes it, so the step is closed
+    // and the key pressed again.
+    void PressOverSteps(const std::string& key, const std::string& line, int times)
+    {
+        for (int attempt = 0; attempt < 5 && play->Count(line) < times; attempt++) {
+            play->CloseTutorials();
+            const int steps = play->Count(Playthrough::kTutorialOpened);
+            ASSERT_TRUE(play->Input()->Key(key));
+            Playthrough::WaitFor(
+                [&] { return play->Count(line) >= times || play->Count(Playthrough::kTutorialOpened) > steps; },
+                kScreenSeconds);
+        }
+        ASSERT_GE(play->Count(line), times) << play->Game().Log();
+    }
+
     // Level 10 won with the board's developer keys from the pause menu:
     // stock first, then every task advanced until the level is won.
     void WinLevelTen()
@@ -92,13 +108,10 @@ protected:
         play->CloseTutorials();
         ASSERT_NO_FATAL_FAILURE(TurnOnDeveloperKeys());
         play->Checkpoint("level10-running");
-        for (int press = 1; press <= 4; press++) {
-            // The level's second opening step comes at the first event
-            // after the first step: the stock's, as likely as any.
-            play->CloseTutorials();
-            ASSERT_TRUE(play->Input()->Key("R"));
-            ASSERT_TRUE(play->WaitForCount("CHEAT: add resources (R)", press, kScreenSeconds)) << play->Game().Log();
-        }
+        // The level's second opening step comes a few seconds of play after
+        // the first, as likely under one of these keys as between them.
+        for (int press = 1; press <= 4; press++)
+            ASSERT_NO_FATAL_FAILURE(PressOverSteps("R", "CHEAT: add resources (R)", press));
         for (int press = 1; press <= 40 && !play->WaitForCount("Open Statistics dialog", 1, 0); press++) {
             play->CloseTutorials();
             ASSERT_TRUE(play->Input()->Key("V"));
