@@ -434,6 +434,8 @@ private:
         // Application time from which the next frame may be presented, when
         // frames are held to the display's rate.
         double nextFrameTime = 0;
+        // Application time at which the last frame's drawing began.
+        int32_t frameStartTime = 0;
     } loop;
 
     int appliedMusicVolume = 47;

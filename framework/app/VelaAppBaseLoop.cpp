@@ -207,7 +207,7 @@ void VelaAppBase::DrawOrWait(double available, bool drawFirst, const FramePace& 
                 loop.nextFrameTime = loop.lastTime;
             loop.nextFrameTime += pace.minFrameMs;
         }
-        GetAppTime();
+        loop.frameStartTime = GetAppTime();
         Draw(graphics);
         GetAppTime();
         FinishFrame(loop.lastTime, loop.pending);
@@ -230,12 +230,18 @@ void VelaAppBase::DrawOrWait(double available, bool drawFirst, const FramePace& 
 // (the present paces it); at rest it sleeps the display's frames it skips
 // instead. The present after the sleep waits for the next refresh, and the
 // time slept reaches the updates through the pending time, as a slow
-// present's would.
+// present's would. A present that returned without waiting a whole refresh
+// (a display that shows frames at once, or a device that only keeps them a
+// refresh apart) leaves the frame's start as the only clock: the sleep then
+// lasts until a rest frame's time after it, or the skipped refreshes would
+// be spent drawing.
 void VelaAppBase::RestAfterFrame(const FramePace& pace)
 {
     if (!pace.vsync || !IsAtRest())
         return;
-    const int milliseconds = static_cast<int>(kRestFrameMs - pace.frameMs);
+    const double sinceStart = static_cast<double>(GetAppTime() - loop.frameStartTime);
+    const double rest = std::max(kRestFrameMs - pace.frameMs, kRestFrameMs - sinceStart);
+    const int milliseconds = static_cast<int>(rest);
     if (milliseconds > 0)
         services->waitMilliseconds(static_cast<uint32_t>(milliseconds));
 }

@@ -41,23 +41,34 @@ std::vector<int> Edges(int length)
     return edges;
 }
 
-bool Hidden(const CoverRect& cell, const std::vector<const KAlphaCoverage*>& coverages)
+bool Within(const CoverRect& cell, const std::vector<CoverRect>& rects)
 {
-    for (const KAlphaCoverage* coverage : coverages)
-        for (const CoverRect& r : coverage->opaqueRectangles())
-            if (r.x1 <= cell.x1 && r.y1 <= cell.y1 && r.x2 >= cell.x2 && r.y2 >= cell.y2)
-                return true;
+    for (const CoverRect& r : rects)
+        if (r.x1 <= cell.x1 && r.y1 <= cell.y1 && r.x2 >= cell.x2 && r.y2 >= cell.y2)
+            return true;
     return false;
 }
 
-// The blocks of the back that no cover hides.
-std::vector<Vela::Rect> Uncovered(int width, int height, const std::vector<const KAlphaCoverage*>& coverages)
+bool Hidden(const CoverRect& cell, const std::vector<const KAlphaCoverage*>& coverages)
+{
+    for (const KAlphaCoverage* coverage : coverages)
+        if (Within(cell, coverage->opaqueRectangles()))
+            return true;
+    return false;
+}
+
+// The blocks a picture changes (all of them for the back, null `own`; a
+// cover's where it has alpha) that none of the pictures drawn after it hides.
+std::vector<Vela::Rect> Shown(int width, int height, const KAlphaCoverage* own,
+                              const std::vector<const KAlphaCoverage*>& over)
 {
     const std::vector<int> xs = Edges(width), ys = Edges(height);
     std::vector<bool> shown;
     for (size_t row = 0; row + 1 < ys.size(); row++)
-        for (size_t column = 0; column + 1 < xs.size(); column++)
-            shown.push_back(!Hidden(CoverRect { xs[column], ys[row], xs[column + 1], ys[row + 1] }, coverages));
+        for (size_t column = 0; column + 1 < xs.size(); column++) {
+            const CoverRect cell { xs[column], ys[row], xs[column + 1], ys[row + 1] };
+            shown.push_back((!own || Within(cell, own->rectangles())) && !Hidden(cell, over));
+        }
     return ToRects(KAlphaCoverage::mergeCells(shown, xs, ys));
 }
 
@@ -79,9 +90,10 @@ bool BackdropLayers::Plan(Vela::VelaImage* backImage, const std::vector<Vela::Ve
         if (!coverage || !coverage->known() || image->GetWidth() != width || image->GetHeight() != height)
             return false;
         coverages.push_back(coverage);
-        covers.push_back(ToRects(coverage->rectangles()));
     }
-    back = Uncovered(width, height, coverages);
+    back = Shown(width, height, nullptr, coverages);
+    for (size_t i = 0; i < coverages.size(); i++)
+        covers.push_back(Shown(width, height, coverages[i], { coverages.begin() + long(i) + 1, coverages.end() }));
     planned = true;
     return true;
 }

@@ -190,24 +190,32 @@ TEST(MainLoop, AtRestFramesKeepToThirtyASecondAndTheUpdatesToTheirRate)
         const char* name;
         bool waitForVSync;
         bool presentBlocks;
+        // Milliseconds a frame takes when its present does not block; with
+        // vertical sync still trusted, the updates' rate never gives the
+        // display away.
+        double frameCost = 0;
     };
     const Case cases[] = { { "vsync setting off", false, false },
                            { "vsync on, present returns at once (timer pacing)", true, false },
-                           { "vsync on, present blocks", true, true } };
+                           { "vsync on, present blocks", true, true },
+                           { "vsync on and trusted, present returns after 5 ms", true, false, 5.0 },
+                           { "vsync on and trusted, present returns after 12 ms", true, false, 12.0 } };
     for (const Case& c : cases) {
         LoopRig rig;
         rig.app.resting = true;
         rig.app.waitForVSync = c.waitForVSync;
-        rig.app.vsyncBroken = c.waitForVSync && !c.presentBlocks;
+        rig.app.vsyncBroken = c.waitForVSync && !c.presentBlocks && c.frameCost == 0;
         rig.app.loadingCompleted = true;
         if (c.presentBlocks)
             rig.window->onFlip = [&rig](FakeWindow&) { rig.clock.advance(1000.0 / 60.0); };
+        else if (c.frameCost > 0)
+            rig.window->onFlip = [&rig, &c](FakeWindow&) { rig.clock.advance(c.frameCost); };
         rig.quitAfter(3000);
         rig.app.Start();
 
         EXPECT_NEAR(rig.window->flips, 90, 4) << c.name;
         EXPECT_NEAR(rig.updates(), 300, 4) << c.name;
-        EXPECT_EQ(rig.app.IsVSyncActive(), c.presentBlocks) << c.name;
+        EXPECT_EQ(rig.app.IsVSyncActive(), c.presentBlocks || c.frameCost > 0) << c.name;
     }
 }
 

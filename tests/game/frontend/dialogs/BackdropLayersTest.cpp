@@ -80,7 +80,9 @@ TEST_P(BackdropLayersPixels, PartsGiveTheFrameOfTheWholePictures)
     // the band from y 160 down (a block hides only when the margin around
     // it, for filtering, is opaque too).
     EXPECT_EQ(Area(layers.BackParts()), whole - 96 * 128 - kScreenWidth * 32 + 96 * 32);
-    EXPECT_LT(Area(layers.CoverParts(0)), whole / 2);
+    // The hill where it has alpha (left of x 96 from y 32 down, its soft
+    // column's blocks from the top), less the band's opaque bottom row.
+    EXPECT_EQ(Area(layers.CoverParts(0)), (3 * 5 + 6 - 4) * 32 * 32);
     EXPECT_LT(Area(layers.CoverParts(1)), whole / 2);
 
     const std::vector<uint32_t> reference = Drawn(g, nullptr);
