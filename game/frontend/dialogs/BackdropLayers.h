@@ -4,9 +4,10 @@
 // drawn one over the other at the same place, the first (the back) under
 // the others (the covers), which blend by their alpha. The back is needed
 // only where no cover hides it with opaque pixels, a cover only where it
-// has alpha and no cover drawn after it hides it; a backdrop whose back changes every frame (the main menu's
-// shimmering sky) then shades far fewer pixels than drawn whole, most of
-// all in full screen where every pixel is scaled. Each part is drawn
+// has alpha and no cover drawn after it hides it; a backdrop whose back
+// changes every frame (the main menu's shimmering sky) then shades far
+// fewer pixels than drawn whole, most of all in full screen where every
+// pixel is scaled. Each part is drawn
 // through a clip whose edges fall on whole pixels of the target, so every
 // pixel drawn is the one the whole picture puts there.
 

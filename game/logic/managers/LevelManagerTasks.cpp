@@ -164,5 +164,6 @@ void LevelManager::ReopenTaskList()
     if (!tasksComplete)
         return;
     tasksComplete = false;
-    board->StopWaitingForUnits();
+    if (board)
+        board->StopWaitingForUnits();
 }

@@ -25,6 +25,14 @@ struct TVertex {
 };
 constexpr uint32_t kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// The tests' repeatable noise: the next 24 bits of a linear congruential
+// sequence, so every run draws the same pictures.
+inline uint32_t NextRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
 class DeviceRig : public ::testing::Test {
 protected:
     void SetUp() override { create(64, 64); }

@@ -26,17 +26,11 @@
 namespace k3test {
 namespace {
 
-uint32_t nextRandom(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
-
 std::vector<uint32_t> noise(uint32_t count, uint32_t seed)
 {
     std::vector<uint32_t> out(count);
     for (uint32_t& p : out)
-        p = nextRandom(seed) | (nextRandom(seed) << 24);
+        p = NextRandom(seed) | (NextRandom(seed) << 24);
     return out;
 }
 
@@ -44,7 +38,7 @@ class ParallelFrame : public DeviceRig {
 protected:
     void SetUp() override {}
 
-    float coordinate(uint32_t& seed, float span) { return float(nextRandom(seed) % 2000) / 1000.0f * span - span / 2; }
+    float coordinate(uint32_t& seed, float span) { return float(NextRandom(seed) % 2000) / 1000.0f * span - span / 2; }
 
     // A mix of what the conformance suites draw one thing at a time: 1:1
     // and scaled sprites as rectangles, glyph-like quad lists, perspective
@@ -102,20 +96,20 @@ protected:
     {
         for (int i = 0; i < 12; ++i) {
             float x = coordinate(seed, float(width) * 2), y = coordinate(seed, float(height) * 2);
-            float size = float(4 + nextRandom(seed) % 90);
+            float size = float(4 + NextRandom(seed) % 90);
             // Whole texels 1:1, or stretched with a fractional offset.
             bool unit = i % 2 == 0;
             float w = unit ? 64 : size, h = unit ? 64 : size * 0.7f;
             x = unit ? std::floor(x) - 0.5f : x;
             y = unit ? std::floor(y) - 0.5f : y;
-            quad(x, y, x + w, y + h, 0, 0, 1, 1, 0xFF000000u | nextRandom(seed) | (nextRandom(seed) << 24));
+            quad(x, y, x + w, y + h, 0, 0, 1, 1, 0xFF000000u | NextRandom(seed) | (NextRandom(seed) << 24));
         }
         // Glyph-like quads as a list of (a, b, c, c, b, d).
         std::vector<TVertex> list;
         for (int i = 0; i < 30; ++i) {
-            float x = float(nextRandom(seed) % width) - 0.5f, y = float(nextRandom(seed) % height) - 0.5f;
-            float u = float(nextRandom(seed) % 8) / 8.0f, v = float(nextRandom(seed) % 8) / 8.0f;
-            uint32_t c = nextRandom(seed) | 0xC0000000u;
+            float x = float(NextRandom(seed) % width) - 0.5f, y = float(NextRandom(seed) % height) - 0.5f;
+            float u = float(NextRandom(seed) % 8) / 8.0f, v = float(NextRandom(seed) % 8) / 8.0f;
+            uint32_t c = NextRandom(seed) | 0xC0000000u;
             TVertex a = {x, y, 0.3f, 1, c, u, v}, b = {x + 8, y, 0.3f, 1, c, u + 0.125f, v},
                     d = {x, y + 8, 0.3f, 1, c, u, v + 0.125f}, e = {x + 8, y + 8, 0.3f, 1, c, u + 0.125f, v + 0.125f};
             for (const TVertex& t : {a, b, d, d, b, e})
@@ -128,10 +122,10 @@ protected:
     {
         std::vector<TVertex> list;
         for (int i = 0; i < 20 * 3; ++i) {
-            float rhw = 0.25f + float(nextRandom(seed) % 100) / 50.0f;
+            float rhw = 0.25f + float(NextRandom(seed) % 100) / 50.0f;
             list.push_back({coordinate(seed, float(width) * 1.5f) + float(width) / 2,
                             coordinate(seed, float(height) * 1.5f) + float(height) / 2,
-                            float(nextRandom(seed) % 1000) / 1000.0f, rhw, nextRandom(seed) | (nextRandom(seed) << 24),
+                            float(NextRandom(seed) % 1000) / 1000.0f, rhw, NextRandom(seed) | (NextRandom(seed) << 24),
                             coordinate(seed, 3), coordinate(seed, 3)});
         }
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 20, list.data(), sizeof(TVertex));
@@ -142,8 +136,8 @@ protected:
     {
         std::vector<TVertex> list;
         for (int i = 0; i < 40; ++i)
-            list.push_back({float(nextRandom(seed) % (width + 20)) - 10.3f, float(nextRandom(seed) % (height + 20)) - 10.7f,
-                            0.2f, 1, nextRandom(seed) | 0xFF000000u, 0.5f, 0.5f});
+            list.push_back({float(NextRandom(seed) % (width + 20)) - 10.3f, float(NextRandom(seed) % (height + 20)) - 10.7f,
+                            0.2f, 1, NextRandom(seed) | 0xFF000000u, 0.5f, 0.5f});
         device->DrawPrimitiveUP(D3DPT_LINESTRIP, 39, list.data(), sizeof(TVertex));
         device->DrawPrimitiveUP(D3DPT_POINTLIST, 40, list.data(), sizeof(TVertex));
     }

@@ -12,12 +12,6 @@
 namespace k3test {
 namespace {
 
-uint32_t spriteRandom(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
-
 uint64_t pixelDigest(const std::vector<uint32_t>& pixels)
 {
     uint64_t h = 1469598103934665603ull;
@@ -47,7 +41,7 @@ protected:
             for (uint32_t y = 0; y < desc.Height; ++y)
                 for (uint32_t x = 0; x < desc.Width; ++x)
                     static_cast<uint32_t*>(lr.pBits)[y * uint32_t(lr.Pitch) / 4 + x] =
-                        spriteRandom(seed) | (spriteRandom(seed) << 24);
+                        NextRandom(seed) | (NextRandom(seed) << 24);
             t->UnlockRect(level);
         }
         return t;
@@ -60,13 +54,13 @@ protected:
     {
         std::vector<TVertex> list;
         for (int i = 0; i < count; ++i) {
-            float cx = float(spriteRandom(seed) % (kWidth + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
-            float cy = float(spriteRandom(seed) % (kHeight + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
-            float half = (1.0f + float(spriteRandom(seed) % 600) / 10.0f) / 2.0f;
-            float angle = float(spriteRandom(seed) % 6283) / 1000.0f;
-            float u0 = float(int(spriteRandom(seed) % 300) - 150) / 100.0f, v0 = float(int(spriteRandom(seed) % 300) - 150) / 100.0f;
-            float span = 0.25f + float(spriteRandom(seed) % 200) / 100.0f;
-            uint32_t colour = spriteRandom(seed) | (spriteRandom(seed) << 24);
+            float cx = float(NextRandom(seed) % (kWidth + 40)) - 20.0f + float(NextRandom(seed) % 100) / 100.0f;
+            float cy = float(NextRandom(seed) % (kHeight + 40)) - 20.0f + float(NextRandom(seed) % 100) / 100.0f;
+            float half = (1.0f + float(NextRandom(seed) % 600) / 10.0f) / 2.0f;
+            float angle = float(NextRandom(seed) % 6283) / 1000.0f;
+            float u0 = float(int(NextRandom(seed) % 300) - 150) / 100.0f, v0 = float(int(NextRandom(seed) % 300) - 150) / 100.0f;
+            float span = 0.25f + float(NextRandom(seed) % 200) / 100.0f;
+            uint32_t colour = NextRandom(seed) | (NextRandom(seed) << 24);
             float c = std::cos(angle) * half, s = std::sin(angle) * half;
             TVertex a = {cx - c + s, cy - s - c, 0, 1, colour, u0, v0};
             TVertex b = {cx + c + s, cy + s - c, 0, 1, colour, u0 + span, v0};
@@ -134,8 +128,8 @@ protected:
         uint32_t seed = 31;
         for (uint32_t y = 0; y < kTexH; ++y)
             for (uint32_t x = 0; x < kTexW; ++x) {
-                uint32_t noise = spriteRandom(seed);
-                uint32_t alpha = (x + y) % 23 < 6 ? 0 : ((x * 3 + y) % 17 < 7 ? 255 : spriteRandom(seed) & 255);
+                uint32_t noise = NextRandom(seed);
+                uint32_t alpha = (x + y) % 23 < 6 ? 0 : ((x * 3 + y) % 17 < 7 ? 255 : NextRandom(seed) & 255);
                 pixels[y * kTexW + x] = (alpha << 24) | (noise & 0xFFFFFF);
             }
         return texture(kTexW, kTexH, pixels);
@@ -144,11 +138,11 @@ protected:
     void drawSprites(uint32_t& seed, int count)
     {
         for (int i = 0; i < count; ++i) {
-            float x = float(int(spriteRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
-            float y = float(int(spriteRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
-            uint32_t w = 1 + spriteRandom(seed) % 60, h = 1 + spriteRandom(seed) % 44;
-            int32_t tx = int32_t(spriteRandom(seed) % 70) - 10, ty = int32_t(spriteRandom(seed) % 40) - 5;
-            uint32_t colour = i % 4 == 3 ? (spriteRandom(seed) | 0x40000000u) : 0xFFFFFFFFu;
+            float x = float(int(NextRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
+            float y = float(int(NextRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
+            uint32_t w = 1 + NextRandom(seed) % 60, h = 1 + NextRandom(seed) % 44;
+            int32_t tx = int32_t(NextRandom(seed) % 70) - 10, ty = int32_t(NextRandom(seed) % 40) - 5;
+            uint32_t colour = i % 4 == 3 ? (NextRandom(seed) | 0x40000000u) : 0xFFFFFFFFu;
             quad(x, y, x + float(w), y + float(h), float(tx) / kTexW, float(ty) / kTexH, float(tx + int32_t(w)) / kTexW,
                  float(ty + int32_t(h)) / kTexH, colour);
         }
@@ -233,8 +227,8 @@ protected:
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 float dx = (float(x) + 0.5f) / float(w) * 2 - 1, dy = (float(y) + 0.5f) / float(h) * 2 - 1;
-                uint32_t alpha = !rim || dx * dx + dy * dy < 1 ? spriteRandom(seed) & 255 : 0;
-                const uint32_t rgb = spriteRandom(seed) & 0xFFFFFF;
+                uint32_t alpha = !rim || dx * dx + dy * dy < 1 ? NextRandom(seed) & 255 : 0;
+                const uint32_t rgb = NextRandom(seed) & 0xFFFFFF;
                 pixels[size_t(y) * w + x] = (alpha << 24) | (colour == Colour::Noise ? rgb : 0xFFFFFFu);
             }
         if (colour == Colour::WhiteButOne)
@@ -248,12 +242,12 @@ protected:
         uint32_t seed = 99;
         std::vector<TVertex> list;
         for (int i = 0; i < 160; ++i) {
-            float cx = float(spriteRandom(seed) % (kWidth + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
-            float cy = float(spriteRandom(seed) % (kHeight + 40)) - 20.0f + float(spriteRandom(seed) % 100) / 100.0f;
-            float half = (1.0f + float(spriteRandom(seed) % 500) / 10.0f) / 2.0f;
+            float cx = float(NextRandom(seed) % (kWidth + 40)) - 20.0f + float(NextRandom(seed) % 100) / 100.0f;
+            float cy = float(NextRandom(seed) % (kHeight + 40)) - 20.0f + float(NextRandom(seed) % 100) / 100.0f;
+            float half = (1.0f + float(NextRandom(seed) % 500) / 10.0f) / 2.0f;
             // Upright quads in either list order (a-c-d takes the rectangle path).
-            float angle = i % 9 == 0 || i % 9 == 4 ? 0.0f : float(spriteRandom(seed) % 6283) / 1000.0f;
-            uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : spriteRandom(seed) | (spriteRandom(seed) << 24);
+            float angle = i % 9 == 0 || i % 9 == 4 ? 0.0f : float(NextRandom(seed) % 6283) / 1000.0f;
+            uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : NextRandom(seed) | (NextRandom(seed) << 24);
             float c = std::cos(angle) * half, s = std::sin(angle) * half;
             TVertex a = {cx - c + s, cy - s - c, 0, 1, colour, lo, lo};
             TVertex b = {cx + c + s, cy + s - c, 0, 1, colour, hi, lo};
@@ -272,9 +266,9 @@ protected:
             sendThroughMatrices(list);
         // Upright quads as strips, which the rasterizer takes as rectangles.
         for (int i = 0; i < 12; ++i) {
-            float x = float(spriteRandom(seed) % kWidth) - 10.5f, y = float(spriteRandom(seed) % kHeight) - 10.5f;
-            float w = float(3 + spriteRandom(seed) % 60), h = float(3 + spriteRandom(seed) % 40);
-            uint32_t colour = spriteRandom(seed) | (spriteRandom(seed) << 24);
+            float x = float(NextRandom(seed) % kWidth) - 10.5f, y = float(NextRandom(seed) % kHeight) - 10.5f;
+            float w = float(3 + NextRandom(seed) % 60), h = float(3 + NextRandom(seed) % 40);
+            uint32_t colour = NextRandom(seed) | (NextRandom(seed) << 24);
             const TVertex strip[4] = {{x, y, 0, 1, colour, lo, lo}, {x + w, y, 0, 1, colour, hi, lo},
                                       {x, y + h, 0, 1, colour, lo, hi}, {x + w, y + h, 0, 1, colour, hi, hi}};
             device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex));
@@ -437,14 +431,14 @@ protected:
         const float scales[] = {1.0f, 1.0f, 2.0f, 0.5f, 1.5f, 3.0f, -1.0f, 0.75f};
         uint32_t seed = 321;
         for (int i = 0; i < 140; ++i) {
-            float x = float(int(spriteRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
-            float y = float(int(spriteRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
+            float x = float(int(NextRandom(seed) % (kWidth + 40)) - 30) - 0.5f;
+            float y = float(int(NextRandom(seed) % (kHeight + 40)) - 30) - 0.5f;
             if (i % 5 == 4)
                 x += 0.25f;
-            float w = float(1 + spriteRandom(seed) % 70), h = float(1 + spriteRandom(seed) % 50);
+            float w = float(1 + NextRandom(seed) % 70), h = float(1 + NextRandom(seed) % 50);
             float su = scales[i % 8], sv = scales[(i / 8) % 8];
-            float u0 = float(int(spriteRandom(seed) % 60) - 20) / kTexW, v0 = float(int(spriteRandom(seed) % 50) - 15) / kTexH;
-            uint32_t colour = i % 3 == 2 ? (spriteRandom(seed) | 0x30000000u) : 0xFFFFFFFFu;
+            float u0 = float(int(NextRandom(seed) % 60) - 20) / kTexW, v0 = float(int(NextRandom(seed) % 50) - 15) / kTexH;
+            uint32_t colour = i % 3 == 2 ? (NextRandom(seed) | 0x30000000u) : 0xFFFFFFFFu;
             quad(x, y, x + w, y + h, u0, v0, u0 + w / su / kTexW, v0 + h / sv / kTexH, colour);
         }
     }

@@ -13,12 +13,6 @@
 namespace k3test {
 namespace {
 
-uint32_t pictureRandom(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
-
 class ScaledPictures : public DeviceRig {
 protected:
     static constexpr uint32_t kWidth = 200, kHeight = 150, kTexW = 48, kTexH = 36;
@@ -31,7 +25,7 @@ protected:
         uint32_t seed = 77;
         for (uint32_t y = 0; y < kTexH; ++y)
             for (uint32_t x = 0; x < kTexW; ++x) {
-                const uint32_t noise = pictureRandom(seed);
+                const uint32_t noise = NextRandom(seed);
                 const uint32_t alpha = x < 12 ? 255 : (x + y / 8) % 19 < 6 ? 0 : (x % 13 < 4 ? 255 : noise >> 16);
                 pixels[y * kTexW + x] = (alpha << 24) | (noise & 0xFFFFFF);
             }
@@ -44,14 +38,14 @@ protected:
         uint32_t seed = 2024;
         for (int i = 0; i < 60; ++i) {
             const float sx = scales[i % 5], sy = scales[(i / 5) % 5];
-            const float x = float(int(pictureRandom(seed) % (kWidth + 40)) - 40) - 0.5f + float(i % 4) * 0.3f;
-            const float y = float(int(pictureRandom(seed) % (kHeight + 40)) - 40) - 0.5f + float(i % 3) * 0.2f;
+            const float x = float(int(NextRandom(seed) % (kWidth + 40)) - 40) - 0.5f + float(i % 4) * 0.3f;
+            const float y = float(int(NextRandom(seed) % (kHeight + 40)) - 40) - 0.5f + float(i % 3) * 0.2f;
             // Most read inside the texture; every seventh past its sides.
-            const float u0 = i % 7 == 0 ? -0.2f : float(pictureRandom(seed) % 8) / kTexW;
-            const float v0 = i % 7 == 0 ? -0.1f : float(pictureRandom(seed) % 6) / kTexH;
+            const float u0 = i % 7 == 0 ? -0.2f : float(NextRandom(seed) % 8) / kTexW;
+            const float v0 = i % 7 == 0 ? -0.1f : float(NextRandom(seed) % 6) / kTexH;
             const float u1 = i % 7 == 0 ? 1.2f : 1.0f, v1 = i % 7 == 0 ? 1.1f : 1.0f;
             const float w = (u1 - u0) * kTexW * sx, h = (v1 - v0) * kTexH * sy;
-            const uint32_t colours[] = {0xFFFFFFFFu, 0xFF000000u | pictureRandom(seed), pictureRandom(seed) << 7};
+            const uint32_t colours[] = {0xFFFFFFFFu, 0xFF000000u | NextRandom(seed), NextRandom(seed) << 7};
             quad(x, y, x + w, y + h, u0, v0, u1, v1, colours[i % 3]);
         }
     }

@@ -146,12 +146,6 @@ TEST_F(LevelTasksTest, OpenTasksNeedProgressByTheirCount)
     EXPECT_FALSE(level->HasOpenTask("nothing"));
 }
 
-} // namespace
-} // namespace k3test
-
-namespace k3test {
-namespace {
-
 TEST_F(LevelTasksTest, ItemsReachTheTaskListThroughTheirWorld)
 {
     counted::ptr<LevelTask> altar = MakeTask("altar", 1);
@@ -164,12 +158,6 @@ TEST_F(LevelTasksTest, ItemsReachTheTaskListThroughTheirWorld)
     EXPECT_TRUE(altar->claimed);
     EXPECT_FALSE(world.HasOpenTask(board.get(), "altar")) << "one comet for a single-count task";
 }
-
-} // namespace
-} // namespace k3test
-
-namespace k3test {
-namespace {
 
 // A quake broke a building that counted toward its task: the task needs it
 // again, and with it the win and the clock wait for its mending.
