@@ -27,6 +27,7 @@ struct SoftSampler {
     uint32_t mipFilter = D3DTEXF_NONE;
     uint32_t addressU = D3DTADDRESS_WRAP;
     uint32_t addressV = D3DTADDRESS_WRAP;
+    bool operator==(const SoftSampler&) const = default;
 };
 
 struct SoftStage {
@@ -37,6 +38,7 @@ struct SoftStage {
     uint32_t alphaArg1 = D3DTA_TEXTURE;
     uint32_t alphaArg2 = D3DTA_CURRENT;
     uint32_t texCoordIndex = 0;
+    bool operator==(const SoftStage&) const = default;
 };
 
 // One mip level as the sampler reads it: ARGB pixels, row length = w, and
@@ -48,6 +50,7 @@ struct SoftTexels {
     // SoftSurface::alphaQuads(), asked for level 0 of draws that may take
     // the particle spans; null where not asked or not white.
     const uint32_t* quads = nullptr;
+    bool operator==(const SoftTexels&) const = default;
 };
 
 // The mip chain of a bound texture (level 0 first), resolved to ARGB by the
@@ -57,6 +60,16 @@ struct SoftChain {
     std::array<SoftTexels, kMaxLevels> level {};
     uint32_t count = 0;
     bool empty() const { return count == 0; }
+    // The levels in use alone.
+    bool operator==(const SoftChain& other) const
+    {
+        if (count != other.count)
+            return false;
+        for (uint32_t i = 0; i < count && i < kMaxLevels; ++i)
+            if (!(level[i] == other.level[i]))
+                return false;
+        return true;
+    }
 };
 
 // Everything a draw needs, gathered by the device before it rasterizes.
@@ -73,6 +86,7 @@ struct SoftPipeline {
     SoftSampler sampler[2];
     // Mip chains of the bound textures, empty when unbound.
     SoftChain texture[2];
+    bool operator==(const SoftPipeline&) const = default;
 };
 
 } // namespace platform::d3d
