@@ -55,11 +55,11 @@ SoftFrameQueue::~SoftFrameQueue() { settle(); }
 
 void SoftFrameQueue::Batch::clear()
 {
-    peakPipelines = std::max(peakPipelines, pipelines.size());
+    peakPipelines = std::max(peakPipelines, size_t(pipelineCount));
     peakCommands = std::max(peakCommands, commands.size());
     peakPrimitives = std::max(peakPrimitives, primitives.size());
     peakVertices = std::max(peakVertices, vertices.size());
-    pipelines.clear();
+    pipelineCount = 0;
     commands.clear();
     primitives.clear();
     vertices.clear();
@@ -68,7 +68,8 @@ void SoftFrameQueue::Batch::clear()
     noted = {};
     if (++usesSinceTrim < kTrimUses)
         return;
-    giveBackRoom(pipelines, peakPipelines);
+    if (pipelines.size() > 2 * peakPipelines && pipelines.size() * sizeof(SoftPipeline) > kKeptRoomBytes)
+        pipelines = std::vector<SoftPipeline>(peakPipelines);
     giveBackRoom(commands, peakCommands);
     giveBackRoom(primitives, peakPrimitives);
     giveBackRoom(vertices, peakVertices);
@@ -78,8 +79,8 @@ void SoftFrameQueue::Batch::clear()
 
 size_t SoftFrameQueue::Batch::roomBytes() const
 {
-    return pipelines.capacity() * sizeof(SoftPipeline) + commands.capacity() * sizeof(Command) + primitives.capacity() * sizeof(Primitive) +
-           vertices.capacity() * sizeof(SoftVertex);
+    return pipelines.capacity() * sizeof(SoftPipeline) + commands.capacity() * sizeof(Command) +
+           primitives.capacity() * sizeof(Primitive) + vertices.capacity() * sizeof(SoftVertex);
 }
 
 size_t SoftFrameQueue::roomBytes() const
@@ -146,20 +147,21 @@ bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources
 bool SoftFrameQueue::keepPipeline(const SoftPipeline& pipeline, uint32_t& index)
 {
     std::vector<SoftPipeline>& kept = recording_.pipelines;
-    if (!kept.empty() && pipeline == given_) {
-        index = uint32_t(kept.size() - 1);
+    uint32_t& count = recording_.pipelineCount;
+    if (count > 0 && pipeline == given_) {
+        index = count - 1;
         return true;
     }
-    if (kept.empty())
+    if (count == 0)
         recording_.firstSerial = nextSerial_;
-    kept.push_back(pipeline);
-    if (!SoftRasterizer::normalise(kept.back())) {
-        kept.pop_back();
+    if (count == kept.size())
+        kept.emplace_back();
+    kept[count].assignUsed(pipeline);
+    if (!SoftRasterizer::normalise(kept[count]))
         return false;
-    }
     ++nextSerial_;
-    given_ = pipeline;
-    index = uint32_t(kept.size() - 1);
+    given_.assignUsed(pipeline);
+    index = count++;
     return true;
 }
 
@@ -436,7 +438,8 @@ void SoftFrameQueue::drawBand(uint64_t number, uint32_t band, uint32_t worker)
 void SoftFrameQueue::replay(const Batch& batch, const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin,
                             int32_t rowEnd)
 {
-    if (!rasterizer.begin(batch.pipelines[command.pipeline], rowBegin, rowEnd, batch.firstSerial + command.pipeline))
+    const uint64_t serial = batch.firstSerial + command.pipeline;
+    if (!rasterizer.begin(batch.pipelines[command.pipeline], rowBegin, rowEnd, serial))
         return;
     for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i) {
         const Primitive& p = batch.primitives[i];

@@ -152,9 +152,11 @@ private:
     // Recorded work: while recorded only by the recording thread, while
     // rasterized only read by the workers.
     struct Batch {
-        // Each pipeline once for the run of draws that share it, in order;
-        // pipelines[i] is named by serial firstSerial + i.
+        // Each pipeline once for the run of draws that share it, in order:
+        // the first pipelineCount, pipelines[i] named by serial
+        // firstSerial + i. The rest are room kept made.
         std::vector<SoftPipeline> pipelines;
+        uint32_t pipelineCount = 0;
         uint64_t firstSerial = 0;
         std::vector<Command> commands;
         std::vector<Primitive> primitives;

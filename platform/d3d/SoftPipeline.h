@@ -6,8 +6,11 @@
 
 #include "platform/d3d/D3DTypes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::d3d {
 
@@ -87,6 +90,19 @@ struct SoftPipeline {
     // Mip chains of the bound textures, empty when unbound.
     SoftChain texture[2];
     bool operator==(const SoftPipeline&) const = default;
+
+    // Takes `other` but for the levels past each chain's count, which are
+    // never read: most textures have a level or two of sixteen, and draws
+    // copy pipelines by the thousand.
+    void assignUsed(const SoftPipeline& other)
+    {
+        std::memcpy(static_cast<void*>(this), &other, offsetof(SoftPipeline, texture));
+        for (int s = 0; s < 2; ++s) {
+            const SoftChain& from = other.texture[s];
+            texture[s].count = from.count;
+            std::copy_n(from.level.begin(), std::min(from.count, SoftChain::kMaxLevels), texture[s].level.begin());
+        }
+    }
 };
 
 } // namespace platform::d3d

@@ -57,7 +57,7 @@ bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32
     // A band replays runs of draws that share one recorded pipeline: it is
     // copied once for the run, normalise() leaving the copy as it was.
     if (serial == 0 || serial != serial_)
-        pipe_ = pipeline;
+        pipe_.assignUsed(pipeline);
     serial_ = serial;
     pipe_.clipY0 = std::max(pipeline.clipY0, rowBegin);
     pipe_.clipY1 = std::min(pipeline.clipY1, rowEnd);
