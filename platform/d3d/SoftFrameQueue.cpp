@@ -172,10 +172,11 @@ void SoftFrameQueue::note(const SoftPipeline& pipeline, const Resources& r)
         if (!pipeline.texture[s].empty())
             sampled[s] = r.texture[s].get();
     const SoftSurface* depth = pipeline.depth ? r.depth.get() : nullptr;
-    const std::array<const void*, 4> noted = {r.target.get(), depth, sampled[0], sampled[1]};
-    if (noted == recording_.noted)
-        return;
-    recording_.noted = noted;
+    const Batch::Noted noted = {r.target.get(), depth, sampled[0], sampled[1]};
+    for (const Batch::Noted& earlier : recording_.noted)
+        if (earlier == noted)
+            return;
+    recording_.noted[recording_.nextNoted++ % recording_.noted.size()] = noted;
     recording_.written.insert(r.target.get());
     if (depth)
         recording_.written.insert(depth);

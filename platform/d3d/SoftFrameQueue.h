@@ -162,8 +162,11 @@ private:
         std::vector<Primitive> primitives;
         std::vector<SoftVertex, UnclearedRoom<SoftVertex>> vertices;
         std::unordered_set<const SoftSurface*> written, read;
-        // What the last draw noted put in written and read.
-        std::array<const void*, 4> noted {};
+        // The surfaces of the last draws noted, already in written and
+        // read: a frame's draws go round a few textures.
+        using Noted = std::array<const void*, 4>;
+        std::array<Noted, 4> noted {};
+        uint32_t nextNoted = 0;
         int32_t rows = 0, bandRows = 0;
         // The largest sizes of the vectors since the last trimming, and
         // the uses since then.
