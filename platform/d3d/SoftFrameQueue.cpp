@@ -55,27 +55,32 @@ SoftFrameQueue::~SoftFrameQueue() { settle(); }
 
 void SoftFrameQueue::Batch::clear()
 {
+    peakPipelines = std::max(peakPipelines, size_t(pipelineCount));
     peakCommands = std::max(peakCommands, commands.size());
     peakPrimitives = std::max(peakPrimitives, primitives.size());
     peakVertices = std::max(peakVertices, vertices.size());
+    pipelineCount = 0;
     commands.clear();
     primitives.clear();
     vertices.clear();
     written.clear();
     read.clear();
+    noted = {};
     if (++usesSinceTrim < kTrimUses)
         return;
+    if (pipelines.size() > 2 * peakPipelines && pipelines.size() * sizeof(SoftPipeline) > kKeptRoomBytes)
+        pipelines = std::vector<SoftPipeline>(peakPipelines);
     giveBackRoom(commands, peakCommands);
     giveBackRoom(primitives, peakPrimitives);
     giveBackRoom(vertices, peakVertices);
-    peakCommands = peakPrimitives = peakVertices = 0;
+    peakPipelines = peakCommands = peakPrimitives = peakVertices = 0;
     usesSinceTrim = 0;
 }
 
 size_t SoftFrameQueue::Batch::roomBytes() const
 {
-    return commands.capacity() * sizeof(Command) + primitives.capacity() * sizeof(Primitive) +
-           vertices.capacity() * sizeof(SoftVertex);
+    return pipelines.capacity() * sizeof(SoftPipeline) + commands.capacity() * sizeof(Command) +
+           primitives.capacity() * sizeof(Primitive) + vertices.capacity() * sizeof(SoftVertex);
 }
 
 size_t SoftFrameQueue::roomBytes() const
@@ -96,8 +101,17 @@ bool SoftFrameQueue::conflicts(const Batch& batch, const Resources& r)
     return (r.target && batch.read.count(r.target.get())) || (r.depth && batch.read.count(r.depth.get()));
 }
 
+std::array<const void*, 4> SoftFrameQueue::surfacesOf(const Resources& r)
+{
+    return {r.target.get(), r.depth.get(), r.texture[0].get(), r.texture[1].get()};
+}
+
+// The device guards each draw before it resolves the textures and again as
+// it begins it: the second finds what the first did.
 void SoftFrameQueue::guard(const Resources& r)
 {
+    if (guarded_ == Guarded {surfacesOf(r), launched_, recorded_})
+        return;
     // The textures' pixels are read now, as the draw is recorded; and the
     // workers may draw a band of a later batch before another band of an
     // earlier one, which must not read what the later one writes.
@@ -108,6 +122,7 @@ void SoftFrameQueue::guard(const Resources& r)
         }
     if (!recording_.commands.empty() && conflicts(recording_, r))
         flush();
+    guarded_ = {surfacesOf(r), launched_, recorded_};
 }
 
 bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources)
@@ -115,24 +130,60 @@ bool SoftFrameQueue::beginDraw(const SoftPipeline& pipeline, Resources resources
     if (threads_ == 1)
         return drawing_ = rasterizers_[0]->begin(pipeline);
     guard(resources);
-    // Made in place: a pipeline is a kilobyte, and a burning zone sends a
-    // draw for every few sprites.
-    Command& command = recording_.commands.emplace_back();
-    command.pipeline = pipeline;
-    if (!SoftRasterizer::normalise(command.pipeline)) {
-        recording_.commands.pop_back();
+    uint32_t index = 0;
+    if (!keepPipeline(pipeline, index))
         return drawing_ = false;
-    }
-    recording_.written.insert(resources.target.get());
-    if (command.pipeline.depth)
-        recording_.written.insert(resources.depth.get());
-    for (int s = 0; s < 2; ++s)
-        if (!command.pipeline.texture[s].empty() && resources.texture[s])
-            for (const auto& level : resources.texture[s]->levels)
-                recording_.read.insert(level.get());
+    note(recording_.pipelines[index], resources);
+    Command& command = recording_.commands.emplace_back();
+    command.pipeline = index;
     command.resources = std::move(resources);
     command.firstPrimitive = command.endPrimitive = uint32_t(recording_.primitives.size());
+    ++recorded_;
     return drawing_ = true;
+}
+
+// A pipeline is a kilobyte and a burning zone sends a draw for every few
+// sprites, most with the state of the draw before.
+bool SoftFrameQueue::keepPipeline(const SoftPipeline& pipeline, uint32_t& index)
+{
+    std::vector<SoftPipeline>& kept = recording_.pipelines;
+    uint32_t& count = recording_.pipelineCount;
+    if (count > 0 && pipeline == given_) {
+        index = count - 1;
+        return true;
+    }
+    if (count == 0)
+        recording_.firstSerial = nextSerial_;
+    if (count == kept.size())
+        kept.emplace_back();
+    kept[count].assignUsed(pipeline);
+    if (!SoftRasterizer::normalise(kept[count]))
+        return false;
+    ++nextSerial_;
+    given_.assignUsed(pipeline);
+    index = count++;
+    return true;
+}
+
+void SoftFrameQueue::note(const SoftPipeline& pipeline, const Resources& r)
+{
+    const SoftTexture* sampled[2] = {};
+    for (int s = 0; s < 2; ++s)
+        if (!pipeline.texture[s].empty())
+            sampled[s] = r.texture[s].get();
+    const SoftSurface* depth = pipeline.depth ? r.depth.get() : nullptr;
+    const Batch::Noted noted = {r.target.get(), depth, sampled[0], sampled[1]};
+    for (const Batch::Noted& earlier : recording_.noted)
+        if (earlier == noted)
+            return;
+    recording_.noted[recording_.nextNoted++ % recording_.noted.size()] = noted;
+    recording_.written.insert(r.target.get());
+    if (depth)
+        recording_.written.insert(depth);
+    for (const SoftTexture* texture : sampled)
+        if (texture)
+            for (const auto& level : texture->levels)
+                recording_.read.insert(level.get());
 }
 
 void SoftFrameQueue::record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax)
@@ -272,6 +323,7 @@ void SoftFrameQueue::clear(const std::shared_ptr<SoftSurface>& target, const std
         if (surface)
             recording_.written.insert(surface.get());
     recording_.commands.push_back(std::move(command));
+    ++recorded_;
 }
 
 bool SoftFrameQueue::uses(const SoftSurface* surface) const
@@ -387,7 +439,8 @@ void SoftFrameQueue::drawBand(uint64_t number, uint32_t band, uint32_t worker)
 void SoftFrameQueue::replay(const Batch& batch, const Command& command, SoftRasterizer& rasterizer, int32_t rowBegin,
                             int32_t rowEnd)
 {
-    if (!rasterizer.begin(command.pipeline, rowBegin, rowEnd))
+    const uint64_t serial = batch.firstSerial + command.pipeline;
+    if (!rasterizer.begin(batch.pipelines[command.pipeline], rowBegin, rowEnd, serial))
         return;
     for (uint32_t i = command.firstPrimitive; i < command.endPrimitive; ++i) {
         const Primitive& p = batch.primitives[i];

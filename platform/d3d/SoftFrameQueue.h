@@ -112,7 +112,8 @@ private:
         uint32_t firstVertex;
     };
     struct Command {
-        SoftPipeline pipeline;
+        // Its pipeline in the batch's pipelines (a draw's).
+        uint32_t pipeline = 0;
         Resources resources;
         bool isClear = false;
         int32_t rowMin = INT32_MAX, rowMax = INT32_MIN;
@@ -151,14 +152,25 @@ private:
     // Recorded work: while recorded only by the recording thread, while
     // rasterized only read by the workers.
     struct Batch {
+        // Each pipeline once for the run of draws that share it, in order:
+        // the first pipelineCount, pipelines[i] named by serial
+        // firstSerial + i. The rest are room kept made.
+        std::vector<SoftPipeline> pipelines;
+        uint32_t pipelineCount = 0;
+        uint64_t firstSerial = 0;
         std::vector<Command> commands;
         std::vector<Primitive> primitives;
         std::vector<SoftVertex, UnclearedRoom<SoftVertex>> vertices;
         std::unordered_set<const SoftSurface*> written, read;
+        // The surfaces of the last draws noted, already in written and
+        // read: a frame's draws go round a few textures.
+        using Noted = std::array<const void*, 4>;
+        std::array<Noted, 4> noted {};
+        uint32_t nextNoted = 0;
         int32_t rows = 0, bandRows = 0;
         // The largest sizes of the vectors since the last trimming, and
         // the uses since then.
-        size_t peakCommands = 0, peakPrimitives = 0, peakVertices = 0;
+        size_t peakPipelines = 0, peakCommands = 0, peakPrimitives = 0, peakVertices = 0;
         uint32_t usesSinceTrim = 0;
         bool uses(const SoftSurface* surface) const { return written.count(surface) || read.count(surface); }
         // Empties it, keeping the room its recent uses needed.
@@ -166,6 +178,11 @@ private:
         size_t roomBytes() const;
     };
 
+    // The index in the recorded batch of the normalised `pipeline`, kept
+    // once for a run of draws with the same; false when it draws nothing.
+    bool keepPipeline(const SoftPipeline& pipeline, uint32_t& index);
+    // Puts the surfaces a draw writes and reads in the recorded batch's sets.
+    void note(const SoftPipeline& pipeline, const Resources& resources);
     void record(Kind kind, std::initializer_list<const SoftVertex*> vertices, double yMin, double yMax);
     // Adds a primitive whose vertices are already kept from `firstVertex`.
     void addPrimitive(Kind kind, uint32_t firstVertex, double yMin, double yMax);
@@ -188,8 +205,24 @@ private:
                 int32_t rowEnd);
     void clearRows(const Command& command, int32_t rowBegin, int32_t rowEnd);
 
+    // The surfaces, batches and commands guard() last found clear of
+    // conflicts: while they are the same, nothing new can conflict.
+    struct Guarded {
+        std::array<const void*, 4> surfaces {};
+        uint64_t launched = UINT64_MAX, recorded = 0;
+        bool operator==(const Guarded&) const = default;
+    };
+    static std::array<const void*, 4> surfacesOf(const Resources& resources);
+
     uint32_t threads_;
     size_t launchVertices_;
+    // The pipeline last given to beginDraw() and drawn, as given, and the
+    // serial of the next pipeline kept.
+    SoftPipeline given_;
+    uint64_t nextSerial_ = 1;
+    // Commands recorded since the queue was made.
+    uint64_t recorded_ = 0;
+    Guarded guarded_;
     bool drawing_ = false;
     // The room: where it starts in the recorded vertices, or, with one
     // thread, the vertices themselves.

@@ -6,8 +6,11 @@
 
 #include "platform/d3d/D3DTypes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::d3d {
 
@@ -27,6 +30,7 @@ struct SoftSampler {
     uint32_t mipFilter = D3DTEXF_NONE;
     uint32_t addressU = D3DTADDRESS_WRAP;
     uint32_t addressV = D3DTADDRESS_WRAP;
+    bool operator==(const SoftSampler&) const = default;
 };
 
 struct SoftStage {
@@ -37,6 +41,7 @@ struct SoftStage {
     uint32_t alphaArg1 = D3DTA_TEXTURE;
     uint32_t alphaArg2 = D3DTA_CURRENT;
     uint32_t texCoordIndex = 0;
+    bool operator==(const SoftStage&) const = default;
 };
 
 // One mip level as the sampler reads it: ARGB pixels, row length = w, and
@@ -48,6 +53,7 @@ struct SoftTexels {
     // SoftSurface::alphaQuads(), asked for level 0 of draws that may take
     // the particle spans; null where not asked or not white.
     const uint32_t* quads = nullptr;
+    bool operator==(const SoftTexels&) const = default;
 };
 
 // The mip chain of a bound texture (level 0 first), resolved to ARGB by the
@@ -57,6 +63,16 @@ struct SoftChain {
     std::array<SoftTexels, kMaxLevels> level {};
     uint32_t count = 0;
     bool empty() const { return count == 0; }
+    // The levels in use alone.
+    bool operator==(const SoftChain& other) const
+    {
+        if (count != other.count)
+            return false;
+        for (uint32_t i = 0; i < count && i < kMaxLevels; ++i)
+            if (!(level[i] == other.level[i]))
+                return false;
+        return true;
+    }
 };
 
 // Everything a draw needs, gathered by the device before it rasterizes.
@@ -73,6 +89,20 @@ struct SoftPipeline {
     SoftSampler sampler[2];
     // Mip chains of the bound textures, empty when unbound.
     SoftChain texture[2];
+    bool operator==(const SoftPipeline&) const = default;
+
+    // Takes `other` but for the levels past each chain's count, which are
+    // never read: most textures have a level or two of sixteen, and draws
+    // copy pipelines by the thousand.
+    void assignUsed(const SoftPipeline& other)
+    {
+        std::memcpy(static_cast<void*>(this), &other, offsetof(SoftPipeline, texture));
+        for (int s = 0; s < 2; ++s) {
+            const SoftChain& from = other.texture[s];
+            texture[s].count = from.count;
+            std::copy_n(from.level.begin(), std::min(from.count, SoftChain::kMaxLevels), texture[s].level.begin());
+        }
+    }
 };
 
 } // namespace platform::d3d

@@ -52,11 +52,15 @@ bool SoftRasterizer::normalise(SoftPipeline& p)
     return true;
 }
 
-bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32_t rowEnd)
+bool SoftRasterizer::begin(const SoftPipeline& pipeline, int32_t rowBegin, int32_t rowEnd, uint64_t serial)
 {
-    pipe_ = pipeline;
-    pipe_.clipY0 = std::max(pipe_.clipY0, rowBegin);
-    pipe_.clipY1 = std::min(pipe_.clipY1, rowEnd);
+    // A band replays runs of draws that share one recorded pipeline: it is
+    // copied once for the run, normalise() leaving the copy as it was.
+    if (serial == 0 || serial != serial_)
+        pipe_.assignUsed(pipeline);
+    serial_ = serial;
+    pipe_.clipY0 = std::max(pipeline.clipY0, rowBegin);
+    pipe_.clipY1 = std::min(pipeline.clipY1, rowEnd);
     if (!normalise(pipe_))
         return false;
     shader_.begin();

@@ -32,7 +32,10 @@ public:
     // Draws with `pipeline` until the next begin(), only into rows
     // [rowBegin, rowEnd) besides the scissor; false when nothing can be
     // drawn. The target is not marked as changed: its owner does that.
-    bool begin(const SoftPipeline& pipeline, int32_t rowBegin = INT32_MIN, int32_t rowEnd = INT32_MAX);
+    // A nonzero `serial` names `pipeline` for good: begun again with the
+    // same one, the rasterizer takes only the rows anew.
+    bool begin(const SoftPipeline& pipeline, int32_t rowBegin = INT32_MIN, int32_t rowEnd = INT32_MAX,
+               uint64_t serial = 0);
     void triangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
     // Triangles first[0..2] and second[0..2], two halves of a quad, with
     // the pixels triangle() gives them one after the other; where both are
@@ -75,6 +78,8 @@ private:
     void chooseUpright(bool unit);
 
     SoftPipeline pipe_;
+    // The serial of the pipeline pipe_ was copied from (0: none).
+    uint64_t serial_ = 0;
     SoftSpanShader shader_;
     SoftTriangleSetup setup_;
     // A pair's second triangle, set up beside the first.

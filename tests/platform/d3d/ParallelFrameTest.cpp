@@ -189,6 +189,68 @@ TEST_F(ParallelFrame, EveryThreadCountAndVectorWidthDrawsTheSingleThreadsPixels)
     }
 }
 
+// Runs of draws with one state are recorded with that state once; the
+// state changed between two draws reaches the second on every thread
+// count, whether both draws are in one batch or each in its own.
+TEST_F(ParallelFrame, AStateChangedBetweenTwoDrawsReachesTheSecond)
+{
+    struct Change {
+        const char* name;
+        void (*apply)(IDirect3DDevice9* device, IDirect3DTexture9* other);
+    };
+    const Change changes[] = {
+        {"texture", [](IDirect3DDevice9* d, IDirect3DTexture9* other) { d->SetTexture(0, other); }},
+        {"blend", [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE); }},
+        {"filter",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
+        {"stage",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
+        {"viewport",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+             D3DVIEWPORT9 vp = {0, 13, 64, 70, 0.0f, 1.0f};
+             d->SetViewport(&vp);
+         }},
+    };
+    constexpr uint32_t kWidth = 64, kHeight = 96;
+    // Four stretched quads over every band on the left, the state changed
+    // (or not), four more on the right half.
+    auto frame = [&](uint32_t threads, uint32_t launchVertices, const Change* change) {
+        create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads, launchVertices);
+        IDirect3DTexture9* base = texture(16, 16, noise(16 * 16, 3));
+        IDirect3DTexture9* other = texture(16, 16, noise(16 * 16, 4));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+        device->SetTexture(0, base);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        for (int i = 0; i < 8; ++i) {
+            if (i == 4 && change)
+                change->apply(device, other);
+            const float x = i < 4 ? 2.5f + float(i) : 34.5f + float(i);
+            quad(x, -3.5f + float(i), x + 22, 99.5f, 0.1f, 0.05f, 0.9f, 0.8f, 0xC0FFFFFFu - uint32_t(i) * 0x10203);
+        }
+        std::vector<uint32_t> image = readBack();
+        other->Release();
+        base->Release();
+        TearDown();
+        return image;
+    };
+    const std::vector<uint32_t> unchanged = frame(1, 0, nullptr);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::vector<uint32_t> reference = frame(1, 0, &change);
+        size_t changed = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = kWidth / 2; x < kWidth; ++x)
+                changed += at(reference, kWidth, x, y) != at(unchanged, kWidth, x, y);
+        EXPECT_GT(changed, size_t(kWidth * kHeight / 16)) << "the change must show in the draws after it";
+        for (uint32_t threads : {2u, 3u})
+            for (uint32_t launchVertices : {0u, 1u})
+                expectSameFrame(frame(threads, launchVertices, &change), reference, kWidth,
+                                std::to_string(threads) + " threads, batches from " + std::to_string(launchVertices));
+    }
+}
+
 class MidFrame : public ParallelFrame, public testing::WithParamInterface<std::tuple<uint32_t, D3DFORMAT>> {};
 
 // Every draw is handed to the workers at once (1) or all wait for the
