@@ -193,8 +193,11 @@ bool SoftRasterizer::uprightPair(const SoftVertex* p, const SoftVertex* q)
         return a.base == b.base && a.dx == b.dx && a.dy == b.dy && a.ox == b.ox && a.oy == b.oy;
     };
     // The second half's planes, the rest of its state being the first's.
+    // Both halves start each row's steps afresh: the rectangle only where
+    // one span from the left edge lands where they would (u does not
+    // change down the rows).
     if (!planes(q[0], q[1], q[2]) || !same(u[0], t.u[0]) || !same(u[1], t.u[1]) || !same(v[0], t.v[0]) ||
-        !same(v[1], t.v[1]))
+        !same(v[1], t.v[1]) || !shader_.uprightRowSplitsAlike(box.y0, box.x0, box.x1))
         return false;
     shader_.shadeRectangle(box.y0, box.y1, box.x0, box.x1);
     return true;

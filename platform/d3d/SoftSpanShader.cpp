@@ -364,6 +364,24 @@ bool SoftSpanShader::uprightSteps(int32_t y, int32_t x0, SoftAffineSpan::Steps& 
     return true;
 }
 
+bool SoftSpanShader::uprightRowSplitsAlike(int32_t y, int32_t x0, int32_t x1) const
+{
+    SoftAffineSpan::Steps first, own;
+    if (!uprightSteps(y, x0, first))
+        return false;
+    // From the right: how far the steps of the pixels from x on may move
+    // up and down and keep their texels and weights (the step's top bits).
+    int64_t up = INT64_MAX, down = INT64_MAX;
+    for (int32_t x = x1 - 1; x > x0; --x) {
+        const int64_t T = first.T + int64_t(x - x0) * first.dT;
+        up = std::min(up, 0xFFFF - (T & 0xFFFF));
+        down = std::min(down, T & 0xFFFF);
+        if (!uprightSteps(y, x, own) || own.T - T > up || T - own.T > down)
+            return false;
+    }
+    return true;
+}
+
 int32_t SoftSpanShader::uprightRow(int32_t y) const
 {
     const SoftTexels& lv = state_.tex[0].level0;

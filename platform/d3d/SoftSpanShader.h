@@ -118,6 +118,11 @@ public:
     void shadeSpan(int32_t y, int32_t x0, int32_t x1);
     // Rows [y0, y1) of columns [x0, x1) of an upright rectangle.
     void shadeRectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1);
+    // Whether row y's pixels [x0, x1), stepped by the upright span loop as
+    // one span, read what any two spans it splits into would: each span
+    // steps from its own start, so one that starts later may land on
+    // another texel weight.
+    bool uprightRowSplitsAlike(int32_t y, int32_t x0, int32_t x1) const;
 
 private:
     // A span that reads a texture row as it is.

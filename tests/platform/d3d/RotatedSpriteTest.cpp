@@ -236,9 +236,35 @@ protected:
         return texture(w, h, pixels);
     }
 
+    // Upright quads only, as the board's fog lists them (a-b-c, a-c-d),
+    // many and of every whole size: their texel steps are mostly inexact,
+    // so a row drawn as one span must step as its two halves would.
+    int fogQuads = 0;
+    uint32_t fogSeed = 0;
+
+    void drawFogQuads(float lo, float hi)
+    {
+        uint32_t seed = fogSeed;
+        std::vector<TVertex> list;
+        for (int i = 0; i < fogQuads; ++i) {
+            const float x = float(NextRandom(seed) % (kWidth + 20)) - 10.0f + float(NextRandom(seed) % 1000) / 1000.0f;
+            const float y = float(NextRandom(seed) % (kHeight + 20)) - 10.0f + float(NextRandom(seed) % 1000) / 1000.0f;
+            const float w = float(3 + NextRandom(seed) % 60), h = float(3 + NextRandom(seed) % 60);
+            const uint32_t colour = NextRandom(seed) | 0xFF000000u;
+            const TVertex a = {x, y, 0, 1, colour, lo, lo}, b = {x + w, y, 0, 1, colour, hi, lo};
+            const TVertex c = {x + w, y + h, 0, 1, colour, hi, hi}, d = {x, y + h, 0, 1, colour, lo, hi};
+            for (const TVertex& t : {a, b, c, a, c, d})
+                list.push_back(t);
+        }
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(list.size() / 3), list.data(), sizeof(TVertex));
+    }
+
     // Texture coordinates from `lo` to `hi` across each quad.
     void drawQuads(float lo, float hi)
     {
+        if (fogQuads > 0)
+            return drawFogQuads(lo, hi);
         uint32_t seed = 99;
         std::vector<TVertex> list;
         for (int i = 0; i < 160; ++i) {
@@ -389,6 +415,25 @@ TEST_F(ParticleQuads, WhiteTexturesGiveTheGeneralPathsPixelsAndOneColouredTexelK
     };
     for (const Case& c : cases)
         expectGeneralPathsPixels(c);
+}
+
+// Upright quads in the fog's order are drawn as one rectangle where the
+// widest vectors allow; their pixels must still be those of the two
+// triangles drawn one at a time, whose rows the right-hand half starts
+// stepping afresh at the diagonal.
+TEST_F(ParticleQuads, UprightQuadsInTheFogsOrderGiveTheGeneralPathsPixels)
+{
+    // Few quads a frame, so that later ones seldom hide a wrong pixel.
+    fogQuads = 40;
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 24, 20, 0.0f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+        for (fogSeed = 1; fogSeed <= 30; ++fogSeed) {
+            SCOPED_TRACE(testing::Message() << "quads of seed " << fogSeed);
+            expectGeneralPathsPixels(c);
+        }
 }
 
 // The engine's batches send the quads through the matrices; where a list
