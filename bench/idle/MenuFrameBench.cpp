@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     // One more frame, read back; the flip leaves the device with its frame
     // drawn but unflipped so the back buffer holds it.
     backdrop.Draw(g, 77);
-    const std::filesystem::path shot = k3bench::WorkFolder() / "k3_menu_frame_bench.bmp";
+    const std::filesystem::path shot = k3bench::ProcessWorkPath("k3_menu_frame_bench", ".bmp");
     const bool saved = window->saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, kWidth, kHeight);
     Vela::Graphics::ForgetDeviceState();
 
@@ -132,6 +132,8 @@ int main(int argc, char** argv)
     std::printf("processor time per frame, all threads: drawing %.3f ms, flip %.3f ms\n", draw, flip);
     if (saved)
         std::printf("digest of a frame read back: %016llx\n", static_cast<unsigned long long>(FileDigest(shot)));
+    std::error_code leftOver;
+    std::filesystem::remove(shot, leftOver);
     std::printf("share of one core at %.0f frames a second: %.3f\n", kFramesPerSecond,
                 (draw + flip) * kFramesPerSecond / 1000.0);
     backdrop = Backdrop();

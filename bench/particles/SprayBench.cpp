@@ -246,7 +246,7 @@ int main(int argc, char** argv)
     if (!Parse(argc, argv, arguments))
         return 1;
     const int kFrames = arguments.frames;
-    const std::filesystem::path folder = k3bench::WorkFolder() / "k3_spray_bench";
+    const std::filesystem::path folder = k3bench::ProcessWorkPath("k3_spray_bench");
     try {
         std::filesystem::create_directories(folder / "res/fx");
         std::ofstream(folder / "res/fx/BenchSparks.spray") << kEffectText;
@@ -293,5 +293,8 @@ int main(int argc, char** argv)
     if (only != "zone")
         share = Report("20 effects of 500 particles", sparkTiming, kFrames, threads);
     app.reset();
+    std::error_code leftOver;
+    std::filesystem::current_path(k3bench::WorkFolder(), leftOver);
+    std::filesystem::remove_all(folder, leftOver);
     return share <= kBar && zoneShare <= kBar ? 0 : 2;
 }

@@ -6,7 +6,10 @@
 // that does not exist.
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace k3bench {
 
@@ -19,6 +22,13 @@ inline std::filesystem::path WorkFolder()
     if (std::filesystem::is_directory("/tmp", error))
         return "/tmp";
     return std::filesystem::current_path();
+}
+
+// A name in the work folder of this process alone: benchmarks run side by
+// side must not read back each other's frames.
+inline std::filesystem::path ProcessWorkPath(const std::string& stem, const std::string& extension = "")
+{
+    return WorkFolder() / (stem + "-" + std::to_string(getpid()) + extension);
 }
 
 } // namespace k3bench

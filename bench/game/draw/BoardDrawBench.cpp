@@ -142,9 +142,11 @@ FrameTimes DrawFrames(LevelBoard& board, KWindow& window, const Screen& screen, 
     now += kStepMs;
     board.Update();
     DrawOne(board);
-    const std::filesystem::path shot = k3bench::WorkFolder() / "k3_board_draw_bench.bmp";
+    const std::filesystem::path shot = k3bench::ProcessWorkPath("k3_board_draw_bench", ".bmp");
     if (window.saveBackBuffer(shot.string().c_str(), K_IMAGE_BMP, screen.backWidth(), screen.backHeight()))
         times.digest = k3bench::FileDigest(shot);
+    std::error_code leftOver;
+    std::filesystem::remove(shot, leftOver);
     Vela::Graphics::ForgetDeviceState();
     return times;
 }
