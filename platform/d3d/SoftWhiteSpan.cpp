@@ -337,39 +337,144 @@ inline void stepOf(int32_t at, int32_t size, int32_t& first, int32_t& weight)
     weight = clamped - first * 256;
 }
 
+// A block of a rectangle's columns: each one's first texel and weight
+// along x (in both 16-bit halves), and for each group of eight that reads
+// within eight neighbouring texels (a sprite drawn larger than its
+// texture, or little smaller), the first of them and each column's place
+// after it: such a group's quads are one row load and a shuffle rather
+// than a gather. `near` is -1 for a group that must gather.
+struct Columns {
+    alignas(32) int32_t xs[kColumns], fx[kColumns], place[kColumns];
+    int32_t near[kColumns / 8];
+    int32_t lanes = 0;
+};
+
+void columnsOf(const SoftAffineSpan::Texture& t, const SoftWhiteSpan::Rectangle& r, int32_t from, int32_t width,
+               Columns& c)
+{
+    // Lanes past the last column read inside the level all the same.
+    c.lanes = (width + 7) & ~7;
+    for (int32_t i = 0; i < c.lanes; ++i) {
+        stepOf(int32_t(uint64_t(r.T + int64_t(from + i) * r.dT) >> 16), t.w, c.xs[i], c.fx[i]);
+        c.fx[i] |= c.fx[i] << 16;
+    }
+    for (int32_t i = 0; i < c.lanes; i += 8) {
+        const auto [lo, hi] = std::minmax_element(c.xs + i, c.xs + i + 8);
+        c.near[i / 8] = *hi - *lo < 8 ? *lo : -1;
+        for (int32_t j = i; j < i + 8; ++j)
+            c.place[j] = c.xs[j] - *lo;
+    }
+}
+
+// A texture row's alpha quads filtered along x at a block's columns: each
+// column's alpha on that row in the low half of its lane and on the row
+// below in the high half, as quadAlphaBoth() has them before it steps
+// down. A magnified sprite reads each texture row on several target rows,
+// which then only step down between the two.
+struct FilteredColumns {
+    alignas(32) uint32_t alphas[kColumns];
+    // A bit per group of eight columns whose alphas are all nought: both
+    // blends leave such pixels as they are.
+    uint32_t clearGroups = 0;
+    int32_t row = -1;
+};
+
+// The alpha quads of a group of eight columns on texture row `row`.
+K3_AVX2 inline __m256i quadsAt(const SoftAffineSpan::Texture& t, int32_t row, const Columns& c, int32_t i)
+{
+    const int32_t start = row * t.w;
+    const int32_t near = c.near[i / 8];
+    const __m256i* place = reinterpret_cast<const __m256i*>(c.place + i);
+    // The row load must stay inside the quads.
+    if (near >= 0 && start + near + 8 <= t.w * t.h) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.quads + start + near));
+        return _mm256_permutevar8x32_epi32(eight, _mm256_load_si256(place));
+    }
+    const __m256i where =
+        _mm256_add_epi32(_mm256_set1_epi32(start), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.xs + i)));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.quads), where, 4);
+}
+
+K3_AVX2 void filterColumns(const SoftAffineSpan::Texture& t, int32_t row, const Columns& c, FilteredColumns& out)
+{
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    out.clearGroups = 0;
+    for (int32_t i = 0; i < c.lanes; i += 8) {
+        const __m256i q = quadsAt(t, row, c, i);
+        const __m256i left = _mm256_and_si256(q, low), right = _mm256_and_si256(_mm256_srli_epi32(q, 8), low);
+        const __m256i rows = lerp16(left, right, _mm256_load_si256(reinterpret_cast<const __m256i*>(c.fx + i)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.alphas + i), rows);
+        if (_mm256_testz_si256(rows, rows))
+            out.clearGroups |= 1u << (i / 8);
+    }
+    out.row = row;
+}
+
+// Eight pixels from their columns' filtered alphas, stepped down by `fy`;
+// `keep` marks the pixels a group cut short stores.
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeFiltered(const WhiteLanes& k, __m256i rows, __m256i fy, __m256i keep, uint32_t* dst)
+{
+    __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
+    if (k.tinted)
+        alpha = mul8(alpha, k.tintAlpha);
+    int* out = reinterpret_cast<int*>(dst);
+    const __m256i d =
+        Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i result = _mm256_or_si256(blendEight<Add>(k, alpha, d), k.setAlpha);
+    if (Short)
+        _mm256_maskstore_epi32(out, keep, result);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+}
+
+// Clear pixels keep the target's, with an opaque target's alpha set.
+K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
+{
+    if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
+        return;
+    int* out = reinterpret_cast<int*>(dst);
+    _mm256_maskstore_epi32(out, keep, _mm256_or_si256(_mm256_maskload_epi32(out, keep), k.setAlpha));
+}
+
+template <bool Add>
+K3_AVX2 void filteredRow(const WhiteLanes& k, const FilteredColumns& columns, int32_t fy, int32_t width,
+                         uint32_t* dst)
+{
+    const __m256i weight = _mm256_set1_epi32(fy);
+    for (int32_t i = 0; i < width; i += 8) {
+        const __m256i keep = i + 8 <= width ? _mm256_set1_epi32(-1) : firstLanes(width - i);
+        const __m256i rows = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns.alphas + i));
+        if (columns.clearGroups >> (i / 8) & 1)
+            keepClear(k, keep, dst + i);
+        else if (i + 8 <= width)
+            shadeFiltered<Add, false>(k, rows, weight, keep, dst + i);
+        else
+            shadeFiltered<Add, true>(k, rows, weight, keep, dst + i);
+    }
+}
+
 template <bool Add>
 K3_AVX2 void rectangle(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAffineSpan::Target& target,
                        const SoftWhiteSpan::Rectangle& r)
 {
     const WhiteLanes k = lanesOf(t, scale, target);
-    alignas(32) int32_t xs[kColumns], fx[kColumns];
+    Columns block;
+    FilteredColumns columns;
     for (int32_t from = 0; from < r.n; from += kColumns) {
         const int32_t width = std::min(kColumns, r.n - from);
-        // Lanes past the last column read inside the level all the same.
-        const int32_t lanes = (width + 7) & ~7;
-        for (int32_t i = 0; i < lanes; ++i) {
-            stepOf(int32_t(uint64_t(r.T + int64_t(from + i) * r.dT) >> 16), t.w, xs[i], fx[i]);
-            fx[i] |= fx[i] << 16; // in both halves, as shadeEight() takes it
-        }
+        columnsOf(t, r, from, width, block);
+        columns.row = -1;
         for (int32_t row = 0; row < r.rows; ++row) {
             const int32_t y = r.y0 + row;
             if (row + kAhead < r.rows)
                 fetchAhead(target, y + kAhead, r.x0 + from, width);
             int32_t ys = 0, fy = 0;
             stepOf(r.tv[row], t.h, ys, fy);
-            const __m256i base = _mm256_set1_epi32(ys * t.w), weight = _mm256_set1_epi32(fy);
+            if (ys != columns.row)
+                filterColumns(t, ys, block, columns);
             uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + r.x0 + from;
-            auto at = [&](int32_t i) K3_AVX2 {
-                return _mm256_add_epi32(base, _mm256_load_si256(reinterpret_cast<const __m256i*>(xs + i)));
-            };
-            auto weightAt = [&](int32_t i) K3_AVX2 {
-                return _mm256_load_si256(reinterpret_cast<const __m256i*>(fx + i));
-            };
-            int32_t i = 0;
-            for (; i + 8 <= width; i += 8)
-                shadeEight<Add, false>(k, at(i), weightAt(i), weight, _mm256_set1_epi32(-1), dst + i);
-            if (i < width)
-                shadeEight<Add, true>(k, at(i), weightAt(i), weight, firstLanes(width - i), dst + i);
+            filteredRow<Add>(k, columns, fy, width, dst);
         }
     }
     _mm256_zeroupper();

@@ -5,7 +5,9 @@
 // every channel four pixels at a time; these filter the alpha quads alone
 // (SoftSurface::alphaQuads()) eight at a time with AVX2, for the rows of a
 // turned quad and for whole upright rectangles, whose texel columns are
-// the same on every row. The pixels are SoftAffineSpan's, bit for bit.
+// the same on every row: a texture row is filtered along x once for all
+// the target rows that read it, and groups it leaves clear are skipped.
+// The pixels are SoftAffineSpan's, bit for bit.
 
 #include "platform/d3d/SoftAffineSpan.h"
 

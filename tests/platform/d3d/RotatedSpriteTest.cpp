@@ -241,6 +241,7 @@ protected:
     // so a row drawn as one span must step as its two halves would.
     int fogQuads = 0;
     uint32_t fogSeed = 0;
+    uint32_t fogWidest = 62;
 
     void drawFogQuads(float lo, float hi)
     {
@@ -249,7 +250,7 @@ protected:
         for (int i = 0; i < fogQuads; ++i) {
             const float x = float(NextRandom(seed) % (kWidth + 20)) - 10.0f + float(NextRandom(seed) % 1000) / 1000.0f;
             const float y = float(NextRandom(seed) % (kHeight + 20)) - 10.0f + float(NextRandom(seed) % 1000) / 1000.0f;
-            const float w = float(3 + NextRandom(seed) % 60), h = float(3 + NextRandom(seed) % 60);
+            const float w = float(3 + NextRandom(seed) % (fogWidest - 2)), h = float(3 + NextRandom(seed) % 60);
             const uint32_t colour = NextRandom(seed) | 0xFF000000u;
             const TVertex a = {x, y, 0, 1, colour, lo, lo}, b = {x + w, y, 0, 1, colour, hi, lo};
             const TVertex c = {x + w, y + h, 0, 1, colour, hi, hi}, d = {x, y + h, 0, 1, colour, lo, hi};
@@ -432,6 +433,15 @@ TEST_F(ParticleQuads, UprightQuadsInTheFogsOrderGiveTheGeneralPathsPixels)
     for (const Case& c : cases)
         for (fogSeed = 1; fogSeed <= 30; ++fogSeed) {
             SCOPED_TRACE(testing::Message() << "quads of seed " << fogSeed);
+            expectGeneralPathsPixels(c);
+        }
+    // Rectangles wider than the loops' block of columns: each block reads
+    // its own columns on every texture row.
+    fogQuads = 24;
+    fogWidest = 140;
+    for (const Case& c : cases)
+        for (fogSeed = 1; fogSeed <= 6; ++fogSeed) {
+            SCOPED_TRACE(testing::Message() << "wide quads of seed " << fogSeed);
             expectGeneralPathsPixels(c);
         }
 }
