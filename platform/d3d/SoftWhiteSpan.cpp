@@ -82,14 +82,12 @@ K3_AVX2 inline __m256i firstLanes(int32_t count)
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Eight pixels whose texel pairs start at quad `where` (row times pitch
-// plus column) with weights fx (in both 16-bit halves of a lane) and fy;
-// `keep` marks the pixels a group cut short stores.
+// Eight pixels whose alpha quads are `q`, with weights fx (in both 16-bit
+// halves of a lane) and fy; `keep` marks the pixels a group cut short
+// stores.
 template <bool Add, bool Short>
-K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
-                               uint32_t* dst)
+K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, __m256i fy, __m256i keep, uint32_t* dst)
 {
-    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
     const __m256i alpha = quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha);
     int* out = reinterpret_cast<int*>(dst);
     const __m256i d =
@@ -99,6 +97,49 @@ K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBot
         _mm256_maskstore_epi32(out, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+}
+
+// Eight pixels whose texel pairs start at quad `where` (row times pitch
+// plus column), as blendQuads() takes them.
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
+                               uint32_t* dst)
+{
+    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
+    blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
+}
+
+// Pixels that filter to alpha 0 leave the target as it is under either
+// blend but for an opaque target's alpha, which is written only where it
+// is not 255 already (SoftBlend's clear runs alike).
+template <bool Short>
+K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
+{
+    if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
+        return;
+    int* out = reinterpret_cast<int*>(dst);
+    const __m256i d =
+        Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    if (_mm256_testc_si256(d, k.setAlpha))
+        return;
+    if (Short)
+        _mm256_maskstore_epi32(out, keep, _mm256_or_si256(d, k.setAlpha));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(d, k.setAlpha));
+}
+
+// shadeEight() for pixels mostly around a sprite's shape, as a turned
+// particle's corners and most of a spark are: a group whose quads are
+// all clear is neither blended nor loaded.
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
+                                     uint32_t* dst)
+{
+    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
+    if (_mm256_testz_si256(q, q))
+        keepClear<Short>(k, keep, dst);
+    else
+        blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
 
 // Asks for the pixels of row y, [x0, x0 + n), of the target: each row of
@@ -254,7 +295,7 @@ K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d x
     // Texture rows a power of two apart (as scaled planes have them) are
     // a shift apart.
     quadsOf(k, clampedSteps(ua, ub, k.topU), clampedSteps(va, vb, k.topV), where, fxBoth, fy, Scaled);
-    shadeEight<Add, Short>(k, where, fxBoth, fy, keep, dst);
+    shadeUnlessClear<Add, Short>(k, where, fxBoth, fy, keep, dst);
 }
 
 // A group cut short repeats its last pixel in the lanes past it.
