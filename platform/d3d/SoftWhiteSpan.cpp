@@ -128,6 +128,27 @@ K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(d, k.setAlpha));
 }
 
+// The quads at `where`, loaded one by one: an AVX2 gather is slow on
+// many processors that players have (microcode updates made it slower
+// still on many), while eight loads, each broadcast and blended into its
+// lane, keep off the shuffle port and cost this processor no more.
+K3_AVX2 inline __m256i quadsAt(const WhiteLanes& k, __m256i where)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
+    const int32_t* quads = reinterpret_cast<const int32_t*>(k.quads);
+    auto lane = [&](int32_t j) K3_AVX2 { return _mm256_set1_epi32(quads[at[j]]); };
+    // Two chains of blends, so that neither waits on all eight loads.
+    __m256i even = lane(0), odd = lane(1);
+    even = _mm256_blend_epi32(even, lane(2), 0x04);
+    odd = _mm256_blend_epi32(odd, lane(3), 0x08);
+    even = _mm256_blend_epi32(even, lane(4), 0x10);
+    odd = _mm256_blend_epi32(odd, lane(5), 0x20);
+    even = _mm256_blend_epi32(even, lane(6), 0x40);
+    odd = _mm256_blend_epi32(odd, lane(7), 0x80);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
 // shadeEight() for pixels mostly around a sprite's shape, as a turned
 // particle's corners and most of a spark are: a group whose quads are
 // all clear is neither blended nor loaded.
@@ -135,7 +156,7 @@ template <bool Add, bool Short>
 K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                      uint32_t* dst)
 {
-    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
+    const __m256i q = quadsAt(k, where);
     if (_mm256_testz_si256(q, q))
         keepClear<Short>(k, keep, dst);
     else
