@@ -109,30 +109,20 @@ K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBot
     blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
 
-// Pixels that filter to alpha 0 leave the target as it is under either
-// blend but for an opaque target's alpha, which is written only where it
-// is not 255 already (SoftBlend's clear runs alike).
-template <bool Short>
+// Clear pixels keep the target's, with an opaque target's alpha set.
 K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
 {
     if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
         return;
     int* out = reinterpret_cast<int*>(dst);
-    const __m256i d =
-        Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-    if (_mm256_testc_si256(d, k.setAlpha))
-        return;
-    if (Short)
-        _mm256_maskstore_epi32(out, keep, _mm256_or_si256(d, k.setAlpha));
-    else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(d, k.setAlpha));
+    _mm256_maskstore_epi32(out, keep, _mm256_or_si256(_mm256_maskload_epi32(out, keep), k.setAlpha));
 }
 
 // The quads at `where`, loaded one by one: an AVX2 gather is slow on
 // many processors that players have (microcode updates made it slower
 // still on many), while eight loads, each broadcast and blended into its
 // lane, keep off the shuffle port and cost this processor no more.
-K3_AVX2 inline __m256i quadsAt(const WhiteLanes& k, __m256i where)
+K3_AVX2 inline __m256i quadsOneByOne(const WhiteLanes& k, __m256i where)
 {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
@@ -151,14 +141,14 @@ K3_AVX2 inline __m256i quadsAt(const WhiteLanes& k, __m256i where)
 
 // shadeEight() for pixels mostly around a sprite's shape, as a turned
 // particle's corners and most of a spark are: a group whose quads are
-// all clear is neither blended nor loaded.
+// all clear is not blended (keepClear()).
 template <bool Add, bool Short>
 K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                      uint32_t* dst)
 {
-    const __m256i q = quadsAt(k, where);
+    const __m256i q = quadsOneByOne(k, where);
     if (_mm256_testz_si256(q, q))
-        keepClear<Short>(k, keep, dst);
+        keepClear(k, keep, dst);
     else
         blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
@@ -488,15 +478,6 @@ K3_AVX2 inline void shadeFiltered(const WhiteLanes& k, __m256i rows, __m256i fy,
         _mm256_maskstore_epi32(out, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
-}
-
-// Clear pixels keep the target's, with an opaque target's alpha set.
-K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
-{
-    if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
-        return;
-    int* out = reinterpret_cast<int*>(dst);
-    _mm256_maskstore_epi32(out, keep, _mm256_or_si256(_mm256_maskload_epi32(out, keep), k.setAlpha));
 }
 
 template <bool Add>
