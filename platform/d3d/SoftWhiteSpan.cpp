@@ -109,13 +109,17 @@ K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBot
     blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
 
-// Clear pixels keep the target's, with an opaque target's alpha set.
+// Clear pixels keep the target's, with an opaque target's alpha set. It
+// nearly always is already, and a masked store costs some processors
+// more than the blend it saves.
 K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
 {
     if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
         return;
     int* out = reinterpret_cast<int*>(dst);
-    _mm256_maskstore_epi32(out, keep, _mm256_or_si256(_mm256_maskload_epi32(out, keep), k.setAlpha));
+    const __m256i d = _mm256_maskload_epi32(out, keep);
+    if (!_mm256_testc_si256(d, _mm256_and_si256(k.setAlpha, keep)))
+        _mm256_maskstore_epi32(out, keep, _mm256_or_si256(d, k.setAlpha));
 }
 
 // The quads at `where`, loaded one by one: an AVX2 gather is slow on
