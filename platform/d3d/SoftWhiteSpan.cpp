@@ -82,14 +82,12 @@ K3_AVX2 inline __m256i firstLanes(int32_t count)
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Eight pixels whose texel pairs start at quad `where` (row times pitch
-// plus column) with weights fx (in both 16-bit halves of a lane) and fy;
-// `keep` marks the pixels a group cut short stores.
+// Eight pixels whose alpha quads are `q`, with weights fx (in both 16-bit
+// halves of a lane) and fy; `keep` marks the pixels a group cut short
+// stores.
 template <bool Add, bool Short>
-K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
-                               uint32_t* dst)
+K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, __m256i fy, __m256i keep, uint32_t* dst)
 {
-    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
     const __m256i alpha = quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha);
     int* out = reinterpret_cast<int*>(dst);
     const __m256i d =
@@ -99,6 +97,64 @@ K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBot
         _mm256_maskstore_epi32(out, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+}
+
+// Eight pixels whose texel pairs start at quad `where` (row times pitch
+// plus column), as blendQuads() takes them.
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
+                               uint32_t* dst)
+{
+    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
+    blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
+}
+
+// Clear pixels keep the target's, with an opaque target's alpha set. It
+// nearly always is already, and a masked store costs some processors
+// more than the blend it saves.
+K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
+{
+    if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
+        return;
+    int* out = reinterpret_cast<int*>(dst);
+    const __m256i d = _mm256_maskload_epi32(out, keep);
+    if (!_mm256_testc_si256(d, _mm256_and_si256(k.setAlpha, keep)))
+        _mm256_maskstore_epi32(out, keep, _mm256_or_si256(d, k.setAlpha));
+}
+
+// The quads at `where`, loaded one by one: an AVX2 gather is slow on
+// many processors that players have (microcode updates made it slower
+// still on many), while eight loads, each broadcast and blended into its
+// lane, keep off the shuffle port and cost this processor no more.
+K3_AVX2 inline __m256i quadsOneByOne(const WhiteLanes& k, __m256i where)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
+    const int32_t* quads = reinterpret_cast<const int32_t*>(k.quads);
+    auto lane = [&](int32_t j) K3_AVX2 { return _mm256_set1_epi32(quads[at[j]]); };
+    // Two chains of blends, so that neither waits on all eight loads.
+    __m256i even = lane(0), odd = lane(1);
+    even = _mm256_blend_epi32(even, lane(2), 0x04);
+    odd = _mm256_blend_epi32(odd, lane(3), 0x08);
+    even = _mm256_blend_epi32(even, lane(4), 0x10);
+    odd = _mm256_blend_epi32(odd, lane(5), 0x20);
+    even = _mm256_blend_epi32(even, lane(6), 0x40);
+    odd = _mm256_blend_epi32(odd, lane(7), 0x80);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// shadeEight() for pixels mostly around a sprite's shape, as a turned
+// particle's corners and most of a spark are: a group whose quads are
+// all clear is not blended (keepClear()).
+template <bool Add, bool Short>
+K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
+                                     uint32_t* dst)
+{
+    const __m256i q = quadsOneByOne(k, where);
+    if (_mm256_testz_si256(q, q))
+        keepClear(k, keep, dst);
+    else
+        blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
 
 // Asks for the pixels of row y, [x0, x0 + n), of the target: each row of
@@ -254,7 +310,7 @@ K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d x
     // Texture rows a power of two apart (as scaled planes have them) are
     // a shift apart.
     quadsOf(k, clampedSteps(ua, ub, k.topU), clampedSteps(va, vb, k.topV), where, fxBoth, fy, Scaled);
-    shadeEight<Add, Short>(k, where, fxBoth, fy, keep, dst);
+    shadeUnlessClear<Add, Short>(k, where, fxBoth, fy, keep, dst);
 }
 
 // A group cut short repeats its last pixel in the lanes past it.
@@ -426,15 +482,6 @@ K3_AVX2 inline void shadeFiltered(const WhiteLanes& k, __m256i rows, __m256i fy,
         _mm256_maskstore_epi32(out, keep, result);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
-}
-
-// Clear pixels keep the target's, with an opaque target's alpha set.
-K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
-{
-    if (_mm256_testz_si256(k.setAlpha, k.setAlpha))
-        return;
-    int* out = reinterpret_cast<int*>(dst);
-    _mm256_maskstore_epi32(out, keep, _mm256_or_si256(_mm256_maskload_epi32(out, keep), k.setAlpha));
 }
 
 template <bool Add>

@@ -65,6 +65,20 @@ protected:
         params = k3test::WindowedPresent(width, height, D3DPRESENT_INTERVAL_IMMEDIATE, format);
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
                   D3D_OK);
+        setDrawingStates();
+    }
+
+    // Resets the device created with a back buffer that can be locked,
+    // and sets again what create() set.
+    void makeBackBufferLockable()
+    {
+        params.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        ASSERT_EQ(device->Reset(&params), D3D_OK);
+        setDrawingStates();
+    }
+
+    void setDrawingStates()
+    {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_LIGHTING, 0);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);

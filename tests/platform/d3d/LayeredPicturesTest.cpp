@@ -166,13 +166,7 @@ TEST_F(LayeredPictures, EveryFrameIsTheBlendUnitsSumsOnEveryThreadCount)
             SCOPED_TRACE(testing::Message() << "format " << format << ", " << threads << " threads"
                                             << (wide ? "" : ", SSE2"));
             create(kW, kH, D3DFMT_X8R8G8B8, threads);
-            params.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-            ASSERT_EQ(device->Reset(&params), D3D_OK);
-            // What create() set, which the reset took back.
-            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            device->SetRenderState(D3DRS_LIGHTING, 0);
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            device->SetFVF(kTVertexFvf);
+            makeBackBufferLockable();
             platform::testing::allowD3DWideSimd(wide);
             IDirect3DSurface9* target = format == D3DFMT_X8R8G8B8 ? nullptr : bindTarget(kW, kH, format);
             const std::vector<std::vector<uint32_t>> images = frames(pictures, target);

@@ -6,6 +6,7 @@
 
 #include "DeviceRig.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -332,6 +333,24 @@ protected:
         device->SetFVF(kTVertexFvf);
     }
 
+    // The opaque back buffer filled through a lock, its unused byte not
+    // 255 (as a program may write it), and read back as stored: every
+    // pixel a quad reaches must come out with it set.
+    bool lockedBackBuffer = false;
+
+    void fillThroughLock(uint32_t argb)
+    {
+        IDirect3DSurface9* back = nullptr;
+        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch),
+                        kWidth, argb);
+        back->UnlockRect();
+        back->Release();
+    }
+
     struct Case {
         D3DFORMAT format;
         uint32_t destBlend, address, texW, texH;
@@ -346,6 +365,8 @@ protected:
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        if (lockedBackBuffer)
+            makeBackBufferLockable();
         platform::testing::allowD3DWideSimd(wide);
         platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
@@ -358,9 +379,12 @@ protected:
             device->SetSamplerState(0, filter, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        if (lockedBackBuffer && !target)
+            fillThroughLock(0x60203040u);
+        else
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
         drawQuads(c.lo, c.hi);
-        std::vector<uint32_t> image = readBack(target);
+        std::vector<uint32_t> image = readBack(target, lockedBackBuffer);
         t->Release();
         platform::testing::allowD3DWideSimd(true);
         platform::testing::allowD3DWidestSimd(true);
@@ -413,6 +437,22 @@ TEST_F(ParticleQuads, WhiteTexturesGiveTheGeneralPathsPixelsAndOneColouredTexelK
         {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_WRAP, 32, 32, 0.0f, 1.0f, true, Colour::White},
         {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, 0.0f, 1.0f, false, Colour::WhiteButOne},
         {D3DFMT_A8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, -0.3f, 1.3f, true, Colour::WhiteButOne},
+    };
+    for (const Case& c : cases)
+        expectGeneralPathsPixels(c);
+}
+
+// Around a particle's shape its texels are clear, and whole groups of
+// pixels read nothing else: they must leave the target as the general
+// path does, in either blend, on a target with alpha and on an opaque one
+// whose unused byte every pixel a quad reaches sets.
+TEST_F(ParticleQuads, ClearTexelsAroundTheShapeLeaveTheTargetAsTheGeneralPathDoes)
+{
+    lockedBackBuffer = true;
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+        {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, -0.3f, 1.3f, true, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
     };
     for (const Case& c : cases)
         expectGeneralPathsPixels(c);
