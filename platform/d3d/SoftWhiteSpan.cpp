@@ -82,13 +82,12 @@ K3_AVX2 inline __m256i firstLanes(int32_t count)
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Eight pixels whose alpha quads are `q`, with weights fx (in both 16-bit
-// halves of a lane) and fy; `keep` marks the pixels a group cut short
-// stores.
+// Eight pixels of the colour with filtered alphas `alpha` (low halves of
+// the lanes) blended into the target; `keep` marks the pixels a group cut
+// short stores.
 template <bool Add, bool Short>
-K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, __m256i fy, __m256i keep, uint32_t* dst)
+K3_AVX2 inline void blendAlpha(const WhiteLanes& k, __m256i alpha, __m256i keep, uint32_t* dst)
 {
-    const __m256i alpha = quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha);
     int* out = reinterpret_cast<int*>(dst);
     const __m256i d =
         Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
@@ -99,14 +98,12 @@ K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, _
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
 }
 
-// Eight pixels whose texel pairs start at quad `where` (row times pitch
-// plus column), as blendQuads() takes them.
+// Eight pixels whose alpha quads are `q`, with weights fx (in both 16-bit
+// halves of a lane) and fy.
 template <bool Add, bool Short>
-K3_AVX2 inline void shadeEight(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
-                               uint32_t* dst)
+K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, __m256i fy, __m256i keep, uint32_t* dst)
 {
-    const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(k.quads), where, 4);
-    blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
+    blendAlpha<Add, Short>(k, quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha), keep, dst);
 }
 
 // Clear pixels keep the target's, with an opaque target's alpha set. It
@@ -126,11 +123,11 @@ K3_AVX2 inline void keepClear(const WhiteLanes& k, __m256i keep, uint32_t* dst)
 // many processors that players have (microcode updates made it slower
 // still on many), while eight loads, each broadcast and blended into its
 // lane, keep off the shuffle port and cost this processor no more.
-K3_AVX2 inline __m256i quadsOneByOne(const WhiteLanes& k, __m256i where)
+K3_AVX2 inline __m256i quadsOneByOne(const uint32_t* texture, __m256i where)
 {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
-    const int32_t* quads = reinterpret_cast<const int32_t*>(k.quads);
+    const int32_t* quads = reinterpret_cast<const int32_t*>(texture);
     auto lane = [&](int32_t j) K3_AVX2 { return _mm256_set1_epi32(quads[at[j]]); };
     // Two chains of blends, so that neither waits on all eight loads.
     __m256i even = lane(0), odd = lane(1);
@@ -143,14 +140,14 @@ K3_AVX2 inline __m256i quadsOneByOne(const WhiteLanes& k, __m256i where)
     return _mm256_blend_epi32(even, odd, 0xAA);
 }
 
-// shadeEight() for pixels mostly around a sprite's shape, as a turned
+// blendQuads() for pixels mostly around a sprite's shape, as a turned
 // particle's corners and most of a spark are: a group whose quads are
 // all clear is not blended (keepClear()).
 template <bool Add, bool Short>
 K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                      uint32_t* dst)
 {
-    const __m256i q = quadsOneByOne(k, where);
+    const __m256i q = quadsOneByOne(k.quads, where);
     if (_mm256_testz_si256(q, q))
         keepClear(k, keep, dst);
     else
@@ -398,7 +395,7 @@ inline void stepOf(int32_t at, int32_t size, int32_t& first, int32_t& weight)
 // within eight neighbouring texels (a sprite drawn larger than its
 // texture, or little smaller), the first of them and each column's place
 // after it: such a group's quads are one row load and a shuffle rather
-// than a gather. `near` is -1 for a group that must gather.
+// than eight loads. `near` is -1 for a group that needs the eight.
 struct Columns {
     alignas(32) int32_t xs[kColumns], fx[kColumns], place[kColumns];
     int32_t near[kColumns / 8];
@@ -448,7 +445,7 @@ K3_AVX2 inline __m256i quadsAt(const SoftAffineSpan::Texture& t, int32_t row, co
     }
     const __m256i where =
         _mm256_add_epi32(_mm256_set1_epi32(start), _mm256_load_si256(reinterpret_cast<const __m256i*>(c.xs + i)));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.quads), where, 4);
+    return quadsOneByOne(t.quads, where);
 }
 
 K3_AVX2 void filterColumns(const SoftAffineSpan::Texture& t, int32_t row, const Columns& c, FilteredColumns& out)
@@ -474,14 +471,7 @@ K3_AVX2 inline void shadeFiltered(const WhiteLanes& k, __m256i rows, __m256i fy,
     __m256i alpha = lerp16(rows, _mm256_srli_epi32(rows, 16), fy);
     if (k.tinted)
         alpha = mul8(alpha, k.tintAlpha);
-    int* out = reinterpret_cast<int*>(dst);
-    const __m256i d =
-        Short ? _mm256_maskload_epi32(out, keep) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-    const __m256i result = _mm256_or_si256(blendEight<Add>(k, alpha, d), k.setAlpha);
-    if (Short)
-        _mm256_maskstore_epi32(out, keep, result);
-    else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    blendAlpha<Add, Short>(k, alpha, keep, dst);
 }
 
 template <bool Add>
