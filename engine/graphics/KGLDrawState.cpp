@@ -135,6 +135,10 @@ void fillWindowRect(float x1, float y1, float x2, float y2, float red, float gre
     state.useFactors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state.useColour(red, green, blue, alpha);
     state.releaseBatch();
+    // An opaque fill blended by its own alpha is the fill: the driver then
+    // need not read what lies under it.
+    if (alpha >= 1.0f)
+        glDisable(GL_BLEND);
     float h = state.flipHeight;
     const GLfloat corners[8] = { x1, h - y1, x2, h - y1, x1, h - y2, x2, h - y2 };
     for (int i = 0; i < 8; i++)

@@ -113,7 +113,10 @@ private:
     // every pixel drawn is the one the whole strip would draw); the whole
     // strip when that cannot be told.
     void drawStripOverCoverage(const float* source);
+    static bool unturnedRectangle(const float* source);
     bool coverageApplies(const float* source) const;
+    bool tapsStayInBlocks(float scaleX, float scaleY, float offsetX, float offsetY, KAlphaCoverage::Rect& inside) const;
+    bool opaqueBlocksSkipBlending() const;
 
     KTexturesGL textures;
     bool filterPending[kMaxPictureTextures] = {};

@@ -52,8 +52,12 @@ struct PixelMap {
     float offsetX, scaleX, offsetY, scaleY;
 };
 
-bool oneToOne(const float* source, const GLfloat* positions, PixelMap& map)
+// Any unturned mapping, magnified, reduced or mirrored: window = offset +
+// scale * source.
+bool axisAligned(const float* source, const GLfloat* positions, PixelMap& map)
 {
+    if (source[2] == source[0] || source[7] == source[1])
+        return false;
     const WindowMapping toWindow;
     WindowPoint corner[4];
     for (int i = 0; i < 4; i++)
@@ -64,11 +68,17 @@ bool oneToOne(const float* source, const GLfloat* positions, PixelMap& map)
         return false;
     map.scaleX = (corner[1].x - corner[0].x) / (source[2] - source[0]);
     map.scaleY = (corner[2].y - corner[0].y) / (source[7] - source[1]);
-    if (!near(std::fabs(map.scaleX), 1.0f) || !near(std::fabs(map.scaleY), 1.0f))
+    if (near(map.scaleX, 0.0f) || near(map.scaleY, 0.0f))
         return false;
     map.offsetX = corner[0].x - map.scaleX * source[0];
     map.offsetY = corner[0].y - map.scaleY * source[1];
     return true;
+}
+
+bool oneToOne(const float* source, const GLfloat* positions, PixelMap& map)
+{
+    return axisAligned(source, positions, map) && near(std::fabs(map.scaleX), 1.0f)
+        && near(std::fabs(map.scaleY), 1.0f);
 }
 
 // Edges rounded alike, so that neighbouring rectangles neither overlap nor
@@ -140,7 +150,35 @@ void drawScissored(const std::vector<Rect>& pieces)
 
 bool integral(float value) { return near(value, std::floor(value + 0.5f)); }
 
+// Two lists of rectangles that do not overlap among themselves: where both
+// lie, again without overlaps.
+std::vector<Rect> commonPart(const std::vector<Rect>& a, const std::vector<Rect>& b)
+{
+    std::vector<Rect> common;
+    for (const Rect& p : a)
+        for (const Rect& q : b) {
+            const Rect r { std::max(p.x1, q.x1), std::max(p.y1, q.y1), std::min(p.x2, q.x2), std::min(p.y2, q.y2) };
+            if (r.x1 < r.x2 && r.y1 < r.y2)
+                common.push_back(r);
+        }
+    return common;
+}
+
+std::vector<Rect> outsideOf(const std::vector<Rect>& drawn, const std::vector<Rect>& taken)
+{
+    KHiddenArea cut;
+    cut.add(&cut, taken);
+    return cut.visiblePart(drawn);
+}
+
 } // namespace
+
+// An unturned rectangle of the picture: corners 1-2-3-4 clockwise.
+bool KGraphicGL::unturnedRectangle(const float* source)
+{
+    return source[0] == source[6] && source[2] == source[4] && source[1] == source[3] && source[5] == source[7]
+        && source[0] != source[2] && source[1] != source[7];
+}
 
 // Transparent pixels leave the frame alone only when the source factor is
 // their alpha and the destination keeps its own colour for alpha 0; a
@@ -153,9 +191,36 @@ bool KGraphicGL::coverageApplies(const float* source) const
     if (state.boundSource != GL_SRC_ALPHA
         || (state.boundDestination != GL_ONE_MINUS_SRC_ALPHA && state.boundDestination != GL_ONE))
         return false;
-    // An unturned rectangle of the picture: corners 1-2-3-4 clockwise.
-    return source[0] == source[6] && source[2] == source[4] && source[1] == source[3] && source[5] == source[7]
-        && source[0] != source[2] && source[1] != source[7];
+    return unturnedRectangle(source);
+}
+
+// Where every filter tap of a window pixel stays within the margin of the
+// block its centre falls in, so that the blocks tell what the pixel reads:
+// on whole pixels one to one each centre lands on its texel; otherwise the
+// taps lie at most a texel from the centre while no smaller mipmap level is
+// read, but at the picture's border they may fall past it (on the
+// texture's padding, or wrapped to the far side), so its outer texels are
+// left out. False when nothing can be told.
+bool KGraphicGL::tapsStayInBlocks(float scaleX, float scaleY, float offsetX, float offsetY, Rect& inside) const
+{
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    inside = Rect { 0, 0, w, h };
+    if (near(std::fabs(scaleX), 1.0f) && near(std::fabs(scaleY), 1.0f) && integral(offsetX) && integral(offsetY))
+        return true;
+    inside = Rect { 1, 1, w - 1, h - 1 };
+    const GLint filter = currentFilter(0);
+    const bool magnified = std::fabs(scaleX) >= 1.0f && std::fabs(scaleY) >= 1.0f;
+    return filter == GL_LINEAR || filter == GL_NEAREST || magnified;
+}
+
+// Where the picture is opaque, blending by its alpha gives the picture: a
+// processor-side driver need not read the frame under those pixels.
+bool KGraphicGL::opaqueBlocksSkipBlending() const
+{
+    const KGLDrawState& state = KGLDrawState::instance();
+    return tileCount == 0 && tint[3] >= 1.0f && state.window && !state.window->hasPixelShader()
+        && state.boundSource == GL_SRC_ALPHA && state.boundDestination == GL_ONE_MINUS_SRC_ALPHA
+        && !coverage.opaqueRectangles().empty() && glIsEnabled(GL_BLEND);
 }
 
 // Whatever the strip draws where a cover will be drawn is painted over, so
@@ -165,10 +230,16 @@ void KGraphicGL::drawStripOverCoverage(const float* source)
     const KGLDrawState& state = KGLDrawState::instance();
     const bool hiding = !state.hidden.empty() && state.targetCount == 0;
     PixelMap map {};
+    Rect inside {};
+    const bool aligned = unturnedRectangle(source) && axisAligned(source, state.quadPositions, map);
+    std::vector<Rect> opaque;
+    if (aligned && tapsStayInBlocks(map.scaleX, map.scaleY, map.offsetX, map.offsetY, inside)
+        && opaqueBlocksSkipBlending())
+        opaque = toWindow(commonPart(coverage.opaqueRectangles(), { inside }), map);
     std::vector<Rect> pieces;
-    if (coverageApplies(source) && oneToOne(source, state.quadPositions, map))
+    if (aligned && near(std::fabs(map.scaleX), 1.0f) && near(std::fabs(map.scaleY), 1.0f) && coverageApplies(source))
         pieces = toWindow(coverage.rectangles(), map);
-    else if (hiding)
+    else if (hiding || !opaque.empty())
         pieces = { stripBounds(state.quadPositions) };
     else {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -176,7 +247,15 @@ void KGraphicGL::drawStripOverCoverage(const float* source)
     }
     if (hiding)
         pieces = state.hidden.visiblePart(pieces);
-    drawScissored(clipToScissor(std::move(pieces)));
+    pieces = clipToScissor(std::move(pieces));
+    if (opaque.empty()) {
+        drawScissored(pieces);
+        return;
+    }
+    glDisable(GL_BLEND);
+    drawScissored(commonPart(pieces, opaque));
+    glEnable(GL_BLEND);
+    drawScissored(outsideOf(pieces, opaque));
 }
 
 bool KGraphicGL::coverAhead(float x, float y)

@@ -531,4 +531,58 @@ TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
     window.setViewTransform(0, 0, 0, 1.0f, false);
 }
 
+
+// Blocks at full alpha are drawn without blending, at any unturned scale:
+// the frame is the one the whole blended quad gives, to the pixel, also on a
+// padded (mipmapped) texture whose border taps fall past the picture.
+TEST_F(PictureGL, OpaqueBlocksDrawUnblendedAtAnyScaleWithTheSamePixels)
+{
+    const int width = 256, height = 192;
+    open(width, height);
+    std::vector<uint32_t> backdrop = pattern(width, height);
+    KGraphicGL under;
+    ASSERT_TRUE(under.makePictureFromArray(backdrop.data(), width, height, true, false, false, nullptr));
+    const int side = 96, tall = 80;
+    std::vector<uint32_t> pixels(size_t(side) * tall);
+    for (int y = 0; y < tall; y++)
+        for (int x = 0; x < side; x++) {
+            const int alpha = y >= 40 ? 255 : y >= 30 ? (x * 11 + y) & 0xFF : 0;
+            pixels[size_t(y) * side + size_t(x)] = imageWord((x * 5) & 0xFF, (y * 3) & 0xFF, 120, alpha);
+        }
+    struct Case {
+        const char* name;
+        float zoom;
+        bool mipmapped;
+    };
+    for (const Case& c : { Case { "one to one", 1.0f, false }, Case { "magnified", 1.40625f, false },
+                           Case { "reduced", 0.75f, false }, Case { "padded, magnified", 1.40625f, true },
+                           Case { "padded, reduced", 0.75f, true } }) {
+        SCOPED_TRACE(c.name);
+        KGraphicGL picture;
+        picture.setMipmaps(c.mipmapped);
+        ASSERT_TRUE(picture.makePictureFromArray(pixels.data(), side, tall, true, true, false, nullptr));
+        picture.setSmoothFiltering(true);
+        auto drawWith = [&](bool mapped) {
+            window.setViewTransform(0, 0, 0, 1.0f, false);
+            under.copyRegion(0, 0, float(width), float(height), 0, 0, false, false);
+            window.setViewTransform(0, 0, 0, c.zoom, false);
+            const float x = 70.0f, y = 50.0f, s = float(side), t = float(tall);
+            if (mapped)
+                picture.blendMappedQuad(0, 0, s, 0, s, t, 0, t, x, y, x + s, y, x + s, y + t, x, y + t);
+            else
+                picture.blendRegionF(0, 0, s, t, x, y, false, false);
+            return readRegion(0, 0, width, height, windowHeight);
+        };
+        const std::vector<uint32_t> whole = drawWith(false);
+        EXPECT_NE(whole, backdrop);
+        EXPECT_EQ(drawWith(true), whole);
+    }
+    window.setViewTransform(0, 0, 0, 1.0f, false);
+    // An opaque fill leaves blending on for what follows.
+    fillWindowRect(0, 0, float(width), float(height), 1, 0, 0, 1);
+    fillWindowRect(0, 0, float(width), float(height), 0, 0, 1, 0.5f);
+    const Pixel mixed = at(5, 5, windowHeight);
+    EXPECT_TRUE(near(mixed, Pixel { 127, 0, 128, 255 })) << mixed[0] << " " << mixed[2];
+}
+
 } // namespace
