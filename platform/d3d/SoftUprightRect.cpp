@@ -2,6 +2,7 @@
 
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/SoftAffineArithmetic.h"
+#include "platform/d3d/SoftBlend.h"
 #include "platform/d3d/SoftSimd.h"
 
 #include <algorithm>
@@ -115,10 +116,14 @@ K3_AVX2 void filterRow(const SoftAffineSpan::Texture& t, int32_t row, const Soft
     const uint32_t* texels = t.px + size_t(row) * size_t(t.w);
     const size_t room = s.columns.size();
     if (!s.windows.empty()) {
-        for (size_t g = 0; g < room / 8; ++g)
+        // The next row is most often the next one asked for.
+        const ptrdiff_t ahead = row + 1 < t.h ? t.w : 0;
+        for (size_t g = 0; g < room / 8; ++g) {
+            _mm_prefetch(reinterpret_cast<const char*>(texels + ahead + s.windows[g]), _MM_HINT_T0);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g),
                                 filterEight(texels + s.windows[g], s.places.data() + 8 * g,
                                             s.weights16.data() + 32 * g));
+        }
         return;
     }
     const int32_t* columns = s.columns.data();
@@ -284,6 +289,9 @@ K3_AVX2 void draw(const SoftAffineSpan::Texture& t, uint32_t scale, const SoftAf
         const uint32_t* top = rows.row(v.first, v.weight ? v.first + 1 : v.first);
         const uint32_t* bottom = v.weight ? rows.row(v.first + 1, v.first) : top;
         uint32_t* dst = reinterpret_cast<uint32_t*>(target.bits + size_t(r.y0 + i) * target.pitch) + r.x0;
+        // The target's rows are too far apart for the processor to guess.
+        if (i + SoftBlend::kFetchAheadRows < r.rows)
+            SoftBlend::fetchAhead(dst + SoftBlend::kFetchAheadRows * target.pitch / 4, r.n);
         drawRow<Add>(k, top, bottom, v.weight, r.n, dst);
     }
     _mm256_zeroupper();
