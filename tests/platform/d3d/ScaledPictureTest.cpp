@@ -54,6 +54,16 @@ protected:
         }
     }
 
+    // The background. An opaque back buffer is filled through a lock, so
+    // that its unused byte is not yet set where the pictures go.
+    void fill(IDirect3DSurface9* target)
+    {
+        if (target)
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        else
+            fillBackBuffer(0x60203040u);
+    }
+
     struct Case {
         D3DFORMAT format;
         uint32_t destBlend;
@@ -63,6 +73,7 @@ protected:
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        makeBackBufferLockable();
         platform::testing::allowD3DWideSimd(wide);
         platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
@@ -75,9 +86,10 @@ protected:
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        fill(target);
         drawPictures();
-        std::vector<uint32_t> image = readBack(target);
+        // As stored: an opaque target's pixels must leave with their alpha byte set.
+        std::vector<uint32_t> image = readBack(target, true);
         t->Release();
         platform::testing::allowD3DWideSimd(true);
         platform::testing::allowD3DWidestSimd(true);
