@@ -366,9 +366,13 @@ bool SoftSpanShader::uprightSteps(int32_t y, int32_t x0, SoftAffineSpan::Steps& 
 
 bool SoftSpanShader::uprightRowSplitsAlike(int32_t y, int32_t x0, int32_t x1) const
 {
-    SoftAffineSpan::Steps first, own;
+    SoftAffineSpan::Steps first;
     if (!uprightSteps(y, x0, first))
         return false;
+    // Each pixel's own start as uprightSteps() works it out, its step being
+    // the first's: a fire zone asks this of thousands of quads a frame.
+    const SoftPlane& u = state_.u[pipe_.stage[0].texCoordIndex & 1];
+    const double row = u.row(y), dx = u.dx, width = double(state_.tex[0].level0.w);
     // From the right: how far the steps of the pixels from x on may move
     // up and down and keep their texels and weights (the step's top bits).
     int64_t up = INT64_MAX, down = INT64_MAX;
@@ -376,7 +380,11 @@ bool SoftSpanShader::uprightRowSplitsAlike(int32_t y, int32_t x0, int32_t x1) co
         const int64_t T = first.T + int64_t(x - x0) * first.dT;
         up = std::min(up, 0xFFFF - (T & 0xFFFF));
         down = std::min(down, T & 0xFFFF);
-        if (!uprightSteps(y, x, own) || own.T - T > up || T - own.T > down)
+        const double start = (row + dx * double(x)) * width * 256.0 - 127.5;
+        if (!(std::fabs(start) < 1e9))
+            return false;
+        const int64_t own = SoftTriangleSetup::roundHalfAway(start * 65536.0);
+        if (own - T > up || T - own > down)
             return false;
     }
     return true;

@@ -23,6 +23,11 @@ public:
     // that it is not asked for every picture.
     struct Scratch {
         std::vector<int32_t> columns, weights;
+        // Where every group of eight columns reads within eight texels:
+        // each group's first texel, its columns' places from there and
+        // their weights as the loop takes them.
+        std::vector<int32_t> windows, places;
+        std::vector<int16_t> weights16;
         std::vector<uint32_t> rows;
     };
     using DrawFn = void (*)(const SoftAffineSpan::Texture& texture, uint32_t scale,

@@ -2,6 +2,7 @@
 
 #include "platform/d3d/SoftFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace k3test {
@@ -58,6 +59,31 @@ void DeviceRig::quad(float x0, float y0, float x1, float y1, float u0, float v0,
                     {x0, y1, 0, 1, colour, u0, v1},
                     {x1, y1, 0, 1, colour, u1, v1}};
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TVertex)), D3D_OK);
+}
+
+void DeviceRig::makeBackBufferLockable()
+{
+    params.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetFVF(kTVertexFvf);
+}
+
+void DeviceRig::fillBackBuffer(uint32_t argb)
+{
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (uint32_t y = 0; locked.pBits && y < desc.Height; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch),
+                    desc.Width, argb);
+    back->UnlockRect();
+    back->Release();
 }
 
 size_t DeviceRig::drawnPixels(const std::vector<uint32_t>& frame, uint32_t backgroundRgb)

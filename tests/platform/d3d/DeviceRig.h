@@ -103,6 +103,13 @@ protected:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t colour = 0xFFFFFFFF);
 
+    // Resets the device with a back buffer that can be locked, and sets
+    // again what create() set.
+    void makeBackBufferLockable();
+    // Fills the back buffer with `argb` through a lock, as stored: an
+    // opaque one's unused byte too, which a clear would set.
+    void fillBackBuffer(uint32_t argb);
+
     // A render-target texture bound as the target; released at tear-down.
     IDirect3DSurface9* bindTarget(uint32_t w, uint32_t h, D3DFORMAT format = D3DFMT_A8R8G8B8)
     {

@@ -92,19 +92,10 @@ protected:
     // back buffer gets it through a lock, as a program may write it.
     void fill(IDirect3DSurface9* target)
     {
-        if (target) {
+        if (target)
             device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
-            return;
-        }
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
-        for (uint32_t y = 0; y < kH; ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch), kW,
-                        kClearColour);
-        back->UnlockRect();
-        back->Release();
+        else
+            fillBackBuffer(kClearColour);
     }
 
     // A picture over rows [0, rows) as two triangles (one draw each) or as

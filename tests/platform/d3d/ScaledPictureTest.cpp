@@ -4,9 +4,9 @@
 // rectangle loop that filters each texture row along x once for all the
 // rows that read it; it must give the pixels of the row-by-row path (SSE2,
 // one thread) for runs of clear, opaque and translucent texels, white,
-// tinted and translucent colours, pictures across the target's edges and
-// reading past the texture's sides, either blend and either 32-bit target,
-// on one thread and in bands.
+// tinted and translucent colours, pictures across the target's edges,
+// mirrored and reading past the texture's sides, either blend and either
+// 32-bit target, on one thread and in bands, with and without AVX-512.
 
 #include "DeviceRig.h"
 
@@ -46,8 +46,22 @@ protected:
             const float u1 = i % 7 == 0 ? 1.2f : 1.0f, v1 = i % 7 == 0 ? 1.1f : 1.0f;
             const float w = (u1 - u0) * kTexW * sx, h = (v1 - v0) * kTexH * sy;
             const uint32_t colours[] = {0xFFFFFFFFu, 0xFF000000u | NextRandom(seed), NextRandom(seed) << 7};
-            quad(x, y, x + w, y + h, u0, v0, u1, v1, colours[i % 3]);
+            // Every eleventh is mirrored: its columns step back through the texture.
+            if (i % 11 == 5)
+                quad(x, y, x + w, y + h, u1, v0, u0, v1, colours[i % 3]);
+            else
+                quad(x, y, x + w, y + h, u0, v0, u1, v1, colours[i % 3]);
         }
+    }
+
+    // The background. An opaque back buffer is filled through a lock, so
+    // that its unused byte is not yet set where the pictures go.
+    void fill(IDirect3DSurface9* target)
+    {
+        if (target)
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        else
+            fillBackBuffer(0x60203040u);
     }
 
     struct Case {
@@ -55,11 +69,13 @@ protected:
         uint32_t destBlend;
     };
 
-    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide)
+    std::vector<uint32_t> render(const Case& c, uint32_t threads, bool wide, bool widest = true)
     {
         TearDown();
         create(kWidth, kHeight, D3DFMT_X8R8G8B8, threads);
+        makeBackBufferLockable();
         platform::testing::allowD3DWideSimd(wide);
+        platform::testing::allowD3DWidestSimd(widest);
         IDirect3DSurface9* target = c.format == D3DFMT_A8R8G8B8 ? bindTarget(kWidth, kHeight) : nullptr;
         IDirect3DTexture9* t = picture();
         device->SetTexture(0, t);
@@ -70,11 +86,13 @@ protected:
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        fill(target);
         drawPictures();
-        std::vector<uint32_t> image = readBack(target);
+        // As stored: an opaque target's pixels must leave with their alpha byte set.
+        std::vector<uint32_t> image = readBack(target, true);
         t->Release();
         platform::testing::allowD3DWideSimd(true);
+        platform::testing::allowD3DWidestSimd(true);
         return image;
     }
 };
@@ -95,6 +113,7 @@ TEST_F(ScaledPictures, TheRectangleLoopGivesTheRowPathsPixelsForEitherBlendAndTa
         for (uint32_t threads : {1u, 3u}) {
             expectSameFrame(render(c, threads, true), reference, kWidth, std::to_string(threads) + " threads");
         }
+        expectSameFrame(render(c, 1, true, false), reference, kWidth, "AVX2 without AVX-512");
     }
 }
 
