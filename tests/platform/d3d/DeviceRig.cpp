@@ -61,16 +61,6 @@ void DeviceRig::quad(float x0, float y0, float x1, float y1, float u0, float v0,
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TVertex)), D3D_OK);
 }
 
-void DeviceRig::makeBackBufferLockable()
-{
-    params.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    ASSERT_EQ(device->Reset(&params), D3D_OK);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetFVF(kTVertexFvf);
-}
-
 void DeviceRig::fillBackBuffer(uint32_t argb)
 {
     IDirect3DSurface9* back = nullptr;

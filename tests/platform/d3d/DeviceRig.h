@@ -103,9 +103,6 @@ protected:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t colour = 0xFFFFFFFF);
 
-    // Resets the device with a back buffer that can be locked, and sets
-    // again what create() set.
-    void makeBackBufferLockable();
     // Fills the back buffer with `argb` through a lock, as stored: an
     // opaque one's unused byte too, which a clear would set.
     void fillBackBuffer(uint32_t argb);

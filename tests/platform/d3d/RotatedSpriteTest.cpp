@@ -338,19 +338,6 @@ protected:
     // pixel a quad reaches must come out with it set.
     bool lockedBackBuffer = false;
 
-    void fillThroughLock(uint32_t argb)
-    {
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch),
-                        kWidth, argb);
-        back->UnlockRect();
-        back->Release();
-    }
-
     struct Case {
         D3DFORMAT format;
         uint32_t destBlend, address, texW, texH;
@@ -380,7 +367,7 @@ protected:
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
         if (lockedBackBuffer && !target)
-            fillThroughLock(0x60203040u);
+            fillBackBuffer(0x60203040u);
         else
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
         drawQuads(c.lo, c.hi);
