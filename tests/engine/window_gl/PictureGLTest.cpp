@@ -531,7 +531,6 @@ TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
     window.setViewTransform(0, 0, 0, 1.0f, false);
 }
 
-
 // Blocks at full alpha are drawn without blending, at any unturned scale:
 // the frame is the one the whole blended quad gives, to the pixel, also on a
 // padded (mipmapped) texture whose border taps fall past the picture.
