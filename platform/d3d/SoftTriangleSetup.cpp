@@ -319,8 +319,9 @@ K3_AVX2 inline __m256i lanes(int from, int to, int from2, int to2)
 }
 
 // The masks of each kind only where `kinds` (rowSpans() reads them).
-K3_AVX2 inline PairEdges edgesOf(const SoftTriangleSetup::Lanes& a, const int (&countA)[3],
-                                 const SoftTriangleSetup::Lanes& b, const int (&countB)[3], bool kinds)
+[[gnu::always_inline]] K3_AVX2 inline PairEdges edgesOf(const SoftTriangleSetup::Lanes& a, const int (&countA)[3],
+                                                        const SoftTriangleSetup::Lanes& b, const int (&countB)[3],
+                                                        bool kinds)
 {
     const __m256i divisor = both(a.divisor, b.divisor);
     PairEdges e {both(a.q, b.q),
@@ -350,23 +351,29 @@ struct PairedEnds {
     __m256i low, high;
 };
 
+// Built in registers: values stored one by one and loaded as a vector
+// wait for the stores to drain, once per pair.
 K3_AVX2 inline PairedEnds pairLanes(PairEdges& e, const int (&countA)[3], const int (&countB)[3], const PairBounds& b)
 {
-    alignas(32) int32_t order[8], low[8], high[8];
-    for (int t = 0; t < 2; ++t) {
-        const int twoLeft = (t == 0 ? countA : countB)[0] == 2 ? 1 : 0;
-        const int32_t lanes[4] = {0, twoLeft, 1 + twoLeft, 2};
-        for (int i = 0; i < 4; ++i) {
-            order[4 * t + i] = 4 * t + lanes[i];
-            low[4 * t + i] = i < 2 ? b.x0[t] : INT32_MIN;
-            high[4 * t + i] = i < 2 ? INT32_MAX : b.x1[t];
-        }
-    }
-    const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
-    for (__m256i* v : {&e.q, &e.r, &e.stepQ, &e.stepR, &e.divisor, &e.below})
-        *v = _mm256_permutevar8x32_epi32(*v, pick);
-    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(low)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(high))};
+    // A triangle with two left edges has them in lanes 0 and 1, its right
+    // one in lane 2; with one left edge, that in lane 0 and its right ones
+    // in lanes 1 and 2.
+    const __m256i oneLeft = _mm256_setr_epi32(0, 0, 1, 2, 4, 4, 5, 6);
+    const __m256i twoLeftA = _mm256_setr_epi32(0, 1, 1, 0, 0, 0, 0, 0);
+    const __m256i twoLeftB = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 1, 0);
+    __m256i pick = oneLeft;
+    if (countA[0] == 2)
+        pick = _mm256_add_epi32(pick, twoLeftA);
+    if (countB[0] == 2)
+        pick = _mm256_add_epi32(pick, twoLeftB);
+    e.q = _mm256_permutevar8x32_epi32(e.q, pick);
+    e.r = _mm256_permutevar8x32_epi32(e.r, pick);
+    e.stepQ = _mm256_permutevar8x32_epi32(e.stepQ, pick);
+    e.stepR = _mm256_permutevar8x32_epi32(e.stepR, pick);
+    e.divisor = _mm256_permutevar8x32_epi32(e.divisor, pick);
+    e.below = _mm256_permutevar8x32_epi32(e.below, pick);
+    return {_mm256_setr_epi32(b.x0[0], b.x0[0], INT32_MIN, INT32_MIN, b.x0[1], b.x0[1], INT32_MIN, INT32_MIN),
+            _mm256_setr_epi32(INT32_MAX, INT32_MAX, b.x1[0], b.x1[0], INT32_MAX, INT32_MAX, b.x1[1], b.x1[1])};
 }
 
 // rowSpans() for paired lanes.

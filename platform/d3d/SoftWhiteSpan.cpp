@@ -106,6 +106,19 @@ K3_AVX2 inline void blendQuads(const WhiteLanes& k, __m256i q, __m256i fxBoth, _
     blendAlpha<Add, Short>(k, quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha), keep, dst);
 }
 
+// blendAlpha() for a group cut short whose eight pixels all lie in the
+// target's row: the pixels past the group are read and written back as
+// they were (a row is drawn by one thread), which costs less than the
+// masked store, slow on some processors that players have.
+template <bool Add>
+K3_AVX2 inline void mergeAlpha(const WhiteLanes& k, __m256i alpha, __m256i keep, uint32_t* dst)
+{
+    __m256i* out = reinterpret_cast<__m256i*>(dst);
+    const __m256i d = _mm256_loadu_si256(out);
+    const __m256i result = _mm256_or_si256(blendEight<Add>(k, alpha, d), k.setAlpha);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(d, result, keep));
+}
+
 // Clear pixels keep the target's, with an opaque target's alpha set. It
 // nearly always is already, and a masked store costs some processors
 // more than the blend it saves.
@@ -142,14 +155,17 @@ K3_AVX2 inline __m256i quadsOneByOne(const uint32_t* texture, __m256i where)
 
 // blendQuads() for pixels mostly around a sprite's shape, as a turned
 // particle's corners and most of a spark are: a group whose quads are
-// all clear is not blended (keepClear()).
-template <bool Add, bool Short>
+// all clear is not blended (keepClear()). A group cut short is merged
+// (mergeAlpha()) where `Merge`.
+template <bool Add, bool Short, bool Merge>
 K3_AVX2 inline void shadeUnlessClear(const WhiteLanes& k, __m256i where, __m256i fxBoth, __m256i fy, __m256i keep,
                                      uint32_t* dst)
 {
     const __m256i q = quadsOneByOne(k.quads, where);
     if (_mm256_testz_si256(q, q))
         keepClear(k, keep, dst);
+    else if constexpr (Short && Merge)
+        mergeAlpha<Add>(k, quadAlphaBoth(q, fxBoth, fy, k.tinted, k.tintAlpha), keep, dst);
     else
         blendQuads<Add, Short>(k, q, fxBoth, fy, keep, dst);
 }
@@ -294,7 +310,7 @@ K3_AVX2 inline void quadsOf(const WhiteLanes& k, __m256i atU, __m256i atV, __m25
 // Eight pixels of a pair's row, the first four at `xa` from pixel `first`
 // on, the second four at `xb`; these are looked up only where they are
 // drawn (`Half` off).
-template <bool Add, bool Split, bool Scaled, bool Short, bool Half>
+template <bool Add, bool Split, bool Scaled, bool Short, bool Half, bool Merge = false>
 K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d xa, __m256d xb, int32_t first,
                               __m256i keep, uint32_t* dst)
 {
@@ -307,12 +323,28 @@ K3_AVX2 inline void drawEight(const WhiteLanes& k, const PairRow& row, __m256d x
     // Texture rows a power of two apart (as scaled planes have them) are
     // a shift apart.
     quadsOf(k, clampedSteps(ua, ub, k.topU), clampedSteps(va, vb, k.topV), where, fxBoth, fy, Scaled);
-    shadeUnlessClear<Add, Short>(k, where, fxBoth, fy, keep, dst);
+    shadeUnlessClear<Add, Short, Merge>(k, where, fxBoth, fy, keep, dst);
 }
 
-// A group cut short repeats its last pixel in the lanes past it.
+// A group cut short repeats its last pixel in the lanes past it; it is
+// merged where eight pixels from its first lie within the `room` pixels
+// of the target's row.
+template <bool Add, bool Split, bool Scaled, bool Merge>
+K3_AVX2 inline void drawTail(const WhiteLanes& k, const PairRow& row, __m256d x, int32_t x0, int32_t i, int32_t n,
+                             uint32_t* dst)
+{
+    const __m256d four = _mm256_set1_pd(4.0);
+    const __m256d last = _mm256_set1_pd(double(x0 + n - 1)), xa = _mm256_min_pd(x, last);
+    if (n - i <= 4)
+        drawEight<Add, Split, Scaled, true, true, Merge>(k, row, xa, xa, x0 + i, firstLanes(n - i), dst + i);
+    else
+        drawEight<Add, Split, Scaled, true, false, Merge>(k, row, xa, _mm256_min_pd(_mm256_add_pd(x, four), last),
+                                                          x0 + i, firstLanes(n - i), dst + i);
+}
+
 template <bool Add, bool Split, bool Scaled>
-K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0, int32_t n, uint32_t* dst)
+K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0, int32_t n, int32_t room,
+                            uint32_t* dst)
 {
     const __m256d four = _mm256_set1_pd(4.0), eight = _mm256_set1_pd(8.0);
     __m256d x = _mm256_add_pd(_mm256_set1_pd(double(x0)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
@@ -322,12 +354,10 @@ K3_AVX2 inline void drawRow(const WhiteLanes& k, const PairRow& row, int32_t x0,
                                                     _mm256_set1_epi32(-1), dst + i);
     if (i == n)
         return;
-    const __m256d last = _mm256_set1_pd(double(x0 + n - 1)), xa = _mm256_min_pd(x, last);
-    if (n - i <= 4)
-        drawEight<Add, Split, Scaled, true, true>(k, row, xa, xa, x0 + i, firstLanes(n - i), dst + i);
+    if (x0 + i + 8 <= room)
+        drawTail<Add, Split, Scaled, true>(k, row, x, x0, i, n, dst);
     else
-        drawEight<Add, Split, Scaled, true, false>(k, row, xa, _mm256_min_pd(_mm256_add_pd(x, four), last), x0 + i,
-                                                   firstLanes(n - i), dst + i);
+        drawTail<Add, Split, Scaled, false>(k, row, x, x0, i, n, dst);
 }
 
 // Pair rows a few ahead have their target's pixels fetched.
@@ -338,6 +368,7 @@ K3_AVX2 void drawRows(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair
                       const SoftAffineSpan::Target& target, const SoftAffineSpan::PairSpan* spans, int32_t count)
 {
     const PairPlanes planes = planesOf<Scaled>(k, pair);
+    const int32_t room = int32_t(target.pitch / sizeof(uint32_t));
     for (int32_t i = 0; i < count; ++i) {
         const SoftAffineSpan::PairSpan& s = spans[i];
         if (i + kAhead < count)
@@ -347,9 +378,9 @@ K3_AVX2 void drawRows(const WhiteLanes& k, const SoftAffineSpan::Triangle (&pair
         r.split = s.split;
         rowsOf<Scaled>(planes, s.y, s.left, r.left, r.right);
         if (s.split >= s.x0 + s.n)
-            drawRow<Add, false, Scaled>(k, r, s.x0, s.n, row);
+            drawRow<Add, false, Scaled>(k, r, s.x0, s.n, room, row);
         else
-            drawRow<Add, true, Scaled>(k, r, s.x0, s.n, row);
+            drawRow<Add, true, Scaled>(k, r, s.x0, s.n, room, row);
     }
 }
 

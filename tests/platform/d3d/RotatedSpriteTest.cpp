@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace k3test {
 namespace {
@@ -337,6 +338,8 @@ protected:
     // 255 (as a program may write it), and read back as stored: every
     // pixel a quad reaches must come out with it set.
     bool lockedBackBuffer = false;
+    // Where set, the quads are drawn within this viewport.
+    std::optional<D3DVIEWPORT9> viewport;
 
     struct Case {
         D3DFORMAT format;
@@ -370,6 +373,8 @@ protected:
             fillBackBuffer(0x60203040u);
         else
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
+        if (viewport)
+            device->SetViewport(&*viewport);
         drawQuads(c.lo, c.hi);
         std::vector<uint32_t> image = readBack(target, lockedBackBuffer);
         t->Release();
@@ -440,6 +445,21 @@ TEST_F(ParticleQuads, ClearTexelsAroundTheShapeLeaveTheTargetAsTheGeneralPathDoe
         {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
         {D3DFMT_X8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, -0.3f, 1.3f, true, Colour::White},
         {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+    };
+    for (const Case& c : cases)
+        expectGeneralPathsPixels(c);
+}
+
+// A viewport inside the target cuts the quads' rows at its sides, where a
+// group cut short may read and write back the pixels past them: those
+// must keep the target's own, an opaque target's unused byte too.
+TEST_F(ParticleQuads, AViewportCutsTheRowsAndLeavesThePixelsPastItsSidesAsTheyWere)
+{
+    lockedBackBuffer = true;
+    viewport = D3DVIEWPORT9 {9, 7, 131, 97, 0.0f, 1.0f};
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, D3DBLEND_ONE, D3DTADDRESS_CLAMP, 32, 32, 0.0f, 1.0f, true, Colour::White},
+        {D3DFMT_A8R8G8B8, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, 16, 16, -0.3f, 1.3f, true, Colour::White},
     };
     for (const Case& c : cases)
         expectGeneralPathsPixels(c);
