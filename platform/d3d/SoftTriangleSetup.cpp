@@ -85,13 +85,59 @@ std::vector<SoftVertex> SoftTriangleSetup::cutToGuard(const SoftVertex& a, const
     return poly;
 }
 
-bool SoftTriangleSetup::setUp(const SoftVertex* (&in)[3], const SoftPipeline& pipe)
+void SoftTriangleSetup::fixedCorners(const SoftVertex* const* in, int64_t (&X)[3], int64_t (&Y)[3])
 {
-    int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         X[i] = roundHalfAway(double(in[i]->x) * kSub);
         Y[i] = roundHalfAway(double(in[i]->y) * kSub);
     }
+}
+
+#if defined(__SSE2__)
+// A corner times kSub is exact in a float as it is in a double, and so is
+// its fraction: rounded four values a vector, the same whole numbers as
+// roundHalfAway() of the doubles while they fit 32 bits (far beyond the
+// guard square), else left to it.
+void SoftTriangleSetup::fixedPositions(const SoftVertex* const* in, int64_t (&X)[3], int64_t (&Y)[3])
+{
+    static_assert(offsetof(SoftVertex, y) == offsetof(SoftVertex, x) + sizeof(float));
+    auto xy = [&](int i) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i]->x))); };
+    const __m128 scale = _mm_set1_ps(float(kSub));
+    const __m128 first = _mm_mul_ps(_mm_movelh_ps(xy(0), xy(1)), scale), last = _mm_mul_ps(xy(2), scale);
+    const __m128 limit = _mm_set1_ps(0x1p30f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 beyond = _mm_or_ps(_mm_cmpnlt_ps(_mm_andnot_ps(sign, first), limit),
+                                    _mm_cmpnlt_ps(_mm_andnot_ps(sign, last), limit));
+    if (_mm_movemask_ps(beyond) != 0) {
+        fixedCorners(in, X, Y);
+        return;
+    }
+    auto rounded = [](__m128 v) {
+        const __m128i whole = _mm_cvttps_epi32(v);
+        const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(whole));
+        const __m128i up = _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f)));
+        const __m128i down = _mm_castps_si128(_mm_cmple_ps(rest, _mm_set1_ps(-0.5f)));
+        return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    };
+    alignas(16) int32_t at[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), rounded(first));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), rounded(last));
+    for (int i = 0; i < 3; ++i) {
+        X[i] = at[2 * i];
+        Y[i] = at[2 * i + 1];
+    }
+}
+#else
+void SoftTriangleSetup::fixedPositions(const SoftVertex* const* in, int64_t (&X)[3], int64_t (&Y)[3])
+{
+    fixedCorners(in, X, Y);
+}
+#endif
+
+bool SoftTriangleSetup::setUp(const SoftVertex* (&in)[3], const SoftPipeline& pipe)
+{
+    int64_t X[3], Y[3];
+    fixedPositions(in, X, Y);
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0)
         return false;

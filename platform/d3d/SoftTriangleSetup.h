@@ -59,6 +59,10 @@ public:
         return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
     }
 
+    // The corners' positions in fixed point, each rounded half away from
+    // zero; fixedPositions() is the vector form of fixedCorners().
+    static void fixedCorners(const SoftVertex* const* in, int64_t (&X)[3], int64_t (&Y)[3]);
+    static void fixedPositions(const SoftVertex* const* in, int64_t (&X)[3], int64_t (&Y)[3]);
     // Whether every value of `v` is finite and its 1/w positive.
     static bool finite(const SoftVertex& v);
     // The vertex a fraction `t` of the way from `a` to `b`, its attributes

@@ -211,6 +211,36 @@ TEST(TriangleSetup, FloorQuotientIsTheIntegerFloorWithItsRemainder)
         }
 }
 
+// Corners are rounded to fixed point four values at a time: halves of a
+// step (away from zero), values a hair either side of them, of either
+// sign, and positions too far out for 32 bits must round as the scalar
+// rounding of their doubles does.
+TEST(TriangleSetup, FixedPositionsRoundAsTheScalarRounding)
+{
+    const float step = 1.0f / float(SoftTriangleSetup::kSub);
+    std::vector<float> values = {0.0f, -0.0f, 16384.0f, -16384.0f, 5.0e6f, -9.0e6f, 3.0e9f, -1.0e12f};
+    for (float whole : {0.0f, 1.0f, 37.0f, 1023.0f, 16383.0f})
+        for (float sign : {1.0f, -1.0f}) {
+            const float half = sign * (whole + 0.5f * step);
+            values.insert(values.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 2 * half),
+                                         sign * (whole + 0.25f * step), sign * (whole + 0.75f * step)});
+        }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const SoftVertex v[3] = {corner(values[i], values[(i + 1) % values.size()]),
+                                 corner(values[(i + 2) % values.size()], values[(i + 3) % values.size()]),
+                                 corner(values[(i + 4) % values.size()], values[(i + 5) % values.size()])};
+        const SoftVertex* in[3] = {&v[0], &v[1], &v[2]};
+        int64_t X[3], Y[3], expectedX[3], expectedY[3];
+        SoftTriangleSetup::fixedPositions(in, X, Y);
+        SoftTriangleSetup::fixedCorners(in, expectedX, expectedY);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(X[k], expectedX[k]) << "x " << v[k].x;
+            EXPECT_EQ(Y[k], expectedY[k]) << "y " << v[k].y;
+            EXPECT_EQ(expectedX[k], setupFixedPoint(v[k].x)) << "x " << v[k].x;
+        }
+    }
+}
+
 // Any of the twelve values not finite, or 1/w not positive, and the corner
 // is refused; the largest and the smallest finite values are taken.
 TEST(TriangleSetup, FiniteRefusesEveryNonFiniteValue)
