@@ -119,6 +119,7 @@ function(k3_test_area name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE k3_test_support ${A_DEPS})
+  target_precompile_headers(${name} REUSE_FROM k3_test_headers)
   k3_unity(${name})
   # A position-dependent program starts without relocating its million
   # pointers first, in half the time; a test program starts several hundred
