@@ -108,10 +108,15 @@ std::vector<std::string> LevelNames(const std::string& filter)
     return names;
 }
 
+// Where and under what clip the game's screen draws the board: moved under
+// the bar and clipped to itself, as its container draws every child (a
+// board drawn at the top, clipped to the whole screen, takes other paths).
 void DrawOne(LevelBoard& board)
 {
     {
         Vela::Graphics g;
+        g.Translate(board.x, board.y);
+        g.IntersectClip(0, 0, board.width, board.height);
         board.Draw(&g);
     }
     Vela::Graphics::EndRenderTarget();
