@@ -211,10 +211,12 @@ FrameTimes MeasureLevel(Vela::VelaAppBase& app, int renderer, const Screen& scre
         }
         times = DrawFrames(board, *window, screen, now, frames);
         // With K3_BENCH_SHOT set, the last frame is saved there as
-        // "<level>.png" to look at.
-        if (const char* folder = std::getenv("K3_BENCH_SHOT"); folder && renderer == kDirect3D9)
-            window->saveBackBuffer((std::string(folder) + "/" + levelName + ".png").c_str(), K_IMAGE_PNG,
+        // "<level>_<width>x<height>.png" (one for each screen) to look at.
+        if (const char* folder = std::getenv("K3_BENCH_SHOT"); folder && renderer == kDirect3D9) {
+            const std::string size = std::to_string(screen.backWidth()) + "x" + std::to_string(screen.backHeight());
+            window->saveBackBuffer((std::string(folder) + "/" + levelName + "_" + size + ".png").c_str(), K_IMAGE_PNG,
                                    screen.backWidth(), screen.backHeight());
+        }
         board.ClearLevel();
     }
     // Before the window: the library's textures are its pictures.
