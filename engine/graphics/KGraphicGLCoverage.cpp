@@ -75,10 +75,12 @@ bool axisAligned(const float* source, const GLfloat* positions, PixelMap& map)
     return true;
 }
 
+// A texel to a pixel, mirrored or not.
+bool unitScale(float scaleX, float scaleY) { return near(std::fabs(scaleX), 1.0f) && near(std::fabs(scaleY), 1.0f); }
+
 bool oneToOne(const float* source, const GLfloat* positions, PixelMap& map)
 {
-    return axisAligned(source, positions, map) && near(std::fabs(map.scaleX), 1.0f)
-        && near(std::fabs(map.scaleY), 1.0f);
+    return axisAligned(source, positions, map) && unitScale(map.scaleX, map.scaleY);
 }
 
 // Edges rounded alike, so that neighbouring rectangles neither overlap nor
@@ -205,7 +207,7 @@ bool KGraphicGL::tapsStayInBlocks(float scaleX, float scaleY, float offsetX, flo
 {
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     inside = Rect { 0, 0, w, h };
-    if (near(std::fabs(scaleX), 1.0f) && near(std::fabs(scaleY), 1.0f) && integral(offsetX) && integral(offsetY))
+    if (unitScale(scaleX, scaleY) && integral(offsetX) && integral(offsetY))
         return true;
     inside = Rect { 1, 1, w - 1, h - 1 };
     const GLint filter = currentFilter(0);
@@ -237,7 +239,7 @@ void KGraphicGL::drawStripOverCoverage(const float* source)
         && opaqueBlocksSkipBlending())
         opaque = toWindow(commonPart(coverage.opaqueRectangles(), { inside }), map);
     std::vector<Rect> pieces;
-    if (aligned && near(std::fabs(map.scaleX), 1.0f) && near(std::fabs(map.scaleY), 1.0f) && coverageApplies(source))
+    if (aligned && unitScale(map.scaleX, map.scaleY) && coverageApplies(source))
         pieces = toWindow(coverage.rectangles(), map);
     else if (hiding || !opaque.empty())
         pieces = { stripBounds(state.quadPositions) };

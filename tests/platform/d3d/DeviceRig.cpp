@@ -76,6 +76,14 @@ void DeviceRig::fillBackBuffer(uint32_t argb)
     back->Release();
 }
 
+void DeviceRig::fill(IDirect3DSurface9* target, uint32_t argb)
+{
+    if (target)
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
+    else
+        fillBackBuffer(argb);
+}
+
 size_t DeviceRig::drawnPixels(const std::vector<uint32_t>& frame, uint32_t backgroundRgb)
 {
     size_t drawn = 0;

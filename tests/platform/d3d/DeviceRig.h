@@ -106,6 +106,9 @@ protected:
     // Fills the back buffer with `argb` through a lock, as stored: an
     // opaque one's unused byte too, which a clear would set.
     void fillBackBuffer(uint32_t argb);
+    // A bound target cleared to `argb`; the back buffer (null) filled
+    // through a lock, so that an opaque one's unused byte is not yet set.
+    void fill(IDirect3DSurface9* target, uint32_t argb);
 
     // A render-target texture bound as the target; released at tear-down.
     IDirect3DSurface9* bindTarget(uint32_t w, uint32_t h, D3DFORMAT format = D3DFMT_A8R8G8B8)

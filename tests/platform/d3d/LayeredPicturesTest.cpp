@@ -88,16 +88,6 @@ class LayeredPictures : public DeviceRig {
 protected:
     void SetUp() override {}
 
-    // The frame starts from the clear colour, alpha 0 included: an opaque
-    // back buffer gets it through a lock, as a program may write it.
-    void fill(IDirect3DSurface9* target)
-    {
-        if (target)
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
-        else
-            fillBackBuffer(kClearColour);
-    }
-
     // A picture over rows [0, rows) as two triangles (one draw each) or as
     // one quad, each pixel on its texel's centre.
     void drawPicture(IDirect3DTexture9* picture, uint32_t rows, bool triangles, uint32_t colour = 0xFFFFFFFFu)
@@ -129,7 +119,9 @@ protected:
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         std::vector<std::vector<uint32_t>> out;
         for (int frame = 0; frame < 3; ++frame) {
-            fill(target);
+            // From the clear colour, alpha 0 included: an opaque back
+            // buffer gets it through a lock, as a program may write it.
+            fill(target, kClearColour);
             device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             drawPicture(backdrop, kBackdropRows, true);

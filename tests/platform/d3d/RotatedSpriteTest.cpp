@@ -369,8 +369,8 @@ protected:
             device->SetSamplerState(0, filter, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
-        if (lockedBackBuffer && !target)
-            fillBackBuffer(0x60203040u);
+        if (lockedBackBuffer)
+            fill(target, 0x60203040u);
         else
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
         if (viewport)

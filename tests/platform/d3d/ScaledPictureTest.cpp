@@ -54,16 +54,6 @@ protected:
         }
     }
 
-    // The background. An opaque back buffer is filled through a lock, so
-    // that its unused byte is not yet set where the pictures go.
-    void fill(IDirect3DSurface9* target)
-    {
-        if (target)
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x60203040u, 1.0f, 0);
-        else
-            fillBackBuffer(0x60203040u);
-    }
-
     struct Case {
         D3DFORMAT format;
         uint32_t destBlend;
@@ -86,7 +76,7 @@ protected:
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
         device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        fill(target);
+        fill(target, 0x60203040u);
         drawPictures();
         // As stored: an opaque target's pixels must leave with their alpha byte set.
         std::vector<uint32_t> image = readBack(target, true);
