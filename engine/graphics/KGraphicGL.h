@@ -114,7 +114,7 @@ private:
     // strip when that cannot be told.
     void drawStripOverCoverage(const float* source);
     static bool unturnedRectangle(const float* source);
-    bool coverageApplies(const float* source) const;
+    bool coverageApplies() const;
     bool tapsStayInBlocks(float scaleX, float scaleY, float offsetX, float offsetY, KAlphaCoverage::Rect& inside) const;
     bool opaqueBlocksSkipBlending() const;
 

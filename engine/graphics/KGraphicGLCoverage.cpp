@@ -182,18 +182,16 @@ bool KGraphicGL::unturnedRectangle(const float* source)
         && source[0] != source[2] && source[1] != source[7];
 }
 
-// Transparent pixels leave the frame alone only when the source factor is
-// their alpha and the destination keeps its own colour for alpha 0; a
-// pixel shader may draw anything anywhere.
-bool KGraphicGL::coverageApplies(const float* source) const
+// Transparent pixels of an unturned rectangle leave the frame alone only
+// when the source factor is their alpha and the destination keeps its own
+// colour for alpha 0; a pixel shader may draw anything anywhere.
+bool KGraphicGL::coverageApplies() const
 {
     const KGLDrawState& state = KGLDrawState::instance();
     if (!coverage.known() || tileCount != 0 || !state.window || state.window->hasPixelShader())
         return false;
-    if (state.boundSource != GL_SRC_ALPHA
-        || (state.boundDestination != GL_ONE_MINUS_SRC_ALPHA && state.boundDestination != GL_ONE))
-        return false;
-    return unturnedRectangle(source);
+    return state.boundSource == GL_SRC_ALPHA
+        && (state.boundDestination == GL_ONE_MINUS_SRC_ALPHA || state.boundDestination == GL_ONE);
 }
 
 // Where every filter tap of a window pixel stays within the margin of the
@@ -239,7 +237,7 @@ void KGraphicGL::drawStripOverCoverage(const float* source)
         && opaqueBlocksSkipBlending())
         opaque = toWindow(commonPart(coverage.opaqueRectangles(), { inside }), map);
     std::vector<Rect> pieces;
-    if (aligned && unitScale(map.scaleX, map.scaleY) && coverageApplies(source))
+    if (aligned && unitScale(map.scaleX, map.scaleY) && coverageApplies())
         pieces = toWindow(coverage.rectangles(), map);
     else if (hiding || !opaque.empty())
         pieces = { stripBounds(state.quadPositions) };
