@@ -1,9 +1,12 @@
 #include "engine/graphics/KGLDrawState.h"
 
 #include "engine/system/KLog.h"
+#include "engine/window/KGLExtensions.h"
 #include "engine/window/KWindowGL.h"
 
 #include <GL/glext.h>
+
+#include <utility>
 
 KGLDrawState& KGLDrawState::instance()
 {
@@ -87,6 +90,75 @@ void KGLDrawState::pointAtQuadArrays()
     glTexCoordPointer(2, GL_FLOAT, 0, quadTexCoords);
 }
 
+namespace {
+
+// Texels as they are, for drawing an unshaded picture: a processor-side
+// driver runs such a program on bytes over whole rectangles, several times
+// faster than the fixed pipeline's texturing, which it divides by q.
+constexpr char kPlainProgram[] = "!!ARBfp1.0\n"
+                                 "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
+                                 "END\n";
+
+bool parallelogram(const GLfloat* corners)
+{
+    return corners[0] + corners[6] == corners[2] + corners[4] && corners[1] + corners[7] == corners[3] + corners[5];
+}
+
+// Corners 2 and 3 swapped: strip order to fan order and back.
+void swapLastCorners(GLfloat* corners)
+{
+    std::swap(corners[4], corners[6]);
+    std::swap(corners[5], corners[7]);
+}
+
+// The plain program in the current context, or 0 where fragment programs
+// are missing or refuse it (the fixed pipeline then draws everything).
+GLuint makePlainProgram()
+{
+    const KGLExtensions& gl = currentGLExtensions();
+    if (!gl.pixelShaders)
+        return 0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    gl.glGenProgramsARB(1, &name);
+    gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
+    gl.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(sizeof kPlainProgram - 1),
+                          kPlainProgram);
+    if (glGetError() == GL_NO_ERROR)
+        return name;
+    gl.glDeleteProgramsARB(1, &name);
+    return 0;
+}
+
+} // namespace
+
+bool KGLDrawState::plainDraw() const
+{
+    return plainProgram != 0 && !userProgram && boundTarget == GL_TEXTURE_2D && boundTexture != -1 && !colourNotWhite
+        && currentBatch == nullptr && parallelogram(quadPositions) && parallelogram(quadTexCoords);
+}
+
+// A fan of the same corners: a processor-side driver takes a fan of four
+// axis-aligned corners for a rectangle, never a strip under OpenGL's
+// provoking-vertex rule. Every corner keeps its position and texel.
+void KGLDrawState::drawQuad()
+{
+    if (!plainDraw()) {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        return;
+    }
+    const KGLExtensions& gl = currentGLExtensions();
+    gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, plainProgram);
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    swapLastCorners(quadPositions);
+    swapLastCorners(quadTexCoords);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    swapLastCorners(quadPositions);
+    swapLastCorners(quadTexCoords);
+    glDisable(GL_FRAGMENT_PROGRAM_ARB);
+}
+
 void bindPicturesToWindow(KWindowGL* window)
 {
     KGLDrawState& state = KGLDrawState::instance();
@@ -96,12 +168,14 @@ void bindPicturesToWindow(KWindowGL* window)
     if (!window) {
         state.forgetCaches();
         state.currentBatch = nullptr;
+        state.plainProgram = 0;
         return;
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glShadeModel(GL_SMOOTH);
     state.restoreDefaults();
+    state.plainProgram = makePlainProgram();
 }
 
 void endPictureFrame()

@@ -42,6 +42,13 @@ public:
     void releaseBatch();
     // Points the vertex and texture-coordinate arrays at the quad arrays.
     void pointAtQuadArrays();
+    // Draws the quad arrays (corners in strip order). A plain draw goes
+    // through the plain program (see plainDraw).
+    void drawQuad();
+    // One 2D texture drawn as it is (opaque white, no colour array, no pixel
+    // shader of the game's) over a parallelogram: the plain program gives
+    // the fixed pipeline's pixels for it.
+    bool plainDraw() const;
 
     KWindowGL* window = nullptr;
     // Drawing positions are sent as (x, flipHeight - y).
@@ -55,6 +62,10 @@ public:
     GLint boundSource = -1;
     GLint boundDestination = -1;
     bool colourNotWhite = false;
+    // The fragment program of plain draws; 0 where the driver has none.
+    GLuint plainProgram = 0;
+    // A pixel shader the game applied owns the fragment stage until cleared.
+    bool userProgram = false;
     const void* currentBatch = nullptr;
     GLfloat quadPositions[8] = {};
     GLfloat quadTexCoords[8] = {};

@@ -295,7 +295,7 @@ void KGraphicGL::drawTexturedQuadBetween(float sx1, float sy1, float sx2, float 
     const GLfloat positions[8] = { x1, y1, x2, y1, x1, y2, x2, y2 };
     std::copy(coords, coords + 8, state.quadTexCoords);
     std::copy(positions, positions + 8, state.quadPositions);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    state.drawQuad();
 }
 
 void KGraphicGL::untexturedDraw(GLenum mode, const GLfloat* points, int count, float red, float green, float blue,

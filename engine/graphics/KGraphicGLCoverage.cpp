@@ -143,7 +143,7 @@ void drawScissored(const std::vector<Rect>& pieces)
     glEnable(GL_SCISSOR_TEST);
     for (const Rect& r : pieces) {
         glScissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        KGLDrawState::instance().drawQuad();
     }
     glScissor(box[0], box[1], box[2], box[3]);
     if (!scissorOn)
@@ -242,7 +242,7 @@ void KGraphicGL::drawStripOverCoverage(const float* source)
     else if (hiding || !opaque.empty())
         pieces = { stripBounds(state.quadPositions) };
     else {
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        KGLDrawState::instance().drawQuad();
         return;
     }
     if (hiding)

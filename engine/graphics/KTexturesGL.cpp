@@ -52,8 +52,13 @@ bool KTexturesGL::createTexture(int index, int width, int height, int levelCount
 {
     if (!valid(index) || compression != 0 || width <= 0 || height <= 0 || levelCount <= 0)
         return false;
-    GLenum target = nonSquare && width != height && levelCount == 1 ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
-    GLint format = hasAlpha ? (trueColor ? GL_RGBA8 : GL_RGBA) : (trueColor ? GL_RGB8 : GL_RGB);
+    // Sides are powers of two, which a 2D texture takes square or not; and
+    // the unsized format with alpha keeps the bytes as sent (blue, green,
+    // red, alpha). A processor-side driver's fast paths read only 2D
+    // textures in that layout: a rectangle texture or a reordered copy costs
+    // the idle menu a third of a core more at full screen.
+    GLenum target = GL_TEXTURE_2D;
+    GLint format = hasAlpha ? GL_RGBA : (trueColor ? GL_RGB8 : GL_RGB);
     Slot& slot = slots[index];
     if (slot.name != -1 && slot.width == width && slot.height == height && slot.format == format
         && slot.target == target && slot.levels == levelCount)

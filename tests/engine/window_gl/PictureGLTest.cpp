@@ -4,6 +4,7 @@
 
 #include "engine/graphics/KGLDrawState.h"
 #include "engine/graphics/KGraphicGL.h"
+#include "engine/graphics/KPixelShaderGL.h"
 #include "engine/image/KImage.h"
 #include "engine/system/KLog.h"
 #include "engine/window/KWindowGL.h"
@@ -85,8 +86,8 @@ TEST_F(PictureGL, PlainPicturesBlitPixelForPixel)
     open(200, 100);
     struct Case {
         int width, height;
-        float scaleU; // 1 for a rectangle texture, whose coordinates are texels
-    } cases[] = { { 100, 30, 1.0f }, { 64, 64, 64.0f }, { 33, 17, 1.0f } };
+        float scaleU; // the texture's width: every picture is on a 2D texture
+    } cases[] = { { 100, 30, 128.0f }, { 64, 64, 64.0f }, { 33, 17, 64.0f } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         std::vector<uint32_t> source = pattern(c.width, c.height);
@@ -532,8 +533,10 @@ TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
 }
 
 // Blocks at full alpha are drawn without blending, at any unturned scale:
-// the frame is the one the whole blended quad gives, to the pixel, also on a
-// padded (mipmapped) texture whose border taps fall past the picture.
+// the frame is the one the whole blended quad gives, also on a padded
+// (mipmapped) texture whose border taps fall past the picture. To the pixel,
+// but for one level where a processor-side driver's byte path steps texels
+// from each rectangle's own corner.
 TEST_F(PictureGL, OpaqueBlocksDrawUnblendedAtAnyScaleWithTheSamePixels)
 {
     const int width = 256, height = 192;
@@ -574,7 +577,10 @@ TEST_F(PictureGL, OpaqueBlocksDrawUnblendedAtAnyScaleWithTheSamePixels)
         };
         const std::vector<uint32_t> whole = drawWith(false);
         EXPECT_NE(whole, backdrop);
-        EXPECT_EQ(drawWith(true), whole);
+        const std::vector<uint32_t> inBlocks = drawWith(true);
+        ASSERT_EQ(inBlocks.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); i++)
+            ASSERT_TRUE(near(pixelOf(inBlocks[i]), pixelOf(whole[i]))) << "pixel " << i;
     }
     window.setViewTransform(0, 0, 0, 1.0f, false);
     // An opaque fill leaves blending on for what follows.
@@ -582,6 +588,55 @@ TEST_F(PictureGL, OpaqueBlocksDrawUnblendedAtAnyScaleWithTheSamePixels)
     fillWindowRect(0, 0, float(width), float(height), 0, 0, 1, 0.5f);
     const Pixel mixed = at(5, 5, windowHeight);
     EXPECT_TRUE(near(mixed, Pixel { 127, 0, 128, 255 })) << mixed[0] << " " << mixed[2];
+}
+
+// A picture drawn as it is goes through the plain fragment program, whose
+// pixels are the fixed pipeline's: the same at one to one, within four
+// levels at the full-screen scale on a picture whose every texel differs
+// from its neighbours (a processor-side driver filters it on bytes). A pixel
+// shader the game applied still has the last word.
+TEST_F(PictureGL, PlainDrawsKeepTheFixedPipelinesPixelsAndYieldToTheGamesShader)
+{
+    const int width = 256, height = 192;
+    open(width, height);
+    KGLDrawState& state = KGLDrawState::instance();
+    const GLuint plain = state.plainProgram;
+    ASSERT_NE(plain, 0u);
+    std::vector<uint32_t> pixels = pattern(150, 100);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = (pixels[i] & 0xFFFFFFu) | uint32_t((i * 37) & 0xFF) << 24;
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.makePictureFromArray(pixels.data(), 150, 100, true, true, false, nullptr));
+    picture.setSmoothFiltering(true);
+    auto drawWith = [&](GLuint program, float zoom) {
+        state.plainProgram = program;
+        window.setViewTransform(0, 0, 0, 1.0f, true);
+        window.setViewTransform(0, 0, 0, zoom, false);
+        picture.blendRegionF(0, 0, 150, 100, 13, 7, false, false);
+        state.plainProgram = plain;
+        return readRegion(0, 0, width, height, windowHeight);
+    };
+    struct Case {
+        float zoom;
+        int tolerance;
+    };
+    for (const Case& c : { Case { 1.0f, 0 }, Case { 1.40625f, 4 } }) {
+        SCOPED_TRACE(c.zoom);
+        const std::vector<uint32_t> fixed = drawWith(0, c.zoom);
+        const std::vector<uint32_t> programmed = drawWith(plain, c.zoom);
+        ASSERT_EQ(programmed.size(), fixed.size());
+        for (size_t i = 0; i < fixed.size(); i++)
+            ASSERT_TRUE(near(pixelOf(programmed[i]), pixelOf(fixed[i]), c.tolerance)) << "pixel " << i;
+    }
+    window.setViewTransform(0, 0, 0, 1.0f, true);
+
+    KPixelShaderGL white("!!ARBfp1.0\nMOV result.color, program.local[0];\nEND\n");
+    ASSERT_TRUE(white.hasProgram());
+    window.setPixelShader(&white);
+    window.setPixelShaderConstant(0, 1);
+    picture.copyRegion(0, 0, 150, 100, 0, 0, false, false);
+    window.setPixelShader(nullptr);
+    EXPECT_EQ(at(20, 20, windowHeight), (Pixel { 255, 255, 255, 255 }));
 }
 
 } // namespace
