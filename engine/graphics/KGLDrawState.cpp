@@ -6,6 +6,8 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 KGLDrawState& KGLDrawState::instance()
@@ -21,6 +23,7 @@ void KGLDrawState::forgetCaches()
     textureScaleX = textureScaleY = 1.0f;
     boundSource = boundDestination = -1;
     colourNotWhite = false;
+    std::fill(colour, colour + 4, 1.0f);
 }
 
 void KGLDrawState::restoreDefaults()
@@ -65,6 +68,8 @@ void KGLDrawState::useColour(float red, float green, float blue, float alpha)
 {
     glColor4f(red, green, blue, alpha);
     colourNotWhite = true;
+    const GLfloat sent[4] = { red, green, blue, alpha };
+    std::copy(sent, sent + 4, colour);
 }
 
 void KGLDrawState::useWhite()
@@ -73,6 +78,7 @@ void KGLDrawState::useWhite()
         return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     colourNotWhite = false;
+    std::fill(colour, colour + 4, 1.0f);
 }
 
 void KGLDrawState::releaseBatch()
@@ -98,6 +104,13 @@ namespace {
 constexpr char kPlainProgram[] = "!!ARBfp1.0\n"
                                  "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
                                  "END\n";
+// The colour is a constant, not the interpolated one: such a driver's byte
+// path takes constants only.
+constexpr char kTintedProgram[] = "!!ARBfp1.0\n"
+                                  "TEMP texel;\n"
+                                  "TEX texel, fragment.texcoord[0], texture[0], 2D;\n"
+                                  "MUL result.color, texel, program.local[0];\n"
+                                  "END\n";
 
 bool parallelogram(const GLfloat* corners)
 {
@@ -111,9 +124,14 @@ void swapLastCorners(GLfloat* corners)
     std::swap(corners[5], corners[7]);
 }
 
-// The plain program in the current context, or 0 where fragment programs
-// are missing or refuse it (the fixed pipeline then draws everything).
-GLuint makePlainProgram()
+bool withinUnit(const GLfloat* colour)
+{
+    return std::all_of(colour, colour + 4, [](GLfloat c) { return c >= 0.0f && c <= 1.0f; });
+}
+
+// A plain program in the current context, or 0 where fragment programs are
+// missing or refuse it (the fixed pipeline then draws everything).
+GLuint makeProgram(const char* text)
 {
     const KGLExtensions& gl = currentGLExtensions();
     if (!gl.pixelShaders)
@@ -123,8 +141,7 @@ GLuint makePlainProgram()
     GLuint name = 0;
     gl.glGenProgramsARB(1, &name);
     gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
-    gl.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(sizeof kPlainProgram - 1),
-                          kPlainProgram);
+    gl.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(std::strlen(text)), text);
     if (glGetError() == GL_NO_ERROR)
         return name;
     gl.glDeleteProgramsARB(1, &name);
@@ -135,8 +152,9 @@ GLuint makePlainProgram()
 
 bool KGLDrawState::plainDraw() const
 {
-    return plainProgram != 0 && !userProgram && boundTarget == GL_TEXTURE_2D && boundTexture != -1 && !colourNotWhite
-        && currentBatch == nullptr && parallelogram(quadPositions) && parallelogram(quadTexCoords);
+    return plainProgram != 0 && tintedProgram != 0 && !userProgram && !combining && boundTarget == GL_TEXTURE_2D
+        && boundTexture != -1 && currentBatch == nullptr && withinUnit(colour) && parallelogram(quadPositions)
+        && parallelogram(quadTexCoords);
 }
 
 // A fan of the same corners: a processor-side driver takes a fan of four
@@ -149,7 +167,12 @@ void KGLDrawState::drawQuad()
         return;
     }
     const KGLExtensions& gl = currentGLExtensions();
-    gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, plainProgram);
+    if (colourNotWhite) {
+        gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, tintedProgram);
+        gl.glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, colour[0], colour[1], colour[2], colour[3]);
+    } else {
+        gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, plainProgram);
+    }
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
     swapLastCorners(quadPositions);
     swapLastCorners(quadTexCoords);
@@ -168,14 +191,15 @@ void bindPicturesToWindow(KWindowGL* window)
     if (!window) {
         state.forgetCaches();
         state.currentBatch = nullptr;
-        state.plainProgram = 0;
+        state.plainProgram = state.tintedProgram = 0;
         return;
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glShadeModel(GL_SMOOTH);
     state.restoreDefaults();
-    state.plainProgram = makePlainProgram();
+    state.plainProgram = makeProgram(kPlainProgram);
+    state.tintedProgram = makeProgram(kTintedProgram);
 }
 
 void endPictureFrame()

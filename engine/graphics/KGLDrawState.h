@@ -45,9 +45,9 @@ public:
     // Draws the quad arrays (corners in strip order). A plain draw goes
     // through the plain program (see plainDraw).
     void drawQuad();
-    // One 2D texture drawn as it is (opaque white, no colour array, no pixel
-    // shader of the game's) over a parallelogram: the plain program gives
-    // the fixed pipeline's pixels for it.
+    // One 2D texture times one colour (no colour array, no combiner, no
+    // pixel shader of the game's) over a parallelogram: the plain programs
+    // give the fixed pipeline's pixels for it.
     bool plainDraw() const;
 
     KWindowGL* window = nullptr;
@@ -62,8 +62,14 @@ public:
     GLint boundSource = -1;
     GLint boundDestination = -1;
     bool colourNotWhite = false;
-    // The fragment program of plain draws; 0 where the driver has none.
+    // The colour useColour last sent (white after useWhite).
+    GLfloat colour[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    // True while a draw combines the texture in its own way.
+    bool combining = false;
+    // The fragment programs of plain draws, texels as they are and texels
+    // times a colour; 0 where the driver has none.
     GLuint plainProgram = 0;
+    GLuint tintedProgram = 0;
     // A pixel shader the game applied owns the fragment stage until cleared.
     bool userProgram = false;
     const void* currentBatch = nullptr;

@@ -63,6 +63,7 @@ public:
             return;
         combineStage(GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR);
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
+        drawState().combining = true;
     }
     ~DoubledModulation()
     {
@@ -70,6 +71,7 @@ public:
             return;
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        drawState().combining = false;
     }
     DoubledModulation(const DoubledModulation&) = delete;
     DoubledModulation& operator=(const DoubledModulation&) = delete;
@@ -162,8 +164,11 @@ bool KGraphicGL::setBrightness(float factor)
         brightness = 1.0f;
         return true;
     }
+    // With the plain programs the picture and the picture added again, each
+    // run on bytes by a processor-side driver, cost less than one doubled
+    // pass of the fixed pipeline: the caller then draws the two.
     const KWindowGL* target = window();
-    if (!(factor > 1.0f && factor <= 2.0f) || !target || target->hasPixelShader())
+    if (!(factor > 1.0f && factor <= 2.0f) || !target || target->hasPixelShader() || drawState().plainProgram != 0)
         return false;
     brightness = factor;
     return true;

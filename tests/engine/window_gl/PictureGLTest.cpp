@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,26 @@ bool near(const Pixel& a, const Pixel& b, int tolerance = 1)
             return false;
     return true;
 }
+
+// The fixed pipeline alone, as on a driver without fragment programs.
+class FixedPipelineOnly {
+public:
+    FixedPipelineOnly() : plain(state.plainProgram), tinted(state.tintedProgram)
+    {
+        state.plainProgram = state.tintedProgram = 0;
+    }
+    ~FixedPipelineOnly()
+    {
+        state.plainProgram = plain;
+        state.tintedProgram = tinted;
+    }
+    FixedPipelineOnly(const FixedPipelineOnly&) = delete;
+    FixedPipelineOnly& operator=(const FixedPipelineOnly&) = delete;
+
+private:
+    KGLDrawState& state = KGLDrawState::instance();
+    GLuint plain, tinted;
+};
 
 class PictureGL : public ::testing::Test {
 protected:
@@ -133,6 +154,9 @@ TEST_F(PictureGL, BrightenedPictureIsThePictureAddedOverItself)
     KGraphicGL picture;
     ASSERT_TRUE(picture.makePictureFromArray(source.data(), width, height, true, true, true, nullptr));
     ASSERT_GT(picture.getTileCount(), 1);
+    // With the plain programs the caller draws the two passes itself.
+    EXPECT_FALSE(picture.setBrightness(1.5f));
+    const FixedPipelineOnly fixed;
     EXPECT_FALSE(picture.setBrightness(0.5f));
     EXPECT_FALSE(picture.setBrightness(2.5f));
     const float s = float(width), t = float(height);
@@ -502,7 +526,9 @@ TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
             EXPECT_TRUE(persons.coverAhead(0, 0));
             EXPECT_TRUE(front.coverAhead(0, 0));
         }
-        EXPECT_TRUE(sky.setBrightness(1.5f));
+        // One doubled pass on the fixed pipeline; refused with the plain
+        // programs, whose callers draw two.
+        EXPECT_EQ(sky.setBrightness(1.5f), KGLDrawState::instance().plainProgram == 0);
         whole(sky);
         sky.setBrightness(1.0f);
         whole(persons);
@@ -511,9 +537,14 @@ TEST_F(PictureGL, CoveredPartsAreLeftOutAndTheFrameStaysTheSame)
             window.setClipRect(false, 0, 0, 0, 0);
         return readRegion(0, 0, width, height, windowHeight);
     };
-    for (bool clipped : { false, true }) {
-        SCOPED_TRACE(clipped ? "clipped" : "whole window");
-        EXPECT_EQ(frame(true, clipped), frame(false, clipped));
+    for (bool fixedOnly : { false, true }) {
+        std::optional<FixedPipelineOnly> fixed;
+        if (fixedOnly)
+            fixed.emplace();
+        for (bool clipped : { false, true }) {
+            SCOPED_TRACE(std::string(clipped ? "clipped" : "whole window") + (fixedOnly ? ", fixed pipeline" : ""));
+            EXPECT_EQ(frame(true, clipped), frame(false, clipped));
+        }
     }
 
     // A cover said and never drawn shows what was left out under it.
@@ -590,40 +621,47 @@ TEST_F(PictureGL, OpaqueBlocksDrawUnblendedAtAnyScaleWithTheSamePixels)
     EXPECT_TRUE(near(mixed, Pixel { 127, 0, 128, 255 })) << mixed[0] << " " << mixed[2];
 }
 
-// A picture drawn as it is goes through the plain fragment program, whose
-// pixels are the fixed pipeline's: the same at one to one, within four
-// levels at the full-screen scale on a picture whose every texel differs
-// from its neighbours (a processor-side driver filters it on bytes). A pixel
-// shader the game applied still has the last word.
+// A picture drawn as it is or tinted goes through a plain fragment program,
+// whose pixels are the fixed pipeline's: the same at one to one (within two
+// levels tinted), within four at the full-screen scale, on a picture whose
+// every texel differs from its neighbours (a processor-side driver filters
+// and multiplies it on bytes). A pixel shader the game applied still has the
+// last word.
 TEST_F(PictureGL, PlainDrawsKeepTheFixedPipelinesPixelsAndYieldToTheGamesShader)
 {
     const int width = 256, height = 192;
     open(width, height);
     KGLDrawState& state = KGLDrawState::instance();
-    const GLuint plain = state.plainProgram;
-    ASSERT_NE(plain, 0u);
+    ASSERT_NE(state.plainProgram, 0u);
+    ASSERT_NE(state.tintedProgram, 0u);
     std::vector<uint32_t> pixels = pattern(150, 100);
     for (size_t i = 0; i < pixels.size(); i++)
         pixels[i] = (pixels[i] & 0xFFFFFFu) | uint32_t((i * 37) & 0xFF) << 24;
     KGraphicGL picture;
     ASSERT_TRUE(picture.makePictureFromArray(pixels.data(), 150, 100, true, true, false, nullptr));
     picture.setSmoothFiltering(true);
-    auto drawWith = [&](GLuint program, float zoom) {
-        state.plainProgram = program;
+    auto drawWith = [&](bool programs, float zoom) {
+        std::optional<FixedPipelineOnly> fixed;
+        if (!programs)
+            fixed.emplace();
         window.setViewTransform(0, 0, 0, 1.0f, true);
         window.setViewTransform(0, 0, 0, zoom, false);
         picture.blendRegionF(0, 0, 150, 100, 13, 7, false, false);
-        state.plainProgram = plain;
         return readRegion(0, 0, width, height, windowHeight);
     };
     struct Case {
         float zoom;
+        bool tinted;
         int tolerance;
     };
-    for (const Case& c : { Case { 1.0f, 0 }, Case { 1.40625f, 4 } }) {
-        SCOPED_TRACE(c.zoom);
-        const std::vector<uint32_t> fixed = drawWith(0, c.zoom);
-        const std::vector<uint32_t> programmed = drawWith(plain, c.zoom);
+    for (const Case& c : { Case { 1.0f, false, 0 }, Case { 1.40625f, false, 4 }, Case { 1.0f, true, 2 },
+                           Case { 1.40625f, true, 4 } }) {
+        SCOPED_TRACE(std::to_string(c.zoom) + (c.tinted ? ", tinted" : ""));
+        if (c.tinted)
+            picture.setTintColor(0.5f, 0.8f, 1.0f, 0.7f);
+        const std::vector<uint32_t> fixed = drawWith(false, c.zoom);
+        const std::vector<uint32_t> programmed = drawWith(true, c.zoom);
+        picture.setTintColor(1, 1, 1, 1);
         ASSERT_EQ(programmed.size(), fixed.size());
         for (size_t i = 0; i < fixed.size(); i++)
             ASSERT_TRUE(near(pixelOf(programmed[i]), pixelOf(fixed[i]), c.tolerance)) << "pixel " << i;
