@@ -266,11 +266,10 @@ void KWindowD3D9::setWorldMatrix(const KMatrix* matrix)
     else
         matrixIdentity(&m);
     baseMatrix = product(m, translation(-half(windowWidth), half(windowHeight)));
-    KMatrix v = baseMatrix;
     if (clipActive)
-        v = product(baseMatrix, translation((static_cast<float>(viewWidth) - clipRect[0] - clipRect[2]) / 2.0f,
-                                            (clipRect[1] + clipRect[3] - static_cast<float>(viewHeight)) / 2.0f));
-    setView(product(v, gameAreaShift()));
+        setView(product(baseMatrix, clipShift()));
+    else
+        setView(product(baseMatrix, gameAreaShift()));
 }
 
 void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y2)
@@ -294,31 +293,62 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     x2 = std::clamp(x2, 0.0f, width);
     y1 = std::clamp(y1, 0.0f, height);
     y2 = std::clamp(y2, 0.0f, height);
-    int left = static_cast<int>(x1), right = static_cast<int>(x2);
-    int top = static_cast<int>(y1), bottom = static_cast<int>(y2);
-    // An inverted rectangle is an empty one, never a negative size.
-    right = std::max(right, left);
-    bottom = std::max(bottom, top);
-    endSceneForViewport();
-    if (renderTargetBound) {
-        setViewport(left, top, right - left, bottom - top);
-    } else {
-        int screenLeft = offsetX + left * actualWidth / viewWidth;
-        int screenRight = offsetX + right * actualWidth / viewWidth;
-        int screenTop = offsetY + top * actualHeight / viewHeight;
-        int screenBottom = offsetY + bottom * actualHeight / viewHeight;
-        setViewport(screenLeft, screenTop, screenRight - screenLeft, screenBottom - screenTop);
-    }
-    beginSceneAfterViewport();
     clipRect[0] = x1;
     clipRect[1] = y1;
     clipRect[2] = x2;
     clipRect[3] = y2;
-    float clipWidth = static_cast<float>(right - left), clipHeight = static_cast<float>(bottom - top);
-    setProjection(clipWidth, clipHeight);
-    KMatrix shifted = product(baseMatrix, translation(static_cast<float>(-left), static_cast<float>(top)));
-    setView(product(shifted, translation(half(windowWidth) - clipWidth / 2.0f, clipHeight / 2.0f - half(windowHeight))));
+    // An inverted rectangle is an empty one, never a negative size.
+    int left = static_cast<int>(x1), top = static_cast<int>(y1);
+    clipToViewport(left, top, std::max(static_cast<int>(x2), left), std::max(static_cast<int>(y2), top));
     clipActive = true;
+}
+
+// The clip is the viewport, on whole pixels of the target; the projection
+// and view map those pixels back onto the part of the game area they
+// cover, so that everything lands where it lands without a clip.
+void KWindowD3D9::clipToViewport(int left, int top, int right, int bottom)
+{
+    int screenLeft = left, screenTop = top, screenRight = right, screenBottom = bottom;
+    double scaleX = 1.0, scaleY = 1.0;
+    if (!renderTargetBound) {
+        screenLeft = screenPixel(left, actualWidth, viewWidth);
+        screenRight = screenPixel(right, actualWidth, viewWidth);
+        screenTop = screenPixel(top, actualHeight, viewHeight);
+        screenBottom = screenPixel(bottom, actualHeight, viewHeight);
+        scaleX = static_cast<double>(viewWidth) / actualWidth;
+        scaleY = static_cast<double>(viewHeight) / actualHeight;
+    }
+    endSceneForViewport();
+    if (renderTargetBound)
+        setViewport(screenLeft, screenTop, screenRight - screenLeft, screenBottom - screenTop);
+    else
+        setViewport(offsetX + screenLeft, offsetY + screenTop, screenRight - screenLeft, screenBottom - screenTop);
+    beginSceneAfterViewport();
+    clipCentre[0] = (screenLeft + screenRight) * scaleX / 2.0;
+    clipCentre[1] = (screenTop + screenBottom) * scaleY / 2.0;
+    setProjection(static_cast<float>((screenRight - screenLeft) * scaleX),
+                  static_cast<float>((screenBottom - screenTop) * scaleY));
+    setView(product(baseMatrix, clipShift()));
+}
+
+// The first screen pixel (from the game area's edge) whose centre lies at
+// or past the game coordinate `edge`, as a rectangle drawn from there fills
+// it: pictures put their corners half a game pixel up and left, so screen
+// pixel i centres on game coordinate i * view / actual + 0.5.
+int KWindowD3D9::screenPixel(int edge, int actual, int view)
+{
+    if (view <= 0)
+        return 0;
+    int64_t numerator = (2 * int64_t(edge) - 1) * actual, denominator = 2 * int64_t(view);
+    int64_t pixel = numerator / denominator + (numerator > 0 && numerator % denominator != 0 ? 1 : 0);
+    return static_cast<int>(std::clamp<int64_t>(pixel, 0, actual));
+}
+
+// From the window's centred coordinates to the clip's viewport.
+KMatrix KWindowD3D9::clipShift() const
+{
+    return translation(static_cast<float>(half(windowWidth) - clipCentre[0]),
+                       static_cast<float>(clipCentre[1] - half(windowHeight)));
 }
 
 int KWindowD3D9::setTransformMatrix(int kind, const KMatrix* matrix)

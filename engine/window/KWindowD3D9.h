@@ -138,6 +138,9 @@ private:
     // From the window's centred coordinates to the view's (they differ while
     // a render target of another size is bound).
     KMatrix gameAreaShift() const;
+    void clipToViewport(int left, int top, int right, int bottom);
+    static int screenPixel(int edge, int actual, int view);
+    KMatrix clipShift() const;
     void endSceneForViewport();
     void beginSceneAfterViewport();
     void fillBarsAndOverlay();
@@ -162,4 +165,7 @@ private:
     bool displayModeChanged = false;
     platform::d3d::D3DCOLOR clearColor = 0;
     KMatrix baseMatrix;
+    // The middle of the clip's viewport in game coordinates (not on whole
+    // game pixels when the game area is scaled).
+    double clipCentre[2] = {};
 };
