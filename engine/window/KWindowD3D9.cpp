@@ -162,6 +162,7 @@ void KWindowD3D9::applyDefaultStates()
         { d3d::D3DRS_ALPHABLENDENABLE, 0 }, { d3d::D3DRS_DITHERENABLE, 0 }, { d3d::D3DRS_SPECULARENABLE, 0 },
         { d3d::D3DRS_LIGHTING, 0 },         { d3d::D3DRS_COLORVERTEX, 1 },  { d3d::D3DRS_ZENABLE, 0 },
         { d3d::D3DRS_ZWRITEENABLE, 0 },     { d3d::D3DRS_CULLMODE, d3d::D3DCULL_NONE },
+        { d3d::D3DRS_SCISSORTESTENABLE, 0 },
     };
     for (const auto& [state, value] : states)
         device->SetRenderState(state, value);
@@ -235,12 +236,7 @@ void KWindowD3D9::setViewTransform(float tx, float ty, float angle, float zoom, 
 {
     if (!device)
         return;
-    if (clipActive) {
-        endSceneForViewport();
-        setGameAreaViewport();
-        beginSceneAfterViewport();
-        clipActive = false;
-    }
+    dropClip();
     setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
     KMatrix rotation, scaling;
     matrixRotationZ(&rotation, angle * kDegreesToRadians);
@@ -266,7 +262,7 @@ void KWindowD3D9::setWorldMatrix(const KMatrix* matrix)
     else
         matrixIdentity(&m);
     baseMatrix = product(m, translation(-half(windowWidth), half(windowHeight)));
-    if (clipActive)
+    if (clipActive && !clipScissored)
         setView(product(baseMatrix, clipShift()));
     else
         setView(product(baseMatrix, gameAreaShift()));
@@ -279,12 +275,9 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     if (!enable) {
         if (!clipActive)
             return;
-        endSceneForViewport();
-        setGameAreaViewport();
-        beginSceneAfterViewport();
+        dropClip();
         setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
         setView(product(baseMatrix, gameAreaShift()));
-        clipActive = false;
         return;
     }
     dropNanClipRect(x1, y1, x2, y2);
@@ -299,22 +292,66 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     clipRect[3] = y2;
     // An inverted rectangle is an empty one, never a negative size.
     int left = static_cast<int>(x1), top = static_cast<int>(y1);
-    clipToViewport(left, top, std::max(static_cast<int>(x2), left), std::max(static_cast<int>(y2), top));
+    clipToPixels(left, top, std::max(static_cast<int>(x2), left), std::max(static_cast<int>(y2), top));
     clipActive = true;
 }
 
-// The clip is the viewport, on whole pixels of the target; the projection
-// and view map those pixels back onto the part of the game area they
-// cover, so that everything lands where it lands without a clip.
-void KWindowD3D9::clipToViewport(int left, int top, int right, int bottom)
+// The clip keeps the target's pixels whose centres lie inside it (those a
+// picture laid over it fills). The device's scissor cuts drawing to them
+// and leaves every draw as it is without a clip, to the last bit of its
+// sums; a device without one (Direct3D 8) gets them as its viewport.
+void KWindowD3D9::clipToPixels(int left, int top, int right, int bottom)
 {
-    int screenLeft = left, screenTop = top, screenRight = right, screenBottom = bottom;
+    int originX = 0, originY = 0;
+    if (!renderTargetBound) {
+        left = screenPixel(left, actualWidth, viewWidth);
+        right = screenPixel(right, actualWidth, viewWidth);
+        top = screenPixel(top, actualHeight, viewHeight);
+        bottom = screenPixel(bottom, actualHeight, viewHeight);
+        originX = offsetX;
+        originY = offsetY;
+    }
+    const bool wasViewport = clipActive && !clipScissored;
+    d3d::RECT scissor { originX + left, originY + top, originX + right, originY + bottom };
+    if (!wasViewport && SUCCEEDED(device->SetScissorRect(&scissor))) {
+        device->SetRenderState(d3d::D3DRS_SCISSORTESTENABLE, 1);
+        clipScissored = true;
+        return;
+    }
+    clipScissored = false;
+    clipToViewport(left, top, right, bottom);
+}
+
+// Takes the clip off: the scissor test, or the game area's viewport back.
+void KWindowD3D9::dropClip()
+{
+    const bool viewport = clipActive && !clipScissored;
+    forgetClip();
+    if (!viewport)
+        return;
+    endSceneForViewport();
+    setGameAreaViewport();
+    beginSceneAfterViewport();
+}
+
+// The clip is gone (a new target or a new device): only the scissor test
+// is left to switch off.
+void KWindowD3D9::forgetClip()
+{
+    if (clipActive && clipScissored && device)
+        device->SetRenderState(d3d::D3DRS_SCISSORTESTENABLE, 0);
+    clipActive = false;
+    clipScissored = false;
+}
+
+// The clip as the viewport, the target's pixels from the game area's
+// corner; the projection and view map those pixels back onto the part of
+// the game area they cover, so that everything lands where it lands
+// without a clip (but for the last bit of the sums).
+void KWindowD3D9::clipToViewport(int screenLeft, int screenTop, int screenRight, int screenBottom)
+{
     double scaleX = 1.0, scaleY = 1.0;
     if (!renderTargetBound) {
-        screenLeft = screenPixel(left, actualWidth, viewWidth);
-        screenRight = screenPixel(right, actualWidth, viewWidth);
-        screenTop = screenPixel(top, actualHeight, viewHeight);
-        screenBottom = screenPixel(bottom, actualHeight, viewHeight);
         scaleX = static_cast<double>(viewWidth) / actualWidth;
         scaleY = static_cast<double>(viewHeight) / actualHeight;
     }
@@ -467,7 +504,7 @@ void KWindowD3D9::beginTargetView(int width, int height, bool clear)
     renderTargetBound = true;
     viewWidth = width;
     viewHeight = height;
-    clipActive = false;
+    forgetClip();
     setViewport(0, 0, width, height);
     resetViewTransform();
     if (clear)
@@ -481,7 +518,7 @@ void KWindowD3D9::endTargetView()
     renderTargetBound = false;
     viewWidth = windowWidth;
     viewHeight = windowHeight;
-    clipActive = false;
+    forgetClip();
     setGameAreaViewport();
     resetViewTransform();
 }
@@ -500,6 +537,7 @@ void KWindowD3D9::fillBarsAndOverlay()
         if (offsetX > 0 || offsetY > 0) {
             int backWidth = static_cast<int>(presentParameters.BackBufferWidth);
             int backHeight = static_cast<int>(presentParameters.BackBufferHeight);
+            forgetClip();
             setViewport(0, 0, backWidth, backHeight);
             setProjection(static_cast<float>(backWidth), static_cast<float>(backHeight));
             setView(translation(-half(backWidth), half(backHeight)));

@@ -2,10 +2,7 @@
 // only cuts what is drawn under it. Inside the clip the frame is the very
 // frame drawn without one; outside it nothing is drawn. The clips' edges
 // fall between screen pixels at both scales.
-//
-// Turned pictures and lines are left out: under a clip their corners go
-// through other (equivalent) float sums, which may round a colour by one
-// or a line's tie the other way on a handful of pixels.
+
 
 #include "engine/graphics/KGraphic.h"
 #include "engine/window/KRenderFactory.h"
@@ -68,15 +65,17 @@ protected:
         return window.captureUnscaled();
     }
 
-    // Upright pictures and fills, as boards and dialogs are drawn: the
-    // picture stretched over the game area, again between pixels, and a
-    // half-clear rectangle across the clips' edges.
+    // The picture stretched over the game area, again between pixels,
+    // turned and zoomed, a half-clear rectangle and a line, across the
+    // clips' edges.
     void DrawScene()
     {
         picture->blendRegionStretched(0, 0, 64, 48, 0, 0, kGameWidth, kGameHeight, 1.0f, 0, false, false, 0, 0);
         picture->blendRegionF(0, 0, 64, 48, 20.25f, 30.5f, false, false);
         picture->blendRegionStretched(8, 4, 40, 30, 90.5f, 40.25f, 390.75f, 60.5f, 0.7f, 0, false, false, 0, 0);
+        picture->blendRegionTransformedF(0, 0, 64, 48, 420.25f, 30.5f, 17.0f, 3.3f, 0.75f, false, false, 0, 0);
         picture->drawRect(90.5f, 40.25f, 140.75f, 80.5f, 0.2f, 0.9f, 0.4f, 0.6f);
+        picture->drawLine(0.0f, 20.0f, 1024.0f, 100.0f, 1.0f, 1.0f, 0.0f, 1.0f);
     }
 
     k3test::RenderWindow window;
@@ -91,8 +90,12 @@ TEST_P(D3D9ClipPixels, TheClippedFrameIsTheWholeFrameInsideTheClipOnly)
         float x1, y1, x2, y2;
     } clips[] = {
         { 3, 54, 1021, 707 },      // a board under a bar 54 pixels high
-        { 101, 13, 357, 59 },      // small, round the turned picture
+        { 101, 13, 357, 59 },      // small, across the stretched picture
+        { 431, 3, 507, 91 },       // round the turned picture and the line
         { 0, 0, 1024, 768 },       // the whole game area
+        { 1023, 100, 1024, 300 },  // one game pixel wide, at either edge
+        { 0, 100, 1, 300 },
+        { 500, 100, 501, 300 },
     };
     const std::vector<uint32_t> whole = Frame([&] { DrawScene(); });
     const int frameWidth = window->getActualWindowWidth();
@@ -119,7 +122,7 @@ TEST_P(D3D9ClipPixels, TheClippedFrameIsTheWholeFrameInsideTheClipOnly)
                               << expected;
         }
         EXPECT_EQ(wrong, 0u);
-        EXPECT_GT(kept, 1000u);
+        EXPECT_GT(kept, 0u);
     }
 }
 
