@@ -234,6 +234,9 @@ public:
     int32_t GetTransform(D3DTRANSFORMSTATETYPE w, D3DMATRIX* m) override { return inner_->GetTransform(w, m); }
     int32_t SetViewport(const D3DVIEWPORT9* vp) override { return inner_->SetViewport(vp); }
     int32_t GetViewport(D3DVIEWPORT9* vp) override { return inner_->GetViewport(vp); }
+    // Direct3D 8 has no scissor rectangle: the window clips with its viewport.
+    int32_t SetScissorRect(const RECT*) override { return D3DERR_INVALIDCALL; }
+    int32_t GetScissorRect(RECT*) override { return D3DERR_INVALIDCALL; }
     int32_t SetMaterial(const D3DMATERIAL9* m) override { return inner_->SetMaterial(m); }
     int32_t SetLight(uint32_t i, const D3DLIGHT9* l) override { return inner_->SetLight(i, l); }
     int32_t LightEnable(uint32_t i, int32_t on) override { return inner_->LightEnable(i, on); }

@@ -162,6 +162,7 @@ void KWindowD3D9::applyDefaultStates()
         { d3d::D3DRS_ALPHABLENDENABLE, 0 }, { d3d::D3DRS_DITHERENABLE, 0 }, { d3d::D3DRS_SPECULARENABLE, 0 },
         { d3d::D3DRS_LIGHTING, 0 },         { d3d::D3DRS_COLORVERTEX, 1 },  { d3d::D3DRS_ZENABLE, 0 },
         { d3d::D3DRS_ZWRITEENABLE, 0 },     { d3d::D3DRS_CULLMODE, d3d::D3DCULL_NONE },
+        { d3d::D3DRS_SCISSORTESTENABLE, 0 },
     };
     for (const auto& [state, value] : states)
         device->SetRenderState(state, value);
@@ -235,12 +236,7 @@ void KWindowD3D9::setViewTransform(float tx, float ty, float angle, float zoom, 
 {
     if (!device)
         return;
-    if (clipActive) {
-        endSceneForViewport();
-        setGameAreaViewport();
-        beginSceneAfterViewport();
-        clipActive = false;
-    }
+    dropClip();
     setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
     KMatrix rotation, scaling;
     matrixRotationZ(&rotation, angle * kDegreesToRadians);
@@ -266,11 +262,10 @@ void KWindowD3D9::setWorldMatrix(const KMatrix* matrix)
     else
         matrixIdentity(&m);
     baseMatrix = product(m, translation(-half(windowWidth), half(windowHeight)));
-    KMatrix v = baseMatrix;
-    if (clipActive)
-        v = product(baseMatrix, translation((static_cast<float>(viewWidth) - clipRect[0] - clipRect[2]) / 2.0f,
-                                            (clipRect[1] + clipRect[3] - static_cast<float>(viewHeight)) / 2.0f));
-    setView(product(v, gameAreaShift()));
+    if (clipActive && !clipScissored)
+        setView(product(baseMatrix, clipShift()));
+    else
+        setView(product(baseMatrix, gameAreaShift()));
 }
 
 void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y2)
@@ -280,12 +275,9 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     if (!enable) {
         if (!clipActive)
             return;
-        endSceneForViewport();
-        setGameAreaViewport();
-        beginSceneAfterViewport();
+        dropClip();
         setProjection(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
         setView(product(baseMatrix, gameAreaShift()));
-        clipActive = false;
         return;
     }
     dropNanClipRect(x1, y1, x2, y2);
@@ -294,31 +286,106 @@ void KWindowD3D9::setClipRect(bool enable, float x1, float y1, float x2, float y
     x2 = std::clamp(x2, 0.0f, width);
     y1 = std::clamp(y1, 0.0f, height);
     y2 = std::clamp(y2, 0.0f, height);
-    int left = static_cast<int>(x1), right = static_cast<int>(x2);
-    int top = static_cast<int>(y1), bottom = static_cast<int>(y2);
-    // An inverted rectangle is an empty one, never a negative size.
-    right = std::max(right, left);
-    bottom = std::max(bottom, top);
-    endSceneForViewport();
-    if (renderTargetBound) {
-        setViewport(left, top, right - left, bottom - top);
-    } else {
-        int screenLeft = offsetX + left * actualWidth / viewWidth;
-        int screenRight = offsetX + right * actualWidth / viewWidth;
-        int screenTop = offsetY + top * actualHeight / viewHeight;
-        int screenBottom = offsetY + bottom * actualHeight / viewHeight;
-        setViewport(screenLeft, screenTop, screenRight - screenLeft, screenBottom - screenTop);
-    }
-    beginSceneAfterViewport();
     clipRect[0] = x1;
     clipRect[1] = y1;
     clipRect[2] = x2;
     clipRect[3] = y2;
-    float clipWidth = static_cast<float>(right - left), clipHeight = static_cast<float>(bottom - top);
-    setProjection(clipWidth, clipHeight);
-    KMatrix shifted = product(baseMatrix, translation(static_cast<float>(-left), static_cast<float>(top)));
-    setView(product(shifted, translation(half(windowWidth) - clipWidth / 2.0f, clipHeight / 2.0f - half(windowHeight))));
+    // An inverted rectangle is an empty one, never a negative size.
+    int left = static_cast<int>(x1), top = static_cast<int>(y1);
+    clipToPixels(left, top, std::max(static_cast<int>(x2), left), std::max(static_cast<int>(y2), top));
     clipActive = true;
+}
+
+// The clip keeps the target's pixels whose centres lie inside it (those a
+// picture laid over it fills). The device's scissor cuts drawing to them
+// and leaves every draw as it is without a clip, to the last bit of its
+// sums; a device without one (Direct3D 8) gets them as its viewport.
+void KWindowD3D9::clipToPixels(int left, int top, int right, int bottom)
+{
+    int originX = 0, originY = 0;
+    if (!renderTargetBound) {
+        left = screenPixel(left, actualWidth, viewWidth);
+        right = screenPixel(right, actualWidth, viewWidth);
+        top = screenPixel(top, actualHeight, viewHeight);
+        bottom = screenPixel(bottom, actualHeight, viewHeight);
+        originX = offsetX;
+        originY = offsetY;
+    }
+    const bool wasViewport = clipActive && !clipScissored;
+    d3d::RECT scissor { originX + left, originY + top, originX + right, originY + bottom };
+    if (!wasViewport && SUCCEEDED(device->SetScissorRect(&scissor))) {
+        device->SetRenderState(d3d::D3DRS_SCISSORTESTENABLE, 1);
+        clipScissored = true;
+        return;
+    }
+    clipScissored = false;
+    clipToViewport(left, top, right, bottom);
+}
+
+// Takes the clip off: the scissor test, or the game area's viewport back.
+void KWindowD3D9::dropClip()
+{
+    const bool viewport = clipActive && !clipScissored;
+    forgetClip();
+    if (!viewport)
+        return;
+    endSceneForViewport();
+    setGameAreaViewport();
+    beginSceneAfterViewport();
+}
+
+// The clip is gone (a new target or a new device): only the scissor test
+// is left to switch off.
+void KWindowD3D9::forgetClip()
+{
+    if (clipActive && clipScissored && device)
+        device->SetRenderState(d3d::D3DRS_SCISSORTESTENABLE, 0);
+    clipActive = false;
+    clipScissored = false;
+}
+
+// The clip as the viewport, the target's pixels from the game area's
+// corner; the projection and view map those pixels back onto the part of
+// the game area they cover, so that everything lands where it lands
+// without a clip (but for the last bit of the sums).
+void KWindowD3D9::clipToViewport(int screenLeft, int screenTop, int screenRight, int screenBottom)
+{
+    double scaleX = 1.0, scaleY = 1.0;
+    if (!renderTargetBound) {
+        scaleX = static_cast<double>(viewWidth) / actualWidth;
+        scaleY = static_cast<double>(viewHeight) / actualHeight;
+    }
+    endSceneForViewport();
+    if (renderTargetBound)
+        setViewport(screenLeft, screenTop, screenRight - screenLeft, screenBottom - screenTop);
+    else
+        setViewport(offsetX + screenLeft, offsetY + screenTop, screenRight - screenLeft, screenBottom - screenTop);
+    beginSceneAfterViewport();
+    clipCentre[0] = (screenLeft + screenRight) * scaleX / 2.0;
+    clipCentre[1] = (screenTop + screenBottom) * scaleY / 2.0;
+    setProjection(static_cast<float>((screenRight - screenLeft) * scaleX),
+                  static_cast<float>((screenBottom - screenTop) * scaleY));
+    setView(product(baseMatrix, clipShift()));
+}
+
+// The first screen pixel (from the game area's edge) whose centre lies at
+// or past the game coordinate `edge`, as a rectangle drawn from there fills
+// it: pictures put their corners half a game pixel up and left, so screen
+// pixel i centres on game coordinate i * view / actual + 0.5.
+int KWindowD3D9::screenPixel(int edge, int actual, int view)
+{
+    if (view <= 0)
+        return 0;
+    int64_t numerator = (2 * int64_t(edge) - 1) * actual, denominator = 2 * int64_t(view);
+    int64_t pixel = numerator / denominator + (numerator > 0 && numerator % denominator != 0 ? 1 : 0);
+    return static_cast<int>(std::clamp<int64_t>(pixel, 0, actual));
+}
+
+// From the window's centred coordinates to the clip's viewport.
+KMatrix KWindowD3D9::clipShift() const
+{
+    return translation(static_cast<float>(half(windowWidth) - clipCentre[0]),
+                       static_cast<float>(clipCentre[1] - half(windowHeight)));
 }
 
 int KWindowD3D9::setTransformMatrix(int kind, const KMatrix* matrix)
@@ -437,7 +504,7 @@ void KWindowD3D9::beginTargetView(int width, int height, bool clear)
     renderTargetBound = true;
     viewWidth = width;
     viewHeight = height;
-    clipActive = false;
+    forgetClip();
     setViewport(0, 0, width, height);
     resetViewTransform();
     if (clear)
@@ -451,7 +518,7 @@ void KWindowD3D9::endTargetView()
     renderTargetBound = false;
     viewWidth = windowWidth;
     viewHeight = windowHeight;
-    clipActive = false;
+    forgetClip();
     setGameAreaViewport();
     resetViewTransform();
 }
@@ -470,6 +537,7 @@ void KWindowD3D9::fillBarsAndOverlay()
         if (offsetX > 0 || offsetY > 0) {
             int backWidth = static_cast<int>(presentParameters.BackBufferWidth);
             int backHeight = static_cast<int>(presentParameters.BackBufferHeight);
+            forgetClip();
             setViewport(0, 0, backWidth, backHeight);
             setProjection(static_cast<float>(backWidth), static_cast<float>(backHeight));
             setView(translation(-half(backWidth), half(backHeight)));

@@ -138,6 +138,12 @@ private:
     // From the window's centred coordinates to the view's (they differ while
     // a render target of another size is bound).
     KMatrix gameAreaShift() const;
+    void clipToPixels(int left, int top, int right, int bottom);
+    void clipToViewport(int screenLeft, int screenTop, int screenRight, int screenBottom);
+    void dropClip();
+    void forgetClip();
+    static int screenPixel(int edge, int actual, int view);
+    KMatrix clipShift() const;
     void endSceneForViewport();
     void beginSceneAfterViewport();
     void fillBarsAndOverlay();
@@ -162,4 +168,9 @@ private:
     bool displayModeChanged = false;
     platform::d3d::D3DCOLOR clearColor = 0;
     KMatrix baseMatrix;
+    // The middle of the clip's viewport in game coordinates (not on whole
+    // game pixels when the game area is scaled).
+    double clipCentre[2] = {};
+    // The clip is the device's scissor rectangle, not its viewport.
+    bool clipScissored = false;
 };

@@ -46,7 +46,7 @@ void KWindowD3D9::recreateAfterReset(d3d::D3DCOLOR clearColour)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
-    clipActive = false;
+    forgetClip();
     setGameAreaViewport();
     setViewTransform(0.0f, 0.0f, 0.0f, 1.0f, false);
     KDeviceModulesD3D9& modules = deviceModulesD3D9();

@@ -417,6 +417,14 @@ public:
         *vp = core_->viewport();
         return D3D_OK;
     }
+    int32_t SetScissorRect(const RECT* rect) override { return core_->setScissorRect(rect); }
+    int32_t GetScissorRect(RECT* rect) override
+    {
+        if (!rect)
+            return D3DERR_INVALIDCALL;
+        *rect = core_->scissorRect();
+        return D3D_OK;
+    }
     int32_t SetMaterial(const D3DMATERIAL9* m) override { return core_->setMaterial(m); }
     int32_t SetLight(uint32_t i, const D3DLIGHT9* l) override { return core_->setLight(i, l); }
     int32_t LightEnable(uint32_t i, int32_t on) override { return core_->lightEnable(i, on != 0); }

@@ -70,6 +70,11 @@ public:
     virtual int32_t GetTransform(D3DTRANSFORMSTATETYPE which, D3DMATRIX* matrix) = 0;
     virtual int32_t SetViewport(const D3DVIEWPORT9* viewport) = 0;
     virtual int32_t GetViewport(D3DVIEWPORT9* viewport) = 0;
+    // Cuts drawing and clearing to the rectangle (half-open, within the
+    // target) while D3DRS_SCISSORTESTENABLE is on; a new render target sets
+    // it back to all of the target.
+    virtual int32_t SetScissorRect(const RECT* rect) = 0;
+    virtual int32_t GetScissorRect(RECT* rect) = 0;
     virtual int32_t SetMaterial(const D3DMATERIAL9* material) = 0;
     virtual int32_t SetLight(uint32_t index, const D3DLIGHT9* light) = 0;
     virtual int32_t LightEnable(uint32_t index, int32_t enable) = 0;

@@ -163,6 +163,7 @@ void SoftDevice::defaults()
     }
     world_ = view_ = projection_ = identity();
     viewport_ = {0, 0, setup_.width, setup_.height, 0.0f, 1.0f};
+    scissor_ = {0, 0, int32_t(setup_.width), int32_t(setup_.height)};
     fvf_ = 0;
     stream_.reset();
     streamStride_ = 0;
@@ -342,9 +343,34 @@ int32_t SoftDevice::setRenderTarget(std::shared_ptr<SoftSurface> surface)
     if (!surface || SoftFormat::isCompressed(surface->format()) || SoftFormat::isDepth(surface->format()))
         return D3DERR_INVALIDCALL;
     target_ = std::move(surface);
-    // As in Direct3D 9, a new target resets the viewport to all of it.
+    // As in Direct3D 9, a new target resets the viewport and the scissor
+    // rectangle to all of it.
     viewport_ = {0, 0, target_->width(), target_->height(), 0.0f, 1.0f};
+    scissor_ = {0, 0, int32_t(target_->width()), int32_t(target_->height())};
     return D3D_OK;
+}
+
+int32_t SoftDevice::setScissorRect(const RECT* rect)
+{
+    if (!rect || rect->left < 0 || rect->top < 0 || rect->right < rect->left || rect->bottom < rect->top)
+        return D3DERR_INVALIDCALL;
+    scissor_ = *rect;
+    return D3D_OK;
+}
+
+// The viewport within the target, cut to the scissor rectangle while its
+// test is on: what a draw or a clear may touch, half-open.
+D3DRECT SoftDevice::drawableRect() const
+{
+    D3DRECT r {int32_t(viewport_.X), int32_t(viewport_.Y), int32_t(viewport_.X + viewport_.Width),
+               int32_t(viewport_.Y + viewport_.Height)};
+    if (renderStates_[D3DRS_SCISSORTESTENABLE]) {
+        r.x1 = std::max(r.x1, scissor_.left);
+        r.y1 = std::max(r.y1, scissor_.top);
+        r.x2 = std::max(r.x1, std::min(r.x2, scissor_.right));
+        r.y2 = std::max(r.y1, std::min(r.y2, scissor_.bottom));
+    }
+    return r;
 }
 
 int32_t SoftDevice::setDepthStencil(std::shared_ptr<SoftSurface> surface)
@@ -385,8 +411,8 @@ int32_t SoftDevice::clear(uint32_t count, const D3DRECT* rects, uint32_t flags, 
         return D3DERR_INVALIDCALL;
     if (lost_)
         return D3D_OK;
-    int32_t vx0 = int32_t(viewport_.X), vy0 = int32_t(viewport_.Y);
-    int32_t vx1 = vx0 + int32_t(viewport_.Width), vy1 = vy0 + int32_t(viewport_.Height);
+    const D3DRECT drawable = drawableRect();
+    const int32_t vx0 = drawable.x1, vy0 = drawable.y1, vx1 = drawable.x2, vy1 = drawable.y2;
     auto clearRect = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         x0 = std::max(x0, vx0);
         y0 = std::max(y0, vy0);
@@ -426,10 +452,11 @@ void SoftDevice::pipeline(SoftPipeline& p, const SoftFrameQueue::Resources& reso
 {
     p.target = resources.target.get();
     p.depth = resources.depth.get();
-    p.clipX0 = int32_t(viewport_.X);
-    p.clipY0 = int32_t(viewport_.Y);
-    p.clipX1 = int32_t(viewport_.X + viewport_.Width);
-    p.clipY1 = int32_t(viewport_.Y + viewport_.Height);
+    const D3DRECT drawable = drawableRect();
+    p.clipX0 = drawable.x1;
+    p.clipY0 = drawable.y1;
+    p.clipX1 = drawable.x2;
+    p.clipY1 = drawable.y2;
     p.blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
     p.srcBlend = renderStates_[D3DRS_SRCBLEND];
     p.destBlend = renderStates_[D3DRS_DESTBLEND];

@@ -65,6 +65,8 @@ public:
     int32_t getTransform(uint32_t which, D3DMATRIX* matrix) const;
     int32_t setViewport(const D3DVIEWPORT9* viewport);
     const D3DVIEWPORT9& viewport() const { return viewport_; }
+    int32_t setScissorRect(const RECT* rect);
+    const RECT& scissorRect() const { return scissor_; }
     int32_t setFvf(uint32_t fvf);
     uint32_t fvf() const { return fvf_; }
     int32_t setStreamSource(std::shared_ptr<SoftVertexBuffer> buffer, uint32_t stride);
@@ -116,6 +118,7 @@ private:
     void makeBuffers();
     // The resources a draw reaches with the current state.
     SoftFrameQueue::Resources drawResources() const;
+    D3DRECT drawableRect() const;
     void pipeline(SoftPipeline& out, const SoftFrameQueue::Resources& resources) const;
     static bool particleBlend(const SoftPipeline& p);
     int32_t drawVertices(uint32_t type, uint32_t primitives, const uint8_t* data, uint32_t stride,
@@ -135,6 +138,7 @@ private:
     std::shared_ptr<SoftTexture> textures_[2];
     D3DMATRIX world_{}, view_{}, projection_{};
     D3DVIEWPORT9 viewport_{};
+    RECT scissor_{};
     uint32_t fvf_ = 0;
     std::shared_ptr<SoftVertexBuffer> stream_;
     uint32_t streamStride_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/window/KRenderFactory.h"
 #include "engine/window/KWindow.h"
 #include "platform/d3d/D3DTesting.h"
+#include "platform/win32/Win32Api.h"
 
 #include <SDL.h>
 
@@ -26,6 +27,8 @@ RenderWindow::RenderWindow()
 RenderWindow::~RenderWindow()
 {
     window.reset();
+    if (desktopSet)
+        platform::win32::testing::setDesktopSize(0, 0);
     platform::testing::resetD3D();
 }
 
@@ -40,18 +43,41 @@ bool RenderWindow::open(int type, int gameWidth, int gameHeight)
     return true;
 }
 
-std::vector<uint32_t> RenderWindow::capture()
+bool RenderWindow::openFullScreen(int type, int gameWidth, int gameHeight, int desktopWidth, int desktopHeight)
+{
+    platform::win32::testing::setDesktopSize(desktopWidth, desktopHeight);
+    desktopSet = true;
+    window.reset(createRenderWindow(type, false));
+    if (!window)
+        return false;
+    window->setAspectCorrection(true);
+    if (!window->openWindow(gameWidth, gameHeight, 32, false, "render test", 0))
+        return false;
+    width = desktopWidth;
+    height = desktopHeight;
+    window->setMaxFrameRate(-1);
+    return true;
+}
+
+std::vector<uint32_t> RenderWindow::capture() { return capture(width, height); }
+
+std::vector<uint32_t> RenderWindow::captureUnscaled()
+{
+    return capture(window->getActualWindowWidth(), window->getActualWindowHeight());
+}
+
+std::vector<uint32_t> RenderWindow::capture(int frameWidth, int frameHeight)
 {
     std::string path = folder.file("frame.png");
-    if (!window->saveBackBuffer(path.c_str(), K_IMAGE_PNG, width, height))
+    if (!window->saveBackBuffer(path.c_str(), K_IMAGE_PNG, frameWidth, frameHeight))
         return {};
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     KImage image;
     if (!image.decodeImage(K_IMAGE_PNG, bytes.data(), static_cast<uint32_t>(bytes.size()))
-        || image.getWidth() != width || image.getHeight() != height)
+        || image.getWidth() != frameWidth || image.getHeight() != frameHeight)
         return {};
-    std::vector<uint32_t> pixels(image.getPixels(), image.getPixels() + size_t(width) * height);
+    std::vector<uint32_t> pixels(image.getPixels(), image.getPixels() + size_t(frameWidth) * size_t(frameHeight));
     for (uint32_t& word : pixels)
         word |= 0xFF000000u;
     return pixels;

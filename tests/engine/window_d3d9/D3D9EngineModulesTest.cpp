@@ -96,13 +96,14 @@ std::vector<uint32_t> noisePicture(int width, int height)
     return words;
 }
 
-// The game scaled to the desktop (800 x 600 to 1440 x 1080 here, 1.8 times):
-// a clip whose edges land on whole screen pixels leaves each pixel inside
-// it as the whole drawing makes it, so a picture may be drawn in parts;
-// edges between screen pixels would shift the parts.
-TEST_F(D3D9EngineModules, AScaledPictureDrawnInPartsThroughClipsOnWholePixelsIsThePictureDrawnWhole)
+// The game scaled to the desktop (800 x 600 to 1000 x 750 here, 1.25
+// times): a clip leaves each pixel inside it as the whole drawing makes it,
+// whether its edges land on whole screen pixels or between them, so a
+// picture may be drawn in parts.
+TEST_F(D3D9EngineModules, AScaledPictureDrawnInPartsThroughClipsIsThePictureDrawnWhole)
 {
-    ASSERT_TRUE(open(1920, 1080, false));
+    ASSERT_TRUE(open(1000, 750, false));
+    ASSERT_EQ(window->getActualWindowWidth(), 1000);
     const std::vector<uint32_t> words = noisePicture(160, 120);
     KGraphicD3D9 picture;
     ASSERT_TRUE(picture.makePictureFromArray(words.data(), 160, 120, true, true, false, nullptr));
@@ -118,8 +119,8 @@ TEST_F(D3D9EngineModules, AScaledPictureDrawnInPartsThroughClipsOnWholePixelsIsT
         return backBuffer();
     };
     const std::vector<uint32_t> whole = drawn(160);
-    EXPECT_EQ(drawn(40), whole) << "40 game pixels are 72 screen pixels";
-    EXPECT_NE(drawn(32), whole) << "32 game pixels are 57.6 screen pixels";
+    EXPECT_EQ(drawn(40), whole) << "40 game pixels are 50 screen pixels";
+    EXPECT_EQ(drawn(6), whole) << "6 game pixels are 7.5 screen pixels";
 }
 
 // The coverage of an uploaded picture: where it has alpha and where it is

@@ -25,6 +25,17 @@ protected:
     }
 };
 
+// The device's scissor rectangle, cleared when its test is off.
+d3d::RECT scissorOf(KWindowD3D9& window)
+{
+    d3d::RECT rect {};
+    uint32_t on = 0;
+    window.getDevice()->GetRenderState(d3d::D3DRS_SCISSORTESTENABLE, &on);
+    if (on)
+        window.getDevice()->GetScissorRect(&rect);
+    return rect;
+}
+
 TEST_F(D3D9View, UnrotatedViewPutsGamePixelsOnScreenPixels)
 {
     window->setViewTransform(0, 0, 0, 1, false);
@@ -96,15 +107,12 @@ TEST_F(D3D9View, ClipRectangleCutsDrawingThatKeepsItsGameCoordinates)
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
         window->setViewTransform(0, 0, 0, 1, true);
         window->setClipRect(true, c.x1, c.y1, c.x2, c.y2);
-        d3d::D3DVIEWPORT9 vp = viewport();
-        EXPECT_EQ(vp.X, c.vx);
-        EXPECT_EQ(vp.Y, c.vy);
-        EXPECT_EQ(vp.Width, c.vw);
-        EXPECT_EQ(vp.Height, c.vh);
-        d3d::D3DMATRIX projection = transform(d3d::D3DTS_PROJECTION);
-        for (auto& row : projection.m)
-            for (float v : row)
-                EXPECT_TRUE(std::isfinite(v));
+        d3d::RECT scissor = scissorOf(*window);
+        EXPECT_EQ(scissor.left, int32_t(c.vx));
+        EXPECT_EQ(scissor.top, int32_t(c.vy));
+        EXPECT_EQ(scissor.right, int32_t(c.vx + c.vw));
+        EXPECT_EQ(scissor.bottom, int32_t(c.vy + c.vh));
+        EXPECT_EQ(viewport().Width, 800u) << "the viewport stays the game area's";
         modules.draw(0, 0, 800, 600, kRed);
         std::vector<uint32_t> screen = backBuffer();
         for (uint32_t y = 0; y < 600; y += 7) {
@@ -119,7 +127,7 @@ TEST_F(D3D9View, ClipRectangleCutsDrawingThatKeepsItsGameCoordinates)
     // inside it, at its own game position.
     window->setViewTransform(0, 0, 0, 1, true);
     window->setClipRect(true, 100, 50, 300, 250);
-    EXPECT_FLOAT_EQ(transform(d3d::D3DTS_PROJECTION).m[0][0], 2.0f / 200.0f);
+    EXPECT_FLOAT_EQ(transform(d3d::D3DTS_PROJECTION).m[0][0], 2.0f / 800.0f);
     modules.draw(90, 40, 110, 60, kRed);
     EXPECT_EQ(pixel(105, 55), kRed);
     EXPECT_EQ(pixel(100, 50), kRed);
@@ -127,6 +135,7 @@ TEST_F(D3D9View, ClipRectangleCutsDrawingThatKeepsItsGameCoordinates)
     EXPECT_EQ(pixel(105, 45), kBlack);
     // Switching it off gives the whole game area back.
     window->setClipRect(false, 0, 0, 0, 0);
+    EXPECT_EQ(scissorOf(*window).right, 0);
     d3d::D3DVIEWPORT9 vp = viewport();
     EXPECT_EQ(vp.X, 0u);
     EXPECT_EQ(vp.Width, 800u);
@@ -211,11 +220,11 @@ TEST_F(D3D9Window, ClipRectangleIsScaledIntoTheCorrectedGameArea)
     // 1280 x 960 at (0, 32): game pixels are 1.6 screen pixels.
     ASSERT_TRUE(open(1280, 1024, false));
     window->setClipRect(true, 100, 50, 300, 250);
-    d3d::D3DVIEWPORT9 vp = viewport();
-    EXPECT_EQ(vp.X, 160u);
-    EXPECT_EQ(vp.Y, 112u);
-    EXPECT_EQ(vp.Width, 320u);
-    EXPECT_EQ(vp.Height, 320u);
+    d3d::RECT scissor = scissorOf(*window);
+    EXPECT_EQ(scissor.left, 160);
+    EXPECT_EQ(scissor.top, 112);
+    EXPECT_EQ(scissor.right, 480);
+    EXPECT_EQ(scissor.bottom, 432);
     modules.draw(0, 0, 800, 600, 0xFFFF0000u);
     EXPECT_EQ(pixel(160, 112), 0xFFFF0000u);
     EXPECT_EQ(pixel(479, 431), 0xFFFF0000u);

@@ -321,6 +321,36 @@ TEST_F(Raster, ClearTouchesOnlyTheViewportAndItsRectangles)
     EXPECT_EQ(readBack(), image);
 }
 
+TEST_F(Raster, ScissorCutsDrawsAndClearsWhileItsTestIsOn)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    RECT cut = {8, 10, 24, 13};
+    ASSERT_EQ(device->SetScissorRect(&cut), D3D_OK);
+    quad(0, 0, 64, 2, 0, 0, 1, 1, 0xFF0000FF);  // test off: the whole row band
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    quad(-100, 11, 100, 100, 0, 0, 1, 1, 0xFFFF0000);
+    std::vector<uint32_t> image = readBack();
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            uint32_t expected = y < 2 ? 0xFF0000FF : 0xFF000000;
+            if (x >= 8 && x < 24 && y >= 10 && y < 13)
+                expected = y >= 11 ? 0xFFFF0000 : 0xFF00FF00;
+            ASSERT_EQ(at(image, 64, x, y), expected) << x << "," << y;
+        }
+    RECT inverted = {20, 10, 8, 13};
+    EXPECT_EQ(device->SetScissorRect(&inverted), D3DERR_INVALIDCALL);
+    // A render target set again takes the scissor rectangle back to all of it.
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    RECT now = {};
+    device->GetScissorRect(&now);
+    EXPECT_EQ(now.right, 64);
+    EXPECT_EQ(now.bottom, 64);
+}
+
 } // namespace
 } // namespace k3test
 
