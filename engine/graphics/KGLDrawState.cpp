@@ -136,7 +136,9 @@ GLuint makeProgram(const char* text)
     const KGLExtensions& gl = currentGLExtensions();
     if (!gl.pixelShaders)
         return 0;
-    while (glGetError() != GL_NO_ERROR) {
+    // Errors left by earlier calls, a few at most (a lost context may never
+    // stop reporting one).
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
     }
     GLuint name = 0;
     gl.glGenProgramsARB(1, &name);
