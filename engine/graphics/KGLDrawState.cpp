@@ -154,7 +154,7 @@ GLuint makeProgram(const char* text)
 
 bool KGLDrawState::plainDraw() const
 {
-    return plainProgram != 0 && tintedProgram != 0 && !userProgram && !combining && boundTarget == GL_TEXTURE_2D
+    return plainProgram != 0 && tintedProgram != 0 && !(window && window->hasPixelShader()) && !combining && boundTarget == GL_TEXTURE_2D
         && boundTexture != -1 && currentBatch == nullptr && withinUnit(colour) && parallelogram(quadPositions)
         && parallelogram(quadTexCoords);
 }

@@ -70,8 +70,6 @@ public:
     // times a colour; 0 where the driver has none.
     GLuint plainProgram = 0;
     GLuint tintedProgram = 0;
-    // A pixel shader the game applied owns the fragment stage until cleared.
-    bool userProgram = false;
     const void* currentBatch = nullptr;
     GLfloat quadPositions[8] = {};
     GLfloat quadTexCoords[8] = {};

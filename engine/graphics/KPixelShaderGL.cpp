@@ -1,6 +1,5 @@
 #include "engine/graphics/KPixelShaderGL.h"
 
-#include "engine/graphics/KGLDrawState.h"
 #include "engine/window/KWindowGL.h"
 
 #include <GL/glext.h>
@@ -71,14 +70,12 @@ void KPixelShaderGL::applyPixelShader(KPixelShader* shader)
         return;
     gl->glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, GLuint(program->shaderHandle));
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    KGLDrawState::instance().userProgram = true;
 }
 
 void KPixelShaderGL::clearPixelShader()
 {
     if (shaderCalls())
         glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    KGLDrawState::instance().userProgram = false;
 }
 
 void KPixelShaderGL::setConstant(int index, int value)
